@@ -1,0 +1,10 @@
+// The shared numeric library: every public routine is declared through this
+// header, one header per subsystem. Generic array routines live in
+// numeric::coder.
+#pragma once
+
+#include "numeric/common.h"
+#include "numeric/fft/fft.h"
+#include "numeric/stats/stats.h"
+#include "numeric/filtering/filtering.h"
+#include "numeric/spectral/spectral.h"

@@ -1,0 +1,68 @@
+#include "support/test_database.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+std::string read_schema() {
+    std::ifstream in(SCHEMA_FILE);
+    if (!in) throw std::runtime_error(std::string("cannot read schema file ") + SCHEMA_FILE);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string server_text(const std::string& database) {
+    if (std::getenv("PGHOST") == nullptr) {
+        throw std::runtime_error(
+            "no test PostgreSQL server: run the tests through scripts/with_test_db.sh");
+    }
+    return "dbname=" + database;
+}
+
+void run_on_server(const std::string& sql) {
+    pqxx::connection admin(server_text("postgres"));
+    pqxx::nontransaction tx(admin);
+    tx.exec(sql);
+}
+
+}  // namespace
+
+TestDatabase::TestDatabase() {
+    static std::atomic<int> counter{0};  // distinct names within one process
+    name_ = "test_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    run_on_server("DROP DATABASE IF EXISTS " + name_);
+    run_on_server("CREATE DATABASE " + name_);
+    pqxx::connection conn(connection_text());
+    pqxx::work tx(conn);
+    tx.exec(read_schema());
+    tx.commit();
+}
+
+TestDatabase::~TestDatabase() {
+    try {
+        connection_.reset();
+        run_on_server("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+    } catch (...) {
+        // The server is removed with its cluster at the end of the run.
+    }
+}
+
+std::string TestDatabase::connection_text() const { return server_text(name_); }
+
+pqxx::connection& TestDatabase::connection() {
+    if (!connection_) connection_ = std::make_unique<pqxx::connection>(connection_text());
+    return *connection_;
+}
+
+pqxx::result TestDatabase::exec(const std::string& sql) {
+    pqxx::work tx(connection());
+    pqxx::result r = tx.exec(sql);
+    tx.commit();
+    return r;
+}

@@ -1,0 +1,30 @@
+// A database of its own for one test, created from db/schema.sql on the
+// throwaway PostgreSQL server that scripts/with_test_db.sh starts, and
+// dropped again when the test ends.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <pqxx/pqxx>
+
+class TestDatabase {
+public:
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const std::string& name() const { return name_; }
+    // libpq connection text of the test database (host, port and user come
+    // from the PG* environment of the harness).
+    std::string connection_text() const;
+    // A connection kept open for the test's own checks.
+    pqxx::connection& connection();
+    // Runs SQL in a committed transaction of its own.
+    pqxx::result exec(const std::string& sql);
+
+private:
+    std::string name_;
+    std::unique_ptr<pqxx::connection> connection_;
+};
