@@ -1,0 +1,142 @@
+// The per-packet object: carries one packet from its PARAM_INFO row through
+// telemetry parsing, FU_RAW decoding, the module adapter of its type, result
+// binding and writing. One object per packet and thread; the pointers belong
+// to the caller and outlive the object.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "types.h"
+
+class DataBase;
+class Module;
+class Aggregate;
+class DataCache;
+class PrintLog;
+class DataMotor;
+class DataBearing;
+
+class DataParsing {
+public:
+    DataParsing(DataBase* db, Module* module, param_info packet, PrintLog* logger, bool history,
+                Aggregate* aggregate, std::vector<visualization> visualizations, DataCache* cache);
+    ~DataParsing() = default;
+    DataParsing(const DataParsing&) = delete;
+    DataParsing& operator=(const DataParsing&) = delete;
+
+    // Packet acceptance and its log text.
+    bool verify();
+    std::string print();
+    // Splits a ';'-separated telemetry text, appending the pieces to `list`.
+    static void parsing_tu(std::string text, std::vector<std::string>& list);
+
+    // FU_RAW rows of the packet, decoded into samples, series and texts.
+    void readData();
+    // One sample: `hex` is most significant digit first.
+    static double string_to_double(std::string hex, int c_type);
+
+    // One run per control point (or one without): letter maps, motor and
+    // bearing, adapter dispatch, running state of the equipment.
+    void setControlPoint(control_point point);
+    void run(bool with_control_point);
+    void control_defects();
+
+    // Result binding and writing.
+    void updateLatest(int index, std::vector<visualization> visualizations);
+    void updateLatest(std::string kind, int index, std::map<std::string, double> values);
+    std::string print_result(calc_result result);
+    void write(calc_result result);
+    void write_kafka(calc_result result, std::string topic, int client_id);
+
+    // Telemetry control.
+    bool control_tu(std::vector<visualization> visualizations);
+    void write_tu_msg(std::vector<visualization> visualizations);
+    void tu_threshold_control(std::vector<visualization> visualizations);
+
+    // Control-point statuses of the packet's results.
+    void computeStatus(std::vector<visualization> visualizations);
+
+    // Moving medians, trends and remaining life of stored values.
+    void computeMiddle(std::vector<visualization> visualizations, int window, int index);
+    void computeTrend(std::string trend_start, int rul_days, std::vector<visualization> visualizations,
+                      int index);
+    void analyzeRul(visualization v);
+    void updateRul(int index, std::map<std::string, std::string> rul_data);
+
+    // Module adapters, one per module type; each returns true when it
+    // appended a result.
+    bool computeModule1(DataMotor* motor, DataBearing* bearing);
+    bool computeModule2();
+    bool computeModule3(DataMotor* motor, DataBearing* bearing);
+    bool computeModule5(DataMotor* motor, DataBearing* bearing);
+    bool computeModule6(DataMotor* motor, DataBearing* bearing);
+    bool computeModule6_single(DataMotor* motor, DataBearing* bearing);
+    bool computeModule7(DataMotor* motor, DataBearing* bearing);
+    bool computeModule8();
+    bool computeModule10(DataMotor* motor, DataBearing* bearing);
+    bool computeModule11();
+    bool computeModule101(DataMotor* motor, DataBearing* bearing);
+    bool computeModule102(DataMotor* motor, DataBearing* bearing);
+    bool computeModule103();
+    bool computeModule104();
+    bool computeModule105();
+    bool computeModule106();
+
+    // Readers of the vibration modules' output tables into named values
+    // (three-, two- and one-axis tables).
+    template <typename Table>
+    void parsing_TimeSignalData(Table table, std::map<std::string, float>& values);
+    template <typename Table>
+    void parsing_TimeSignalData_2x(Table table, std::map<std::string, float>& values);
+    template <typename Table>
+    void parsing_TimeSignalData_1x(Table table, std::map<std::string, float>& values);
+
+    bool history = false;  // reprocessing: no notifications, no status writes
+    DataBase* db = nullptr;
+    Module* module = nullptr;
+    std::string organization_alias;
+    int64_t source = 0;
+    bool calculated = false;  // what the adapter run last returned
+    std::string receipt_date;
+    int32_t type_param = 0;  // packet type; 0 is telemetry
+    int32_t type_mod = 0;
+    param_info packet;
+    int32_t channel_id = 0;  // equipment without control points: the module's own channel
+    std::string axis_order;  // ... and its axis order
+    std::vector<raw> raws;
+    std::vector<module_param> module_params;
+    // Ten defect codes followed by the level of each.
+    std::array<uint32_t, 20> defect_table{};
+    double frm = 0.0;  // rotor frequency
+    std::map<int, int> defects;  // defect code to level, for the whole packet
+    std::map<std::string, int32_t> telemetry;
+    std::map<std::string, std::string> axis_map_1{{"x", "x"}, {"y", "y"}, {"z", "z"}};
+    std::map<std::string, std::string> axis_map_2{{"x", "x"}, {"y", "y"}, {"z", "z"}};
+    std::map<std::string, std::string> phase_map_1{{"a", "a"}, {"b", "b"}, {"c", "c"}};
+    std::map<std::string, std::string> phase_map_2{{"a", "a"}, {"b", "b"}, {"c", "c"}};
+    DataCache* cache = nullptr;
+    PrintLog* logger = nullptr;
+    bool invalid = false;  // raw data missing or malformed
+    int32_t packet_id = 0;
+    std::map<std::string, float> values;  // named values assembled by the adapters
+    std::vector<calc_result> results;
+    Aggregate* aggregate = nullptr;
+    std::vector<channel> channels;  // channels of the equipment's control points
+    control_point current_control_point;
+    std::vector<visualization> visualizations;
+    // Defects the last run added or changed: notified for that run's control
+    // point only.
+    std::map<int, int> run_defects;
+
+private:
+    void parseTelemetry(const std::string& text);
+    void decodeRaw(raw& row);
+    void applyAxisText(std::string text);
+    bool channelNamesRawRow() const;
+    void dispatch(DataMotor* motor, DataBearing* bearing);
+    void updateAggregateMode();
+};
