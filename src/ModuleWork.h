@@ -1,0 +1,64 @@
+// Connectivity supervision of sensor modules, gateways and organizations:
+// decides from the stored packets and synchronisation times which of them
+// are lost or back, stores their connection status and raises and closes
+// the connection notifications. Used by the main thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "types.h"
+
+class DataBase;
+class PrintLog;
+
+class ModuleWork {
+public:
+    ModuleWork(DataBase* db, PrintLog* log);
+
+    // Re-reads every module and lists each on standard output.
+    void read();
+    // Gateway pass: sync-time gateways, then organizations, then the
+    // gateways judged by their modules' data.
+    void analyze_gateway();
+    // Module pass: every module with a broadcasting period.
+    void analyze();
+    // Channel and control-point ids of the active links of a module.
+    std::vector<std::vector<int>> readChannelControlPoint(long source);
+    // Marks a module connected again when one of its packets is processed.
+    void setConnectionStatusModule(long source, int status);
+
+    PrintLog* log = nullptr;
+    DataBase* db = nullptr;
+    int gatewayTimeout = 1200;  // seconds since synchronisation before a gateway is lost
+    std::vector<gateway> gateways_sync;
+    std::vector<gateway> gateways_data;
+    std::map<std::string, int> organizations;  // alias to connection status
+    std::vector<module_data> modules;
+    // Per module source: the status the main loop consults for each packet
+    // (0 connected, 1 lost, 2 lost with its gateway).
+    std::map<long, int> moduleState;
+
+private:
+    // Message type of every module and gateway connection notification.
+    static constexpr int kConnectionMessageType = 4;
+
+    // Packets of the module received within the last `minutes` of its own clock.
+    int countRecentPackets(const module_data& module, int64_t minutes);
+    bool gatewayLost(int gateway_id) const;
+    // Module notifications "1" (lost) and "8" with the closing of "1" (back),
+    // one per active link.
+    void raiseModuleLost(const module_data& module,
+                         const std::vector<std::vector<int>>& links);
+    void raiseModuleRestored(const module_data& module,
+                             const std::vector<std::vector<int>>& links);
+    // Stores MODULE status 0 and logs the restoration.
+    void markModuleConnected(const module_data& module);
+    void judgeSyncGateways();
+    void judgeOrganizations();
+    void judgeDataGateways();
+    void gatewayLostNotice(const gateway& g);
+    void gatewayRestoredNotice(const gateway& g);
+};

@@ -1,0 +1,107 @@
+// The gateway pass of the connectivity supervision.
+#include <cstdint>
+
+#include "DataBase.h"
+#include "ModuleWork.h"
+#include "PrintLog.h"
+#include "func/time_text.h"
+
+namespace {
+
+constexpr const char* kTimeFormat = "%Y-%m-%d %H:%M:%S";
+// A synchronisation time further back than this is missing or implausible.
+constexpr int64_t kImplausibleAge = 946000000;
+constexpr int kOrganizationMessageType = 5;
+
+}  // namespace
+
+void ModuleWork::analyze_gateway() {
+    judgeSyncGateways();
+    judgeOrganizations();
+    judgeDataGateways();
+}
+
+void ModuleWork::judgeSyncGateways() {
+    gateways_sync.clear();
+    db->getGateway(1, gateways_sync);
+    const int64_t now = stringToSec(time_now(2), kTimeFormat);
+    for (const gateway& g : gateways_sync) {
+        const int64_t age = now - stringToSec(g.sync_time, kTimeFormat);
+        if (age > kImplausibleAge) {
+            db->notificationSystemSave("12", 0, time_now(1, "+0:00"), 1, g.id, "", kConnectionMessageType,
+                                       g.organization_alias, 0, 0);
+        } else if (age > gatewayTimeout) {
+            gatewayLostNotice(g);
+        } else if (g.connection_status == 1) {
+            gatewayRestoredNotice(g);
+        }
+        // The records keep the status as read: the organizations below are
+        // judged on it, and the changes are read back at the next pass.
+    }
+}
+
+void ModuleWork::judgeOrganizations() {
+    for (auto& [alias, status] : organizations) {
+        int gateways = 0;
+        int lost = 0;
+        for (const gateway& g : gateways_sync) {
+            if (g.organization_alias != alias) continue;
+            ++gateways;
+            if (g.connection_status == 1) ++lost;
+        }
+        if (gateways == 0) continue;
+        const std::string now = time_now(1, "+0:00");
+        if (lost == gateways) {
+            db->setConnectionStatusOrganization(alias, 1);
+            status = 1;
+            db->notificationSystemSave("24", 0, now, 0, 0, "", kOrganizationMessageType, alias, 0,
+                                       0);
+        } else if (status == 1) {
+            db->notificationSystemSave("25", 0, now, 1, 0, "", kOrganizationMessageType, alias, 0,
+                                       0);
+            db->setNotificationStatus("24", 0, now, 1, 0, kOrganizationMessageType, alias, 0, 0);
+            db->setConnectionStatusOrganization(alias, 0);
+            status = 0;
+        }
+    }
+}
+
+void ModuleWork::judgeDataGateways() {
+    gateways_data.clear();
+    db->getGateway(2, gateways_data);
+    for (gateway& g : gateways_data) {
+        std::vector<module_data> gateway_modules;
+        db->getModulesGateway(g.id, gateway_modules);
+        if (gateway_modules.empty()) continue;
+        bool all_silent = true;
+        for (const module_data& m : gateway_modules) {
+            if (countRecentPackets(m, m.broadcasting_period) != 0) {
+                all_silent = false;
+                break;
+            }
+        }
+        if (all_silent) {
+            g.connection_status = 1;
+            gatewayLostNotice(g);
+            log->print("error communication gateway: " + std::to_string(g.id) + "\n");
+        } else if (g.connection_status == 1) {
+            g.connection_status = 0;
+            gatewayRestoredNotice(g);
+        }
+    }
+}
+
+void ModuleWork::gatewayLostNotice(const gateway& g) {
+    db->notificationSystemSave("2", 0, time_now(1, "+0:00"), 0, g.id, "", kConnectionMessageType,
+                               g.organization_alias, 0, 0);
+    db->setConnectionStatus("GATEWAY", g.id, 1);
+}
+
+void ModuleWork::gatewayRestoredNotice(const gateway& g) {
+    const std::string now = time_now(1, "+0:00");
+    db->notificationSystemSave("9", 0, now, 1, g.id, "", kConnectionMessageType,
+                               g.organization_alias, 0, 0);
+    db->setNotificationStatus("2", 0, now, 1, g.id, kConnectionMessageType, g.organization_alias,
+                              0, 0);
+    db->setConnectionStatus("GATEWAY", g.id, 0);
+}

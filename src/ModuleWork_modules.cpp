@@ -1,0 +1,69 @@
+// The module pass of the connectivity supervision.
+#include <cstdint>
+
+#include "DataBase.h"
+#include "ModuleWork.h"
+#include "PrintLog.h"
+
+namespace {
+
+// The aggregate measured by a module (the last one when it has several).
+std::string aggregateOfModule(long source) {
+    return "SELECT control_point.aggregate_id FROM module INNER JOIN channel ON module.source = "
+           "channel.source INNER JOIN channel_contol_point ON channel.id = "
+           "channel_contol_point.channel_id INNER JOIN control_point ON "
+           "channel_contol_point.control_point_id = control_point.id WHERE module.source = " +
+           std::to_string(source);
+}
+
+}  // namespace
+
+bool ModuleWork::gatewayLost(int gateway_id) const {
+    for (const std::vector<gateway>* list : {&gateways_sync, &gateways_data}) {
+        for (const gateway& g : *list) {
+            if (g.id == gateway_id && g.connection_status == 1) return true;
+        }
+    }
+    return false;
+}
+
+void ModuleWork::analyze() {
+    db->readModule(modules);
+    for (const module_data& m : modules) {
+        if (m.broadcasting_period == 0) continue;  // not supervised
+        int state = m.connection_status;
+        const std::string source = std::to_string(m.source);
+        if (gatewayLost(m.gateway_id)) {
+            db->setConnectionStatus("MODULE", m.id, 2);
+            log->print(source + " - error communication gatewey\n");
+        } else {
+            // Two periods without a packet make a module lost; the window is
+            // computed in 64 bits so a large period cannot overflow it.
+            const int64_t window = int64_t{2} * m.broadcasting_period;
+            const int recent = countRecentPackets(m, window);
+            const std::vector<std::vector<int>> links = readChannelControlPoint(m.source);
+            if (recent == 0) {
+                raiseModuleLost(m, links);
+                db->setConnectionStatus("MODULE", m.id, 1);
+                log->print("error communication module: " + source + "\n");
+                if (m.type_module == 1 || m.type_module == 9) {
+                    const int aggregate = db->getValueInt(aggregateOfModule(m.source));
+                    if (aggregate != 0) {
+                        db->writeAggregateMode(aggregate, 0);
+                        log->print("aggregate: " + std::to_string(aggregate) +
+                                   ", state: unknown\n");
+                    }
+                }
+            } else if (state == 1) {
+                raiseModuleRestored(m, links);
+                markModuleConnected(m);
+                state = 0;
+            } else if (state == 2) {
+                db->setConnectionStatus("MODULE", m.id, 0);
+                log->print(source + " - restoration of communication gatewey\n");
+                state = 0;
+            }
+        }
+        moduleState[m.source] = state;
+    }
+}

@@ -1,0 +1,31 @@
+#include "message_notices.h"
+
+#include "DataBase.h"
+#include "func/settings_text.h"
+
+std::map<std::string, std::vector<int>> corridorMessages(const std::string& message_settings) {
+    if (message_settings.empty()) return {};
+    return json_parse_message_settings(message_settings, "corridorActive");
+}
+
+std::vector<std::string> raiseMessageNotices(DataBase* db,
+                                             const std::map<std::string, std::vector<int>>& messages,
+                                             const MessageNotice& notice) {
+    std::vector<std::string> raised;
+    for (const auto& [code, recommendations] : messages) {
+        if (!db->isMessageActive(code)) continue;
+        int recommendation = 0;
+        for (int id : recommendations) {
+            if (db->isRecommendationActive(id, notice.level)) {
+                recommendation = id;
+                break;
+            }
+        }
+        db->notificationSave(code, notice.source, notice.time, 0, 0, notice.additional_info,
+                             notice.level, notice.organization_alias, recommendation,
+                             notice.channel, notice.control_point, notice.diagnostic_mode,
+                             notice.visualization_id);
+        raised.push_back(code);
+    }
+    return raised;
+}
