@@ -1,0 +1,42 @@
+// The library's summation order: blocks of 1024 elements, each summed left
+// to right starting from its own first element, the block sums added to the
+// first block's sum in block order. The order fixes every rounding, so no
+// reordering, pairwise or vectorised partial sums are allowed here.
+#pragma once
+
+#include <cstdint>
+
+namespace numeric::coder {
+
+inline constexpr std::int32_t kSumBlock = 1024;
+
+// Sum of element(0) ... element(n - 1); n >= 1.
+template <typename Element>
+double blocked_sum(std::int32_t n, Element element) {
+    const std::int32_t first_length = n <= kSumBlock ? n : kSumBlock;
+    double total = element(0);
+    for (std::int32_t k = 1; k < first_length; ++k) {
+        total += element(k);
+    }
+    if (n > kSumBlock) {
+        std::int32_t blocks = n / kSumBlock;
+        std::int32_t last_length = n - kSumBlock * blocks;
+        if (last_length == 0) {
+            last_length = kSumBlock;
+        } else {
+            ++blocks;
+        }
+        for (std::int32_t b = 1; b < blocks; ++b) {
+            const std::int32_t offset = b * kSumBlock;
+            const std::int32_t length = b == blocks - 1 ? last_length : kSumBlock;
+            double block_sum = element(offset);
+            for (std::int32_t k = 1; k < length; ++k) {
+                block_sum += element(offset + k);
+            }
+            total += block_sum;
+        }
+    }
+    return total;
+}
+
+}  // namespace numeric::coder
