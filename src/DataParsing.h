@@ -33,16 +33,29 @@ public:
     std::string print();
     // Splits a ';'-separated telemetry text, appending the pieces to `list`.
     static void parsing_tu(std::string text, std::vector<std::string>& list);
+    // Telemetry values by name from a TU_ERROR text (JSON or ';' form).
+    static std::map<std::string, int32_t> parse_telemetry(const std::string& text);
+    // Whether the service processes this pair of packet and module type.
+    static bool processed_pair(int type_param, int type_mod);
 
     // FU_RAW rows of the packet, decoded into samples, series and texts.
     void readData();
     // One sample: `hex` is most significant digit first.
     static double string_to_double(std::string hex, int c_type);
+    // Decodes one row by its form; false when its data do not fit the
+    // form's layout or hold digits that are not hexadecimal.
+    static bool decode_raw(raw& row);
 
     // One run per control point (or one without): letter maps, motor and
     // bearing, adapter dispatch, running state of the equipment.
     void setControlPoint(control_point point);
     void run(bool with_control_point);
+    // Letters 0 to 2 of an axis-order text name the axes or phases of the
+    // first sensor, letters 3 to 5 those of the second.
+    static void map_axis_letters(std::string text, std::map<std::string, std::string>& axes_1,
+                                 std::map<std::string, std::string>& axes_2,
+                                 std::map<std::string, std::string>& phases_1,
+                                 std::map<std::string, std::string>& phases_2);
     void control_defects();
 
     // Result binding and writing.
@@ -133,9 +146,6 @@ public:
     std::map<int, int> run_defects;
 
 private:
-    void parseTelemetry(const std::string& text);
-    void decodeRaw(raw& row);
-    void applyAxisText(std::string text);
     bool channelNamesRawRow() const;
     void dispatch(DataMotor* motor, DataBearing* bearing);
     void updateAggregateMode();

@@ -1,0 +1,28 @@
+#include "DataBearing.h"
+
+#include <cstdio>
+
+#include "DataBase.h"
+
+DataBearing::DataBearing(DataBase* db, int32_t id) : db(db), id(id) {
+    readData();
+    valid = verify();
+}
+
+void DataBearing::readData() {
+    db->readBearing(id, ball_diameter, count_balls, type_bearing, inner_diameter, external_diameter, angle);
+    // The bearing-band routines were tuned with this value of pi; keep it.
+    angle_rad = 3.14159265 * angle / 180.0;
+    pitch_diameter = (inner_diameter + external_diameter) / 2.0;
+}
+
+bool DataBearing::verify() const {
+    if (type_bearing == 3) return true;
+    return pitch_diameter > 0.0 && count_balls >= 5 && ball_diameter > 0.0;
+}
+
+std::string DataBearing::print() const {
+    char text[128];
+    std::snprintf(text, sizeof text, "%.6f %d %.6f", pitch_diameter, count_balls, ball_diameter);
+    return text;
+}

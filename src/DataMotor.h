@@ -1,0 +1,29 @@
+// The motor of a control point, read at construction. A control point
+// without a motor (id 0) keeps the zero defaults and is not valid.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class DataBase;
+
+class DataMotor {
+public:
+    DataMotor(DataBase* db, int32_t id);
+
+    void readData();
+    // Power and speed of at least 2 and a pole-pair count above 0.
+    bool verify() const;
+    std::string print() const;
+
+    DataBase* db = nullptr;
+    int32_t id = 0;
+    bool valid = false;
+    std::string message;
+    int32_t power = 0;
+    int32_t speed = 0;
+    int32_t i = 0;
+    int32_t u = 0;
+    int32_t p2 = 0;  // pole pairs
+    int32_t class_vibro = 0;
+};

@@ -1,0 +1,172 @@
+// Decoding of the packet's FU_RAW rows: waveforms, time-stamped series and
+// text rows, each stored as "\x" followed by two hexadecimal digits per
+// byte, every number least significant byte first.
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "DataBase.h"
+#include "DataParsing.h"
+#include "func/settings_text.h"
+#include "func/time_text.h"
+
+namespace {
+
+enum class Form { waveform, series, text, other };
+
+Form form_of(int param_type_id) {
+    if (param_type_id <= 6 || param_type_id == 13 || param_type_id == 14) return Form::waveform;
+    if ((param_type_id >= 7 && param_type_id <= 12) || param_type_id == 17 || param_type_id == 18)
+        return Form::series;
+    if (param_type_id == 15) return Form::text;
+    return Form::other;
+}
+
+// Hexadecimal digits per sample of an encoding.
+std::size_t width_of(int c_type) {
+    switch (c_type) {
+        case 1:
+        case 2:
+            return 4;
+        case 3:
+        case 4:
+            return 6;
+        case 5:
+        case 6:
+        case 7:
+            return 8;
+        default:
+            return 2;
+    }
+}
+
+// Encodings whose digits are converted; the others give NaN samples.
+bool converts(int c_type) {
+    return c_type >= 1 && c_type <= 8;
+}
+
+constexpr std::size_t time_digits = 16;  // 8-byte time of a series record
+constexpr std::size_t value_digits = 8;  // 4-byte value closing a text row
+
+bool all_hex(const std::string& text, std::size_t from, std::size_t to) {
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(to),
+                       [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
+// The `count` digits at `from`, byte pairs in reverse order: the
+// little-endian number written most significant digit first.
+std::string reversed_bytes(const std::string& data, std::size_t from, std::size_t count) {
+    std::string text;
+    text.reserve(count);
+    for (std::size_t pair = from + count; pair > from; pair -= 2) text.append(data, pair - 2, 2);
+    return text;
+}
+
+// Key of a series record: the UTC second, with the milliseconds when the
+// time counts them (always three digits, so keys of one second never mix).
+// Empty for a time that has no calendar date.
+std::string series_key(int64_t time) {
+    if (time <= 3000000000LL) return sec_to_string(time);
+    const std::string second = sec_to_string(time / 1000);
+    if (second.empty()) return second;
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(time % 1000));
+    return second + fraction;
+}
+
+// Whether the digits after the "\x" prefix fit the row's layout.
+bool layout_fits(const raw& row, Form form, std::size_t digits) {
+    const std::size_t width = width_of(row.c_type);
+    switch (form) {
+        case Form::waveform:
+            return row.sub_channel.empty() || digits % width == 0;
+        case Form::series:
+            return row.sub_channel.empty() || digits % (time_digits + width) == 0;
+        case Form::text:
+            return digits >= value_digits && digits % 2 == 0;
+        case Form::other:
+            return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+double DataParsing::string_to_double(std::string hex, int c_type) {
+    switch (c_type) {
+        case 1:
+        case 3:
+        case 5:
+        case 8:
+            return static_cast<double>(static_cast<uint32_t>(std::stoull(hex, nullptr, 16)));
+        case 2:
+            return static_cast<double>(static_cast<int16_t>(static_cast<uint16_t>(std::stoll(hex, nullptr, 16))));
+        case 4:
+        case 6:
+            return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(std::stoll(hex, nullptr, 16))));
+        case 7:
+            return static_cast<double>(std::bit_cast<float>(static_cast<uint32_t>(std::stoll(hex, nullptr, 16))));
+        default:
+            return std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+void DataParsing::readData() {
+    db->readRaw(packet_id, raws);
+    if (raws.empty()) {
+        invalid = true;
+        return;
+    }
+    for (auto& row : raws) {
+        if (!row.settings.empty()) row.settings_map = json_parse_settings_raw(row.settings);
+        if (!decode_raw(row)) invalid = true;
+    }
+}
+
+// A row whose length does not fit its layout is still decoded as far as it
+// goes; one with digits that are not hexadecimal is left undecoded.
+bool DataParsing::decode_raw(raw& row) {
+    const Form form = form_of(row.param_type_id);
+    if (form == Form::other) return true;
+    const std::string& data = row.data;
+    if (data.size() < 2) return false;
+    bool fits = layout_fits(row, form, data.size() - 2);
+    const std::size_t end = data.size();
+    // Only waveform samples of an unknown encoding are left unconverted.
+    const bool converted = form != Form::waveform || converts(row.c_type);
+    if (converted && !all_hex(data, 2, end)) return false;
+    const std::size_t width = width_of(row.c_type);
+
+    if (form == Form::waveform) {
+        std::vector<double> samples;
+        for (std::size_t at = 2; at + width <= end; at += width)
+            samples.push_back(string_to_double(reversed_bytes(data, at, width), row.c_type));
+        row.samples = std::move(samples);
+    } else if (form == Form::series) {
+        std::map<std::string, double> series;
+        for (std::size_t at = 2; at + time_digits + width <= end; at += time_digits + width) {
+            const uint64_t bits = std::stoull(reversed_bytes(data, at, time_digits), nullptr, 16);
+            const std::string key = bits > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                                        ? std::string()
+                                        : series_key(static_cast<int64_t>(bits));
+            if (key.empty()) {
+                fits = false;
+                continue;
+            }
+            series[key] = string_to_double(reversed_bytes(data, at + time_digits, width), row.c_type);
+        }
+        row.series = std::move(series);
+    } else if (end - 2 >= value_digits && (end - 2) % 2 == 0) {
+        const std::size_t value_at = end - value_digits;
+        std::string text;
+        for (std::size_t at = 2; at < value_at; at += 2)
+            text.push_back(static_cast<char>(std::stoul(data.substr(at, 2), nullptr, 16)));
+        const double value = string_to_double(reversed_bytes(data, value_at, value_digits), row.c_type);
+        row.data = std::move(text);
+        row.samples.push_back(value);
+    }
+    return fits;
+}

@@ -1,0 +1,172 @@
+// Decoding of FU_RAW rows, checked against bytes packed here, least
+// significant byte first, from the values each encoding should give back.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DataParsing.h"
+
+namespace {
+
+// `bytes` bytes of `bits`, least significant first, as hexadecimal digits.
+std::string little_endian(uint64_t bits, int bytes) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (int i = 0; i < bytes; ++i) {
+        const unsigned byte = (bits >> (8 * i)) & 0xFF;
+        text += digits[byte >> 4];
+        text += digits[byte & 0xF];
+    }
+    return text;
+}
+
+uint32_t float_bits(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+raw row_of(int param_type_id, int c_type, std::string sub_channel, std::string digits) {
+    raw row;
+    row.param_type_id = param_type_id;
+    row.c_type = c_type;
+    row.sub_channel = std::move(sub_channel);
+    row.data = "\\x" + digits;
+    return row;
+}
+
+struct WaveformCase {
+    int c_type;
+    int bytes;
+    std::vector<uint64_t> bits;
+    std::vector<double> expected;
+};
+
+class WaveformEncoding : public testing::TestWithParam<WaveformCase> {};
+
+TEST_P(WaveformEncoding, DecodesEverySample) {
+    const WaveformCase& c = GetParam();
+    std::string digits;
+    for (const uint64_t bits : c.bits) digits += little_endian(bits, c.bytes);
+    raw row = row_of(2, c.c_type, "x", digits);
+
+    ASSERT_TRUE(DataParsing::decode_raw(row));
+    ASSERT_EQ(row.samples.size(), c.expected.size());
+    for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(row.samples[i], c.expected[i]) << "sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, WaveformEncoding,
+    testing::Values(
+        WaveformCase{1, 2, {0x0001, 0xFFFF, 0x8000}, {1.0, 65535.0, 32768.0}},                      // uint16
+        WaveformCase{2, 2, {0xFFFF, 0x8000, 0x7FFF, 0x0102}, {-1.0, -32768.0, 32767.0, 258.0}},     // int16
+        WaveformCase{3, 3, {0x800000, 0xFFFFFF, 0x010203}, {8388608.0, 16777215.0, 66051.0}},      // uint24
+        // 24-bit counts stay unsigned: the numeric modules sign them.
+        WaveformCase{4, 3, {0x800000, 0xFFFFFF, 0x000001}, {8388608.0, 16777215.0, 1.0}},
+        WaveformCase{5, 4, {0xFFFFFFFF, 0x01020304}, {4294967295.0, 16909060.0}},                  // uint32
+        WaveformCase{6, 4, {0xFFFFFFFF, 0x80000000, 0x7FFFFFFF}, {-1.0, -2147483648.0, 2147483647.0}},  // int32
+        WaveformCase{7, 4, {float_bits(1.0f), float_bits(-2.5f), float_bits(0.1f)},
+                     {1.0, -2.5, static_cast<double>(0.1f)}},  // float32
+        WaveformCase{8, 1, {0xFF, 0x00, 0x7F}, {255.0, 0.0, 127.0}}));
+
+TEST(RawDecoding, UnknownEncodingGivesNaNWithoutReadingTheDigits) {
+    for (const int c_type : {0, 9}) {
+        raw row = row_of(2, c_type, "x", "zz01");
+        ASSERT_TRUE(DataParsing::decode_raw(row));
+        ASSERT_EQ(row.samples.size(), 2u);
+        EXPECT_TRUE(std::isnan(row.samples[0]) && std::isnan(row.samples[1]));
+    }
+}
+
+TEST(RawDecoding, LowerCaseDigitsAndAnEmptyWaveform) {
+    raw lower = row_of(2, 2, "x", "feff");
+    ASSERT_TRUE(DataParsing::decode_raw(lower));
+    EXPECT_EQ(lower.samples, std::vector<double>{-2.0});
+
+    raw empty = row_of(2, 2, "x", "");
+    ASSERT_TRUE(DataParsing::decode_raw(empty));
+    EXPECT_TRUE(empty.samples.empty());
+}
+
+TEST(StringToDouble, ReadsMostSignificantDigitFirst) {
+    EXPECT_EQ(DataParsing::string_to_double("FFFF", 2), -1.0);
+    EXPECT_EQ(DataParsing::string_to_double("FFFF", 1), 65535.0);
+    EXPECT_EQ(DataParsing::string_to_double("800000", 4), 8388608.0);
+    EXPECT_EQ(DataParsing::string_to_double("3F800000", 7), 1.0);
+    EXPECT_TRUE(std::isnan(DataParsing::string_to_double("00", 0)));
+}
+
+TEST(RawDecoding, SeriesInSecondsAndMilliseconds) {
+    struct Record {
+        int64_t time;
+        int16_t value;
+    };
+    const Record records[] = {{1700000000LL, -1}, {1700000000123LL, 5}, {1700000000005LL, 7}, {3000000000LL, 9}};
+    std::string digits;
+    for (const auto& r : records)
+        digits += little_endian(static_cast<uint64_t>(r.time), 8) + little_endian(static_cast<uint16_t>(r.value), 2);
+    raw row = row_of(7, 2, "temp", digits);
+
+    ASSERT_TRUE(DataParsing::decode_raw(row));
+    const std::map<std::string, double> expected = {{"2023-11-14 22:13:20", -1.0},
+                                                    {"2023-11-14 22:13:20.123", 5.0},
+                                                    {"2023-11-14 22:13:20.005", 7.0},
+                                                    {"2065-1-24 5:20:0", 9.0}};
+    EXPECT_EQ(row.series, expected);
+}
+
+TEST(RawDecoding, TextRowTakesItsValueFromTheFourByteTrailer) {
+    struct Case {
+        int c_type;
+        uint32_t trailer;
+        double expected;
+    };
+    const Case cases[] = {{5, 1, 1.0}, {6, 0xFFFFFFFE, -2.0}, {7, float_bits(2.5f), 2.5}, {2, 0x0000FFFE, -2.0},
+                          {4, 0x00800000, 8388608.0}};
+    for (const auto& c : cases) {
+        raw row = row_of(15, c.c_type, "", "414243" + little_endian(c.trailer, 4));
+        ASSERT_TRUE(DataParsing::decode_raw(row)) << "c_type " << c.c_type;
+        EXPECT_EQ(row.data, "ABC");
+        EXPECT_EQ(row.samples, std::vector<double>{c.expected}) << "c_type " << c.c_type;
+    }
+}
+
+TEST(RawDecoding, MalformedRowsAreRefusedWithoutThrowing) {
+    struct Case {
+        const char* what;
+        raw row;
+    };
+    std::vector<Case> cases = {
+        {"data shorter than its prefix", [] { raw r = row_of(2, 2, "x", ""); r.data = "\\"; return r; }()},
+        {"waveform digits not a multiple of the width", row_of(2, 2, "x", "0102FF")},
+        {"non-hexadecimal waveform digits", row_of(2, 2, "x", "01ZZ")},
+        {"series digits not a multiple of the record", row_of(7, 2, "t", little_endian(1700000000, 8) + "01")},
+        {"series time beyond 64 bits", row_of(7, 2, "t", "FFFFFFFFFFFFFFFF0100")},
+        {"text row of odd length", row_of(15, 5, "", "41424301000000" "0")},
+        {"text row without its trailer", row_of(15, 5, "", "010000")},
+        {"text row with non-hexadecimal text", row_of(15, 5, "", "4G01000000")},
+    };
+    for (auto& c : cases) {
+        bool decoded = true;
+        EXPECT_NO_THROW(decoded = DataParsing::decode_raw(c.row)) << c.what;
+        EXPECT_FALSE(decoded) << c.what;
+    }
+}
+
+TEST(RawDecoding, LengthIsNotCheckedWithoutASubChannel) {
+    raw row = row_of(2, 8, "", "01020");
+    ASSERT_TRUE(DataParsing::decode_raw(row));
+    EXPECT_EQ(row.samples, (std::vector<double>{1.0, 2.0}));  // the short trailing group is dropped
+}
+
+TEST(RawDecoding, WaveformOfWrongLengthIsStillDecoded) {
+    raw row = row_of(2, 2, "x", "0102FF");
+    EXPECT_FALSE(DataParsing::decode_raw(row));
+    EXPECT_EQ(row.samples, std::vector<double>{513.0});
+}
+
+}  // namespace
