@@ -1,0 +1,47 @@
+// This service instance: its row of VSK_CALCULATION, where it registers with
+// its host address and version, records its progress, and reads its
+// settings (source partition, averaging window, file logging, the intervals
+// of its two periodic actions and the message-bus settings). Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class DataBase;
+
+class Calculation {
+public:
+    Calculation(DataBase* db, int id);
+
+    // Registers the instance: an existing row gets the address and its
+    // settings are read; a missing row is inserted with lag 0. Returns true.
+    bool initCalculation(std::string ip);
+    // Re-reads the row's SETTINGS and applies the keys present; absent keys
+    // keep their values. A text that gives nothing changes nothing.
+    void readVskSettings();
+    void setVersion(std::string version);
+    void updateCalc(int lag, int lastCalculated, std::string syncTime);
+    // Whether this instance processes packets of `source`.
+    bool enableCalcSource(int64_t source) const;
+
+    bool getLog() const { return log; }
+    int getIntervalAnalyzeModule() const { return interval_analyze_module; }
+    int getIntervalControlTask() const { return interval_control_task; }
+    int getMiddle() const { return middle; }
+
+    DataBase* db;
+    int32_t id;
+    std::string settings;
+    // 0 every source, 1 the listed sources, 2 or more the divisor of the source.
+    int64_t calc_source = 0;
+    int32_t remainder = 0;
+    bool log = false;
+    std::vector<int64_t> source;
+    int32_t middle = 0;  // 0: the window of the command line stays in force
+    int32_t interval_analyze_module = 1200000;  // milliseconds
+    int32_t interval_control_task = 300000;     // milliseconds
+    bool kafka_enable = false;
+    int32_t kafka_client_id = 0;
+    std::string kafka_topic;
+};

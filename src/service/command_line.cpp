@@ -1,0 +1,94 @@
+#include "service/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+namespace {
+
+const char* const kMaskedPassword = "*****";
+
+}  // namespace
+
+int64_t read_integer64(const std::string& text)
+{
+    size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        negative = text[at++] == '-';
+    // Accumulated as a negative number, whose range reaches one further.
+    constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
+    int64_t value = 0;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
+        const int digit = text[at] - '0';
+        if (value < (lowest + digit) / 10) {
+            value = lowest;
+            break;
+        }
+        value = value * 10 - digit;
+    }
+    if (negative)
+        return value;
+    return value == lowest ? std::numeric_limits<int64_t>::max() : -value;
+}
+
+int32_t read_integer32(const std::string& text)
+{
+    const int64_t value = read_integer64(text);
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+int32_t clamp_averaging_window(int64_t window)
+{
+    if (window > 10000)
+        return 10000;
+    if (window < 0)
+        return 100;
+    if (window >= 1 && window <= 4)
+        return 5;
+    return static_cast<int32_t>(window);
+}
+
+CommandLine read_command_line(int argc, const char* const* argv)
+{
+    CommandLine options;
+    for (int i = 0; i < argc; ++i) {
+        const bool masked = i > 0 && std::string(argv[i - 1]) == "-pass";
+        options.start_words += masked ? kMaskedPassword : argv[i];
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "-p") {
+            options.print_file = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            continue;
+        const std::string value = argv[i + 1];
+        if (word == "-s")
+            options.start_id = std::max(read_integer32(value), 1);
+        else if (word == "-stop") {
+            if (const int32_t stop = read_integer32(value); stop > 0)
+                options.stop_id = stop;
+        } else if (word == "-source")
+            options.source = read_integer64(value);
+        else if (word == "-host")
+            options.host = value;
+        else if (word == "-name")
+            options.name = value;
+        else if (word == "-user")
+            options.user = value;
+        else if (word == "-pass")
+            options.password = value;
+        else if (word == "-middle")
+            options.middle = clamp_averaging_window(read_integer64(value));
+        else if (word == "-middlecounter")
+            options.middle_counter = read_integer32(value);
+        else if (word == "-id")
+            options.vsk_id = read_integer32(value);
+    }
+    return options;
+}

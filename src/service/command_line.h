@@ -1,0 +1,37 @@
+// The service's command line. Every word after the program name is compared
+// with each option name; an option that takes a value takes the next word,
+// which is then examined as an option in its own right as well. Words that
+// name no option are ignored; a later occurrence of an option wins.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct CommandLine {
+    int32_t start_id = 0;        // -s, 0 for none; at least 1 when given
+    int32_t stop_id = 0;         // -stop, 0 for none
+    bool print_file = false;     // -p: file logging until the first settings refresh
+    int64_t source = 0;          // -source, 0 for none
+    std::optional<std::string> host;      // -host
+    std::optional<std::string> name;      // -name
+    std::optional<std::string> user;      // -user
+    std::optional<std::string> password;  // -pass
+    int32_t middle = 100;        // -middle, averaging window; 0 turns it off
+    int32_t middle_counter = 0;  // -middlecounter, averaging period in passes
+    int32_t vsk_id = 1;          // -id, instance id
+    // All words, program name first, joined without separator, with the
+    // value of -pass masked: the start line of the main log.
+    std::string start_words;
+};
+
+CommandLine read_command_line(int argc, const char* const* argv);
+
+// Decimal integer read as atoi reads it (leading blanks, optional sign,
+// leading digits; 0 when there are none), saturated to the type's range.
+int64_t read_integer64(const std::string& text);
+int32_t read_integer32(const std::string& text);
+
+// The averaging window's limits: above 10000 gives 10000, 1 to 4 give 5, a
+// negative value gives 100, 0 stays 0.
+int32_t clamp_averaging_window(int64_t window);

@@ -1,0 +1,102 @@
+#include "service/command_line.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CommandLine read(std::vector<const char*> words)
+{
+    words.insert(words.begin(), "calc-service");
+    return read_command_line(static_cast<int>(words.size()), words.data());
+}
+
+}  // namespace
+
+TEST(CommandLine, NoArgumentsGiveTheDefaults)
+{
+    const CommandLine options = read({});
+    EXPECT_EQ(options.start_id, 0);
+    EXPECT_EQ(options.stop_id, 0);
+    EXPECT_EQ(options.source, 0);
+    EXPECT_FALSE(options.print_file);
+    EXPECT_EQ(options.middle, 100);
+    EXPECT_EQ(options.middle_counter, 0);
+    EXPECT_EQ(options.vsk_id, 1);
+    EXPECT_FALSE(options.host || options.name || options.user || options.password);
+    EXPECT_EQ(options.start_words, "calc-service");
+}
+
+TEST(CommandLine, IntegerOptions)
+{
+    struct Case {
+        std::vector<const char*> words;
+        int32_t start_id, stop_id;
+        int64_t source;
+        int32_t middle, middle_counter, vsk_id;
+    };
+    const Case cases[] = {
+        {{"-s", "0"}, 1, 0, 0, 100, 0, 1},
+        {{"-s", "-5"}, 1, 0, 0, 100, 0, 1},
+        {{"-s", "abc"}, 1, 0, 0, 100, 0, 1},
+        {{"-s", " 42xyz"}, 42, 0, 0, 100, 0, 1},
+        {{"-stop", "0"}, 0, 0, 0, 100, 0, 1},
+        {{"-stop", "-3"}, 0, 0, 0, 100, 0, 1},
+        {{"-stop", "10", "-stop", "12"}, 0, 12, 0, 100, 0, 1},
+        {{"-middle", "3"}, 0, 0, 0, 5, 0, 1},
+        {{"-middle", "20000"}, 0, 0, 0, 10000, 0, 1},
+        {{"-middle", "-1"}, 0, 0, 0, 100, 0, 1},
+        {{"-middle", "0"}, 0, 0, 0, 0, 0, 1},
+        {{"-middle", "99999999999999999999"}, 0, 0, 0, 10000, 0, 1},
+        {{"-middlecounter", "-2"}, 0, 0, 0, 100, -2, 1},
+        {{"-id", "-1"}, 0, 0, 0, 100, 0, -1},
+        {{"-id", "99999999999"}, 0, 0, 0, 100, 0, 2147483647},
+        // -source is 64-bit and saturates.
+        {{"-source", "123456789012"}, 0, 0, 123456789012, 100, 0, 1},
+        {{"-source", "-99999999999999999999"}, 0, 0, INT64_MIN, 100, 0, 1},
+        // An option as the last word has no value and is ignored.
+        {{"-source"}, 0, 0, 0, 100, 0, 1},
+        // Unknown words and case differences are ignored.
+        {{"-S", "7", "-ID", "4", "extra"}, 0, 0, 0, 100, 0, 1},
+    };
+    for (const Case& c : cases) {
+        const CommandLine options = read(c.words);
+        SCOPED_TRACE(options.start_words);
+        EXPECT_EQ(options.start_id, c.start_id);
+        EXPECT_EQ(options.stop_id, c.stop_id);
+        EXPECT_EQ(options.source, c.source);
+        EXPECT_EQ(options.middle, c.middle);
+        EXPECT_EQ(options.middle_counter, c.middle_counter);
+        EXPECT_EQ(options.vsk_id, c.vsk_id);
+    }
+}
+
+TEST(CommandLine, ValueWordsAreAlsoReadAsOptions)
+{
+    const CommandLine options = read({"-host", "-p", "-name", "plant", "-user", "ops", "-pass", "secret"});
+    EXPECT_EQ(options.host, "-p");
+    EXPECT_TRUE(options.print_file);
+    EXPECT_EQ(options.name, "plant");
+    EXPECT_EQ(options.user, "ops");
+    EXPECT_EQ(options.password, "secret");
+    EXPECT_TRUE(read({"-p"}).print_file);
+}
+
+TEST(CommandLine, StartWordsJoinWithoutSeparatorAndHideThePassword)
+{
+    EXPECT_EQ(read({"-id", "3"}).start_words, "calc-service-id3");
+    EXPECT_EQ(read({"-pass", "secret", "-id", "3"}).start_words, "calc-service-pass*****-id3");
+    EXPECT_EQ(read({"-pass"}).start_words, "calc-service-pass");
+}
+
+TEST(CommandLine, IntegerReadingSaturates)
+{
+    EXPECT_EQ(read_integer64("9223372036854775807"), INT64_MAX);
+    EXPECT_EQ(read_integer64("9223372036854775808"), INT64_MAX);
+    EXPECT_EQ(read_integer64("-9223372036854775808"), INT64_MIN);
+    EXPECT_EQ(read_integer64("+17"), 17);
+    EXPECT_EQ(read_integer64("- 17"), 0);
+    EXPECT_EQ(read_integer32("-2147483649"), INT32_MIN);
+}
