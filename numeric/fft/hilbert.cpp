@@ -1,0 +1,40 @@
+// Analytic signal: forward transform, the negative frequencies cleared and
+// the positive ones doubled, inverse transform.
+#include "numeric/fft/fft.h"
+#include "numeric/fft/kernels.h"
+
+namespace numeric::coder {
+
+namespace {
+
+// Keeps bin 0 (and, for an even length, bin N/2), doubles the bins between
+// them and clears the rest.
+void keep_positive_frequencies(coder::array<creal_T, 1>& spectrum) {
+    const int n = spectrum.numel();
+    const int h = n >> 1;
+    const int last_doubled = n % 2 == 0 ? h - 1 : h;
+    for (int k = 1; k <= last_doubled; ++k) {
+        spectrum[k].re = spectrum[k].re + spectrum[k].re;
+        spectrum[k].im = spectrum[k].im + spectrum[k].im;
+    }
+    for (int k = h + 1; k < n; ++k) spectrum[k] = {0.0, 0.0};
+}
+
+}  // namespace
+
+void HilbertColumnwise(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y) {
+    coder::array<creal_T, 1> spectrum;
+    fft(x, spectrum);
+    keep_positive_frequencies(spectrum);
+    ifft(spectrum, y);
+}
+
+void hilbert(const coder::array<double, 2>& x, coder::array<creal_T, 2>& y) {
+    const int n = x.numel() == 0 ? 0 : x.size(1);
+    coder::array<creal_T, 1> column;
+    HilbertColumnwise(internal::kernels::column_view(x.data(), n), column);
+    y.set_size(1, column.numel());
+    for (int k = 0; k < column.numel(); ++k) y[k] = column[k];
+}
+
+}  // namespace numeric::coder

@@ -1,0 +1,89 @@
+// Building blocks shared by the transform routines of this folder; not part
+// of the library's interface. They work on raw storage whose sizes the
+// calling routine has already checked.
+#pragma once
+
+#include <vector>
+
+#include "numeric/common.h"
+
+namespace numeric::coder::internal::kernels {
+
+// Twiddle factors of a radix-2 transform: entry j is cos[j * stride] +
+// i * sin[j * stride]. A stride of 2 reads the tables of twice the length,
+// which hold the half-length tables at their even entries.
+struct Twiddles {
+    const double* cos;
+    const double* sin;
+    int stride;
+};
+
+// True when n is a power of two and 1 <= n <= 2^30.
+bool is_power_of_two(long long n);
+
+// Number of entries the twiddle tables of an n-point transform must hold
+// for the radix-2 stages reading every stride-th entry.
+long long twiddle_entries_needed(int n, int stride);
+
+// The n-point radix-2 transform: the first min(count, n) values of x are
+// placed in bit-reversed order (the rest of y zeroed when count < n), then
+// combined by the decimation-in-time stages. count >= 1; y holds n entries.
+void radix2_transform(const creal_T* x, int count, int n, const Twiddles& w, creal_T* y);
+
+// The decimation-in-time stages on y[0 ... n - 1], already in bit-reversed
+// order.
+void radix2_stages(creal_T* y, int n, const Twiddles& w);
+
+// Next value of a bit-reversed counter over log2(n) bits.
+int advance_bit_reversed(int r, int n);
+
+// How a real input of `count` samples, cut or zero-extended to an even n,
+// is packed into complex pairs (x[2p] + i*x[2p + 1]): the number of full
+// pairs and whether a last, unpaired sample follows them (only when an odd
+// count is shorter than n).
+struct Pairing {
+    int pairs;
+    bool tail;
+};
+Pairing pair_samples(int count, int n);
+
+// Circular convolution of a (count values) with chirp (chirpCount values),
+// both zero-extended to n points: the n-point transforms with `forward`, their
+// product, and its transform with `inverse` multiplied by 1.0/n. n is a power
+// of two, count and chirpCount at least 1.
+std::vector<creal_T> chirp_convolution(const creal_T* a, int count, const creal_T* chirp, int chirpCount, int n,
+                                       const Twiddles& forward, const Twiddles& inverse);
+
+// Bluestein sizes that fit together: 1 <= n <= kMaxTransformLength and a
+// power-of-two convLength not below 2n - 1.
+bool bluestein_sizes_fit(int n, int convLength);
+
+// Multiplies both parts of every entry by 1.0/n when n > 1.
+void scale_by_reciprocal(creal_T* y, int n);
+
+// (U*F + conj(V)*G) * 0.5, grouped as the real-input recombinations need:
+// each product rounded, the two products of one complex product added, the
+// two complex products added, the sum halved.
+inline creal_T recombine(const creal_T& u, const creal_T& v, const creal_T& f, const creal_T& g) {
+    const double nv = -v.im;
+    return {((u.re * f.re - u.im * f.im) + (v.re * g.re - nv * g.im)) * 0.5,
+            ((u.re * f.im + u.im * f.re) + (nv * g.re + v.re * g.im)) * 0.5};
+}
+
+// The `count` values from `data` on as a read-only column, without a copy;
+// only ever handed on by constant reference.
+inline coder::array<double, 1> column_view(const double* data, int count) {
+    return coder::array<double, 1>(const_cast<double*>(data), count);
+}
+
+// a * b, schoolbook.
+inline creal_T multiply(const creal_T& a, const creal_T& b) {
+    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+
+// conj(w) * v.
+inline creal_T multiply_conj(const creal_T& w, const creal_T& v) {
+    return {w.re * v.re + w.im * v.im, w.re * v.im - w.im * v.re};
+}
+
+}  // namespace numeric::coder::internal::kernels
