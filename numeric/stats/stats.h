@@ -7,6 +7,7 @@
 #include "numeric/stats/extrema.h"
 #include "numeric/stats/find_diff.h"
 #include "numeric/stats/math_helpers.h"
+#include "numeric/stats/peaks.h"
 #include "numeric/stats/sorting.h"
 #include "numeric/stats/statistics.h"
 #include "numeric/stats/sums.h"
