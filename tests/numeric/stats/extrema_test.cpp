@@ -48,29 +48,22 @@ TEST(Extrema, NanSkippedFirstOfEqualWinsInEveryForm) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.x));
         const auto n = static_cast<std::int32_t>(c.x.size());
-        double value;
-        std::int32_t at;
-
-        in::maximum(column(c.x), &value, &at);
-        expect_value(c.max_value, value);
-        EXPECT_EQ(c.max_at, at);
-        in::minimum(column(c.x), &value, &at);
-        expect_value(c.min_value, value);
-        EXPECT_EQ(c.min_at, at);
-
-        in::maximum(row(c.x), &value, &at);
-        expect_value(c.max_value, value);
-        EXPECT_EQ(c.max_at, at);
-        in::minimum(row(c.x), &value, &at);
-        expect_value(c.min_value, value);
-        EXPECT_EQ(c.min_at, at);
-
-        in::maximum(c.x.data(), n, &value, &at);
-        expect_value(c.max_value, value);
-        EXPECT_EQ(c.max_at, at);
-        in::minimum(c.x.data(), n, &value, &at);
-        expect_value(c.min_value, value);
-        EXPECT_EQ(c.min_at, at);
+        // Runs one form with position and checks it against the case.
+        const auto check = [](auto form, double expected_value, std::int32_t expected_at) {
+            double value;
+            std::int32_t at;
+            form(&value, &at);
+            expect_value(expected_value, value);
+            EXPECT_EQ(expected_at, at);
+        };
+        const auto col = column(c.x);
+        const auto r = row(c.x);
+        check([&](double* v, std::int32_t* a) { in::maximum(col, v, a); }, c.max_value, c.max_at);
+        check([&](double* v, std::int32_t* a) { in::minimum(col, v, a); }, c.min_value, c.min_at);
+        check([&](double* v, std::int32_t* a) { in::maximum(r, v, a); }, c.max_value, c.max_at);
+        check([&](double* v, std::int32_t* a) { in::minimum(r, v, a); }, c.min_value, c.min_at);
+        check([&](double* v, std::int32_t* a) { in::maximum(c.x.data(), n, v, a); }, c.max_value, c.max_at);
+        check([&](double* v, std::int32_t* a) { in::minimum(c.x.data(), n, v, a); }, c.min_value, c.min_at);
 
         expect_value(c.max_value, in::maximum(row(c.x)));
         expect_value(c.min_value, in::minimum(row(c.x)));
