@@ -70,6 +70,7 @@ void findpeaks_by_peak_lists(const array<double, 2>& y, array<double, 2>& pks,
     order.set_size(united.size(0));
     std::int32_t n_order = 0;
     findPeaksSeparatedByMoreThanMinPeakDistance(united.size(0), order.data(), &n_order);
+    order.set_size(n_order);
     orderPeaks(signal, united, order);
     if (order.size(0) > n) {
         order.set_size(n);
