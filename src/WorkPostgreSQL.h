@@ -1,0 +1,150 @@
+// The storage over PostgreSQL (libpqxx 6): one connection per object, each
+// statement built as SQL text and run in a read-committed transaction of its
+// own that is committed at once; rows are read after the commit.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include <pqxx/pqxx>
+
+#include "DataBase.h"
+#include "PrintLog.h"
+
+class WorkPostgreSQL : public DataBase {
+public:
+    static constexpr std::chrono::milliseconds default_reconnect_pause{std::chrono::seconds(30)};
+
+    // Connects before returning, retrying after `reconnect_pause` while the
+    // database cannot be reached. Empty texts are left to libpq's defaults
+    // and environment. The password is never logged.
+    WorkPostgreSQL(std::string host, std::string dbname, std::string user, std::string password,
+                   PrintLog* log,
+                   std::chrono::milliseconds reconnect_pause = default_reconnect_pause);
+    ~WorkPostgreSQL() override;
+
+    void closeConnect() override;
+    void openConnect() override;
+
+    int getValueInt(std::string sql) override;
+    std::string getValueString(std::string sql) override;
+    void getValue(std::string sql, std::vector<std::vector<int>>& rows) override;
+    void getValue(std::string sql, std::vector<std::string>& column) override;
+
+    void getOrganization(std::map<std::string, int>& organizations) override;
+    void getGateway(int control, std::vector<gateway>& gateways) override;
+
+    void readParamInfo(int id, param_info& packet) override;
+    void readParamInfo(long source, std::string time_from, std::string time_to,
+                       std::vector<param_info>& packets) override;
+
+    void readMotor(int id, int& power, int& speed, int& i, int& u, int& p2,
+                   int& class_vibro) override;
+    void readBearing(int id, double& ball_diameter, int& count_balls, int& type_bearing,
+                     double& inner_diameter, double& external_diameter, double& angle) override;
+    void readModule(long source, unsigned int& config, int& type_module, int& gateway_id,
+                    int& revision, int& broadcasting_period, bool& multichannel, int& aggregate_id,
+                    std::string& utc, std::string& organization_alias, int& module_id) override;
+    void readModule(std::vector<module_data>& modules) override;
+    void setHardwareStatusModule(long source, unsigned int bit) override;
+    void getModulesGateway(int gateway_id, std::vector<module_data>& modules) override;
+    void readChannel(long source, std::vector<channel>& channels) override;
+    void readControlPoint(int aggregate_id, std::map<int, float>& coefficients) override;
+    void readModuleParam(int type_module, int revision, std::vector<module_param>& params) override;
+    void readAggregate(int control_point_id, int& aggregate_id, int& node_id,
+                       int& type_aggregate_id, int& type_equipment_id, int& status_type,
+                       int& rul_days, std::string& trend_start, std::string& name,
+                       std::string& organization_alias) override;
+    void readDataTable(std::string sql, std::vector<std::vector<double>>& rows) override;
+    void readStatusElement(int control_point_id, float& status) override;
+
+    void getArrayResult(std::string condition, std::string column,
+                        std::vector<std::string>& receipt_dates, std::vector<long>& ids,
+                        std::vector<double>& values) override;
+    void getArrayResultId(std::string condition, std::string column,
+                          std::vector<int>& param_info_ids, std::vector<std::string>& receipt_dates,
+                          std::vector<long>& ids, std::vector<double>& values) override;
+    void getArrayResultFRM(std::string condition, std::vector<int>& param_info_ids,
+                           std::vector<double>& values) override;
+
+    void readVisualization(long source, std::vector<visualization>& visualizations) override;
+    void readRaw(int param_info_id, std::vector<raw>& raws) override;
+    void readResult(std::string condition, std::vector<int>& visualization_ids,
+                    std::vector<int>& param_info_ids, std::vector<std::string>& receipt_dates,
+                    std::vector<long>& ids, std::vector<double>& values) override;
+
+    void readRecalculation(int& id, long& source, std::string& time_start, std::string& time_stop,
+                           std::string& time_calculation) override;
+    void getStateRecalculation(int id, int& state, int& control) override;
+
+    void setNotificationStatus(std::string code, long source, std::string date, int status,
+                               int gateway_id, int type_message, std::string organization_alias,
+                               int channel_id, int control_point_id) override;
+    void notificationSave(std::string code, long source, std::string date, int status,
+                          int gateway_id, std::string additional_info, int type_message,
+                          std::string organization_alias, int recommendation_id, int channel_id,
+                          int control_point_id, bool diagnostic_mode,
+                          int visualization_id) override;
+    void notificationSystemSave(std::string code, long source, std::string date, int status,
+                                int gateway_id, std::string additional_info, int type_message,
+                                std::string organization_alias, int channel_id,
+                                int control_point_id) override;
+
+    void writeData(std::string sql) override;
+    void writeDefects(int param_info_id, std::map<int, int> defects) override;
+    void writeVersion(int id, std::string version) override;
+    std::string writeResultTmp(std::vector<result_temp> rows) override;
+    void writeResult(std::string organization_alias, calc_result result) override;
+    void writeResultBase(std::string organization_alias, calc_result result, bool check) override;
+    void writeResultMathHistory(std::string organization_alias, calc_result result) override;
+    void writeStatusStatusElement(long source, float status, int param_info_id, int channel_id,
+                                  int control_point_id) override;
+    void writeStatusStatusAggregate(float status, int aggregate_id, std::string date) override;
+    void writeStatusControlPoint(float status, float status_max, int control_point_id,
+                                 std::string date) override;
+    void writeStatusAggregate(float status, float status_max, int aggregate_id,
+                              std::string date) override;
+    void writeLatestData(calc_result result) override;
+    void writeAggregateMode(int aggregate_id, int mode) override;
+    void writeRulVisualization(int visualization_id, std::string literal) override;
+    void writeRecalculation(int id, int state, std::string time_calculation) override;
+
+    void readCalculation(std::vector<int>& ids, int& smallest) override;
+    void readVskCalculation(int id, std::string& settings) override;
+    void writeCalculation(int id, std::string ip, int lag) override;
+    void updateCalculation(int id, int lag, int last_calculated, std::string sync_time) override;
+    void updateCalculation(int id, std::string ip) override;
+
+    void setConnectionStatus(std::string table, int id, int status) override;
+    void setConnectionStatusOrganization(std::string organization_alias, int status) override;
+
+    bool isMessageActive(std::string code) override;
+    bool isRecommendationActive(int id, int type_message) override;
+    int getRecommendationCode(std::string code, int type_message) override;
+
+private:
+    // Runs one statement in a transaction of its own and returns its rows,
+    // read after the commit.
+    pqxx::result query(const std::string& sql);
+    // Runs one statement in a transaction of its own, dropping its rows.
+    void execute(const std::string& sql);
+    // A text placed between single quotes in a statement, quoted by the
+    // connection's rules.
+    std::string quoted(const std::string& text);
+    // TO_TIMESTAMP('time','yyyy-mm-dd hh24:mi:ss.ff6') of a time text.
+    std::string timestamp(const std::string& time);
+
+    // Is a rejected insert the duplicate of a stored result?
+    static bool is_duplicate_result(const pqxx::sql_error& error);
+    // Reports a rejected duplicate result: log line and notification "27".
+    void report_duplicate(const std::string& organization_alias, const calc_result& result);
+
+    std::unique_ptr<pqxx::connection> connection;
+    PrintLog* log;
+    std::string host;
+    std::string dbname;
+    std::string user;
+    std::string password;
+    std::chrono::milliseconds reconnect_pause;
+};

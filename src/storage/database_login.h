@@ -1,0 +1,44 @@
+// Where the service's database login comes from, and the libpq connection
+// text made of it.
+//
+// Precedence, highest first: the command line (-host, -name, -user, -pass);
+// libpq's own environment (PGUSER, PGPASSWORD, and for the password a
+// matching line of the password file PGPASSFILE or ~/.pgpass); the settings
+// file shipped with the service (keys "user" and "password"). Host and
+// database name left empty are found by libpq itself (PGHOST, PGDATABASE,
+// its defaults).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace storage {
+
+struct DatabaseOptions {
+    std::optional<std::string> host;
+    std::optional<std::string> dbname;
+    std::optional<std::string> user;
+    std::optional<std::string> password;
+};
+
+struct DatabaseLogin {
+    std::string host;
+    std::string dbname;
+    std::string user;
+    // Empty when libpq takes the password from its password file.
+    std::string password;
+};
+
+// Resolves the login from the command-line options, the environment and the
+// settings file. A settings file that does not exist gives no defaults; one
+// that cannot be parsed raises std::runtime_error naming file and line.
+DatabaseLogin resolve_database_login(const DatabaseOptions& command_line,
+                                     const std::string& settings_file);
+
+// "host='..' dbname='..' user='..' password='..'": every value quoted by
+// libpq's rules (backslash before a quote or a backslash), so no value can
+// add keywords; empty values are left out.
+std::string connection_text(const std::string& host, const std::string& dbname,
+                            const std::string& user, const std::string& password);
+
+}  // namespace storage

@@ -1,0 +1,33 @@
+// Statements composed in full by the caller.
+#include "WorkPostgreSQL.h"
+#include "storage/stored_values.h"
+
+using storage::read_number;
+
+int WorkPostgreSQL::getValueInt(std::string sql) {
+    int value = 0;
+    for (const auto& row : query(sql)) {
+        for (const auto& column : row) read_number(column, value);
+    }
+    return value;
+}
+
+std::string WorkPostgreSQL::getValueString(std::string sql) {
+    std::string value;
+    for (const auto& row : query(sql)) value = storage::read_text(row[0]);
+    return value;
+}
+
+void WorkPostgreSQL::getValue(std::string sql, std::vector<std::vector<int>>& rows) {
+    for (const auto& row : query(sql)) rows.push_back(storage::row_numbers<int>(row));
+}
+
+void WorkPostgreSQL::getValue(std::string sql, std::vector<std::string>& column) {
+    for (const auto& row : query(sql)) column.push_back(storage::read_text(row[0]));
+}
+
+void WorkPostgreSQL::readDataTable(std::string sql, std::vector<std::vector<double>>& rows) {
+    for (const auto& row : query(sql)) rows.push_back(storage::row_numbers<double>(row));
+}
+
+void WorkPostgreSQL::writeData(std::string sql) { execute(sql); }

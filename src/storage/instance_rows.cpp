@@ -1,0 +1,73 @@
+// Service-instance rows and the queue of recalculation requests.
+#include "WorkPostgreSQL.h"
+#include "storage/stored_values.h"
+
+using storage::read_number;
+using storage::read_text;
+
+void WorkPostgreSQL::readRecalculation(int& id, long& source, std::string& time_start,
+                                       std::string& time_stop, std::string& time_calculation) {
+    const pqxx::result rows = query(
+        "SELECT id, source, time_start, time_stop, time_calculation FROM recalculation WHERE "
+        "state=1 AND control=1 ORDER BY created_at ASC LIMIT 1");
+    for (const auto& row : rows) {
+        read_number(row[0], id);
+        read_number(row[1], source);
+        time_start = read_text(row[2]);
+        time_stop = read_text(row[3]);
+        time_calculation = read_text(row[4]);
+    }
+}
+
+void WorkPostgreSQL::getStateRecalculation(int id, int& state, int& control) {
+    const pqxx::result rows =
+        query("SELECT control, state FROM recalculation WHERE id=" + std::to_string(id));
+    for (const auto& row : rows) {
+        read_number(row[0], control);
+        read_number(row[1], state);
+    }
+}
+
+void WorkPostgreSQL::writeRecalculation(int id, int state, std::string time_calculation) {
+    execute("UPDATE RECALCULATION SET STATE = " + std::to_string(state) + ", TIME_CALCULATION='" +
+            quoted(time_calculation) + "' WHERE ID = " + std::to_string(id));
+}
+
+void WorkPostgreSQL::readCalculation(std::vector<int>& ids, int& smallest) {
+    const pqxx::result rows = query("SELECT id, last_calculated FROM VSK_CALCULATION");
+    smallest = 0;
+    for (const auto& row : rows) {
+        ids.push_back(storage::number_or_zero<int>(row[0]));
+        const int last = storage::number_or_zero<int>(row[1]);
+        if (last != 0 && (smallest == 0 || last < smallest)) smallest = last;
+    }
+}
+
+void WorkPostgreSQL::readVskCalculation(int id, std::string& settings) {
+    const pqxx::result rows =
+        query("SELECT settings FROM VSK_CALCULATION  WHERE ID = " + std::to_string(id));
+    for (const auto& row : rows) settings = read_text(row[0]);
+}
+
+void WorkPostgreSQL::writeCalculation(int id, std::string ip, int lag) {
+    execute("INSERT INTO VSK_CALCULATION (ID, IP, LAG) VALUES (" + std::to_string(id) + ", '" +
+            quoted(ip) + "', " + std::to_string(lag) + ")");
+}
+
+void WorkPostgreSQL::updateCalculation(int id, int lag, int last_calculated,
+                                       std::string sync_time) {
+    execute("UPDATE VSK_CALCULATION SET SYNC_TIME = TO_TIMESTAMP('" + quoted(sync_time) +
+            "','yyyy-mm-dd hh24:mi:ss'), LAG = " + std::to_string(lag) +
+            ", LAST_CALCULATED = " + std::to_string(last_calculated) +
+            " WHERE ID = " + std::to_string(id));
+}
+
+void WorkPostgreSQL::updateCalculation(int id, std::string ip) {
+    execute("UPDATE VSK_CALCULATION SET IP = '" + quoted(ip) + "' WHERE ID = " +
+            std::to_string(id));
+}
+
+void WorkPostgreSQL::writeVersion(int id, std::string version) {
+    writeData("UPDATE VSK_CALCULATION SET VERSION ='" + quoted(version) + "' WHERE ID = " +
+              std::to_string(id));
+}
