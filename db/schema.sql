@@ -10,6 +10,10 @@
 -- ACTIVE, CHANNEL_ID and CONTROL_POINT_ID among module, channel,
 -- channel_contol_point and control_point; only observed_node has
 -- ORGANIZATION_ALIAS among gateway, observed_node and organization_object.
+--
+-- No foreign keys: the statements expect rows whose referenced row is
+-- missing (a gateway without its node, an aggregate without its node) and
+-- leave them out of their joins.
 
 -- Installation model ---------------------------------------------------------
 
@@ -22,13 +26,13 @@ CREATE TABLE organization_object (
 
 CREATE TABLE observed_node (
     id                 integer PRIMARY KEY,
-    organization_alias text REFERENCES organization_object (alias_name),
+    organization_alias text,
     title              text
 );
 
 CREATE TABLE gateway (
     id                        integer PRIMARY KEY,
-    node_id                   integer REFERENCES observed_node (id),
+    node_id                   integer,
     sync_time                 timestamp without time zone,
     connection_status_control integer,           -- 1 judged by sync time, 2 by its modules' data
     connection_status         integer DEFAULT 0  -- 0 connected, 1 lost
@@ -39,7 +43,7 @@ CREATE TABLE module (
     source              bigint NOT NULL,
     type_module         integer,
     revision            integer,
-    gateway_id          integer REFERENCES gateway (id),
+    gateway_id          integer,
     broadcasting_period integer,          -- minutes
     config              text,             -- option word as '0x' and hexadecimal digits
     multichannel        boolean,
@@ -51,7 +55,7 @@ CREATE INDEX module_source_index ON module (source);
 
 CREATE TABLE aggregate (
     id                integer PRIMARY KEY,
-    node_id           integer REFERENCES observed_node (id),
+    node_id           integer,
     name              text,
     type_aggregate_id integer,
     type_equipment_id integer,
@@ -66,7 +70,7 @@ CREATE TABLE aggregate (
 
 CREATE TABLE control_point (
     id                       integer PRIMARY KEY,
-    aggregate_id             integer REFERENCES aggregate (id),
+    aggregate_id             integer,
     name                     text,
     significance_coefficient double precision,
     status                   double precision,
@@ -84,8 +88,8 @@ CREATE INDEX channel_source_index ON channel (source);
 
 -- The table name is spelled so by every statement that names it.
 CREATE TABLE channel_contol_point (
-    channel_id       integer NOT NULL REFERENCES channel (id),
-    control_point_id integer NOT NULL REFERENCES control_point (id),
+    channel_id       integer NOT NULL,
+    control_point_id integer NOT NULL,
     active           boolean
 );
 
@@ -110,13 +114,13 @@ CREATE TABLE bearing (
 );
 
 CREATE TABLE control_point_motor (
-    control_point_id integer NOT NULL REFERENCES control_point (id),
-    motor_id         integer NOT NULL REFERENCES motor (id)
+    control_point_id integer NOT NULL,
+    motor_id         integer NOT NULL
 );
 
 CREATE TABLE control_point_bearing (
-    control_point_id integer NOT NULL REFERENCES control_point (id),
-    bearing_id       integer NOT NULL REFERENCES bearing (id)
+    control_point_id integer NOT NULL,
+    bearing_id       integer NOT NULL
 );
 
 CREATE TABLE module_param (
@@ -213,12 +217,15 @@ ALTER SEQUENCE result_base_id_seq OWNED BY result_base.id;
 CREATE UNIQUE INDEX result_visualization_id_index ON result_base (visualization_id, receipt_date);
 CREATE INDEX result_base_param_info_index ON result_base (param_info_id);
 
--- Creates the result partition of a new visualization (once per visualization).
+-- Creates the result partition of a visualization unless it exists.
 CREATE FUNCTION create_result_partition(visualization integer) RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
     part text := 'result_' || visualization;
 BEGIN
+    IF to_regclass(part) IS NOT NULL THEN
+        RETURN;
+    END IF;
     EXECUTE format('CREATE TABLE %I (LIKE result_base INCLUDING DEFAULTS)', part);
     EXECUTE format('CREATE UNIQUE INDEX %I ON %I (visualization_id, receipt_date)',
                    'result_visualization_id_index_' || visualization, part);

@@ -1,0 +1,217 @@
+// Connection text, login sources, reconnection and a lost connection.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+
+#include "src/storage/storage_fixture.h"
+#include "storage/database_login.h"
+
+namespace {
+
+using storage::connection_text;
+using storage::DatabaseLogin;
+using storage::DatabaseOptions;
+using storage::resolve_database_login;
+
+TEST(ConnectionTextTest, ValuesAreQuotedSoTheyCannotAddKeywords) {
+    struct Case {
+        const char* host;
+        const char* dbname;
+        const char* user;
+        const char* password;
+        const char* expected;
+    } cases[] = {
+        {"db.plant", "vsk", "postgres", "K_wq73R",
+         "host='db.plant' dbname='vsk' user='postgres' password='K_wq73R'"},
+        {"", "vsk", "", "", "dbname='vsk'"},
+        {"h", "d", "u", "a b' host='evil", "host='h' dbname='d' user='u' password='a b\\' host=\\'evil'"},
+        {"h", "d", "x=y", "back\\slash", "host='h' dbname='d' user='x=y' password='back\\\\slash'"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(connection_text(c.host, c.dbname, c.user, c.password), c.expected) << c.expected;
+    }
+}
+
+// Sets or removes an environment variable for one scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnvironment() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class DatabaseLoginTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("login_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        settings_ = (dir_ / "calc-service.conf").string();
+        write(settings_, "# defaults\nuser = file_user\n\npassword = file pass\n");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    static void write(const std::string& path, const std::string& text) {
+        std::ofstream(path) << text;
+    }
+
+    std::filesystem::path dir_;
+    std::string settings_;
+};
+
+TEST_F(DatabaseLoginTest, CommandLineThenEnvironmentThenSettingsFile) {
+    const std::string pgpass = (dir_ / "pgpass").string();
+    write(pgpass, "*:*:plant:pass_user:from_file\n");
+    chmod(pgpass.c_str(), 0600);
+    ScopedEnvironment passfile("PGPASSFILE", pgpass);
+    ScopedEnvironment host("PGHOST", std::nullopt);
+    ScopedEnvironment database("PGDATABASE", std::nullopt);
+
+    struct Case {
+        const char* name;
+        DatabaseOptions command_line;
+        std::optional<std::string> pguser;
+        std::optional<std::string> pgpassword;
+        const char* user;
+        const char* password;
+    } cases[] = {
+        {"settings file", {}, std::nullopt, std::nullopt, "file_user", "file pass"},
+        {"PGUSER", {}, "env_user", std::nullopt, "env_user", "file pass"},
+        {"PGPASSWORD", {}, std::nullopt, "env pass", "file_user", "env pass"},
+        {"password file", {std::nullopt, "plant", std::nullopt, std::nullopt}, "pass_user", std::nullopt, "pass_user", ""},
+        {"password file of another database", {std::nullopt, "other", std::nullopt, std::nullopt}, "pass_user", std::nullopt,
+         "pass_user", "file pass"},
+        {"command line", {"h", "plant", "cli_user", "cli pass"}, "env_user", "env pass",
+         "cli_user", "cli pass"},
+        {"command line user, password file", {std::nullopt, "plant", "pass_user", std::nullopt}, "env_user",
+         std::nullopt, "pass_user", ""},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment user("PGUSER", c.pguser);
+        ScopedEnvironment password("PGPASSWORD", c.pgpassword);
+        const DatabaseLogin login = resolve_database_login(c.command_line, settings_);
+        EXPECT_EQ(login.user, c.user) << c.name;
+        EXPECT_EQ(login.password, c.password) << c.name;
+        EXPECT_EQ(login.host, c.command_line.host.value_or("")) << c.name;
+        EXPECT_EQ(login.dbname, c.command_line.dbname.value_or("")) << c.name;
+    }
+}
+
+TEST_F(DatabaseLoginTest, PasswordFileReadableByOthersIsIgnoredAsLibpqDoes) {
+    const std::string pgpass = (dir_ / "pgpass").string();
+    write(pgpass, "*:*:*:*:x\n");
+    chmod(pgpass.c_str(), 0644);
+    ScopedEnvironment passfile("PGPASSFILE", pgpass);
+    ScopedEnvironment user("PGUSER", std::nullopt);
+    ScopedEnvironment password("PGPASSWORD", std::nullopt);
+    EXPECT_EQ(resolve_database_login({}, settings_).password, "file pass");
+}
+
+TEST_F(DatabaseLoginTest, ShippedSettingsHoldTheDefaultLogin) {
+    ScopedEnvironment user("PGUSER", std::nullopt);
+    ScopedEnvironment password("PGPASSWORD", std::nullopt);
+    ScopedEnvironment passfile("PGPASSFILE", (dir_ / "none").string());
+    const auto shipped =
+        std::filesystem::path(SCHEMA_FILE).parent_path().parent_path() / "config" / "calc-service.conf";
+    const DatabaseLogin login = resolve_database_login({}, shipped.string());
+    EXPECT_EQ(login.user, "postgres");
+    EXPECT_EQ(login.password, "K_wq73R");
+}
+
+TEST_F(DatabaseLoginTest, MissingFileGivesNoDefaultsAndBadLinesAreReported) {
+    ScopedEnvironment user("PGUSER", std::nullopt);
+    ScopedEnvironment password("PGPASSWORD", std::nullopt);
+    ScopedEnvironment passfile("PGPASSFILE", (dir_ / "none").string());
+    const DatabaseLogin login = resolve_database_login({}, (dir_ / "missing.conf").string());
+    EXPECT_EQ(login.user, "");
+    EXPECT_EQ(login.password, "");
+
+    for (const char* text : {"user postgres\n", "# ok\nport = 5432\n"}) {
+        write(settings_, text);
+        try {
+            resolve_database_login({}, settings_);
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(settings_ + ":"), std::string::npos) << e.what();
+        }
+    }
+}
+
+class ConnectionTest : public StorageTest {};
+
+TEST_F(ConnectionTest, RetriesWithItsPauseUntilTheDatabaseExists) {
+    const std::string name = db_->name() + "_late";
+    const std::string secret = "S3cret'pw";
+    std::unique_ptr<WorkPostgreSQL> late;
+    std::thread connecting([&] {
+        late = std::make_unique<WorkPostgreSQL>("", name, "", secret, log_.get(),
+                                                std::chrono::milliseconds(100));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    rows("SELECT 1");  // the fixture's own connection is up
+    {
+        pqxx::connection admin("dbname=postgres");
+        pqxx::nontransaction(admin).exec("CREATE DATABASE " + name);
+    }
+    connecting.join();
+    EXPECT_EQ(late->getValueString("SELECT current_database()"), name);
+    late.reset();
+    {
+        pqxx::connection admin("dbname=postgres");
+        pqxx::nontransaction(admin).exec("DROP DATABASE " + name + " WITH (FORCE)");
+    }
+
+    const std::string text = logged();
+    const std::string failure = "database \"" + name + "\" does not exist";
+    const std::string pause = "reconnect pause 0c\n";
+    const std::string connected = "connect to database:  " + name + " \n";
+    EXPECT_NE(text.find(failure), std::string::npos) << text;
+    EXPECT_NE(text.find(failure + "\n" + pause), std::string::npos) << text;
+    EXPECT_EQ(text.rfind(connected), text.size() - connected.size()) << text;
+    EXPECT_EQ(text.find(secret), std::string::npos) << "password logged";
+}
+
+TEST_F(ConnectionTest, TerminatedBackendRaisesBrokenConnectionUntilReconnected) {
+    const int pid = storage_->getValueInt("SELECT pg_backend_pid()");
+    rows("SELECT pg_terminate_backend(" + std::to_string(pid) + ")");
+    EXPECT_THROW(storage_->writeData("INSERT INTO DEFECTS (ID) VALUES (1)"),
+                 pqxx::broken_connection);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DEFECTS"), "0");
+
+    storage_->openConnect();
+    EXPECT_NE(storage_->getValueInt("SELECT pg_backend_pid()"), pid);
+    storage_->writeData("INSERT INTO DEFECTS (ID) VALUES (1)");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DEFECTS"), "1");
+    EXPECT_EQ(logged(), "connect to database:  " + db_->name() + " \n");
+}
+
+TEST_F(ConnectionTest, UserNameWithQuoteBlankAndEqualsSignConnects) {
+    const std::string user = "odd user'=x " + db_->name();
+    rows("CREATE ROLE " + db_->connection().quote_name(user) + " LOGIN");
+    WorkPostgreSQL odd("", db_->name(), user, "pw 'x'", log_.get());
+    EXPECT_EQ(odd.getValueString("SELECT current_user"), user);
+    odd.closeConnect();
+    rows("DROP ROLE " + db_->connection().quote_name(user));
+}
+
+}  // namespace
