@@ -94,7 +94,9 @@ void detrend(const array<double, 2>& x, array<double, 2>& y) {
         double c[4];
         int rank = 0;
         internal::qrsolve(W, data, c, &rank);
-        for (std::int32_t i = 0; i < n; ++i) xc[i] = ((W(i, 0) * c[0] + W(i, 1) * c[1]) + W(i, 2) * c[2]) + W(i, 3) * c[3];
+        for (std::int32_t i = 0; i < n; ++i) {
+            xc[i] = ((W(i, 0) * c[0] + W(i, 1) * c[1]) + W(i, 2) * c[2]) + W(i, 3) * c[3];
+        }
         subtract_fit(data, xc);
     }
     y.set_size(1, xc.size(0));

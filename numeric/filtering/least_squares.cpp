@@ -29,7 +29,9 @@ std::int32_t numerical_rank(const array<double, 2>& F, internal::RankRule rule) 
     double factor = 0.0;
     switch (rule) {
         case internal::RankRule::size_scaled: factor = largest * ten_eps; break;
-        case internal::RankRule::capped_size_scaled: factor = std::min(1.4901161193847656e-08, ten_eps * largest); break;
+        case internal::RankRule::capped_size_scaled:
+            factor = std::min(1.4901161193847656e-08, ten_eps * largest);
+            break;
         case internal::RankRule::fixed_three_columns: factor = 6.661338147750939e-15; break;
     }
     const double tol = std::fabs(F(0, 0)) * factor;
@@ -151,7 +153,9 @@ void mldivide(const double* A, const int A_size[2], const array<double, 2>& B, a
     F.set_size(m, 3);
     std::copy(A, A + 3 * m, F.data());
     const PivotedQr qr = factor(std::move(F), internal::RankRule::fixed_three_columns);
-    for (std::int32_t c = 0; c < k; ++c) solve_column(qr, B.data() + static_cast<std::int64_t>(c) * m, Y.data() + 3 * c);
+    for (std::int32_t c = 0; c < k; ++c) {
+        solve_column(qr, B.data() + static_cast<std::int64_t>(c) * m, Y.data() + static_cast<std::int64_t>(c) * 3);
+    }
 }
 
 }  // namespace numeric::coder

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "numeric/filtering/filtering.h"
@@ -71,12 +72,13 @@ TEST(Cumtrapz, CosineIntegratesToSine) {
     std::vector<double> y(n);
     for (int k = 0; k < n; ++k) {
         t[k] = k / fs;
-        y[k] = std::cos(2.0 * M_PI * f * t[k]);
+        y[k] = std::cos(2.0 * std::numbers::pi * f * t[k]);
     }
     const std::vector<double> z = integrate(t, y);
     // Trapezoid error: at most T h^2 / 12 max|y''| = 1 * 2.5e-7 / 12 * (2 pi f)^2.
-    const double bound = 1.0 * (1.0 / fs) * (1.0 / fs) / 12.0 * std::pow(2.0 * M_PI * f, 2) * 1.01;
-    for (int k = 0; k < n; ++k) ASSERT_NEAR(z[k], std::sin(2.0 * M_PI * f * t[k]) / (2.0 * M_PI * f), bound) << k;
+    const double w = 2.0 * std::numbers::pi * f;
+    const double bound = 1.0 * (1.0 / fs) * (1.0 / fs) / 12.0 * w * w * 1.01;
+    for (int k = 0; k < n; ++k) ASSERT_NEAR(z[k], std::sin(w * t[k]) / w, bound) << k;
 }
 
 }  // namespace

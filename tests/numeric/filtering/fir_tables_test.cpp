@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "numeric/filtering/filtering.h"
@@ -11,7 +12,7 @@ namespace {
 
 namespace tables = numeric::fir_tables;
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 
 // Zero-phase amplitude of a symmetric table at f Hz for the sampling rate fs:
 // sum of h[n] cos(2 pi f (n - centre) / fs), written out directly.
@@ -109,7 +110,10 @@ TEST(FirTables, PassAndStopBandsOfTheirResponses) {
 TEST(FirTables, EquirippleLowPassHasItsRippleAtTheBandEdges) {
     const double* h = tables::cal_param_ad_1.data();
     const double delta = 0.0015663827523803;
-    for (int i = 0; i < 301; ++i) ASSERT_EQ(h[i], h[300 - i]) << i;
+    for (int i = 0; i < 301; ++i) {
+        ASSERT_EQ(h[i], h[300 - i]) << i;
+        ASSERT_NE(h[i], 0.0) << i;
+    }
     EXPECT_NEAR(h[150], 0.41799921301152276, 1e-15);
     EXPECT_NEAR(h[0], 0.00036587841478957756, 1e-15);
     EXPECT_NEAR(h[1], 0.0007446959673112941, 1e-15);

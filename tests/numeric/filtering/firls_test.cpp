@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "numeric/filtering/filtering.h"
@@ -11,7 +12,7 @@ using numeric::coder::firls;
 using numeric::coder::firls_band_pass;
 using numeric::coder::firls_low_pass;
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 
 // Zero-phase amplitude of symmetric taps at f (fraction of the Nyquist
 // frequency), by the direct cosine sum.
