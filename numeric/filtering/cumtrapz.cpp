@@ -19,9 +19,9 @@ void cumtrapz(const array<double, 2>& x, const array<double, 1>& y, array<double
     }
     z.set_size(n);
     if (n == 0) return;
+    double previous = y[0];  // read before z is written: z may be y itself
     z[0] = 0.0;
     double s = 0.0;
-    double previous = y[0];
     for (std::int32_t k = 0; k + 1 < n; ++k) {
         s = ((y[k + 1] + previous) / 2.0) * step[k] + s;
         previous = y[k + 1];

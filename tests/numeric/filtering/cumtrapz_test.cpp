@@ -51,6 +51,12 @@ TEST(Cumtrapz, NaNAndMissingAbscissae) {
     EXPECT_TRUE(std::isnan(short_x[3]));
 }
 
+TEST(Cumtrapz, IntegratesInPlace) {
+    array<double, 1> y = column({2, 4, 6});
+    cumtrapz(row({0, 1, 2}), y, y);
+    EXPECT_EQ(values_of(y), (std::vector<double>{0, 3, 8}));
+}
+
 TEST(Cumtrapz, LinearFunctionIsExact) {
     // The integral of 3 + 2 t from 0 is 3 t + t^2; the trapezoid rule is
     // exact for a straight line.
