@@ -1,0 +1,117 @@
+// Envelope spectrum: the band from fs/4 to 3·fs/8 is shifted down to 0 Hz,
+// low-pass filtered, its magnitude taken as the envelope, and the one-sided
+// amplitude spectrum of the mean-removed envelope returned.
+#include <array>
+#include <cmath>
+
+#include "numeric/fft/fft.h"
+#include "numeric/spectral/spectral.h"
+#include "numeric/stats/stats.h"
+
+namespace numeric::coder {
+namespace {
+
+// Hamming-windowed sinc low-pass of order 50, cut-off 1/8 of the Nyquist
+// frequency, unit sum; entries 0 … 25 of the symmetric 51-tap table. The
+// near-zero entries are the stored values, not exact zeros.
+constexpr double kLowPassHalf[26] = {
+    -0.00038929286792042846, 4.069634658919049e-19, 0.0004995841173103231,
+    0.0011474658729732669,   0.0019146213802663564, 0.0026679875918572057,
+    0.00316382275917359,     0.0030818961645475537, 0.002100461687556587,
+    -1.6747298187956709e-18, -0.003226687857664572, -0.007286394215203326,
+    -0.011547250441271997,   -0.015070546662160992, -0.01671934830805637,
+    -0.015333818007143528,   -0.009946682492142332, 3.827326707991541e-18,
+    0.014480565655369825,    0.032793681524523666,  0.0535793416826878,
+    0.07495231582226891,     0.09473716330258566,   0.11076937564093578,
+    0.12121275321005258,     0.12483796887890904,
+};
+constexpr std::int32_t kTaps = 51;
+constexpr std::int32_t kDelay = 25;
+
+constexpr double low_pass_tap(std::int32_t k) {
+    return kLowPassHalf[k <= kDelay ? k : kTaps - 1 - k];
+}
+
+// Blocked mean of the n ≥ 1 values of x.
+double blocked_mean(const array<double, 1>& x) {
+    return colMajorFlatIter(x, x.size(0)) / static_cast<double>(x.size(0));
+}
+
+// z = y convolved with the low-pass table, cut to the n samples starting at
+// the filter delay; samples outside the record count as zero.
+void low_pass(const array<creal_T, 1>& y, array<creal_T, 1>& z) {
+    const std::int32_t n = y.size(0);
+    z.set_size(n);
+    for (std::int32_t m = 0; m < n; ++m) {
+        z[m] = {0.0, 0.0};
+    }
+    for (std::int32_t p = 0; p < kTaps; ++p) {
+        const double b = low_pass_tap(kTaps - 1 - p);
+        const std::int32_t shift = p - kDelay;
+        const std::int32_t first = shift < 0 ? -shift : 0;
+        const std::int32_t last = shift > 0 ? n - 1 - shift : n - 1;
+        for (std::int32_t m = first; m <= last; ++m) {
+            z[m].re = y[m + shift].re * b + z[m].re;
+            z[m].im = y[m + shift].im * b + z[m].im;
+        }
+    }
+}
+
+}  // namespace
+
+void envspectrum(const array<double, 2>& x, double fs, array<double, 1>& es, array<double, 1>& f,
+                 array<double, 1>& env, array<double, 1>& t) {
+    const std::int32_t n = x.size(1);
+    t.set_size(n);
+    if (n == 0) {
+        es.set_size(0);
+        f.set_size(0);
+        env.set_size(0);
+        return;
+    }
+    array<double, 1> xc;
+    xc.set_size(n);
+    for (std::int32_t k = 0; k < n; ++k) {
+        t[k] = static_cast<double>(k) / fs;
+        xc[k] = x[k];
+    }
+
+    // Shift the band around fc = 5·fs/16 down to 0 Hz.
+    const double w = -6.283185307179586 * (5.0 * fs / 16.0);
+    const double mu = blocked_mean(xc);
+    array<creal_T, 1> y;
+    y.set_size(n);
+    for (std::int32_t k = 0; k < n; ++k) {
+        const double theta = t[k] * w;
+        const double d = xc[k] - mu;
+        y[k] = {std::cos(theta) * d, std::sin(theta) * d};
+    }
+    array<creal_T, 1> z;
+    low_pass(y, z);
+
+    array<double, 1> e;
+    e.set_size(n);
+    for (std::int32_t k = 0; k < n; ++k) {
+        const double re = z[k].re + z[k].re;
+        const double im = z[k].im + z[k].im;
+        e[k] = rt_hypotd_snf(re, im);
+    }
+    bsxfun(e, blocked_mean(e), env);
+
+    array<creal_T, 1> X;
+    fft(env, X);
+    const double scale = 1.0 / static_cast<double>(n);
+    const bool odd = std::fmod(static_cast<double>(n), 2.0) == 1.0;
+    const std::int32_t m = odd ? (n + 1) / 2 : n / 2 + 1;
+    // Every bin but DC (and, for an even length, the Nyquist bin) doubled.
+    const std::int32_t doubled_end = odd ? m : m - 1;
+    es.set_size(m);
+    f.set_size(m);
+    for (std::int32_t k = 0; k < m; ++k) {
+        f[k] = static_cast<double>(k) / static_cast<double>(n) * fs;
+        const double amplitude = rt_hypotd_snf(X[k].re, X[k].im) * scale;
+        es[k] = k > 0 && k < doubled_end ? amplitude + amplitude : amplitude;
+    }
+}
+
+}  // namespace numeric::coder
