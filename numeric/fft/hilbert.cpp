@@ -2,6 +2,7 @@
 // the positive ones doubled, inverse transform.
 #include "numeric/fft/fft.h"
 #include "numeric/fft/kernels.h"
+#include "numeric/fft/transform_plan.h"
 
 namespace numeric::coder {
 
@@ -23,10 +24,18 @@ void keep_positive_frequencies(coder::array<creal_T, 1>& spectrum) {
 }  // namespace
 
 void HilbertColumnwise(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y) {
+    const int n = x.numel();
+    if (n == 0 || n > kMaxTransformLength) {
+        y.set_size(0);
+        return;
+    }
+    // Both directions have the same length, so one plan serves both: the
+    // inverse tables equal the forward ones up to the sign of the sines.
+    const internal::TransformPlan plan = internal::make_plan(n);
     coder::array<creal_T, 1> spectrum;
-    fft(x, spectrum);
+    internal::forward_real(x, plan, spectrum);
     keep_positive_frequencies(spectrum);
-    ifft(spectrum, y);
+    internal::inverse_complex(spectrum, plan, y);
 }
 
 void hilbert(const coder::array<double, 2>& x, coder::array<creal_T, 2>& y) {

@@ -37,43 +37,60 @@ void radix2_transform(const creal_T* x, int count, int n, const Twiddles& w, cre
     radix2_stages(y, n, w);
 }
 
+namespace {
+
+// A complex value as one pair of lanes; lane-wise arithmetic rounds each
+// part on its own, exactly as the scalar operations do.
+using Lanes = double __attribute__((vector_size(16)));
+
+inline Lanes load(const creal_T& v) { return Lanes{v.re, v.im}; }
+inline void store(creal_T& v, Lanes l) { v = {l[0], l[1]}; }
+
+}  // namespace
+
 void radix2_stages(creal_T* y, int n, const Twiddles& w) {
     if (n > 1) {
         for (int i = 0; i <= n - 2; i += 2) {
-            const creal_T t = y[i + 1];
-            y[i + 1] = {y[i].re - t.re, y[i].im - t.im};
-            y[i] = {y[i].re + t.re, y[i].im + t.im};
+            const Lanes a = load(y[i]);
+            const Lanes t = load(y[i + 1]);
+            store(y[i + 1], a - t);
+            store(y[i], a + t);
         }
     }
-    // 64-bit counters: the stride doubles once past the largest length.
+    // Stage by stage: blocks of `step` entries, each combining its two halves
+    // (pairs t and t + span) with twiddle entry k*t. Each butterfly reads and
+    // writes only its own pair, so walking block by block gives the same
+    // values as any other order within the stage, and stays in cache.
+    // 64-bit counters: the block size doubles once past the largest length.
     const std::int64_t half = n / 2;
     std::int64_t k = half / 2;
     std::int64_t span = 2;
     std::int64_t step = 4;
-    std::int64_t height = 4 * (k - 1) + 1;
     while (k > 0) {
-        for (std::int64_t i = 0; i < height; i += step) {
-            const creal_T t = y[i + span];
-            y[i + span] = {y[i].re - t.re, y[i].im - t.im};
-            y[i] = {y[i].re + t.re, y[i].im + t.im};
-        }
-        std::int64_t o = 1;
-        for (std::int64_t j = k; j < half; j += k) {
-            const double wr = w.cos[j * w.stride];
-            const double wi = w.sin[j * w.stride];
-            for (std::int64_t i = o; i < o + height; i += step) {
-                const creal_T b = y[i + span];
-                const double tr = wr * b.re - wi * b.im;
-                const double ti = wi * b.re + wr * b.im;
-                y[i + span] = {y[i].re - tr, y[i].im - ti};
-                y[i] = {y[i].re + tr, y[i].im + ti};
+        for (std::int64_t block = 0; block < n; block += step) {
+            creal_T* lo = y + block;
+            creal_T* hi = lo + span;
+            const Lanes a0 = load(lo[0]);
+            const Lanes t0 = load(hi[0]);
+            store(hi[0], a0 - t0);
+            store(lo[0], a0 + t0);
+            for (std::int64_t i = 1; i < span; ++i) {
+                const std::int64_t j = k * i * w.stride;
+                const Lanes wr = {w.cos[j], w.cos[j]};
+                // (wr*re - wi*im, wr*im + wi*re): the subtraction as the
+                // addition of the negated product, which IEEE makes identical.
+                const Lanes wi = {-w.sin[j], w.sin[j]};
+                const Lanes b = load(hi[i]);
+                const Lanes swapped = {b[1], b[0]};
+                const Lanes t = wr * b + wi * swapped;
+                const Lanes a = load(lo[i]);
+                store(hi[i], a - t);
+                store(lo[i], a + t);
             }
-            ++o;
         }
         k /= 2;
         span = step;
         step *= 2;
-        height -= span;
     }
 }
 

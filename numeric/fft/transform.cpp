@@ -1,33 +1,13 @@
 // Entry points of the forward and inverse transforms.
-#include <cmath>
 #include <cstdint>
 
 #include "numeric/fft/fft.h"
 #include "numeric/fft/kernels.h"
+#include "numeric/fft/transform_plan.h"
 
 namespace numeric::coder {
 
-namespace kernels = internal::kernels;
-
 namespace {
-
-// The forward transform of x cut or zero-extended to n points, 1 <= n <=
-// kMaxTransformLength, x not empty.
-void forward_real(const coder::array<double, 1>& x, int n, coder::array<creal_T, 1>& y) {
-    const unsigned char radix2 = internal::is_radix2_length(n);
-    int convLength = 0;
-    int tableLength = 0;
-    internal::get_algo_sizes(n, radix2, &convLength, &tableLength);
-    coder::array<double, 2> cosTable;
-    coder::array<double, 2> sinTable;
-    coder::array<double, 2> sinTableInv;
-    internal::generate_twiddle_tables(tableLength, radix2, cosTable, sinTable, sinTableInv);
-    if (radix2) {
-        internal::r2br_r2dit_trig(x, n, cosTable, sinTable, y);
-    } else {
-        internal::dobluesteinfft(x, convLength, n, cosTable, sinTable, sinTableInv, y);
-    }
-}
 
 // A requested length as a transform length: n truncated toward zero, or 0
 // when that is not a length from 1 to kMaxTransformLength.
@@ -44,7 +24,7 @@ void forward_to_length(const coder::array<double, 1>& x, int n, coder::array<cre
         for (creal_T& v : y) v = {0.0, 0.0};
         return;
     }
-    forward_real(x, n, y);
+    internal::forward_real(x, internal::make_plan(n), y);
 }
 
 }  // namespace
@@ -55,7 +35,7 @@ void fft(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y) {
         y.set_size(0);
         return;
     }
-    forward_real(x, n, y);
+    internal::forward_real(x, internal::make_plan(n), y);
 }
 
 void fft(const coder::array<double, 1>& x, double n, coder::array<creal_T, 1>& y) {
@@ -66,7 +46,7 @@ void fft_row(const coder::array<double, 2>& x, double n, coder::array<creal_T, 2
     const int length = requested_length(n);
     const int samples = x.numel() == 0 ? 0 : x.size(1);
     coder::array<creal_T, 1> column;
-    forward_to_length(kernels::column_view(x.data(), samples), length, column);
+    forward_to_length(internal::kernels::column_view(x.data(), samples), length, column);
     y.set_size(1, length);
     for (int k = 0; k < length; ++k) y[k] = column[k];
 }
@@ -79,10 +59,12 @@ void fft_columns(const coder::array<double, 2>& x, double n, coder::array<creal_
         y.set_size(0, columns);
         return;
     }
+    const internal::TransformPlan plan = internal::make_plan(length);
     y.set_size(length, columns);
     coder::array<creal_T, 1> column;
     for (int c = 0; c < columns; ++c) {
-        forward_real(kernels::column_view(x.data() + static_cast<std::int64_t>(c) * rows, rows), length, column);
+        const double* samples = x.data() + static_cast<std::int64_t>(c) * rows;
+        internal::forward_real(internal::kernels::column_view(samples, rows), plan, column);
         for (int k = 0; k < length; ++k) y(k, c) = column[k];
     }
 }
@@ -93,23 +75,7 @@ void ifft(const coder::array<creal_T, 1>& x, coder::array<creal_T, 1>& y) {
         y.set_size(0);
         return;
     }
-    const unsigned char radix2 = internal::is_radix2_length(n);
-    int convLength = 0;
-    int tableLength = 0;
-    internal::get_algo_sizes(n, radix2, &convLength, &tableLength);
-    coder::array<double, 2> cosTable;
-    coder::array<double, 2> sinTable;
-    coder::array<double, 2> sinTableInv;
-    internal::generate_twiddle_tables(tableLength, radix2, cosTable, sinTable, sinTableInv);
-    if (radix2) {
-        // The radix-2 inverse runs on positive sines: the forward table with
-        // its signs flipped (entry 0 is never read).
-        for (double& s : sinTable) s = -s;
-        sinTable[0] = 0.0;
-        internal::b_r2br_r2dit_trig(x, n, cosTable, sinTable, y);
-    } else {
-        internal::dobluesteinfft(x, convLength, n, cosTable, sinTable, sinTableInv, y);
-    }
+    internal::inverse_complex(x, internal::make_plan(n), y);
 }
 
 }  // namespace numeric::coder
