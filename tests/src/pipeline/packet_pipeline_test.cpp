@@ -1,0 +1,315 @@
+// One measurement packet of the fixture plant through the per-packet
+// object: construction, decoding, adapter choice, running state, result
+// binding and writing, defect notifications.
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Aggregate.h"
+#include "DataCache.h"
+#include "DataParsing.h"
+#include "Module.h"
+#include "PrintLog.h"
+#include "Visualization.h"
+#include "WorkPostgreSQL.h"
+#include "support/plant_fixture.h"
+
+namespace {
+
+class PacketPipeline : public testing::Test {
+protected:
+    void SetUp() override {
+        load_plant_fixture(database);
+        storage = std::make_unique<WorkPostgreSQL>("", database.name(), "", "", &log);
+    }
+
+    // The per-packet objects of a packet as the loops build them.
+    std::unique_ptr<DataParsing> open_packet(int id) {
+        storage->readParamInfo(id, packet);
+        module = std::make_unique<Module>(storage.get(), packet.source);
+        aggregate = std::make_unique<Aggregate>(storage.get(), packet.source, &log, packet.receipt_date, &cache);
+        shown = std::make_unique<Visualization>(storage.get(), packet.source);
+        return std::make_unique<DataParsing>(storage.get(), module.get(), packet, &log, false, aggregate.get(),
+                                             shown->getData({1, 2, 3}), &cache);
+    }
+
+    const control_point& point(int id) const {
+        for (const auto& p : aggregate->control_points)
+            if (p.id == id) return p;
+        throw std::runtime_error("no control point " + std::to_string(id));
+    }
+
+    int aggregate_mode() { return database.exec("SELECT mode FROM aggregate WHERE id = 100")[0][0].as<int>(); }
+
+    TestDatabase database;
+    PrintLog log{false, false, ""};
+    DataCache cache;
+    std::unique_ptr<WorkPostgreSQL> storage;
+    param_info packet;
+    std::unique_ptr<Module> module;
+    std::unique_ptr<Aggregate> aggregate;
+    std::unique_ptr<Visualization> shown;
+};
+
+calc_result result_of(int channel, int control_point, std::map<std::string, float> values) {
+    calc_result result;
+    result.param_info_id = 1;
+    result.receipt_date = "2026-03-05 07:04:09";
+    result.source = 1001;
+    result.channel = channel;
+    result.control_point = control_point;
+    result.values = std::move(values);
+    return result;
+}
+
+TEST_F(PacketPipeline, ConstructionCollectsChannelsAndModuleParameters) {
+    const auto parsing = open_packet(1);
+    EXPECT_EQ(parsing->packet_id, 1);
+    EXPECT_EQ(parsing->source, 1001);
+    EXPECT_EQ(parsing->type_mod, 1);
+    EXPECT_EQ(parsing->type_param, 1);
+    EXPECT_EQ(parsing->receipt_date, "2026-03-05 07:04:09");
+    EXPECT_EQ(parsing->organization_alias, "org_a");
+    EXPECT_EQ(parsing->channels.size(), 3u);  // 301 and 302 of point 201, 303 of point 202
+    EXPECT_EQ(parsing->channel_id, 0);
+    EXPECT_EQ(parsing->module_params.size(), 2u);  // revision 2 only
+    EXPECT_TRUE(parsing->telemetry.empty());
+    EXPECT_TRUE(parsing->verify());
+    EXPECT_EQ(parsing->print(), " 2026-03-05 07:04:09 source: 1001, mod: 1, param: 1\n");
+}
+
+TEST_F(PacketPipeline, EquipmentWithoutControlPointsUsesTheModulesOwnChannel) {
+    database.exec("UPDATE control_point SET aggregate_id = NULL");
+    const auto parsing = open_packet(1);
+    EXPECT_TRUE(parsing->channels.empty());
+    EXPECT_EQ(parsing->channel_id, 301);
+    EXPECT_EQ(parsing->axis_order, "zxy");
+}
+
+TEST_F(PacketPipeline, TelemetryPacketSummary) {
+    database.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, tu_error, kind) "
+                  "VALUES (2, 1001, 1, 0, '2026-03-05 07:05:00', '23;-70;5;36', 0)");
+    const auto parsing = open_packet(2);
+    EXPECT_EQ(parsing->print(), " 2026-03-05 07:05:00 source: 1001, mod: 1, param: 0 tu: 23 -70 5 36\n");
+}
+
+TEST_F(PacketPipeline, WaveformRowsAreDecoded) {
+    const auto parsing = open_packet(1);
+    parsing->readData();
+    EXPECT_FALSE(parsing->invalid);
+    ASSERT_EQ(parsing->raws.size(), 2u);
+    const raw* waveform = nullptr;
+    for (const auto& r : parsing->raws)
+        if (r.param_type_id == 2) waveform = &r;
+    ASSERT_NE(waveform, nullptr);
+    EXPECT_EQ(waveform->samples, (std::vector<double>{1.0, -2.0, 300.0}));
+    EXPECT_EQ(waveform->settings_map, (std::map<std::string, double>{{"fd", 2000.0}}));
+}
+
+TEST_F(PacketPipeline, PacketWithoutOrWithBrokenRawRowsIsInvalid) {
+    database.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, kind) VALUES "
+                  "(3, 1001, 1, 1, '2026-03-05 07:06:00', 0), (4, 1001, 1, 1, '2026-03-05 07:07:00', 0)");
+    database.exec("INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data) "
+                  "VALUES (4, 2, 2, 'x', decode('010203', 'hex'))");
+    for (const int id : {3, 4}) {
+        const auto parsing = open_packet(id);
+        EXPECT_NO_THROW(parsing->readData());
+        EXPECT_TRUE(parsing->invalid) << "packet " << id;
+    }
+}
+
+TEST_F(PacketPipeline, AdapterChoiceByModuleAndPacketType) {
+    // The adapters not yet built report false, so `calculated` drops from
+    // true exactly when an adapter ran.
+    struct Case {
+        int type_mod;
+        int type_param;
+        bool multichannel;
+        int control_point;
+        bool adapter_runs;
+    };
+    const Case cases[] = {
+        {1, 1, false, 201, true},   {9, 200, false, 201, true}, {3, 8, false, 201, true},  {3, 12, false, 201, false},
+        {3, 15, false, 201, true},  {5, 5, false, 201, true},   {5, 3, false, 201, false}, {6, 3, false, 201, true},
+        {6, 3, true, 201, true},    // channel 302 "vibro_x" carries row "x"
+        {6, 3, true, 202, false},   // channel 303 "vibro_y" carries no row
+        {6, 7, false, 201, false},  {7, 4, false, 201, true},   {7, 5, false, 201, false}, {10, 9, false, 201, true},
+        {10, 1, false, 201, false}, {11, 1, false, 201, true},  {11, 0, false, 201, false}, {12, 1, false, 201, true},
+        {12, 2, false, 201, false}, {101, 5, false, 201, true}, {106, 7, false, 201, true}, {4, 1, false, 201, false},
+    };
+    const auto parsing = open_packet(1);
+    parsing->readData();
+    for (const auto& c : cases) {
+        parsing->type_mod = c.type_mod;
+        parsing->type_param = c.type_param;
+        module->multichannel = c.multichannel;
+        parsing->calculated = true;
+        parsing->setControlPoint(point(c.control_point));
+        parsing->run(true);
+        EXPECT_EQ(parsing->calculated, !c.adapter_runs)
+            << "module type " << c.type_mod << ", packet type " << c.type_param;
+    }
+    EXPECT_TRUE(parsing->results.empty());
+}
+
+TEST_F(PacketPipeline, RunMapsTheAxesOfTheModulesOwnChannel) {
+    const auto parsing = open_packet(1);
+    parsing->readData();
+    parsing->setControlPoint(point(202));
+    parsing->run(true);
+    EXPECT_EQ(parsing->axis_map_1, (std::map<std::string, std::string>{{"x", "z"}, {"y", "x"}, {"z", "y"}}));
+}
+
+TEST_F(PacketPipeline, RunningStateFromSpeed) {
+    // Module type 10 with packet type 1 runs no adapter, so the results and
+    // the adapter's answer set here reach the running-state step unchanged.
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        float speed;
+        bool with_control_point;
+        bool history;
+        bool calculated;
+        uint32_t status_calc;
+        int mode;
+    };
+    const Case cases[] = {
+        {"above 10", 10.5f, true, false, true, 0, 1},
+        {"exactly 10", 10.0f, true, false, true, 0, 2},
+        {"stopped", 0.0f, true, false, true, 2, 2},
+        {"speed NaN", nan, true, false, true, 0, 0},
+        {"no control point", 10.5f, false, false, true, 0, 0},
+        {"reprocessing", 10.5f, true, true, true, 0, 0},
+        {"not calculated", 10.5f, true, false, false, 0, 0},
+        {"failed result", 10.5f, true, false, true, 1, 0},
+    };
+    for (const auto& c : cases) {
+        database.exec("UPDATE aggregate SET mode = 0");
+        const auto parsing = open_packet(1);
+        parsing->readData();
+        parsing->type_mod = 10;
+        parsing->history = c.history;
+        parsing->calculated = c.calculated;
+        parsing->values = {{"SPEED", c.speed}};
+        parsing->results = {result_of(301, 201, parsing->values)};
+        parsing->results[0].status_calc = c.status_calc;
+        parsing->setControlPoint(point(201));
+        parsing->run(c.with_control_point);
+        EXPECT_EQ(aggregate_mode(), c.mode) << c.what;
+    }
+}
+
+TEST_F(PacketPipeline, BindsNamedValuesToVisualizations) {
+    const auto parsing = open_packet(1);
+    parsing->results = {result_of(301, 201, {{"SPEED", 1000001.0f}, {"FRM", 1000000.0f}, {"OTHER", 3.0f}}),
+                        result_of(301, 201, {{"SPEED", -1000000.0f}, {"FRM", -1000001.0f}})};
+    for (int i = 0; i < 2; ++i) parsing->updateLatest(i, shown->getData({1, 2, 3}, 301, 201));
+
+    struct Expected {
+        std::string name;
+        float value;
+        int visualization;
+    };
+    const std::vector<std::vector<Expected>> expected = {
+        {{"FRM", 1000000.0f, 602}, {"SPEED", std::nanf(""), 601}},
+        {{"FRM", std::nanf(""), 602}, {"SPEED", -1000000.0f, 601}},
+    };
+    for (std::size_t r = 0; r < expected.size(); ++r) {
+        const auto& params = parsing->results[r].params;
+        ASSERT_EQ(params.size(), expected[r].size()) << "result " << r;
+        for (std::size_t k = 0; k < params.size(); ++k) {
+            EXPECT_EQ(params[k].name_param, expected[r][k].name);
+            EXPECT_EQ(params[k].visualization_id, expected[r][k].visualization);
+            if (std::isnan(expected[r][k].value))
+                EXPECT_TRUE(std::isnan(params[k].value)) << params[k].name_param;
+            else
+                EXPECT_EQ(params[k].value, expected[r][k].value) << params[k].name_param;
+            EXPECT_TRUE(std::isnan(params[k].middle) && std::isnan(params[k].trend) && std::isnan(params[k].monotone));
+        }
+    }
+    EXPECT_EQ(parsing->print_result(parsing->results[1]),
+              "channel: 301, control_point: 201, status_calc: 0, status_vector: 0\n"
+              "FRM: nan\n"
+              "SPEED: -1000000\n");
+}
+
+TEST_F(PacketPipeline, WriteStoresResultHistoryAndDefects) {
+    const auto parsing = open_packet(1);
+    parsing->results = {result_of(301, 201, {{"SPEED", 1480.0f}, {"FRM", 24.5f}})};
+    parsing->results[0].status_vector = 0x80000001u;
+    parsing->updateLatest(0, shown->getData({1, 2, 3}, 301, 201));
+
+    parsing->write(parsing->results[0]);
+    EXPECT_EQ(database.exec("SELECT * FROM defects").size(), 0u);
+
+    database.exec("DELETE FROM result_base; DELETE FROM math_history");
+    parsing->defects = {{12, 1}, {5, 2}};
+    parsing->write(parsing->results[0]);
+
+    const auto values = database.exec(
+        "SELECT visualization_id, value, param_info_id, source, status_calc, receipt_date FROM result_base "
+        "ORDER BY visualization_id");
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0][0].as<int>(), 601);
+    EXPECT_EQ(values[0][1].as<double>(), 1480.0);
+    EXPECT_EQ(values[1][0].as<int>(), 602);
+    EXPECT_EQ(values[1][1].as<double>(), 24.5);
+    EXPECT_EQ(values[1][2].as<int>(), 1);
+    EXPECT_EQ(values[1][3].as<long>(), 1001);
+    EXPECT_EQ(values[1][5].as<std::string>(), "2026-03-05 07:04:09");
+    const auto history = database.exec("SELECT param_info_id, status_vector FROM math_history");
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0][0].as<int>(), 1);
+    EXPECT_EQ(history[0][1].as<long>(), 0x80000001L);
+    EXPECT_EQ(database.exec("SELECT * FROM defects WHERE id = 1").size(), 1u);
+}
+
+TEST_F(PacketPipeline, DefectNotificationsNameTheRunsControlPoint) {
+    const auto parsing = open_packet(1);
+    parsing->setControlPoint(point(201));
+    parsing->run_defects = {{12, 1}};
+    parsing->control_defects();
+    const auto rows = database.exec(
+        "SELECT message_code, type_message_id, channel_id, control_point_id, source, status "
+        "FROM notification ORDER BY id");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].as<std::string>(), "2012");
+    EXPECT_EQ(rows[0][1].as<int>(), 2);
+    EXPECT_TRUE(rows[0][2].as<int>() == 301 || rows[0][2].as<int>() == 302);
+    EXPECT_EQ(rows[0][3].as<int>(), 201);
+    EXPECT_EQ(rows[0][4].as<long>(), 1001);
+    EXPECT_EQ(rows[0][5].as<int>(), 0);
+
+    // A later run that finds nothing notifies nothing, though the packet
+    // keeps its defects for writing.
+    parsing->defects = {{12, 1}};
+    parsing->setControlPoint(point(202));
+    parsing->run(true);
+    EXPECT_TRUE(parsing->run_defects.empty());
+    EXPECT_EQ(parsing->defects, (std::map<int, int>{{12, 1}}));
+    parsing->control_defects();
+    EXPECT_EQ(database.exec("SELECT * FROM notification").size(), 1u);
+
+    // A control point without channels passes no channel.
+    control_point bare;
+    bare.id = 203;
+    parsing->setControlPoint(bare);
+    parsing->run_defects = {{5, 0}};
+    parsing->control_defects();
+    const auto bare_rows = database.exec("SELECT channel_id, type_message_id FROM notification WHERE message_code = '2005'");
+    ASSERT_EQ(bare_rows.size(), 1u);
+    EXPECT_TRUE(bare_rows[0][0].is_null());
+    EXPECT_EQ(bare_rows[0][1].as<int>(), 1);
+}
+
+TEST_F(PacketPipeline, MessageBusLine) {
+    const auto parsing = open_packet(1);
+    testing::internal::CaptureStdout();
+    parsing->write_kafka(result_of(301, 201, {}), "results", 7);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "write_kafka: topic: results, id: 7\n");
+}
+
+}  // namespace
