@@ -13,3 +13,8 @@ void load_plant_fixture(TestDatabase& db) {
     text << in.rdbuf();
     db.exec(text.str());
 }
+
+PlantTest::PlantTest() {
+    load_plant_fixture(database);
+    storage = std::make_unique<WorkPostgreSQL>("", database.name(), "", "", &log);
+}

@@ -13,21 +13,13 @@
 
 namespace {
 
-class AggregateContext : public testing::Test {
+class AggregateContext : public PlantTest {
 protected:
-    void SetUp() override {
-        load_plant_fixture(database);
-        storage = std::make_unique<WorkPostgreSQL>("", database.name(), "", "", &log);
-    }
-
     std::unique_ptr<Aggregate> aggregate_of(long source) {
         return std::make_unique<Aggregate>(storage.get(), source, &log, "2026-03-05 07:04:09", &cache);
     }
 
-    TestDatabase database;
-    PrintLog log{false, false, ""};
     DataCache cache;
-    std::unique_ptr<WorkPostgreSQL> storage;
 };
 
 const control_point* find_point(const Aggregate& aggregate, int id) {
@@ -115,21 +107,17 @@ struct StatusCase {
     int max_point;     // control point named by the notification
 };
 
-class EquipmentStatus : public testing::TestWithParam<StatusCase> {};
+class EquipmentStatus : public PlantTest, public testing::WithParamInterface<StatusCase> {};
 
 TEST_P(EquipmentStatus, MeanMaximumAndNotification) {
     const StatusCase& c = GetParam();
-    TestDatabase database;
-    load_plant_fixture(database);
     for (int k = 0; k < 3; ++k)
         database.exec("UPDATE control_point SET status = " + std::to_string(c.status[k]) +
                       ", significance_coefficient = " + std::to_string(c.kz[k]) +
                       " WHERE id = " + std::to_string(201 + k));
     database.exec("UPDATE aggregate SET status_type = " + std::to_string(c.status_type));
-    PrintLog log(false, false, "");
     DataCache cache;
-    WorkPostgreSQL storage("", database.name(), "", "", &log);
-    Aggregate aggregate(&storage, 1001, &log, "2026-03-05 07:04:09", &cache);
+    Aggregate aggregate(storage.get(), 1001, &log, "2026-03-05 07:04:09", &cache);
 
     aggregate.calculateStatus();
 

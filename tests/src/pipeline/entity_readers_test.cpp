@@ -14,17 +14,7 @@
 
 namespace {
 
-class EntityReaders : public testing::Test {
-protected:
-    void SetUp() override {
-        load_plant_fixture(database);
-        storage = std::make_unique<WorkPostgreSQL>("", database.name(), "", "", &log);
-    }
-
-    TestDatabase database;
-    PrintLog log{false, false, ""};
-    std::unique_ptr<WorkPostgreSQL> storage;
-};
+using EntityReaders = PlantTest;
 
 std::vector<int> ids_of(const std::vector<visualization>& rows) {
     std::vector<int> ids;

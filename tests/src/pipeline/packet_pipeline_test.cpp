@@ -19,13 +19,8 @@
 
 namespace {
 
-class PacketPipeline : public testing::Test {
+class PacketPipeline : public PlantTest {
 protected:
-    void SetUp() override {
-        load_plant_fixture(database);
-        storage = std::make_unique<WorkPostgreSQL>("", database.name(), "", "", &log);
-    }
-
     // The per-packet objects of a packet as the loops build them.
     std::unique_ptr<DataParsing> open_packet(int id) {
         storage->readParamInfo(id, packet);
@@ -44,10 +39,7 @@ protected:
 
     int aggregate_mode() { return database.exec("SELECT mode FROM aggregate WHERE id = 100")[0][0].as<int>(); }
 
-    TestDatabase database;
-    PrintLog log{false, false, ""};
     DataCache cache;
-    std::unique_ptr<WorkPostgreSQL> storage;
     param_info packet;
     std::unique_ptr<Module> module;
     std::unique_ptr<Aggregate> aggregate;
