@@ -135,9 +135,9 @@ bool DataParsing::decode_raw(raw& row) {
     if (data.size() < 2) return false;
     bool fits = layout_fits(row, form, data.size() - 2);
     const std::size_t end = data.size();
-    // Only waveform samples of an unknown encoding are left unconverted.
-    const bool converted = form != Form::waveform || converts(row.c_type);
-    if (converted && !all_hex(data, 2, end)) return false;
+    // Samples of an unknown encoding are left unconverted; series times and
+    // the bytes of a text row always are converted.
+    if ((form == Form::text || converts(row.c_type)) && !all_hex(data, 2, end)) return false;
     const std::size_t width = width_of(row.c_type);
 
     if (form == Form::waveform) {
@@ -148,6 +148,7 @@ bool DataParsing::decode_raw(raw& row) {
     } else if (form == Form::series) {
         std::map<std::string, double> series;
         for (std::size_t at = 2; at + time_digits + width <= end; at += time_digits + width) {
+            if (!all_hex(data, at, at + time_digits)) return false;
             const uint64_t bits = std::stoull(reversed_bytes(data, at, time_digits), nullptr, 16);
             const std::string key = bits > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
                                         ? std::string()

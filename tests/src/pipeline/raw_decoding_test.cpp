@@ -82,6 +82,14 @@ TEST(RawDecoding, UnknownEncodingGivesNaNWithoutReadingTheDigits) {
     }
 }
 
+TEST(RawDecoding, UnknownEncodingInASeriesStillReadsTheTime) {
+    raw row = row_of(7, 0, "t", little_endian(1700000000, 8) + "zz");
+    ASSERT_TRUE(DataParsing::decode_raw(row));
+    ASSERT_EQ(row.series.size(), 1u);
+    EXPECT_EQ(row.series.begin()->first, "2023-11-14 22:13:20");
+    EXPECT_TRUE(std::isnan(row.series.begin()->second));
+}
+
 TEST(RawDecoding, LowerCaseDigitsAndAnEmptyWaveform) {
     raw lower = row_of(2, 2, "x", "feff");
     ASSERT_TRUE(DataParsing::decode_raw(lower));
@@ -146,6 +154,7 @@ TEST(RawDecoding, MalformedRowsAreRefusedWithoutThrowing) {
         {"non-hexadecimal waveform digits", row_of(2, 2, "x", "01ZZ")},
         {"series digits not a multiple of the record", row_of(7, 2, "t", little_endian(1700000000, 8) + "01")},
         {"series time beyond 64 bits", row_of(7, 2, "t", "FFFFFFFFFFFFFFFF0100")},
+        {"series time not hexadecimal", row_of(7, 0, "t", "ZZ00000000000000" "01")},
         {"text row of odd length", row_of(15, 5, "", "41424301000000" "0")},
         {"text row without its trailer", row_of(15, 5, "", "010000")},
         {"text row with non-hexadecimal text", row_of(15, 5, "", "4G01000000")},
