@@ -58,7 +58,7 @@ double series(double z) {
 }
 
 // Miller's backward recurrence for 2 < z < kRl.
-int recurrence(double z, double* y) {
+int cmlri(double z, double* y) {
     const double iaz = std::floor(z);
     double ck = (iaz + 1.0) / z;
     const double rz = 2.0 / z;
@@ -98,7 +98,7 @@ int recurrence(double z, double* y) {
         const double pt = p2;
         p2 = p1 + (fkk * rz) * pt;
         p1 = pt;
-        ack = (1.0 - 0.0 / fkk) * bk;
+        ack = (1.0 - 0.0 / fkk) * bk;  // Neumann weight, constant for order 0
         sum = sum + (ack + bk) * p1;
         bk = ack;
         fkk = fkk - 1.0;
@@ -114,7 +114,7 @@ int recurrence(double z, double* y) {
 }
 
 // Asymptotic expansion e^z / sqrt(2πz) · Σ ck_j for z ≥ kRl.
-int asymptotic(double z, double* y) {
+int casyi(double z, double* y) {
     double a1 = std::sqrt(kInvTwoPi / z);
     if (std::fabs(z) > kElim) {
         *y = rtNaN;
@@ -127,7 +127,6 @@ int asymptotic(double z, double* y) {
     double sqk = -1.0;
     double sgn = 1.0;
     double cs1 = 1.0;
-    double cs2 = 1.0;
     double ck = 1.0;
     double ak = 0.0;
     double aa = 1.0;
@@ -136,7 +135,6 @@ int asymptotic(double z, double* y) {
     bool converged = false;
     for (int j = 1; j <= kMaxAsymptoticTerms && !converged; ++j) {
         ck = (ck * sqk) / dk;
-        cs2 = cs2 + ck;
         sgn = -sgn;
         cs1 = cs1 + sgn * ck;
         dk = dk + ez;
@@ -149,7 +147,8 @@ int asymptotic(double z, double* y) {
     if (!converged) {
         return kNoConvergence;
     }
-    // The e^(−2z) term of the continuation vanishes for a real z.
+    // The e^(−2z) term of the continuation (the unsigned series times i·sign
+    // of Im z) vanishes for a real z, so only the alternating series counts.
     *y = cs1 * a1;
     return kDone;
 }
@@ -165,7 +164,7 @@ double bessel_i0(double z) {
         return series(z);
     }
     double y = 0.0;
-    const int code = z < kRl ? recurrence(z, &y) : asymptotic(z, &y);
+    const int code = z < kRl ? cmlri(z, &y) : casyi(z, &y);
     if (code == kNoConvergence) {
         return rtNaN;
     }

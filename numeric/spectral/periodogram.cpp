@@ -19,10 +19,6 @@ bool usable_nfft(double nfft) {
     return nfft >= 2.0 && nfft <= kMaxTransformLength && std::floor(nfft) == nfft;
 }
 
-double rate_or_two_pi(double Fs) {
-    return std::isnan(Fs) ? kTwoPi : Fs;
-}
-
 double doubled(double v) {
     return v + v;
 }
@@ -42,6 +38,10 @@ creal_T divided(creal_T v, double s) {
 }  // namespace
 
 namespace internal {
+
+double rate_or_two_pi(double Fs) {
+    return std::isnan(Fs) ? kTwoPi : Fs;
+}
 
 bool is_onesided(const char range[8]) {
     return std::memcmp(range, "onesided", 8) == 0;
@@ -70,7 +70,7 @@ void fold_and_scale(const array<T, 1>& Sxx, const char range[8], double nfft, do
     } else {
         Pxx = Sxx;
     }
-    const double divisor = std::isnan(Fs) ? kTwoPi : Fs;
+    const double divisor = rate_or_two_pi(Fs);
     for (std::int32_t k = 0; k < Pxx.size(0); ++k) {
         Pxx[k] = divided(Pxx[k], divisor);
     }
@@ -107,7 +107,7 @@ void computeDFT(const array<double, 1>& xin, double nfft, double Fs, array<creal
         fft(wrapped, nfft, X);
     }
 
-    const double R = rate_or_two_pi(Fs);
+    const double R = internal::rate_or_two_pi(Fs);
     const double df = R / nfft;
     F.set_size(n);
     for (std::int32_t k = 0; k < n; ++k) {
@@ -128,7 +128,7 @@ void computeperiodogram(const array<double, 1>& x, const array<double, 1>& win, 
                         double Fs, const char range[8], unsigned char reassign,
                         array<double, 1>& Sxx, array<double, 1>& F, array<creal_T, 1>& RPxx,
                         array<double, 2>& Fc) {
-    const double R = rate_or_two_pi(Fs);
+    const double R = internal::rate_or_two_pi(Fs);
     array<double, 1> xw;
     bsxfun(x, win, xw);
     array<creal_T, 1> X;

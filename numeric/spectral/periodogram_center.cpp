@@ -16,9 +16,7 @@ bool odd_length(double nfft) {
 bool onesided_ignoring_case(const char range[8]) {
     const char* expected = "onesided";
     for (int i = 0; i < 8; ++i) {
-        const char c = range[i] >= 'A' && range[i] <= 'Z' ? static_cast<char>(range[i] - 'A' + 'a')
-                                                           : range[i];
-        if (c != expected[i]) {
+        if (internal::to_lower_ascii(range[i]) != expected[i]) {
             return false;
         }
     }
@@ -96,7 +94,7 @@ void psdcenterdc(array<double, 1>& Pxx, const array<double, 1>& F, double nfft, 
         F_out[static_cast<std::int32_t>(k)] = F[run[k] - 1];
     }
     // The rows before zero frequency get negative frequencies.
-    const double R = std::isnan(Fs) ? 6.283185307179586 : Fs;
+    const double R = internal::rate_or_two_pi(Fs);
     if (onesided) {
         const std::int32_t mirrored = F_out.size(0) - n;
         for (std::int32_t k = 0; k < mirrored; ++k) {

@@ -168,7 +168,7 @@ void reassigned_power(const array<creal_T, 1>& RPxx, array<double, 2>& Fc,
                       const periodogram_options_T& options, array<creal_T, 1>& folded) {
     computepsd(RPxx, options.range, options.nfft, options.Fs, folded);
     makeOnesidedWc(options.range, Fc, options.nfft);
-    const double R = std::isnan(options.Fs) ? kTwoPi : options.Fs;
+    const double R = rate_or_two_pi(options.Fs);
     for (std::int32_t k = 0; k < Fc.numel(); ++k) {
         Fc[k] = options.centerdc == 1 ? mod_rule(Fc[k] + R / 2.0, R) - R / 2.0
                                       : mod_rule(Fc[k], R);

@@ -36,14 +36,9 @@ constexpr std::int32_t kNeutralCodes[] = {11, 12, 13, 14, 16, 17, 18, 19};
 constexpr char kOnesided[8] = {'o', 'n', 'e', 's', 'i', 'd', 'e', 'd'};
 constexpr char kTwosided[8] = {'t', 'w', 'o', 's', 'i', 'd', 'e', 'd'};
 
-// Lower-case map: only the ASCII capitals change.
-char to_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool prefix_matches(std::string_view keyword, const std::array<char, 3>& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (to_lower(keyword[i]) != to_lower(text[i])) {
+        if (internal::to_lower_ascii(keyword[i]) != internal::to_lower_ascii(text[i])) {
             return false;
         }
     }
@@ -100,6 +95,10 @@ bool checkUniqueOpts(std::int32_t count) {
 
 namespace internal {
 
+char to_lower_ascii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 std::int32_t get_match(const std::array<char, 3>& text, char match[15], std::int32_t match_size[2]) {
     std::memset(match, ' ', 4);
     match_size[0] = 1;
@@ -151,7 +150,7 @@ bool psdoptions(double nfft, double Fs, const std::array<char, 3>& keyword,
     }
     std::array<char, 3> lower{};
     for (std::size_t i = 0; i < keyword.size(); ++i) {
-        lower[i] = to_lower(keyword[i]);
+        lower[i] = internal::to_lower_ascii(keyword[i]);
     }
     char match[15];
     std::int32_t match_size[2];

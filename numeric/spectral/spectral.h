@@ -135,6 +135,10 @@ std::int32_t get_match(const std::array<char, 3>& text, char match[15],
 // (case-sensitive); codes 9 and 13 have no keyword.
 std::array<bool, 19> i_strcmp(const char* text, const std::int32_t size[2]);
 
+// Lower-case map of the keyword matching: only ASCII capitals change.
+char to_lower_ascii(char c);
+// Rate of the frequency grid: Fs, or 2π for normalised frequency (NaN).
+double rate_or_two_pi(double Fs);
 // Range text "onesided", compared byte by byte.
 bool is_onesided(const char range[8]);
 // Bins of the one-sided part of an nfft-point spectrum (a whole nfft ≥ 1).

@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "numeric/numeric.h"
+#include "spectral_fixtures.h"
 
 namespace {
 
-using numeric::coder::array;
-
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
+using namespace spectral_test;
 
 struct Envelope {
     array<double, 1> es, f, env, t;
@@ -20,13 +19,6 @@ Envelope run(array<double, 2>& x, double fs) {
     Envelope out;
     numeric::coder::envspectrum(x, fs, out.es, out.f, out.env, out.t);
     return out;
-}
-
-array<double, 2> row(const std::vector<double>& v) {
-    array<double, 2> a;
-    a.set_size(1, static_cast<std::int32_t>(v.size()));
-    for (std::size_t i = 0; i < v.size(); ++i) a[static_cast<std::int32_t>(i)] = v[i];
-    return a;
 }
 
 // Carrier at 5·fs/16 modulated in amplitude by depth·cos(2π·fm·t).

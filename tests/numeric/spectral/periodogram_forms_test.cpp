@@ -4,31 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "numeric/numeric.h"
+#include "spectral_fixtures.h"
 
 namespace {
 
-using numeric::coder::array;
+using namespace spectral_test;
 
 constexpr double kTwoPi = 6.283185307179586;
-
-array<double, 1> column(const std::vector<double>& v) {
-    array<double, 1> a;
-    a.set_size(static_cast<std::int32_t>(v.size()));
-    for (std::size_t i = 0; i < v.size(); ++i) a[static_cast<std::int32_t>(i)] = v[i];
-    return a;
-}
-
-array<double, 2> column2(const std::vector<double>& v) {
-    array<double, 2> a;
-    a.set_size(static_cast<std::int32_t>(v.size()), 1);
-    for (std::size_t i = 0; i < v.size(); ++i) a[static_cast<std::int32_t>(i)] = v[i];
-    return a;
-}
-
-template <typename A>
-std::vector<double> values(const A& a) {
-    return std::vector<double>(a.begin(), a.end());
-}
 
 std::vector<double> real_parts(const array<creal_T, 1>& a) {
     std::vector<double> v;
@@ -42,7 +24,7 @@ std::vector<double> real_parts(const array<creal_T, 1>& a) {
 TEST(ReassignTest, PowerMovesToTheNearestBin) {
     const array<double, 1> P = column({1, 2, 3, 4});
     const array<double, 1> f = column({0, 1, 2, 3});
-    const array<double, 2> Fc = column2({0.2, 0.6, 2.5, 3.6});
+    const array<double, 2> Fc = column_matrix({0.2, 0.6, 2.5, 3.6});
     array<creal_T, 1> RP;
     numeric::coder::internal::reassignPeriodogram(P, f, Fc, "onesided", RP);
     EXPECT_EQ(real_parts(RP), (std::vector<double>{1, 2, 0, 3}));  // 3.6 falls outside
@@ -144,10 +126,10 @@ TEST(CenterTest, EmptyFrequenciesReturnTheInput) {
 }
 
 TEST(CenterTest, CorrectedFrequenciesAreReorderedNotShifted) {
-    array<double, 2> Wc = column2({0.5, 1.5, 2.5, 3.5});
+    array<double, 2> Wc = column_matrix({0.5, 1.5, 2.5, 3.5});
     numeric::coder::internal::centerWc(4.0, "twosided", Wc);
     EXPECT_EQ(values(Wc), (std::vector<double>{3.5, 0.5, 1.5, 2.5}));
-    Wc = column2({0.5, 1.5, 2.5});
+    Wc = column_matrix({0.5, 1.5, 2.5});
     numeric::coder::internal::centerWc(4.0, "onesided", Wc);
     EXPECT_EQ(values(Wc), (std::vector<double>{-1.5, 0.5, 1.5, 2.5}));
 }

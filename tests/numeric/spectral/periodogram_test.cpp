@@ -5,38 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "numeric/numeric.h"
+#include "spectral_fixtures.h"
 
 namespace {
 
-using numeric::coder::array;
-
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
-
-array<double, 1> column(const std::vector<double>& v) {
-    array<double, 1> a;
-    a.set_size(static_cast<std::int32_t>(v.size()));
-    for (std::size_t i = 0; i < v.size(); ++i) a[static_cast<std::int32_t>(i)] = v[i];
-    return a;
-}
-
-std::vector<double> values(const array<double, 1>& a) {
-    return std::vector<double>(a.begin(), a.end());
-}
-
-std::vector<double> values(const array<double, 2>& a) {
-    return std::vector<double>(a.begin(), a.end());
-}
-
-// Deterministic test signal with no structure.
-std::vector<double> noise(int n) {
-    std::vector<double> x(n);
-    unsigned state = 12345u;
-    for (double& v : x) {
-        state = state * 1103515245u + 12345u;
-        v = static_cast<double>((state >> 8) & 0xffff) / 65536.0 - 0.5;
-    }
-    return x;
-}
+using namespace spectral_test;
 
 TEST(PeriodogramTest, ImpulseSpreadsEvenly) {
     std::vector<double> x(8, 0.0);

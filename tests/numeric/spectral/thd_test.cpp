@@ -4,19 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "numeric/numeric.h"
+#include "spectral_fixtures.h"
 
 namespace {
 
-using numeric::coder::array;
-
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
-
-array<double, 1> column(const std::vector<double>& v) {
-    array<double, 1> a;
-    a.set_size(static_cast<std::int32_t>(v.size()));
-    for (std::size_t i = 0; i < v.size(); ++i) a[static_cast<std::int32_t>(i)] = v[i];
-    return a;
-}
+using namespace spectral_test;
 
 // Record of n samples at fs: sum of sines (frequency, amplitude) plus offset.
 array<double, 2> record(int n, double fs, std::vector<std::pair<double, double>> tones,
