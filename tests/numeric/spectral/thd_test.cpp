@@ -113,6 +113,14 @@ TEST(ThdTest, RecordsTooShortForASpectrumGiveNaN) {
     }
 }
 
+TEST(ThdTest, ConstantRecordHasNoFundamental) {
+    // The mean removed, the spectrum is zero: the fundamental's centroid is
+    // 0/0, so no harmonic target lies on the grid and r is 0/0.
+    const Distortion d = thd_500(record(64, 500.0, {}, 2.0));
+    EXPECT_TRUE(std::isnan(d.r));
+    for (int k = 0; k < 5; ++k) EXPECT_TRUE(std::isnan(d.freq[k])) << k;
+}
+
 TEST(BandpowerTest, RectangleWidths) {
     // From 0 Hz every bin takes its right distance, the last the mean one.
     EXPECT_EQ(numeric::coder::bandpower(column({1, 1, 1}), column({0, 1, 2})), 3.0);
