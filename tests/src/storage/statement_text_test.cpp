@@ -1,0 +1,217 @@
+// The statement texts as the server receives them, read back from the
+// server's log with log_statement = all.
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "src/storage/storage_fixture.h"
+
+namespace {
+
+class StatementTextTest : public StorageTest {
+protected:
+    static std::string server_log() {
+        const char* dir = std::getenv("PGHOST");
+        std::ifstream in(std::string(dir ? dir : "") + "/server.log");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
+    if (server_log().empty()) GTEST_SKIP() << "no server log in $PGHOST/server.log";
+    db_->exec("SELECT create_result_partition(17);"
+              "INSERT INTO defects VALUES (501, 1, 1)");
+    db_->exec("ALTER DATABASE " + db_->name() + " SET log_statement = 'all'");
+    WorkPostgreSQL s("", db_->name(), "", "", log_.get());
+
+    calc_result r;
+    r.param_info_id = 501;
+    r.receipt_date = "2026-03-05 07:04:09.250000";
+    r.source = 123;
+    r.status_calc = 2;
+    result_param p;
+    p.visualization_id = 17;
+    p.value = 2.5f;
+    p.trend = 2.5f;
+    r.params = {p};
+
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::vector<std::string> statements;
+    };
+    const std::string T = "TO_TIMESTAMP('2026-03-05 12:00:00.000000','yyyy-mm-dd hh24:mi:ss.ff6')";
+    const std::string key =
+        "SELECT COUNT(*) FROM NOTIFICATION WHERE SOURCE = 10 AND GATEWAY_ID IS NULL AND "
+        "CHANNEL_ID = 3 AND CONTROL_POINT_ID = 4 AND MESSAGE_CODE = '";
+    const Case cases[] = {
+        {"readVisualization", [&] { std::vector<visualization> v; s.readVisualization(77, v); },
+         {"SELECT VISUALIZATION.ID, VISUALIZATION.NAME_PARAM, VISUALIZATION.GREEN, "
+          "VISUALIZATION.YELLOW, VISUALIZATION.ORANGE, VISUALIZATION.KZ, VISUALIZATION.ACTIVE, "
+          "VISUALIZATION.MIDDLE, VISUALIZATION.TREND, CHANNEL_ID, CONTROL_POINT_ID, "
+          "LATEST_MIDDLE_VALUE, LATEST_RAW_VALUE, RUL_ACTIVE, op.TYPE_CORRIDOR, "
+          "VISUALIZATION.CORRIDOR_ZERO, VISUALIZATION.CORRIDOR_ACTIVE, VISUALIZATION.TYPE_PARAM, "
+          "VISUALIZATION.MESSAGE_SETTINGS, VISUALIZATION.RUL_DATA, VISUALIZATION.VALUE_AT FROM "
+          "VISUALIZATION JOIN observed_param op on visualization.name_param = op.name WHERE "
+          "SOURCE = 77"}},
+        {"readAggregate",
+         [&] {
+             int i = 0;
+             std::string t;
+             s.readAggregate(6, i, i, i, i, i, i, t, t, t);
+         },
+         {"SELECT aggregate.id, node_id, type_aggregate_id, type_equipment_id, status_type, "
+          "rul_days, trend_start, aggregate.name, organization_alias FROM aggregate JOIN "
+          "observed_node on2 ON aggregate.node_id = on2.id WHERE aggregate.id = (SELECT "
+          "aggregate_id FROM control_point WHERE id = 6)"}},
+        {"readModuleParam", [&] { std::vector<module_param> v; s.readModuleParam(6, 2, v); },
+         {"SELECT name, value, type_module, type_param, module_revision, type_settings, "
+          "sub_1_packet FROM MODULE_PARAM WHERE TYPE_MODULE = 6 AND MODULE_REVISION = 2"}},
+        {"readParamInfo",
+         [&] {
+             param_info one;
+             s.readParamInfo(5, one);
+             std::vector<param_info> v;
+             s.readParamInfo(7, "2026-03-05 10:00:00", "2026-03-05 13:00:00", v);
+         },
+         {"SELECT SOURCE, TYPE_MOD, TYPE_PARAM, RECEIPT_DATE, TU_ERROR, PARAM_SETTINGS, "
+          "MODULE_CONFIG, KIND FROM PARAM_INFO WHERE ID=5",
+          "SELECT ID, SOURCE, TYPE_MOD, TYPE_PARAM, RECEIPT_DATE, TU_ERROR, PARAM_SETTINGS, "
+          "MODULE_CONFIG, KIND FROM PARAM_INFO WHERE SOURCE=7 AND type_param<>0 AND "
+          "RECEIPT_DATE>'2026-03-05 10:00:00' AND RECEIPT_DATE<'2026-03-05 13:00:00' ORDER BY "
+          "RECEIPT_DATE"}},
+        {"getArrayResultId",
+         [&] {
+             std::vector<int> a;
+             std::vector<std::string> b;
+             std::vector<long> c;
+             std::vector<double> d;
+             s.getArrayResultId(" WHERE VISUALIZATION_ID = 17 ORDER BY RECEIPT_DATE DESC", "VALUE",
+                                a, b, c, d);
+         },
+         {"SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, VALUE FROM RESULT_BASE  WHERE "
+          "VISUALIZATION_ID = 17 ORDER BY RECEIPT_DATE DESC"}},
+        {"writeResultBase",
+         [&] {
+             s.writeResultBase("plant", r, false);
+             s.writeResultBase("plant", r, true);
+         },
+         {"INSERT INTO RESULT_BASE (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, VALUE, STATUS_CALC, "
+          "VISUALIZATION_ID, HAS_RAW_DATA) VALUES (nextval('result_base_id_seq'), 501, "
+          "TO_TIMESTAMP('2026-03-05 07:04:09.250000','yyyy-mm-dd hh24:mi:ss.ff6'), 123, 2.5, 2, "
+          "17, true)",
+          "SELECT COUNT(*) FROM RESULT_17 WHERE VISUALIZATION_ID = 17 AND RECEIPT_DATE = "
+          "TO_TIMESTAMP('2026-03-05 07:04:09.250000','yyyy-mm-dd hh24:mi:ss.ff6')",
+          "UPDATE RESULT_17 SET VALUE = 2.5, STATUS_CALC = 2 WHERE RECEIPT_DATE = "
+          "TO_TIMESTAMP('2026-03-05 07:04:09.250000','yyyy-mm-dd hh24:mi:ss.ff6')"}},
+        {"writeResultTmp",
+         [&] { s.writeResultTmp({{7, "2026-03-05 07:04:09.5", 1.5}, {9, "2026-3-5 7:4:10", NAN}}); },
+         {"INSERT INTO result_temp (V_ID, RECEIPT_DATE, VALUE) VALUES  (7, "
+          "TO_TIMESTAMP('2026-03-05 07:04:09.5','yyyy-mm-dd hh24:mi:ss.ff6'), 1.5),  (9, "
+          "TO_TIMESTAMP('2026-3-5 7:4:10','yyyy-mm-dd hh24:mi:ss.ff6'), NULL)"}},
+        {"writeLatestData", [&] { s.writeLatestData(r); },
+         {"UPDATE VISUALIZATION SET LATEST_RAW_VALUE = 2.5, LATEST_TREND_VALUE = 2.5,  VALUE_AT = "
+          "TO_TIMESTAMP('2026-03-05 07:04:09.250000', 'yyyy-mm-dd hh24:mi:ss.ff6') WHERE ID = 17"}},
+        {"writeDefects", [&] { s.writeDefects(501, {{12, 1}, {5, 2}}); },
+         {"SELECT COUNT(*) FROM DEFECTS WHERE id = 501", "DELETE FROM defects WHERE id = 501",
+          "INSERT INTO DEFECTS (ID, DEFECT_CODE, DEFECT_TYPE) VALUES (501, 5, 2)"}},
+        {"writeStatusStatusAggregate",
+         [&] { s.writeStatusStatusAggregate(2.5f, 10, "2026-03-05 07:04:09"); },
+         {"SELECT COUNT(*) FROM STATUS_AGGREGATE WHERE AGGREGATE_ID = 10 AND CALCULATED_AT = "
+          "TO_TIMESTAMP('2026-03-05 07:04:09','yyyy-mm-dd hh24:mi:ss.ff6')",
+          "INSERT INTO STATUS_AGGREGATE (ID, AGGREGATE_ID, STATUS, CALCULATED_AT) VALUES ( "
+          "nextval('status_aggregate_id_seq'), 10, 2.5, TO_TIMESTAMP('2026-03-05 "
+          "07:04:09','yyyy-mm-dd hh24:mi:ss.ff6'));"}},
+        {"writeStatusControlPoint",
+         [&] { s.writeStatusControlPoint(2.5f, 3.0f, 6, "2026-03-05 07:04:09"); },
+         {"UPDATE CONTROL_POINT SET STATUS = 2.5, STATUS_MAX = 3, STATUS_AT = "
+          "TO_TIMESTAMP('2026-03-05 07:04:09','yyyy-mm-dd hh24:mi:ss.ff6') WHERE ID = 6"}},
+        {"setHardwareStatusModule", [&] { s.setHardwareStatusModule(10, 5); },
+         {"UPDATE module SET hardware_status = (COALESCE(hardware_status, 0) | 32) WHERE source "
+          "= 10"}},
+        {"notificationSave",
+         [&] {
+             s.notificationSave("2", 10, "2026-03-05 12:00:00.000000", 0, 0, "", 2, "plant", 0, 3,
+                                4, false, 0);
+             s.notificationSave("1", 10, "2026-03-05 12:00:00.000000", 0, 0, "", 2, "plant", 0, 3,
+                                4, false, 0);
+         },
+         {key + "2' AND TYPE_MESSAGE_ID = 2 AND ORGANIZATION_ALIAS = 'plant' AND "
+                "VISUALIZATION_ID IS NULL AND DATE_OF_CREATION >= (" + T + " - INTERVAL '01' DAY)",
+          key + "2' AND TYPE_MESSAGE_ID = 2 AND STATUS = 0 AND ORGANIZATION_ALIAS = 'plant' AND "
+                "VISUALIZATION_ID IS NULL",
+          "INSERT INTO NOTIFICATION (ID, SOURCE, GATEWAY_ID, DATE_OF_CREATION, ADDITIONAL_INFO, "
+          "TYPE_MESSAGE_ID, STATUS, ACTIVE_DAYS, ORGANIZATION_ALIAS, RECOMMENDATION_ID, "
+          "CHANNEL_ID, CONTROL_POINT_ID, VISUALIZATION_ID, MESSAGE_CODE, DIAGNOSTIC_MODE) VALUES "
+          "(nextval('id_seq_rec'), 10, NULL, " + T + ", NULL, 2, 0, NULL, 'plant', NULL, 3, 4, "
+          "NULL, '2', false)",
+          key + "1' AND TYPE_MESSAGE_ID = 2 AND STATUS = 0 AND ORGANIZATION_ALIAS = 'plant' AND "
+                "VISUALIZATION_ID IS NULL AND DATE_OF_CREATION >= (" + T + " - INTERVAL '01' DAY)"}},
+        {"setNotificationStatus",
+         [&] { s.setNotificationStatus("2", 10, "", 1, 0, 2, "plant", 3, 4); },
+         {"UPDATE NOTIFICATION SET STATUS = 1 WHERE MESSAGE_CODE = '2' AND SOURCE = 10 AND "
+          "GATEWAY_ID IS NULL AND TYPE_MESSAGE_ID = 2 AND STATUS = 0 AND ORGANIZATION_ALIAS = "
+          "'plant' AND CHANNEL_ID = 3 AND CONTROL_POINT_ID = 4"}},
+        {"getRecommendationCode", [&] { s.getRecommendationCode("13", 2); },
+         {"SELECT id FROM RECOMMENDATION WHERE message_code ='13' AND type_message_id = 2 AND "
+          "enabled=true"}},
+        {"instance rows",
+         [&] {
+             std::string settings;
+             s.readVskCalculation(3, settings);
+             s.updateCalculation(3, 12, 5000, "2026-3-5 7:4:9");
+             s.writeVersion(3, R"({"version":"130b"})");
+         },
+         {"SELECT settings FROM VSK_CALCULATION  WHERE ID = 3",
+          "UPDATE VSK_CALCULATION SET SYNC_TIME = TO_TIMESTAMP('2026-3-5 "
+          "7:4:9','yyyy-mm-dd hh24:mi:ss'), LAG = 12, LAST_CALCULATED = 5000 WHERE ID = 3",
+          R"(UPDATE VSK_CALCULATION SET VERSION ='{"version":"130b"}' WHERE ID = 3)"}},
+        {"recalculation",
+         [&] {
+             int i = 0;
+             long l = 0;
+             std::string t;
+             s.readRecalculation(i, l, t, t, t);
+             s.writeRecalculation(1, 2, "2026-03-05 07:04:09");
+         },
+         {"SELECT id, source, time_start, time_stop, time_calculation FROM recalculation WHERE "
+          "state=1 AND control=1 ORDER BY created_at ASC LIMIT 1",
+          "UPDATE RECALCULATION SET STATE = 2, TIME_CALCULATION='2026-03-05 07:04:09' WHERE ID = "
+          "1"}},
+        {"readModule",
+         [&] {
+             unsigned int config = 0;
+             int i = 0;
+             bool b = false;
+             std::string t;
+             s.readModule(100, config, i, i, i, i, b, i, t, t, i);
+         },
+         {"SELECT TYPE_MODULE, BROADCASTING_PERIOD, GATEWAY_ID, CONFIG, MULTICHANNEL, REVISION, "
+          "ID FROM MODULE WHERE SOURCE=100",
+          "SELECT cp.aggregate_id, oo.utc_value, oo.alias_name FROM module LEFT JOIN channel ch on "
+          "module.source = ch.source JOIN channel_contol_point ccp on(ch.id = ccp.channel_id and "
+          "active = true) LEFT JOIN control_point cp on ccp.control_point_id = cp.id LEFT JOIN "
+          "aggregate a on cp.aggregate_id = a.id LEFT JOIN observed_node o on a.node_id = o.id "
+          "LEFT JOIN organization_object oo on o.organization_alias = oo.alias_name WHERE "
+          "module.source=100"}},
+        {"getModulesGateway", [&] { std::vector<module_data> v; s.getModulesGateway(1, v); },
+         {"SELECT SOURCE, BROADCASTING_PERIOD, ORGANIZATION_ALIAS, UTC_VALUE, TYPE_MODULE, "
+          "MODULE.CONNECTION_STATUS, MODULE.ID, DATA_IN_UTC_0 FROM MODULE JOIN gateway g on "
+          "module.gateway_id = g.id JOIN observed_node o on g.node_id = o.id JOIN "
+          "organization_object oo on o.organization_alias = oo.alias_name WHERE GATEWAY_ID = 1 "
+          "AND BROADCASTING_PERIOD IS NOT NULL"}},
+    };
+    for (const Case& c : cases) c.run();
+
+    const std::string received = server_log();
+    for (const Case& c : cases) {
+        for (const std::string& statement : c.statements) {
+            EXPECT_NE(received.find("LOG:  statement: " + statement + "\n"), std::string::npos)
+                << c.name << ": " << statement;
+        }
+    }
+}
+
+}  // namespace
