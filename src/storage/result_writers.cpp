@@ -33,8 +33,10 @@ bool is_hex_bytes_literal(const std::string& literal) {
 
 }  // namespace
 
+// By the server's unique-violation state, whatever the language of its
+// messages or the name of a partition's index, and by the index's name.
 bool WorkPostgreSQL::is_duplicate_result(const pqxx::sql_error& error) {
-    return error.sqlstate() == "23505" &&
+    return error.sqlstate() == "23505" ||
            std::string(error.what()).find("result_visualization_id_index") != std::string::npos;
 }
 

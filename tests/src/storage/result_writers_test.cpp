@@ -82,6 +82,17 @@ TEST_F(ResultWritersTest, DuplicateRaisesNotification27OnceAndLaterValuesAreStil
     EXPECT_EQ(logged(), "error duplicate data\nwrite table notification, pl'ant, error: 27\n");
 }
 
+TEST_F(ResultWritersTest, DuplicateIsRecognisedByItsStateWhateverTheIndexName) {
+    // A partition made without the schema's function gets an index name of
+    // the server's choosing.
+    db_->exec("CREATE TABLE result_30 PARTITION OF result_base FOR VALUES IN (30)");
+    storage_->writeResultBase("plant", result_of({param(30, 1.0f)}), false);
+    storage_->writeResultBase("plant", result_of({param(30, 2.0f), param(17, 3.0f)}), false);
+    EXPECT_EQ(stored(30, "value"), "1|;");
+    EXPECT_EQ(stored(17, "value"), "3|;");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM notification WHERE message_code = '27'"), "1");
+}
+
 TEST_F(ResultWritersTest, CheckedWriteReplacesTheStoredValue) {
     storage_->writeResultBase("plant", result_of({param(17, 1.0f)}), false);
     calc_result again = result_of({param(17, nan), param(18, 6.5f)});
