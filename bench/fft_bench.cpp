@@ -1,7 +1,8 @@
 // Timing of the forward transform and the analytic signal. Where FFTW is
 // installed, the same inputs are transformed by FFTW too (an estimated plan,
 // made inside the timed loop as every call of the library builds its own
-// tables) and the ratio library/FFTW is printed for every size.
+// tables) and the ratio library/FFTW is printed for every size. With
+// --benchmark_repetitions=N the ratio is taken of the medians.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -100,8 +101,10 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
+    // The median of the repetitions where there are several, else the run.
     double time(const std::string& name) const {
-        const auto it = times_.find(name);
+        auto it = times_.find(name + "_median");
+        if (it == times_.end()) it = times_.find(name);
         return it == times_.end() ? 0.0 : it->second;
     }
 

@@ -41,7 +41,8 @@ void fft_row(const coder::array<double, 2>& x, double n, coder::array<creal_T, 2
 // gives a 0 x K result.
 void fft_columns(const coder::array<double, 2>& x, double n, coder::array<creal_T, 2>& y);
 
-// Inverse transform of a complex column, scaled by 1/N.
+// Inverse transform of a complex column, scaled by 1/N. x and y may be the
+// same array.
 void ifft(const coder::array<creal_T, 1>& x, coder::array<creal_T, 1>& y);
 
 // Analytic signal of a real row: N = size(1) samples taken from the first N

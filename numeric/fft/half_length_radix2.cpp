@@ -53,28 +53,9 @@ void doHalfLengthRadix2(const coder::array<double, 1>& x, coder::array<creal_T, 
 
     // Pairs of samples, at the bit-reversed positions of the half-length
     // transform. An odd count shorter than n leaves its last sample alone.
-    const int count = x.numel();
-    int used = count;
-    bool leftover = false;
-    if (count % 2 != 0) {
-        if (count >= n) {
-            used = n;
-        } else {
-            used = count - 1;
-            leftover = true;
-        }
-    }
-    if (used > n) used = n;
-    const int pairs = used / 2;
-    int r = 0;
-    for (int p = 0; p < pairs; ++p) {
-        if (p > 0) r = kernels::advance_bit_reversed(r, h);
-        z[r] = {x[2 * p], x[2 * p + 1]};
-    }
-    if (leftover) {
-        if (pairs > 0) r = kernels::advance_bit_reversed(r, h);
-        z[r] = {x[2 * pairs], 0.0};
-    }
+    const kernels::Pairing pairing = kernels::pair_samples(x.numel(), n);
+    for (int p = 0; p < pairing.pairs; ++p) z[kernels::bit_reversed(p, h)] = {x[2 * p], x[2 * p + 1]};
+    if (pairing.tail) z[kernels::bit_reversed(pairing.pairs, h)] = {x[2 * pairing.pairs], 0.0};
 
     // The half-length tables are the even entries of the n-point tables.
     kernels::radix2_stages(z, h, {c, s, 2});

@@ -1,41 +1,13 @@
 // Radix-2 butterflies and the small helpers the transforms share.
 #include "numeric/fft/kernels.h"
 
+#include <array>
+#include <bit>
 #include <cstdint>
 
 #include "numeric/fft/fft.h"
 
 namespace numeric::coder::internal::kernels {
-
-bool is_power_of_two(long long n) { return n >= 1 && n <= (1LL << 30) && (n & (n - 1)) == 0; }
-
-long long twiddle_entries_needed(int n, int stride) {
-    // The stages read entries 1 ... n/2 - 1; below 4 points none at all.
-    return n >= 4 ? (static_cast<long long>(n) / 2 - 1) * stride + 1 : 0;
-}
-
-int advance_bit_reversed(int r, int n) {
-    int b = n;
-    do {
-        b >>= 1;
-        r ^= b;
-    } while ((r & b) == 0);
-    return r;
-}
-
-void radix2_transform(const creal_T* x, int count, int n, const Twiddles& w, creal_T* y) {
-    if (count < n) {
-        for (int i = 0; i < n; ++i) y[i] = {0.0, 0.0};
-    }
-    const int c = count < n ? count : n;
-    int r = 0;
-    for (int i = 0; i < c - 1; ++i) {
-        y[r] = x[i];
-        r = advance_bit_reversed(r, n);
-    }
-    y[r] = x[c - 1];
-    radix2_stages(y, n, w);
-}
 
 namespace {
 
@@ -46,51 +18,126 @@ using Lanes = double __attribute__((vector_size(16)));
 inline Lanes load(const creal_T& v) { return Lanes{v.re, v.im}; }
 inline void store(creal_T& v, Lanes l) { v = {l[0], l[1]}; }
 
+// lo, hi = lo + hi, lo - hi.
+inline void butterfly(Lanes& lo, Lanes& hi) {
+    const Lanes t = hi;
+    hi = lo - t;
+    lo = lo + t;
+}
+
+// lo, hi = lo + w*hi, lo - w*hi, the product formed as
+// (wr*re - wi*im, wi*re + wr*im); the subtraction is the addition of the
+// negated product, which IEEE arithmetic makes identical.
+inline void butterfly(Lanes& lo, Lanes& hi, const Twiddles& w, std::int64_t j) {
+    const double wr = w.cos[j * w.stride];
+    const double wi = w.sin[j * w.stride];
+    const Lanes swapped = {hi[1], hi[0]};
+    const Lanes t = Lanes{wr, wr} * hi + Lanes{-wi, wi} * swapped;
+    hi = lo - t;
+    lo = lo + t;
+}
+
+constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned v = 0; v < 256; ++v) {
+        unsigned r = 0;
+        for (int bit = 0; bit < 8; ++bit) r |= ((v >> bit) & 1u) << (7 - bit);
+        table[v] = static_cast<std::uint8_t>(r);
+    }
+    return table;
+}();
+
 }  // namespace
 
-void radix2_stages(creal_T* y, int n, const Twiddles& w) {
-    if (n > 1) {
-        for (int i = 0; i <= n - 2; i += 2) {
-            const Lanes a = load(y[i]);
-            const Lanes t = load(y[i + 1]);
-            store(y[i + 1], a - t);
-            store(y[i], a + t);
-        }
+bool is_power_of_two(long long n) { return n >= 1 && n <= (1LL << 30) && (n & (n - 1)) == 0; }
+
+long long twiddle_entries_needed(int n, int stride) {
+    // The stages read entries 1 ... n/2 - 1; below 4 points none at all.
+    return n >= 4 ? (static_cast<long long>(n) / 2 - 1) * stride + 1 : 0;
+}
+
+int bit_reversed(int i, int n) {
+    if (n <= 1) return 0;
+    const auto v = static_cast<std::uint32_t>(i);
+    const std::uint32_t r = static_cast<std::uint32_t>(kReversedBytes[v & 0xffu]) << 24 |
+                            static_cast<std::uint32_t>(kReversedBytes[(v >> 8) & 0xffu]) << 16 |
+                            static_cast<std::uint32_t>(kReversedBytes[(v >> 16) & 0xffu]) << 8 |
+                            static_cast<std::uint32_t>(kReversedBytes[v >> 24]);
+    return static_cast<int>(r >> (32 - std::countr_zero(static_cast<std::uint32_t>(n))));
+}
+
+void radix2_transform(const creal_T* x, int count, int n, const Twiddles& w, creal_T* y) {
+    // Gathered in output order: entry i of y takes x at the bit reversal of
+    // i (the reversal is its own inverse), zero past the input.
+    for (int i = 0; i < n; ++i) {
+        const int source = bit_reversed(i, n);
+        y[i] = source < count ? x[source] : creal_T{0.0, 0.0};
     }
-    // Stage by stage: blocks of `step` entries, each combining its two halves
-    // (pairs t and t + span) with twiddle entry k*t. Each butterfly reads and
-    // writes only its own pair, so walking block by block gives the same
-    // values as any other order within the stage, and stays in cache.
+    radix2_stages(y, n, w);
+}
+
+void radix2_stages(creal_T* y, int n, const Twiddles& w) {
+    for (int i = 0; i + 1 < n; i += 2) {
+        Lanes lo = load(y[i]);
+        Lanes hi = load(y[i + 1]);
+        butterfly(lo, hi);
+        store(y[i], lo);
+        store(y[i + 1], hi);
+    }
+    // Stage s combines pairs (t, t + span) within blocks of 2*span entries,
+    // with twiddle entry k*t (t = 0 without a multiplication). Each butterfly
+    // reads and writes only its own pair, so any order within a stage gives
+    // the same values; two stages at a time keep four entries in registers.
     // 64-bit counters: the block size doubles once past the largest length.
-    const std::int64_t half = n / 2;
-    std::int64_t k = half / 2;
+    std::int64_t k = (n / 2) / 2;
     std::int64_t span = 2;
-    std::int64_t step = 4;
-    while (k > 0) {
-        for (std::int64_t block = 0; block < n; block += step) {
-            creal_T* lo = y + block;
-            creal_T* hi = lo + span;
-            const Lanes a0 = load(lo[0]);
-            const Lanes t0 = load(hi[0]);
-            store(hi[0], a0 - t0);
-            store(lo[0], a0 + t0);
-            for (std::int64_t i = 1; i < span; ++i) {
-                const std::int64_t j = k * i * w.stride;
-                const Lanes wr = {w.cos[j], w.cos[j]};
-                // (wr*re - wi*im, wr*im + wi*re): the subtraction as the
-                // addition of the negated product, which IEEE makes identical.
-                const Lanes wi = {-w.sin[j], w.sin[j]};
-                const Lanes b = load(hi[i]);
-                const Lanes swapped = {b[1], b[0]};
-                const Lanes t = wr * b + wi * swapped;
-                const Lanes a = load(lo[i]);
-                store(hi[i], a - t);
-                store(lo[i], a + t);
+    while (k > 1) {
+        const std::int64_t k2 = k / 2;
+        const std::int64_t block = 4 * span;
+        for (std::int64_t b = 0; b < n; b += block) {
+            creal_T* p0 = y + b;
+            creal_T* p1 = p0 + span;
+            creal_T* p2 = p1 + span;
+            creal_T* p3 = p2 + span;
+            for (std::int64_t t = 0; t < span; ++t) {
+                Lanes a0 = load(p0[t]);
+                Lanes a1 = load(p1[t]);
+                Lanes a2 = load(p2[t]);
+                Lanes a3 = load(p3[t]);
+                if (t == 0) {
+                    butterfly(a0, a1);
+                    butterfly(a2, a3);
+                    butterfly(a0, a2);
+                } else {
+                    butterfly(a0, a1, w, k * t);
+                    butterfly(a2, a3, w, k * t);
+                    butterfly(a0, a2, w, k2 * t);
+                }
+                butterfly(a1, a3, w, k2 * (t + span));
+                store(p0[t], a0);
+                store(p1[t], a1);
+                store(p2[t], a2);
+                store(p3[t], a3);
             }
         }
-        k /= 2;
-        span = step;
-        step *= 2;
+        k = k2 / 2;
+        span *= 4;
+    }
+    if (k == 1) {
+        creal_T* lo = y;
+        creal_T* hi = y + span;
+        Lanes a = load(lo[0]);
+        Lanes b = load(hi[0]);
+        butterfly(a, b);
+        store(lo[0], a);
+        store(hi[0], b);
+        for (std::int64_t t = 1; t < span; ++t) {
+            a = load(lo[t]);
+            b = load(hi[t]);
+            butterfly(a, b, w, t);
+            store(lo[t], a);
+            store(hi[t], b);
+        }
     }
 }
 
@@ -122,8 +169,7 @@ std::vector<creal_T> chirp_convolution(const creal_T* a, int count, const creal_
 }
 
 bool bluestein_sizes_fit(int n, int convLength) {
-    return n >= 1 && n <= kMaxTransformLength && is_power_of_two(convLength) &&
-           convLength >= 2LL * n - 1;
+    return n >= 1 && n <= kMaxTransformLength && is_power_of_two(convLength) && convLength >= 2LL * n - 1;
 }
 
 void scale_by_reciprocal(creal_T* y, int n) {

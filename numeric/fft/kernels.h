@@ -34,8 +34,9 @@ void radix2_transform(const creal_T* x, int count, int n, const Twiddles& w, cre
 // order.
 void radix2_stages(creal_T* y, int n, const Twiddles& w);
 
-// Next value of a bit-reversed counter over log2(n) bits.
-int advance_bit_reversed(int r, int n);
+// i with its log2(n) low bits in reverse order (n a power of two): the
+// position at which entry i enters an n-point radix-2 transform.
+int bit_reversed(int i, int n);
 
 // How a real input of `count` samples, cut or zero-extended to an even n,
 // is packed into complex pairs (x[2p] + i*x[2p + 1]): the number of full

@@ -19,6 +19,12 @@ void r2br_r2dit_trig_impl(const coder::array<creal_T, 1>& x, int n, const coder:
         y.set_size(0);
         return;
     }
+    if (&x == &y) {
+        // In place: the entries are gathered out of order, so read a copy.
+        const coder::array<creal_T, 1> input = x;
+        r2br_r2dit_trig_impl(input, n, cosTable, sinTable, y);
+        return;
+    }
     y.set_size(n);
     if (x.numel() == 0) {
         for (creal_T& v : y) v = {0.0, 0.0};

@@ -77,6 +77,21 @@ TEST(Ifft, RoundTripReturnsTheSamples) {
     }
 }
 
+TEST(Ifft, InPlaceGivesTheSameAsIntoAnotherArray) {
+    for (int n : {8, 12, 15}) {
+        coder::array<creal_T, 1> spectrum;
+        fft(column(test_signal(n)), spectrum);
+        coder::array<creal_T, 1> expected;
+        ifft(spectrum, expected);
+        ifft(spectrum, spectrum);
+        ASSERT_EQ(spectrum.numel(), n);
+        for (int j = 0; j < n; ++j) {
+            EXPECT_EQ(spectrum[j].re, expected[j].re) << n;
+            EXPECT_EQ(spectrum[j].im, expected[j].im) << n;
+        }
+    }
+}
+
 // On the Bluestein path a part that is exactly zero before the division by
 // N comes out as +0.0, never -0.0.
 TEST(Ifft, ExactZerosComeOutPositive) {
