@@ -30,13 +30,7 @@ LoopClocks::LoopClocks(int32_t supervision_interval, int32_t recalculation_inter
 {
 }
 
-bool LoopClocks::takeSettingsRefresh()
-{
-    if (settings_clock_ <= kSettingsPeriod)
-        return false;
-    settings_clock_ = 0;
-    return true;
-}
+bool LoopClocks::settingsDue() const { return settings_clock_ > kSettingsPeriod; }
 
 void LoopClocks::countPass(int32_t supervision_interval, int32_t recalculation_interval,
                            int32_t averaging_period)

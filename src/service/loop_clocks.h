@@ -11,9 +11,11 @@ public:
     // after the first pass of at least 1 ms.
     LoopClocks(int32_t supervision_interval, int32_t recalculation_interval);
 
-    // True, once more than a minute of pass time has been counted since the
-    // last refresh (and in the first pass); restarts the settings clock.
-    bool takeSettingsRefresh();
+    // True once more than a minute of pass time has been counted since the
+    // last refresh, and in the first pass.
+    bool settingsDue() const;
+    // Restarts the settings clock after a refresh.
+    void settingsRefreshed() { settings_clock_ = 0; }
     // Counts the last pass duration: a timer whose interval is 0 stands
     // still. Moves the averaging counter through 1..period, 0.
     void countPass(int32_t supervision_interval, int32_t recalculation_interval, int32_t averaging_period);

@@ -13,7 +13,9 @@ TEST(LoopClocks, SettingsRefreshInTheFirstPassThenAfterAMinute)
     // refreshes; from then on the refreshing pass counts its own 20 s too,
     // so every fourth pass refreshes.
     for (int pass = 0; pass < 11; ++pass) {
-        refreshed.push_back(clocks.takeSettingsRefresh());
+        refreshed.push_back(clocks.settingsDue());
+        if (refreshed.back())
+            clocks.settingsRefreshed();
         clocks.countPass(1200000, 300000, 0);
         clocks.setPassDuration(20000);
     }

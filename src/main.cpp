@@ -1,0 +1,46 @@
+// The calculation service: start-up, then the service assembly and its
+// polling loop until the stop id or a signal ends the process.
+#include <iostream>
+#include <string>
+
+#include "PrintLog.h"
+#include "func/time_text.h"
+#include "service/command_line.h"
+#include "service/host_address.h"
+#include "service/log_names.h"
+#include "service/login_file.h"
+#include "service/service_assembly.h"
+#include "service/signals.h"
+#include "service/version_text.h"
+
+int main(int argc, char** argv)
+{
+    ServiceStart start;
+    start.run_ip = host_ipv4_address();
+    install_signal_handlers();
+    start.version_text = version_text(kServiceVersion);
+    start.options = read_command_line(argc, argv);
+    const CommandLine& options = start.options;
+
+    const std::string db_name = options.name.value_or("");
+    const std::string main_log = main_log_name(db_name, options.vsk_id, time_now(1, ""));
+    start.error_log = error_log_name(db_name, options.vsk_id, time_now(1, ""));
+    set_signal_error_log(start.error_log);
+    start.login_file = login_file_path();
+
+    PrintLog log(true, options.print_file, main_log);
+    const std::string instance = std::to_string(static_cast<uint32_t>(options.vsk_id));
+    log.print(false, true, options.start_words + ", vsk " + instance + " version: " + kServiceVersion + "\n");
+    std::cout << "vsk " + instance + " version: " + kServiceVersion + "\n" << std::flush;
+
+    try {
+        run_service(start, &log);
+    } catch (const std::exception& e) {
+        log.print(std::string("start-up failed: ") + e.what() + "\n");
+        return 1;
+    } catch (...) {
+        log.print("start-up failed: unknown error\n");
+        return 1;
+    }
+    return 0;
+}

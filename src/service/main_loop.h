@@ -1,0 +1,71 @@
+// The polling loop of the main thread: each pass refreshes the instance
+// settings about once a minute, reads the highest packet id, records the
+// instance's progress, runs the connectivity supervision and the
+// recalculation check on their timers, processes the packet with the
+// current id and pauses when no newer packet exists.
+//
+// Errors are handled per pass. A lost connection pauses, reconnects and
+// repeats the pass with the same id. An error of the packet's own
+// processing skips that packet (a statement error at once, any other after
+// a short pause). An error outside the packet never skips an id: a failing
+// settings refresh, id read or progress write pauses and repeats the pass,
+// and a failing supervision or recalculation check is logged and the pass
+// goes on to its packet.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "service/loop_clocks.h"
+#include "service/packet_sequence.h"
+#include "service/recalculation_start.h"
+
+struct LoopTiming {
+    std::chrono::milliseconds idle_pause{30000};  // no newer packet; lost connection
+    std::chrono::milliseconds error_pause{1000};  // after any other error
+};
+
+struct LoopOptions {
+    int32_t stop_id = 0;         // 0: no stop id
+    int64_t source_filter = 0;   // 0: the instance settings select
+    int32_t window = 100;        // averaging window of the command line
+    int32_t middle_counter = 0;  // averaging period in passes
+    std::string error_log;       // error log file
+    LoopTiming timing;
+    RecalculationLaunch recalculation;  // how recalculation workers connect
+};
+
+class MainLoop {
+public:
+    MainLoop(PacketServices services, LoopOptions options, int32_t current_id, int32_t reprocessing_bound);
+
+    // Runs passes until the current id reaches the stop id.
+    void run();
+    // One pass; false once the loop is to end.
+    bool pass();
+
+    int32_t currentId() const { return current_id_; }
+    int32_t window() const { return options_.window; }
+
+private:
+    void refreshSettings();
+    void runTimedActions();
+    // The packet with its own error handling; false when an error other
+    // than a statement error made it skip the packet.
+    bool processPacket();
+    void advance();
+    void reconnect();
+    bool stopReached() const;
+    void logError(const std::string& line, const std::string& record);
+    template <typename Action>
+    void outsideThePacket(const char* what, Action action);
+
+    PacketServices services_;
+    LoopOptions options_;
+    int32_t current_id_;
+    const int32_t reprocessing_bound_;
+    bool reprocessing_ = false;
+    LoopClocks clocks_;
+    StatusSlots status_slots_;
+};

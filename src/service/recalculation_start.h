@@ -1,0 +1,26 @@
+// The main loop's check for a queued recalculation request. Requests in
+// state 2 whose worker is gone go back to state 1; while a request is
+// running nothing starts. Otherwise the oldest waiting request is checked
+// (a request without a valid time range or source is finished at once and
+// never started), its packets are read, and the request is claimed (state
+// 1 to 2 in one conditional update) before a detached worker thread starts
+// on a copy of them.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+class DataBase;
+class PrintLog;
+
+// What a recalculation worker needs to open its own connection.
+struct RecalculationLaunch {
+    std::string host;
+    std::string name;
+    std::string user;
+    std::string password;
+    std::chrono::milliseconds reconnect_pause{30000};
+    int window = 10;  // averaging window of the worker's moving medians
+};
+
+void start_recalculation(DataBase* db, PrintLog* log, const RecalculationLaunch& launch);

@@ -1,0 +1,209 @@
+#include "service/recalculation_worker.h"
+
+#include <iostream>
+#include <optional>
+#include <thread>
+
+#include <pqxx/pqxx>
+
+#include "Aggregate.h"
+#include "DataCache.h"
+#include "DataParsing.h"
+#include "Module.h"
+#include "PrintLog.h"
+#include "Visualization.h"
+#include "WorkPostgreSQL.h"
+#include "func/settings_text.h"
+#include "func/time_text.h"
+#include "service/log_names.h"
+#include "service/module_runs.h"
+#include "service/recalculation_lock.h"
+
+namespace {
+
+constexpr int kStateWaiting = 1;
+constexpr int kStateRunning = 2;
+constexpr int kStateFinished = 3;
+constexpr int kControlPause = 2;
+constexpr int kControlStop = 3;
+
+const std::vector<int> kResultTypes{1, 2, 3};
+const std::vector<int> kAveragingTypes{1, 3};
+
+class Worker {
+public:
+    Worker(WorkPostgreSQL& db, PrintLog& log, DataCache& cache, int request_id, int window,
+           std::chrono::milliseconds reconnect_pause)
+        : db_(db), log_(log), cache_(cache), request_id_(request_id), window_(window),
+          reconnect_pause_(reconnect_pause)
+    {
+    }
+
+    void run(std::vector<param_info> packets)
+    {
+        const std::string last_receipt = packets.back().receipt_date;
+        std::optional<bool> locked = retrying([this] { return lock_recalculation(&db_, request_id_); });
+        if (!locked)
+            return;
+        if (!*locked) {
+            log_.print("task " + std::to_string(request_id_) + ": another worker runs this request\n");
+            return;
+        }
+        if (!retrying([&] { return writeState(kStateRunning, packets.front().receipt_date); }))
+            return;
+        for (size_t next = 0; next < packets.size();) {
+            const std::optional<bool> outcome = processPacket(packets[next]);
+            if (!outcome)
+                return;  // lost the request to another worker
+            if (!*outcome)
+                return;  // paused or stopped
+            ++next;
+        }
+        std::cout << "task: " + std::to_string(request_id_) + ", finish\n" << std::flush;
+        retrying([&] { return writeState(kStateFinished, last_receipt); });
+    }
+
+private:
+    // Runs `step` until it ends without a lost connection, reconnecting in
+    // between. Nothing when the request's lock is lost for good or `step`
+    // failed otherwise (logged).
+    template <typename Step>
+    std::optional<bool> retrying(Step step)
+    {
+        for (;;) {
+            try {
+                return step();
+            } catch (const pqxx::broken_connection& e) {
+                if (!reconnect(e.what()))
+                    return std::nullopt;
+            } catch (const std::exception& e) {
+                log_.print(std::string("error: exception: ") + e.what() + "\n");
+                return std::nullopt;
+            } catch (...) {
+                log_.print("error: unknown error\n");
+                return std::nullopt;
+            }
+        }
+    }
+
+    // After a lost connection: pause, reconnect, and take the request's lock
+    // again on the new session; false when another worker has it now.
+    bool reconnect(const std::string& what)
+    {
+        log_.print("error: broken_connection\n" + what + "\n");
+        for (;;) {
+            std::this_thread::sleep_for(reconnect_pause_);
+            try {
+                db_.openConnect();
+                if (lock_recalculation(&db_, request_id_))
+                    return true;
+                log_.print("task " + std::to_string(request_id_) + ": another worker took over this request\n");
+                return false;
+            } catch (const pqxx::broken_connection& e) {
+                log_.print(std::string("error: broken_connection\n") + e.what() + "\n");
+            }
+        }
+    }
+
+    bool writeState(int state, const std::string& time_calculation)
+    {
+        db_.writeRecalculation(request_id_, state, time_calculation);
+        return true;
+    }
+
+    // One packet with its error handling: true to go on with the next,
+    // false when the request is paused or stopped, nothing when the request
+    // was lost to another worker.
+    std::optional<bool> processPacket(const param_info& packet)
+    {
+        for (;;) {
+            try {
+                return runPacket(packet);
+            } catch (const pqxx::broken_connection& e) {
+                if (!reconnect(e.what()))
+                    return std::nullopt;
+            } catch (const pqxx::sql_error& e) {
+                log_.print(std::string("error sql: ") + e.what() + "\nskip current id\n");
+                return true;
+            } catch (const std::exception& e) {
+                log_.print(std::string("error: exception: ") + e.what() + "\nskip current id\n");
+                return true;
+            } catch (...) {
+                log_.print("error: unknown error, skip current id\n");
+                return true;
+            }
+        }
+    }
+
+    bool runPacket(const param_info& stored)
+    {
+        const std::string line =
+            "task: " + std::to_string(request_id_) + ", param_info_id: " + std::to_string(stored.id) + "\n";
+        std::cout << line << std::flush;
+        log_.print(line);
+
+        param_info packet = stored;
+        if (!packet.param_settings.empty())
+            packet.settings = parse_param_settings(packet.param_settings);
+        recalculate(packet);
+
+        int state = 0;
+        int control = 0;
+        db_.getStateRecalculation(request_id_, state, control);
+        const int next_state =
+            control == kControlPause ? kStateWaiting : control == kControlStop ? kStateFinished : kStateRunning;
+        db_.writeRecalculation(request_id_, next_state, packet.receipt_date);
+        return control != kControlPause && control != kControlStop;
+    }
+
+    void recalculate(const param_info& packet)
+    {
+        Aggregate aggregate(&db_, packet.source, &log_, packet.receipt_date, &cache_);
+        Visualization visualization(&db_, packet.source);
+        Module module(&db_, packet.source);
+        DataParsing parsing(&db_, &module, packet, &log_, true, &aggregate, visualization.getData(kResultTypes),
+                            &cache_);
+        if (!parsing.verify() || aggregate.no_channels)
+            return;
+        parsing.readData();
+        if (parsing.invalid)
+            return;
+        run_for_control_points(parsing, aggregate, false);
+        for (size_t i = 0; i < parsing.results.size(); ++i) {
+            const int index = static_cast<int>(i);
+            const int32_t channel_id = parsing.results[i].channel;
+            const int32_t point_id = parsing.results[i].control_point;
+            parsing.updateLatest(index, visualization.getData(kResultTypes, channel_id, point_id));
+            parsing.write(parsing.results[i]);
+            if (!aggregate.control_points.empty())
+                parsing.computeMiddle(visualization.getData(kAveragingTypes, channel_id, point_id), window_, index);
+        }
+    }
+
+    WorkPostgreSQL& db_;
+    PrintLog& log_;
+    DataCache& cache_;
+    const int request_id_;
+    const int window_;
+    const std::chrono::milliseconds reconnect_pause_;
+};
+
+}  // namespace
+
+void task(std::string host, std::string name, std::string password, std::string user,
+          std::vector<param_info> packets, int window, int request_id, std::chrono::milliseconds reconnect_pause)
+{
+    if (packets.empty())
+        return;
+    PrintLog log(false, true,
+                 worker_log_name(name, packets.front().receipt_date, packets.back().receipt_date, time_now(1, "")));
+    try {
+        DataCache cache;
+        WorkPostgreSQL db(host, name, user, password, &log, reconnect_pause);
+        Worker(db, log, cache, request_id, window, reconnect_pause).run(std::move(packets));
+    } catch (const std::exception& e) {
+        log.print(std::string("error: exception: ") + e.what() + "\n");
+    } catch (...) {
+        log.print("error: unknown error\n");
+    }
+}

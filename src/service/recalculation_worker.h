@@ -1,0 +1,18 @@
+// The recalculation worker: a detached thread that reprocesses the stored
+// measurement packets of one request with its own connection, log file and
+// status cache. It writes results and moving medians (no notifications,
+// statuses or trends), records its progress in the request row after every
+// packet, pauses or stops between packets when the request's control asks
+// for it, and finishes the request when its list is done. No exception
+// leaves the thread.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "types.h"
+
+void task(std::string host, std::string name, std::string password, std::string user,
+          std::vector<param_info> packets, int window, int request_id,
+          std::chrono::milliseconds reconnect_pause = std::chrono::seconds(30));

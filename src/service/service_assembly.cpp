@@ -1,0 +1,62 @@
+#include "service/service_assembly.h"
+
+#include <limits>
+
+#include "Calculation.h"
+#include "DataCache.h"
+#include "ModuleWork.h"
+#include "PrintLog.h"
+#include "WorkPostgreSQL.h"
+#include "storage/database_login.h"
+
+namespace {
+
+const char* const kReprocessingBoundQuery = "SELECT MAX(param_info_id) FROM MATH_HISTORY";
+
+void log_start(PrintLog* log, int32_t current_id, const CommandLine& options, int32_t window)
+{
+    log->print("start id: " + std::to_string(current_id) + "\n");
+    if (options.stop_id != 0)
+        log->print("stop id: " + std::to_string(options.stop_id) + "\n");
+    if (options.source != 0)
+        log->print("source: " + std::to_string(options.source) + "\n");
+    if (window != 100)
+        log->print("middle: " + std::to_string(window) + "\n");
+    if (options.middle_counter != 0)
+        log->print("middlecounter: " + std::to_string(options.middle_counter) + "\n");
+}
+
+}  // namespace
+
+void run_service(const ServiceStart& start, PrintLog* log)
+{
+    const CommandLine& options = start.options;
+    const storage::DatabaseLogin login = storage::resolve_database_login(
+        storage::DatabaseOptions{options.host, options.name, options.user, options.password}, start.login_file);
+
+    DataCache cache;
+    WorkPostgreSQL db(login.host, login.dbname, login.user, login.password, log, start.timing.idle_pause);
+    Calculation instance(&db, options.vsk_id);
+    if (options.start_id == 0) {
+        instance.initCalculation(start.run_ip);
+        instance.setVersion(start.version_text);
+    }
+    const int32_t window = instance.getMiddle() != 0 ? instance.getMiddle() : options.middle;
+    ModuleWork supervisor(&db, log);
+    const int32_t reprocessing_bound = db.getValueInt(kReprocessingBoundQuery);
+    const int32_t current_id = options.start_id != 0 ? options.start_id
+                               : reprocessing_bound < std::numeric_limits<int32_t>::max() ? reprocessing_bound + 1
+                                                                                          : reprocessing_bound;
+    log_start(log, current_id, options, window);
+
+    LoopOptions loop;
+    loop.stop_id = options.stop_id;
+    loop.source_filter = options.source;
+    loop.window = window;
+    loop.middle_counter = options.middle_counter;
+    loop.error_log = start.error_log;
+    loop.timing = start.timing;
+    loop.recalculation = RecalculationLaunch{login.host, login.dbname, login.user, login.password,
+                                             start.timing.idle_pause, 10};
+    MainLoop(PacketServices{&db, log, &cache, &instance, &supervisor}, loop, current_id, reprocessing_bound).run();
+}

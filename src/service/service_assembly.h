@@ -1,0 +1,24 @@
+// The service as the main function assembles it after start-up: status
+// cache, storage connection, instance registration with the version text,
+// supervisor, reprocessing bound and first packet id; then the polling loop
+// until the stop id. Failures of the assembly propagate to the caller.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "service/command_line.h"
+#include "service/main_loop.h"
+
+class PrintLog;
+
+struct ServiceStart {
+    CommandLine options;
+    std::string run_ip;        // host address for the instance row
+    std::string version_text;  // stored in the instance row
+    std::string error_log;     // error log file
+    std::string login_file;    // database login defaults
+    LoopTiming timing;
+};
+
+void run_service(const ServiceStart& start, PrintLog* log);
