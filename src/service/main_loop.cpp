@@ -1,5 +1,6 @@
 #include "service/main_loop.h"
 
+#include <algorithm>
 #include <limits>
 #include <thread>
 

@@ -1,0 +1,114 @@
+// Runs the service executable (built beside the test program's directory)
+// in a working directory of its own, with its standard output in a file.
+#pragma once
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+class ServiceProcess {
+public:
+    explicit ServiceProcess(std::vector<std::string> arguments)
+        : dir_(make_directory())
+    {
+        const std::string executable =
+            (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "calc-service").string();
+        arguments.insert(arguments.begin(), executable);
+        std::fflush(stdout);  // the child must not repeat what the tests buffered
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(dir_.c_str()) != 0)
+                _exit(127);
+            const std::string out = (dir_ / "stdout.txt").string();
+            if (!freopen(out.c_str(), "w", stdout))
+                _exit(127);
+            std::vector<char*> argv;
+            for (std::string& word : arguments)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~ServiceProcess()
+    {
+        if (!status_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        std::filesystem::remove_all(dir_);
+    }
+
+    // Exit status once the process has ended, or nothing after `limit`.
+    std::optional<int> wait(std::chrono::milliseconds limit)
+    {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (!status_ && std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_)
+                status_ = status;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!status_)
+            return std::nullopt;
+        return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : 128 + WTERMSIG(*status_);
+    }
+
+    // Waits until standard output holds `text`.
+    bool printed(const std::string& text, std::chrono::milliseconds limit)
+    {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (output().find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    void signal(int number) { kill(pid_, number); }
+    std::string output() const { return read((dir_ / "stdout.txt").string()); }
+    // Names of the files the service left in its working directory.
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            if (entry.path().filename() != "stdout.txt")
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+    std::string file(const std::string& name) const { return read((dir_ / name).string()); }
+
+private:
+    static std::filesystem::path make_directory()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "calc_service_XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("no temporary directory for the service");
+        return pattern;
+    }
+    static std::string read(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path dir_;
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};

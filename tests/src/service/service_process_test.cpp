@@ -1,0 +1,124 @@
+// The service as an operator runs it, against a plant in the throwaway
+// PostgreSQL server.
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "service_plant.h"
+#include "service_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> connection(const ServicePlant& plant)
+{
+    return {"-name", plant.db.name()};
+}
+
+std::vector<std::string> with(std::vector<std::string> words, const std::vector<std::string>& more)
+{
+    words.insert(words.end(), more.begin(), more.end());
+    return words;
+}
+
+}  // namespace
+
+TEST(ServiceProcess, ProcessesTheIdsBeforeTheStopIdAndSkipsGaps)
+{
+    ServicePlant plant;
+    for (int id : {1, 2, 3, 5, 6, 7})
+        plant.telemetry(id, 1 - id / 100.0);
+    ServiceProcess service(with(connection(plant), {"-stop", "6", "-p"}));
+    ASSERT_EQ(service.wait(60s), 0) << service.output();
+
+    const std::string out = service.output();
+    EXPECT_EQ(out.rfind("vsk 1 version: 130b\n", 0), 0u) << out;
+    EXPECT_NE(out.find("start id: 1\n"), std::string::npos);
+    EXPECT_NE(out.find("id_current: 5\n"), std::string::npos);
+    EXPECT_EQ(out.find("id_current: 6\n"), std::string::npos);
+    EXPECT_EQ(out.find("pause:"), std::string::npos);
+
+    EXPECT_EQ(plant.text("SELECT string_agg(DISTINCT param_info_id::text, ',' ORDER BY param_info_id::text) "
+                         "FROM math_history"),
+              "1,2,3,5");
+    EXPECT_EQ(plant.count("SELECT count(DISTINCT param_info_id) FROM result_base"), 4);
+    EXPECT_EQ(plant.count("SELECT count(*) FROM result_base WHERE param_info_id=1"),
+              plant.count("SELECT count(*) FROM result_base WHERE param_info_id=5"));
+    const pqxx::result instance = plant.db.exec("SELECT lag, last_calculated, version FROM vsk_calculation");
+    ASSERT_EQ(instance.size(), 1u);
+    EXPECT_EQ(instance[0][0].as<int>(), 2);
+    EXPECT_EQ(instance[0][1].as<int>(), 5);
+    EXPECT_EQ(instance[0][2].as<std::string>().rfind("{ \"vsk\" : \"130b\" ,", 0), 0u);
+
+    // The main log exists under its name. It holds the start line (the words
+    // joined without separator) and the lines of the start-up; file logging
+    // ends with the first settings refresh, before the first packet.
+    const std::regex main_log(plant.db.name() + R"(_c1_\d{4}(-\d{1,2}){5}\.log)");
+    std::vector<std::string> logs;
+    for (const std::string& name : service.files())
+        if (std::regex_match(name, main_log))
+            logs.push_back(name);
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string text = service.file(logs[0]);
+    const std::string start_line = "calc-service-name" + plant.db.name() + "-stop6-p, vsk 1 version: 130b\n";
+    EXPECT_NE(text.find(start_line), std::string::npos) << text;
+    EXPECT_NE(text.find("start id: 1\nstop id: 6\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("id_current"), std::string::npos) << text;
+}
+
+TEST(ServiceProcess, StartIdReprocessesWithoutRegistering)
+{
+    ServicePlant plant;
+    for (int id : {1, 2, 3})
+        plant.telemetry(id, 1 - id / 100.0);
+    ServiceProcess first(with(connection(plant), {"-stop", "3", "-id", "-1"}));
+    ASSERT_EQ(first.wait(60s), 0);
+    EXPECT_EQ(first.output().rfind("vsk 4294967295 version: 130b\n", 0), 0u);
+    EXPECT_EQ(plant.count("SELECT count(*) FROM vsk_calculation WHERE id=-1"), 1);
+
+    ServiceProcess again(with(connection(plant), {"-s", "0", "-stop", "2", "-id", "5"}));
+    ASSERT_EQ(again.wait(60s), 0);
+    EXPECT_NE(again.output().find("start id: 1\nstop id: 2\n"), std::string::npos);
+    EXPECT_EQ(plant.count("SELECT count(*) FROM vsk_calculation WHERE id=5"), 0);
+}
+
+TEST(ServiceProcess, PacketFromTheFutureRaisesTimeNotification)
+{
+    ServicePlant plant;
+    plant.telemetry(1, -48);
+    plant.telemetry(2, 0.6);
+    plant.telemetry(3, 0.5);
+    ServiceProcess service(with(connection(plant), {"-stop", "3"}));
+    ASSERT_EQ(service.wait(60s), 0);
+    EXPECT_NE(service.output().find("time is not correct\n"), std::string::npos);
+    EXPECT_EQ(plant.count("SELECT count(*) FROM notification WHERE message_code='13' AND source=7001"), 1);
+    EXPECT_EQ(plant.count("SELECT hardware_status & 4 FROM module WHERE source=7001"), 4);
+    EXPECT_EQ(plant.count("SELECT count(*) FROM math_history WHERE param_info_id=1"), 0);
+    EXPECT_EQ(plant.count("SELECT count(*) FROM math_history WHERE param_info_id=2"), 1);
+}
+
+TEST(ServiceProcess, TerminationWhilePausedIsRecorded)
+{
+    ServicePlant plant;
+    ServiceProcess service(connection(plant));
+    ASSERT_TRUE(service.printed("pause: 30\n", 30s)) << service.output();
+    service.signal(SIGTERM);
+    ASSERT_EQ(service.wait(10s), 0);
+    const std::regex error_log(plant.db.name() + R"(_c1_\d{4}(-\d{1,2}){5}_error\.log)");
+    std::string records;
+    for (const std::string& name : service.files())
+        if (std::regex_match(name, error_log))
+            records += service.file(name);
+    EXPECT_EQ(records, "| signal: 15 : SIGTERM: ОС завершает процесс\n");
+}
+
+TEST(ServiceProcess, UnreachableLoginFailsTheStartWithItsReason)
+{
+    ServicePlant plant;
+    ServiceProcess service(with(connection(plant), {"-user", "nobody_here"}));
+    // The storage retries a refused connection, so the service waits; it
+    // must not crash meanwhile.
+    EXPECT_FALSE(service.wait(1s).has_value());
+    EXPECT_NE(service.output().find("reconnect pause"), std::string::npos) << service.output();
+}
