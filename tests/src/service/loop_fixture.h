@@ -1,0 +1,84 @@
+// The main thread's objects over a plant, as the service assembles them,
+// with short pauses so that error paths run fast. Logs go to files in a
+// temporary directory that the test can read.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Calculation.h"
+#include "DataCache.h"
+#include "ModuleWork.h"
+#include "PrintLog.h"
+#include "WorkPostgreSQL.h"
+#include "service/main_loop.h"
+#include "service_plant.h"
+
+class LoopFixture : public testing::Test {
+protected:
+    static constexpr std::chrono::milliseconds kPause{20};
+
+    LoopFixture()
+        : dir_(make_directory()),
+          log(false, true, (dir_ / "main.log").string()),
+          storage("", plant.db.name(), "", "", &log, kPause),
+          instance(&storage, 1),
+          supervisor(&storage, &log)
+    {
+        // The instance logs to its file once its settings are read.
+        plant.db.exec("INSERT INTO vsk_calculation (id, ip, lag, settings) VALUES (1, '', 0, '{\"log\": true}')");
+    }
+    ~LoopFixture() override { std::filesystem::remove_all(dir_); }
+
+    LoopOptions options(int32_t stop_id = 0) const
+    {
+        LoopOptions loop;
+        loop.stop_id = stop_id;
+        loop.error_log = (dir_ / "error.log").string();
+        loop.timing = LoopTiming{kPause, kPause};
+        loop.recalculation = RecalculationLaunch{"", plant.db.name(), "", "", kPause, 10};
+        return loop;
+    }
+    PacketServices services() { return PacketServices{&storage, &log, &cache, &instance, &supervisor}; }
+
+    std::string mainLog() const { return read(dir_ / "main.log"); }
+    std::string errorLog() const { return read(dir_ / "error.log"); }
+    // Ends the storage's session from the server side, as a restart would.
+    void terminateStorageSession()
+    {
+        plant.db.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname=current_database() "
+                      "AND pid<>pg_backend_pid()");
+    }
+
+    ServicePlant plant;
+
+private:
+    static std::filesystem::path make_directory()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "calc_loop_XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("no temporary directory");
+        return pattern;
+    }
+    static std::string read(const std::filesystem::path& path)
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path dir_;
+
+protected:
+    PrintLog log;
+    WorkPostgreSQL storage;
+    DataCache cache;
+    Calculation instance;
+    ModuleWork supervisor;
+};

@@ -1,0 +1,116 @@
+#include "service/main_loop.h"
+
+#include <functional>
+
+#include "loop_fixture.h"
+
+namespace {
+
+class MainLoopTest : public LoopFixture {
+protected:
+    std::string processed() { return plant.text("SELECT string_agg(DISTINCT param_info_id::text, ',') FROM math_history"); }
+};
+
+}  // namespace
+
+TEST_F(MainLoopTest, LostConnectionRepeatsThePassWithTheSameId)
+{
+    for (int id : {1, 2, 3})
+        plant.telemetry(id, 1 - id / 100.0);
+    MainLoop loop(services(), options(), 1, 0);
+    ASSERT_TRUE(loop.pass());
+    EXPECT_EQ(loop.currentId(), 2);
+
+    terminateStorageSession();
+    ASSERT_TRUE(loop.pass());
+    EXPECT_EQ(loop.currentId(), 2);
+    EXPECT_NE(mainLog().find("error connect, pause: 0c\n"), std::string::npos);
+    EXPECT_NE(errorLog().find("  error: broken_connection\n"), std::string::npos) << errorLog();
+
+    ASSERT_TRUE(loop.pass());
+    ASSERT_TRUE(loop.pass());
+    EXPECT_EQ(loop.currentId(), 4);
+    EXPECT_EQ(processed(), "1,2,3");
+}
+
+TEST_F(MainLoopTest, PacketErrorsSkipOnlyThatPacket)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ServicePlant&)> break_packet_2;
+        const char* record;
+    };
+    const Case cases[] = {
+        {"statement error",
+         [](ServicePlant& p) {
+             p.db.exec("ALTER TABLE math_history ADD CONSTRAINT refuse_2 CHECK (param_info_id <> 2)");
+         },
+         " : id= 2  error: sql_error\n"},
+        {"other error",
+         [](ServicePlant& p) { p.db.exec("UPDATE param_info SET param_settings='x' WHERE id=2"); },
+         " : id= 2  error: exception\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plant.db.exec("TRUNCATE param_info, math_history, result_base; "
+                      "ALTER TABLE math_history DROP CONSTRAINT IF EXISTS refuse_2");
+        for (int id : {1, 2, 3})
+            plant.telemetry(id, 1 - id / 100.0);
+        c.break_packet_2(plant);
+        MainLoop loop(services(), options(4), 1, 0);
+        loop.run();
+        EXPECT_EQ(loop.currentId(), 4);
+        EXPECT_EQ(processed(), "1,3");
+        EXPECT_NE(errorLog().find(c.record), std::string::npos) << errorLog();
+    }
+    EXPECT_NE(errorLog().find("skip current id\n"), std::string::npos);
+}
+
+TEST_F(MainLoopTest, ErrorOutsideThePacketSkipsNoId)
+{
+    plant.telemetry(1, 0.5);
+    plant.db.exec("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$ "
+                  "LANGUAGE plpgsql;"
+                  "CREATE TRIGGER refuse BEFORE UPDATE ON vsk_calculation FOR EACH ROW EXECUTE FUNCTION refuse()");
+    MainLoop loop(services(), options(2), 1, 0);
+    ASSERT_TRUE(loop.pass());
+    ASSERT_TRUE(loop.pass());
+    EXPECT_EQ(loop.currentId(), 1);
+    EXPECT_NE(errorLog().find(" : id= 1  error: exception\n"), std::string::npos) << errorLog();
+    EXPECT_EQ(errorLog().find("skip current id"), std::string::npos) << errorLog();
+
+    plant.db.exec("DROP TRIGGER refuse ON vsk_calculation");
+    EXPECT_FALSE(loop.pass());
+    EXPECT_EQ(processed(), "1");
+}
+
+TEST_F(MainLoopTest, ReprocessingChecksNoReceiptTime)
+{
+    plant.telemetry(1, -48);
+    plant.telemetry(2, -48);
+    // Ids up to 1 were processed before: id 1 is reprocessed, id 2 is new.
+    MainLoop loop(services(), options(3), 1, 1);
+    loop.run();
+    EXPECT_EQ(plant.count("SELECT count(*) FROM notification WHERE message_code='13'"), 1);
+    EXPECT_EQ(processed(), "1");
+}
+
+TEST_F(MainLoopTest, SettingsRefreshAppliesTheWindowAndFileLogging)
+{
+    plant.db.exec("UPDATE vsk_calculation SET settings='{\"middle\": 3, \"log\": true}'");
+    MainLoop loop(services(), options(), 1, 0);
+    ASSERT_TRUE(loop.pass());
+    EXPECT_EQ(loop.window(), 5);
+    EXPECT_NE(mainLog().find("pause: 0\n"), std::string::npos);
+}
+
+TEST(PacketTimeCheck, AcceptsUpToADayAhead)
+{
+    const char* now = "2026-03-05 12:00:00";
+    EXPECT_FALSE(receipt_time_implausible(now, "2026-03-06 12:00:00"));  // 86,400 s ahead
+    EXPECT_TRUE(receipt_time_implausible(now, "2026-03-06 12:00:01"));   // 86,401 s ahead
+    EXPECT_FALSE(receipt_time_implausible(now, "2026-03-05 12:00:00.999"));
+    // 946,000,000 s behind is still plausible, one second more is not.
+    EXPECT_FALSE(receipt_time_implausible("2000-01-01 0:0:0", "1970-01-08 22:13:20"));
+    EXPECT_TRUE(receipt_time_implausible("2000-01-01 0:0:0", "1970-01-08 22:13:19"));
+}
