@@ -1,0 +1,195 @@
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "loop_fixture.h"
+#include "service/recalculation_start.h"
+#include "service/recalculation_worker.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class RecalculationTest : public LoopFixture {
+protected:
+    RecalculationTest() : work_dir_(std::filesystem::temp_directory_path() / ("recalc_" + plant.db.name()))
+    {
+        std::filesystem::create_directories(work_dir_);
+        previous_dir_ = std::filesystem::current_path();
+        std::filesystem::current_path(work_dir_);  // the worker writes its log here
+    }
+    ~RecalculationTest() override
+    {
+        waitForWorkers();
+        std::filesystem::current_path(previous_dir_);
+        std::filesystem::remove_all(work_dir_);
+    }
+
+    // A request over the last `hours` hours.
+    void request(int id, const std::string& source, double hours, int state = 1, int control = 1)
+    {
+        plant.db.exec("INSERT INTO recalculation (id, source, time_start, time_stop, state, control) VALUES (" +
+                      std::to_string(id) + ", " + source + ", " + ServicePlant::hoursAgo(hours) +
+                      ", LOCALTIMESTAMP, " + std::to_string(state) + ", " + std::to_string(control) + ")");
+    }
+    std::string row(int id)
+    {
+        return plant.text("SELECT state || ' ' || coalesce(time_calculation::text, '-') FROM recalculation WHERE id=" +
+                          std::to_string(id));
+    }
+    std::string receipt(int packet_id)
+    {
+        return plant.text("SELECT receipt_date::text FROM param_info WHERE id=" + std::to_string(packet_id));
+    }
+    std::vector<param_info> packets(std::initializer_list<int> ids)
+    {
+        std::vector<param_info> list;
+        for (int id : ids) {
+            list.emplace_back();
+            storage.readParamInfo(id, list.back());
+        }
+        return list;
+    }
+    // Waits until the request is finished or waiting and its worker has left.
+    std::string settled(int id)
+    {
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < until && row(id).rfind("2 ", 0) == 0)
+            std::this_thread::sleep_for(20ms);
+        waitForWorkers();
+        return row(id);
+    }
+    void waitForWorkers()
+    {
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < until &&
+               plant.count("SELECT count(*) FROM pg_stat_activity WHERE datname=current_database() "
+                           "AND pid<>pg_backend_pid() AND backend_type='client backend'") > 1)
+            std::this_thread::sleep_for(20ms);
+    }
+    std::string workerLogs()
+    {
+        std::string text;
+        for (const auto& entry : std::filesystem::directory_iterator(work_dir_)) {
+            std::ifstream in(entry.path());
+            std::stringstream content;
+            content << in.rdbuf();
+            text += content.str();
+        }
+        return text;
+    }
+    void check() { start_recalculation(&storage, &log, options().recalculation); }
+
+private:
+    std::filesystem::path work_dir_;
+    std::filesystem::path previous_dir_;
+};
+
+}  // namespace
+
+TEST_F(RecalculationTest, InvalidRequestsFinishWithoutRunning)
+{
+    plant.measurement(1, 2);
+    plant.db.exec(
+        "INSERT INTO recalculation (id, source, time_start, time_stop, created_at) VALUES "
+        "(1, 7001, NULL, LOCALTIMESTAMP, '2026-01-01'),"
+        "(2, 7001, LOCALTIMESTAMP, NULL, '2026-01-02'),"
+        "(3, 7001, LOCALTIMESTAMP, LOCALTIMESTAMP - INTERVAL '5 hours', '2026-01-03'),"
+        "(4, 0, LOCALTIMESTAMP - INTERVAL '5 hours', LOCALTIMESTAMP, '2026-01-04'),"
+        "(5, NULL, LOCALTIMESTAMP - INTERVAL '5 hours', LOCALTIMESTAMP, '2026-01-05')");
+    for (int check_number = 0; check_number < 5; ++check_number)
+        check();
+    for (int id = 1; id <= 5; ++id)
+        EXPECT_EQ(row(id), "3 -") << "request " << id;
+    EXPECT_EQ(workerLogs(), "");
+}
+
+TEST_F(RecalculationTest, EmptyRangeFinishesAtItsStopTime)
+{
+    plant.measurement(1, 20);
+    request(1, "7001", 10);
+    check();
+    EXPECT_EQ(row(1), "3 " + plant.text("SELECT time_stop::text FROM recalculation WHERE id=1"));
+    EXPECT_NE(mainLog().find("task 1/7001/"), std::string::npos);
+    EXPECT_NE(mainLog().find(" : 0\n"), std::string::npos);
+}
+
+TEST_F(RecalculationTest, WorkerRunsTheRequestToItsEnd)
+{
+    plant.measurement(1, 20);  // before the range
+    plant.measurement(2, 3);
+    plant.measurement(3, 2);
+    plant.telemetry(4, 1);  // telemetry is not recalculated
+    request(9, "7001", 10);
+    check();
+    EXPECT_NE(mainLog().find(" : 2\n"), std::string::npos) << mainLog();
+    EXPECT_EQ(settled(9), "3 " + receipt(3));
+    const std::string logs = workerLogs();
+    EXPECT_NE(logs.find("task: 9, param_info_id: 2\ntask: 9, param_info_id: 3\n"), std::string::npos) << logs;
+    EXPECT_EQ(logs.find("param_info_id: 1\n"), std::string::npos);
+}
+
+TEST_F(RecalculationTest, PauseThenResumeAfterTheLastProcessedPacket)
+{
+    for (int id : {1, 2, 3})
+        plant.measurement(id, 4 - id);
+    request(5, "7001", 10, 2, 2);
+    testing::internal::CaptureStdout();
+    task("", plant.db.name(), "", "", packets({1, 2, 3}), 10, 5, kPause);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "task: 5, param_info_id: 1\n");
+    EXPECT_EQ(row(5), "1 " + receipt(1));
+
+    plant.db.exec("UPDATE recalculation SET control=1 WHERE id=5");
+    check();
+    EXPECT_EQ(settled(5), "3 " + receipt(3));
+    // Two workers, two log files: the second starts after packet 1.
+    const std::string logs = workerLogs();
+    EXPECT_NE(logs.find("task: 5, param_info_id: 2\ntask: 5, param_info_id: 3\n"), std::string::npos) << logs;
+    const auto first = logs.find("param_info_id: 1\n");
+    ASSERT_NE(first, std::string::npos) << logs;
+    EXPECT_EQ(logs.find("param_info_id: 1\n", first + 1), std::string::npos) << logs;
+}
+
+TEST_F(RecalculationTest, StopEndsTheRequestAtTheCurrentPacket)
+{
+    for (int id : {1, 2})
+        plant.measurement(id, 3 - id);
+    request(6, "7001", 10, 2, 3);
+    testing::internal::CaptureStdout();
+    task("", plant.db.name(), "", "", packets({1, 2}), 10, 6, kPause);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "task: 6, param_info_id: 1\n");
+    EXPECT_EQ(row(6), "3 " + receipt(1));
+}
+
+TEST_F(RecalculationTest, FinishedListReportsAndFinishes)
+{
+    plant.measurement(1, 1);
+    request(7, "7001", 10, 2, 1);
+    testing::internal::CaptureStdout();
+    task("", plant.db.name(), "", "", packets({1}), 10, 7, kPause);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "task: 7, param_info_id: 1\ntask: 7, finish\n");
+    EXPECT_EQ(row(7), "3 " + receipt(1));
+}
+
+TEST_F(RecalculationTest, OneWorkerPerRequest)
+{
+    plant.measurement(1, 1);
+    request(8, "7001", 10, 2, 1);
+    // A live worker holds the request's lock: nothing starts, not even a
+    // second worker given the same request.
+    pqxx::connection other(plant.db.connection_text());
+    pqxx::nontransaction(other).exec("SELECT pg_advisory_lock(7301, 8)");
+    check();
+    task("", plant.db.name(), "", "", packets({1}), 10, 8, kPause);
+    EXPECT_EQ(row(8), "2 -");
+
+    // Once that worker is gone the request waits again and is taken up.
+    other.disconnect();
+    const auto until = std::chrono::steady_clock::now() + 10s;  // the server ends the session on its own time
+    while (std::chrono::steady_clock::now() < until &&
+           plant.count("SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND classid=7301 AND objid=8") != 0)
+        std::this_thread::sleep_for(10ms);
+    check();
+    EXPECT_EQ(settled(8), "3 " + receipt(1));
+}
