@@ -5,8 +5,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,13 +16,14 @@
 #include "WorkPostgreSQL.h"
 #include "service/main_loop.h"
 #include "service_plant.h"
+#include "temp_files.h"
 
 class LoopFixture : public testing::Test {
 protected:
     static constexpr std::chrono::milliseconds kPause{20};
 
     LoopFixture()
-        : dir_(make_directory()),
+        : dir_(make_temp_directory("calc_loop")),
           log(false, true, (dir_ / "main.log").string()),
           storage("", plant.db.name(), "", "", &log, kPause),
           instance(&storage, 1),
@@ -46,8 +45,8 @@ protected:
     }
     PacketServices services() { return PacketServices{&storage, &log, &cache, &instance, &supervisor}; }
 
-    std::string mainLog() const { return read(dir_ / "main.log"); }
-    std::string errorLog() const { return read(dir_ / "error.log"); }
+    std::string mainLog() const { return read_file(dir_ / "main.log"); }
+    std::string errorLog() const { return read_file(dir_ / "error.log"); }
     // Ends the storage's session from the server side, as a restart would.
     void terminateStorageSession()
     {
@@ -58,21 +57,6 @@ protected:
     ServicePlant plant;
 
 private:
-    static std::filesystem::path make_directory()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "calc_loop_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("no temporary directory");
-        return pattern;
-    }
-    static std::string read(const std::filesystem::path& path)
-    {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     std::filesystem::path dir_;
 
 protected:

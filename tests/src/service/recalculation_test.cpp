@@ -13,9 +13,8 @@ using namespace std::chrono_literals;
 
 class RecalculationTest : public LoopFixture {
 protected:
-    RecalculationTest() : work_dir_(std::filesystem::temp_directory_path() / ("recalc_" + plant.db.name()))
+    RecalculationTest() : work_dir_(make_temp_directory("calc_recalculation"))
     {
-        std::filesystem::create_directories(work_dir_);
         previous_dir_ = std::filesystem::current_path();
         std::filesystem::current_path(work_dir_);  // the worker writes its log here
     }
@@ -71,12 +70,8 @@ protected:
     std::string workerLogs()
     {
         std::string text;
-        for (const auto& entry : std::filesystem::directory_iterator(work_dir_)) {
-            std::ifstream in(entry.path());
-            std::stringstream content;
-            content << in.rdbuf();
-            text += content.str();
-        }
+        for (const auto& entry : std::filesystem::directory_iterator(work_dir_))
+            text += read_file(entry.path());
         return text;
     }
     void check() { start_recalculation(&storage, &log, options().recalculation); }

@@ -3,25 +3,23 @@
 #pragma once
 
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <stdexcept>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "temp_files.h"
+
 class ServiceProcess {
 public:
     explicit ServiceProcess(std::vector<std::string> arguments)
-        : dir_(make_directory())
+        : dir_(make_temp_directory("calc_service"))
     {
         const std::string executable =
             (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "calc-service").string();
@@ -80,7 +78,7 @@ public:
     }
 
     void signal(int number) { kill(pid_, number); }
-    std::string output() const { return read((dir_ / "stdout.txt").string()); }
+    std::string output() const { return read_file(dir_ / "stdout.txt"); }
     // Names of the files the service left in its working directory.
     std::vector<std::string> files() const
     {
@@ -90,23 +88,9 @@ public:
                 names.push_back(entry.path().filename().string());
         return names;
     }
-    std::string file(const std::string& name) const { return read((dir_ / name).string()); }
+    std::string file(const std::string& name) const { return read_file(dir_ / name); }
 
 private:
-    static std::filesystem::path make_directory()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "calc_service_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("no temporary directory for the service");
-        return pattern;
-    }
-    static std::string read(const std::string& path)
-    {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
 
     std::filesystem::path dir_;
     pid_t pid_ = -1;

@@ -98,19 +98,34 @@ TEST(ServiceProcess, PacketFromTheFutureRaisesTimeNotification)
     EXPECT_EQ(plant.count("SELECT count(*) FROM math_history WHERE param_info_id=2"), 1);
 }
 
-TEST(ServiceProcess, TerminationWhilePausedIsRecorded)
+TEST(ServiceProcess, SignalsAreRecordedAndEndTheProcess)
 {
+    struct Case {
+        int signal;
+        int status;  // 128 + signal: ended by the signal itself
+        const char* record;
+    };
+    const Case cases[] = {
+        {SIGTERM, 0, "| signal: 15 : SIGTERM: ОС завершает процесс\n"},
+        {SIGINT, 0, "| signal: 2 : SIGINT: команда прервать процесс Ctrl-C\n"},
+        {SIGHUP, 0, "| signal: 1 : SIGHUP: завершение работы\n"},
+        {SIGABRT, 128 + SIGABRT, "| signal: 6 : SIGABRT: завершение программы\n"},
+        {SIGSEGV, 128 + SIGSEGV, "| signal: 11 : SIGSEGV: доступ к непренадлежащей памяти\n"},
+    };
     ServicePlant plant;
-    ServiceProcess service(connection(plant));
-    ASSERT_TRUE(service.printed("pause: 30\n", 30s)) << service.output();
-    service.signal(SIGTERM);
-    ASSERT_EQ(service.wait(10s), 0);
     const std::regex error_log(plant.db.name() + R"(_c1_\d{4}(-\d{1,2}){5}_error\.log)");
-    std::string records;
-    for (const std::string& name : service.files())
-        if (std::regex_match(name, error_log))
-            records += service.file(name);
-    EXPECT_EQ(records, "| signal: 15 : SIGTERM: ОС завершает процесс\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        ServiceProcess service(connection(plant));
+        ASSERT_TRUE(service.printed("pause: 30\n", 30s)) << service.output();
+        service.signal(c.signal);
+        ASSERT_EQ(service.wait(10s), c.status);
+        std::string records;
+        for (const std::string& name : service.files())
+            if (std::regex_match(name, error_log))
+                records += service.file(name);
+        EXPECT_EQ(records, c.record);
+    }
 }
 
 TEST(ServiceProcess, UnreachableLoginFailsTheStartWithItsReason)
