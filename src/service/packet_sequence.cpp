@@ -98,11 +98,11 @@ void write_results(const PacketServices& services, const PacketPass& pass, Packe
     const Calculation& instance = *services.instance;
     const bool has_points = !aggregate.control_points.empty();
     const auto last = last_result_of_each_point(parsing.results);
-    for (size_t i = 0; i < parsing.results.size(); ++i) {
+    const size_t count = parsing.results.size();
+    for (size_t i = 0; i < count; ++i) {
         const int index = static_cast<int>(i);
-        const calc_result& result = parsing.results[i];
-        const int32_t channel_id = result.channel;
-        const int32_t point_id = result.control_point;
+        const int32_t channel_id = parsing.results[i].channel;
+        const int32_t point_id = parsing.results[i].control_point;
         parsing.updateLatest(index, objects.visualization.getData(kResultTypes, channel_id, point_id));
         services.log->print(true, false, parsing.print_result(parsing.results[i]));
         parsing.write(parsing.results[i]);

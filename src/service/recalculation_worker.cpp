@@ -169,7 +169,8 @@ private:
         if (parsing.invalid)
             return;
         run_for_control_points(parsing, aggregate, false);
-        for (size_t i = 0; i < parsing.results.size(); ++i) {
+        const size_t count = parsing.results.size();
+        for (size_t i = 0; i < count; ++i) {
             const int index = static_cast<int>(i);
             const int32_t channel_id = parsing.results[i].channel;
             const int32_t point_id = parsing.results[i].control_point;

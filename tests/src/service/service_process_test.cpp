@@ -1,5 +1,6 @@
 // The service as an operator runs it, against a plant in the throwaway
 // PostgreSQL server.
+#include <cstdlib>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -128,7 +129,34 @@ TEST(ServiceProcess, SignalsAreRecordedAndEndTheProcess)
     }
 }
 
-TEST(ServiceProcess, UnreachableLoginFailsTheStartWithItsReason)
+TEST(ServiceProcess, FailedAssemblyEndsWithItsReason)
+{
+    ServicePlant plant;
+    plant.db.exec("DROP TABLE vsk_calculation");
+    ServiceProcess service(connection(plant));
+    ASSERT_EQ(service.wait(30s), 1);
+    EXPECT_NE(service.output().find("start-up failed: "), std::string::npos) << service.output();
+    EXPECT_NE(service.output().find("vsk_calculation"), std::string::npos) << service.output();
+}
+
+TEST(ServiceProcess, ConnectionFromTheOptions)
+{
+    ServicePlant plant;
+    plant.telemetry(1, 0.2);
+    plant.telemetry(2, 0.1);
+    const char* host = std::getenv("PGHOST");
+    const char* user = std::getenv("PGUSER");
+    ASSERT_TRUE(host && user);
+    ServiceProcess service({"-host", host, "-name", plant.db.name(), "-user", user, "-pass", "unused", "-stop", "2"});
+    ASSERT_EQ(service.wait(30s), 0) << service.output();
+    EXPECT_NE(service.output().find(std::string("connect to database: ") + host + " " + plant.db.name() + " " + user),
+              std::string::npos)
+        << service.output();
+    EXPECT_EQ(service.output().find("unused"), std::string::npos);
+    EXPECT_EQ(plant.count("SELECT count(*) FROM math_history WHERE param_info_id=1"), 1);
+}
+
+TEST(ServiceProcess, RefusedLoginIsRetried)
 {
     ServicePlant plant;
     ServiceProcess service(with(connection(plant), {"-user", "nobody_here"}));
