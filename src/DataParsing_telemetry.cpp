@@ -182,10 +182,10 @@ void DataParsing::tu_threshold_control(std::vector<visualization> visualizations
             notice.channel = channels.front().id;
             notice.control_point = channels.front().control_point_id;
         }
-        for (const std::string& code : raiseMessageNotices(db, messages, notice)) {
+        raiseMessageNotices(db, messages, notice, [&](const std::string& code) {
             logger->print(false, true,
                           "recommendation for " + v.name_param + ": " + x_text + " error: " + code +
                               "\n");
-        }
+        });
     }
 }

@@ -8,10 +8,9 @@ std::map<std::string, std::vector<int>> corridorMessages(const std::string& mess
     return json_parse_message_settings(message_settings, "corridorActive");
 }
 
-std::vector<std::string> raiseMessageNotices(DataBase* db,
-                                             const std::map<std::string, std::vector<int>>& messages,
-                                             const MessageNotice& notice) {
-    std::vector<std::string> raised;
+void raiseMessageNotices(DataBase* db, const std::map<std::string, std::vector<int>>& messages,
+                         const MessageNotice& notice,
+                         const std::function<void(const std::string&)>& after_each) {
     for (const auto& [code, recommendations] : messages) {
         if (!db->isMessageActive(code)) continue;
         int recommendation = 0;
@@ -25,7 +24,6 @@ std::vector<std::string> raiseMessageNotices(DataBase* db,
                              notice.level, notice.organization_alias, recommendation,
                              notice.channel, notice.control_point, notice.diagnostic_mode,
                              notice.visualization_id);
-        raised.push_back(code);
+        if (after_each) after_each(code);
     }
-    return raised;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,7 +29,8 @@ struct MessageNotice {
 };
 
 // Raises every shown code of `messages` in ascending code order as an
-// active notification; returns the codes raised.
-std::vector<std::string> raiseMessageNotices(DataBase* db,
-                                             const std::map<std::string, std::vector<int>>& messages,
-                                             const MessageNotice& notice);
+// active notification; `after_each`, when given, runs with the code right
+// after its notification, before the next code.
+void raiseMessageNotices(DataBase* db, const std::map<std::string, std::vector<int>>& messages,
+                         const MessageNotice& notice,
+                         const std::function<void(const std::string&)>& after_each = {});

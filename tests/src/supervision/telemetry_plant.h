@@ -22,7 +22,8 @@ public:
     static constexpr long kSource = 9001;
     static constexpr int kPacketId = 10;
 
-    TelemetryPlant();
+    // With a log file name, the plant's storage and packets log into that file.
+    explicit TelemetryPlant(const std::string& log_file = "");
 
     // A stored value of a visualization, `hours` before now.
     void stored(int visualization_id, int packet_id, double value, double hours);
@@ -83,7 +84,8 @@ inline std::string hoursAgo(double hours) {
 
 }  // namespace telemetry_plant_detail
 
-inline TelemetryPlant::TelemetryPlant() : log(false, false, ""), storage("", db.name(), "", "", &log) {
+inline TelemetryPlant::TelemetryPlant(const std::string& log_file)
+    : log(false, !log_file.empty(), log_file), storage("", db.name(), "", "", &log) {
     db.exec(telemetry_plant_detail::kPlant);
 }
 

@@ -1,5 +1,8 @@
 // Telemetry control of telemetry packets against a real database.
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -227,6 +230,28 @@ TEST(TelemetryControl, ThresholdsRaiseTheCodesOfTheMessageSettings) {
                   0)
             << c.what;
     }
+}
+
+TEST(TelemetryControl, ThresholdLogLineFollowsEachNotification) {
+    const std::string log_file =
+        (std::filesystem::temp_directory_path() / "telemetry_threshold_order.log").string();
+    TelemetryPlant plant(log_file);
+    DataParsing& parsing = plant.packet(tu(5, -70, 4));
+    std::filesystem::remove(log_file);  // only the lines of the threshold control
+
+    parsing.tu_threshold_control({TelemetryPlant::view(
+        203, "U_BATTERY", 3.0f, 3.5f, true,
+        R"({"corridorActive": [{"codeMessage": "502"}, {"codeMessage": "501"}]})")});
+
+    std::ifstream in(log_file);
+    std::stringstream lines;
+    lines << in.rdbuf();
+    std::filesystem::remove(log_file);
+    EXPECT_EQ(lines.str(),
+              "write table notification, org1, error: 501\n"
+              "recommendation for U_BATTERY: 4 error: 501\n"
+              "write table notification, org1, error: 502\n"
+              "recommendation for U_BATTERY: 4 error: 502\n");
 }
 
 }  // namespace
