@@ -67,8 +67,9 @@ unsigned char is_radix2_length(int n);
 
 // Plan sizes: convLength, the Bluestein convolution length (the smallest
 // power of two not below 2n - 1; 1 on the radix-2 path, and for n <= 0), and
-// tableLength, n on the radix-2 path and convLength otherwise. A Bluestein
-// length above kMaxTransformLength gives 0 for both.
+// tableLength, n on the radix-2 path and convLength otherwise. With the flag
+// clear, an n above kMaxTransformLength gives 0 for both: its convolution
+// length would not fit 32 bits.
 void get_algo_sizes(int n, unsigned char radix2, int* convLength, int* tableLength);
 
 // Twiddle tables for tableLength points, 1 x (2*(tableLength/4) + 1) rows:

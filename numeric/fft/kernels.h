@@ -26,8 +26,8 @@ bool is_power_of_two(long long n);
 long long twiddle_entries_needed(int n, int stride);
 
 // The n-point radix-2 transform: the first min(count, n) values of x are
-// placed in bit-reversed order (the rest of y zeroed when count < n), then
-// combined by the decimation-in-time stages. count >= 1; y holds n entries.
+// placed in bit-reversed order (zeros where x has no value), then combined by
+// the decimation-in-time stages. y holds n entries and is not x.
 void radix2_transform(const creal_T* x, int count, int n, const Twiddles& w, creal_T* y);
 
 // The decimation-in-time stages on y[0 ... n - 1], already in bit-reversed
@@ -51,7 +51,7 @@ Pairing pair_samples(int count, int n);
 // Circular convolution of a (count values) with chirp (chirpCount values),
 // both zero-extended to n points: the n-point transforms with `forward`, their
 // product, and its transform with `inverse` multiplied by 1.0/n. n is a power
-// of two, count and chirpCount at least 1.
+// of two.
 std::vector<creal_T> chirp_convolution(const creal_T* a, int count, const creal_T* chirp, int chirpCount, int n,
                                        const Twiddles& forward, const Twiddles& inverse);
 
