@@ -38,10 +38,14 @@ void library_fft(benchmark::State& state) {
 }
 
 void library_hilbert(benchmark::State& state) {
-    const coder::array<double, 1> x = signal(static_cast<int>(state.range(0)));
-    coder::array<creal_T, 1> y;
+    const int n = static_cast<int>(state.range(0));
+    const coder::array<double, 1> samples = signal(n);
+    coder::array<double, 2> x;
+    x.set_size(1, n);
+    for (int i = 0; i < n; ++i) x[i] = samples[i];
+    coder::array<creal_T, 2> y;
     for (auto _ : state) {
-        numeric::coder::HilbertColumnwise(x, y);
+        numeric::coder::hilbert(x, y);
         benchmark::DoNotOptimize(y.data());
     }
 }

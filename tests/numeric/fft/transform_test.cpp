@@ -276,7 +276,7 @@ TEST(Fft, UnusableInputsGiveEmptyOrZeroResults) {
 
 // A column longer than the plan allows is refused before any sample is read
 // (the samples are address space only, never touched).
-TEST(Fft, ColumnPastThePlanLimitGivesAnEmptyResult) {
+TEST(Fft, ColumnsPastThePlanLimitGiveEmptyResults) {
     const int n = numeric::coder::kMaxTransformLength + 1;
     const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(double);
     void* memory = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -285,6 +285,9 @@ TEST(Fft, ColumnPastThePlanLimitGivesAnEmptyResult) {
     coder::array<creal_T, 1> y;
     y.set_size(3);
     fft(x, y);
+    EXPECT_EQ(y.numel(), 0);
+    y.set_size(3);
+    numeric::coder::HilbertColumnwise(x, y);
     EXPECT_EQ(y.numel(), 0);
     munmap(memory, bytes);
 }
