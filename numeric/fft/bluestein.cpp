@@ -11,10 +11,21 @@ namespace numeric::coder::internal {
 
 namespace {
 
-bool tables_fit(int convLength, const coder::array<double, 2>& cosTable, const coder::array<double, 2>& sinTable,
-                const coder::array<double, 2>& sinTableInv) {
+using Table = coder::array<double, 2>;
+
+bool bluestein_fits(int n, int convLength, const Table& cosTable, const Table& sinTable, const Table& sinTableInv) {
     const long long needed = kernels::twiddle_entries_needed(convLength, 1);
-    return cosTable.numel() >= needed && sinTable.numel() >= needed && sinTableInv.numel() >= needed;
+    return kernels::bluestein_sizes_fit(n, convLength) && cosTable.numel() >= needed &&
+           sinTable.numel() >= needed && sinTableInv.numel() >= needed;
+}
+
+// The chirp-weighted input convolved with the whole chirp on convLength points.
+std::vector<creal_T> convolve(const coder::array<creal_T, 1>& weighted, const coder::array<creal_T, 1>& chirp,
+                              int convLength, const Table& cosTable, const Table& sinTable,
+                              const Table& sinTableInv) {
+    return kernels::chirp_convolution(weighted.data(), weighted.numel(), chirp.data(), chirp.numel(), convLength,
+                                      {cosTable.data(), sinTable.data(), 1},
+                                      {cosTable.data(), sinTableInv.data(), 1});
 }
 
 }  // namespace
@@ -53,7 +64,7 @@ void dobluesteinfft(const coder::array<double, 1>& x, int convLength, int transf
                     const coder::array<double, 2>& cosTable, const coder::array<double, 2>& sinTable,
                     const coder::array<double, 2>& sinTableInv, coder::array<creal_T, 1>& y) {
     const int n = transformLength;
-    if (!kernels::bluestein_sizes_fit(n, convLength) || !tables_fit(convLength, cosTable, sinTable, sinTableInv)) {
+    if (!bluestein_fits(n, convLength, cosTable, sinTable, sinTableInv)) {
         y.set_size(0);
         return;
     }
@@ -73,9 +84,7 @@ void dobluesteinfft(const coder::array<double, 1>& x, int convLength, int transf
         const creal_T& w = chirp[k + n - 1];
         y[k] = {x[k] * w.re, (-x[k]) * w.im};
     }
-    const std::vector<creal_T> c =
-        kernels::chirp_convolution(y.data(), n, chirp.data(), chirp.numel(), convLength,
-                                   {cosTable.data(), sinTable.data(), 1}, {cosTable.data(), sinTableInv.data(), 1});
+    const std::vector<creal_T> c = convolve(y, chirp, convLength, cosTable, sinTable, sinTableInv);
     for (int k = 0; k < n; ++k) y[k] = kernels::multiply_conj(chirp[k + n - 1], c[k + n - 1]);
 }
 
@@ -83,7 +92,7 @@ void dobluesteinfft(const coder::array<creal_T, 1>& x, int convLength, int trans
                     const coder::array<double, 2>& cosTable, const coder::array<double, 2>& sinTable,
                     const coder::array<double, 2>& sinTableInv, coder::array<creal_T, 1>& y) {
     const int n = transformLength;
-    if (!kernels::bluestein_sizes_fit(n, convLength) || !tables_fit(convLength, cosTable, sinTable, sinTableInv)) {
+    if (!bluestein_fits(n, convLength, cosTable, sinTable, sinTableInv)) {
         y.set_size(0);
         return;
     }
@@ -93,9 +102,7 @@ void dobluesteinfft(const coder::array<creal_T, 1>& x, int convLength, int trans
     const int m = std::min(n, x.numel());
     for (int k = 0; k < m; ++k) y[k] = kernels::multiply_conj(chirp[k + n - 1], x[k]);
     for (int k = m; k < n; ++k) y[k] = {0.0, 0.0};
-    const std::vector<creal_T> c =
-        kernels::chirp_convolution(y.data(), n, chirp.data(), chirp.numel(), convLength,
-                                   {cosTable.data(), sinTable.data(), 1}, {cosTable.data(), sinTableInv.data(), 1});
+    const std::vector<creal_T> c = convolve(y, chirp, convLength, cosTable, sinTable, sinTableInv);
     // A part that is exactly zero before the division comes out as +0.0.
     const double scale = static_cast<double>(n);
     for (int k = 0; k < n; ++k) {

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "dft_reference.h"
+#include "fft_test_helpers.h"
 #include "numeric/numeric.h"
 
 using fft_test::column;

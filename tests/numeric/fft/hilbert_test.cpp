@@ -4,24 +4,14 @@
 #include <cstring>
 #include <vector>
 
-#include "dft_reference.h"
+#include "fft_test_helpers.h"
 #include "numeric/numeric.h"
 
 using fft_test::column;
+using fft_test::row;
 using fft_test::test_signal;
 using numeric::coder::hilbert;
 using numeric::coder::HilbertColumnwise;
-
-namespace {
-
-coder::array<double, 2> row(const std::vector<double>& values) {
-    coder::array<double, 2> x;
-    x.set_size(1, static_cast<int>(values.size()));
-    for (int i = 0; i < x.numel(); ++i) x[i] = values[i];
-    return x;
-}
-
-}  // namespace
 
 TEST(Hilbert, WorkedValues) {
     coder::array<creal_T, 2> y;

@@ -6,24 +6,14 @@
 #include <complex>
 #include <vector>
 
-#include "dft_reference.h"
+#include "fft_test_helpers.h"
 #include "numeric/numeric.h"
 
 using fft_test::column;
+using fft_test::complex_column;
 using fft_test::test_signal;
 using numeric::coder::fft;
 using numeric::coder::ifft;
-
-namespace {
-
-coder::array<creal_T, 1> complex_column(const std::vector<creal_T>& values) {
-    coder::array<creal_T, 1> x;
-    x.set_size(static_cast<int>(values.size()));
-    for (int i = 0; i < x.numel(); ++i) x[i] = values[i];
-    return x;
-}
-
-}  // namespace
 
 TEST(Ifft, WorkedValues) {
     coder::array<creal_T, 1> y;

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "dft_reference.h"
+#include "fft_test_helpers.h"
 #include "numeric/numeric.h"
 
 using fft_test::column;
+using fft_test::complex_column;
+using fft_test::l1_norm;
 using fft_test::direct_dft;
 using fft_test::relative_error;
 using fft_test::test_signal;
@@ -27,19 +29,6 @@ Tables plan(int n, unsigned char radix2) {
     internal::get_algo_sizes(n, radix2, &t.conv, &t.table);
     internal::generate_twiddle_tables(t.table, radix2, t.cos, t.sin, t.sin_inv);
     return t;
-}
-
-coder::array<creal_T, 1> complex_column(const std::vector<creal_T>& values) {
-    coder::array<creal_T, 1> x;
-    x.set_size(static_cast<int>(values.size()));
-    for (int i = 0; i < x.numel(); ++i) x[i] = values[i];
-    return x;
-}
-
-long double l1_norm(const std::vector<double>& x) {
-    long double sum = 0.0L;
-    for (double v : x) sum += std::fabs(v);
-    return sum;
 }
 
 std::vector<double> padded(std::vector<double> x, int n) {

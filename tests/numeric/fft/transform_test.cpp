@@ -7,10 +7,11 @@
 #include <numeric>
 #include <vector>
 
-#include "dft_reference.h"
+#include "fft_test_helpers.h"
 #include "numeric/numeric.h"
 
 using fft_test::column;
+using fft_test::l1_norm;
 using fft_test::direct_dft;
 using fft_test::relative_error;
 using fft_test::test_signal;
@@ -19,12 +20,6 @@ using numeric::coder::fft_columns;
 using numeric::coder::fft_row;
 
 namespace {
-
-long double l1_norm(const std::vector<double>& x) {
-    long double sum = 0.0L;
-    for (double v : x) sum += std::fabs(v);
-    return sum;
-}
 
 // Rounding error of a transform of length n grows with log2 of the (padded)
 // convolution length; 4*eps per level is a generous bound.
@@ -195,11 +190,8 @@ TEST(Fft, RowAndColumnForms) {
     fft(column(a), 20.0, fa);
     fft(column(b), 20.0, fb);
 
-    coder::array<double, 2> row;
-    row.set_size(1, 12);
-    for (int j = 0; j < 12; ++j) row[j] = a[j];
     coder::array<creal_T, 2> y;
-    fft_row(row, 20.0, y);
+    fft_row(fft_test::row(a), 20.0, y);
     ASSERT_EQ(y.size(0), 1);
     ASSERT_EQ(y.size(1), 20);
     for (int k = 0; k < 20; ++k) {

@@ -1,6 +1,7 @@
-// Independent references for the transform tests: the direct O(N^2) sums in
-// long double, with the angle reduced exactly (j*k mod N) before the sine and
-// cosine, and the comparison of a computed spectrum against one.
+// Shared by the transform tests: the independent reference (the direct
+// O(N^2) sums in long double, with the angle reduced exactly, j*k mod N,
+// before the sine and cosine), the comparison of a computed spectrum against
+// it, a test signal and array builders.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -42,6 +43,26 @@ inline coder::array<double, 1> column(const std::vector<double>& values) {
     x.set_size(static_cast<int>(values.size()));
     for (int i = 0; i < x.numel(); ++i) x[i] = values[i];
     return x;
+}
+
+inline coder::array<creal_T, 1> complex_column(const std::vector<creal_T>& values) {
+    coder::array<creal_T, 1> x;
+    x.set_size(static_cast<int>(values.size()));
+    for (int i = 0; i < x.numel(); ++i) x[i] = values[i];
+    return x;
+}
+
+inline coder::array<double, 2> row(const std::vector<double>& values) {
+    coder::array<double, 2> x;
+    x.set_size(1, static_cast<int>(values.size()));
+    for (int i = 0; i < x.numel(); ++i) x[i] = values[i];
+    return x;
+}
+
+inline long double l1_norm(const std::vector<double>& x) {
+    long double sum = 0.0L;
+    for (double v : x) sum += std::fabs(v);
+    return sum;
 }
 
 // Deterministic test signal: a few incommensurate tones and an offset.
