@@ -1,0 +1,72 @@
+-- A small demo plant, loaded on top of db/schema.sql by scripts/run_demo.sh.
+--
+-- Organization 'demo' with one hall and one gateway. Two wireless modules
+-- watch the pump "Demo pump" through two control points:
+--   source 5001, vibration module (type 6) on the drive end (channel 701)
+--   source 5002, temperature module (type 8) on the non-drive end (channel 702)
+-- Each module has sent telemetry packets over the last hours; the values
+-- are shown by the visualizations of packet type 2 (TEMP, RSSI,
+-- RESET_COUNT, U_BATTERY), each with its result partition.
+-- Receipt times are relative to now, so the packets pass the service's
+-- plausibility check on the time whenever the demo is loaded.
+
+INSERT INTO organization_object (alias_name, name, utc_value) VALUES ('demo', 'Demo plant', 'UTC+0:00');
+INSERT INTO observed_node (id, organization_alias, title) VALUES (1, 'demo', 'Pump hall');
+INSERT INTO gateway (id, node_id, sync_time, connection_status_control)
+    VALUES (1, 1, date_trunc('second', localtimestamp) - interval '2 minutes', 1);
+
+INSERT INTO module (id, source, type_module, revision, gateway_id, broadcasting_period, config, multichannel) VALUES
+    (1, 5001, 6, 1, 1, 60, '0x80000000', false),
+    (2, 5002, 8, 1, 1, 60, NULL, false);
+
+INSERT INTO aggregate (id, node_id, name, type_aggregate_id, type_equipment_id, status_type, rul_days, trend_start)
+    VALUES (1, 1, 'Demo pump', 1, 1, 1, 30, NULL);
+INSERT INTO control_point (id, aggregate_id, name, significance_coefficient) VALUES
+    (11, 1, 'Drive end', 1.0),
+    (12, 1, 'Non-drive end', 1.0);
+
+INSERT INTO channel (id, source, raw_param, axis_order) VALUES
+    (701, 5001, '', 'xyz'),
+    (702, 5002, '', '');
+INSERT INTO channel_contol_point (channel_id, control_point_id, active) VALUES
+    (701, 11, true),
+    (702, 12, true);
+
+INSERT INTO observed_param (name, type_corridor) VALUES
+    ('TEMP', 1), ('RSSI', 1), ('RESET_COUNT', 1), ('U_BATTERY', 1);
+
+-- Telemetry shown per module: thresholds green / yellow / orange.
+INSERT INTO visualization (id, source, type_param, channel_id, control_point_id, name_param,
+                           green, yellow, orange, kz, active, middle, trend) VALUES
+    (101, 5001, 2, 701, 11, 'TEMP',        40,  60,  80, 1, true, false, false),
+    (102, 5001, 2, 701, 11, 'RSSI',       -60, -80, -95, 1, true, false, false),
+    (103, 5001, 2, 701, 11, 'RESET_COUNT', 10,  20,  30, 1, true, false, false),
+    (104, 5001, 2, 701, 11, 'U_BATTERY',   50,  30,  10, 1, true, false, false),
+    (201, 5002, 2, 702, 12, 'TEMP',        40,  60,  80, 1, true, false, false),
+    (202, 5002, 2, 702, 12, 'RSSI',       -60, -80, -95, 1, true, false, false),
+    (203, 5002, 2, 702, 12, 'RESET_COUNT', 10,  20,  30, 1, true, false, false),
+    (204, 5002, 2, 702, 12, 'U_BATTERY',   50,  30,  10, 1, true, false, false);
+SELECT create_result_partition(id) FROM visualization ORDER BY id;
+
+INSERT INTO list_of_messages (code, visible, description) VALUES
+    ('4',  true, 'module state word is not zero'),
+    ('11', true, 'module restarted repeatedly'),
+    ('13', true, 'packet time is not correct'),
+    ('29', true, 'telemetry error');
+
+-- Telemetry packets, one per module every hour, the newest ten minutes ago.
+-- The vibration module reports a non-zero state word in its last packet.
+INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, tu_error, param_settings, module_config, kind)
+SELECT row_number() OVER (ORDER BY h DESC, m.source),
+       m.source, m.type_module, 0,
+       date_trunc('second', localtimestamp) - interval '10 minutes' - h * interval '1 hour',
+       format('[{"name_param": "temperature", "value": %s}, {"name_param": "rssi", "value": %s}, '
+              '{"name_param": "count0", "value": 3}, {"name_param": "battery", "value": %s}, '
+              '{"name_param": "state", "value": %s}]',
+              m.temp_base + h % 3, -70 - h, 90 - (5 - h), CASE WHEN h = 0 AND m.source = 5001 THEN 1 ELSE 0 END),
+       '', '', 0
+FROM generate_series(5, 0, -1) AS h
+CROSS JOIN (VALUES (5001, 6, 31), (5002, 8, 24)) AS m(source, type_module, temp_base);
+
+-- Instance 1 processes every source and keeps its main log in a file.
+INSERT INTO vsk_calculation (id, lag, settings) VALUES (1, 0, '{"calc_source": 0, "log": true}');
