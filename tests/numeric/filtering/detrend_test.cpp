@@ -125,3 +125,11 @@ TEST(CubicDetrend, ResidualIsOrthogonalToTheCubic) {
 }
 
 }  // namespace
+
+TEST(CubicDetrend, ArrayWithoutRowsGivesAnEmptyRow) {
+    coder::array<double, 2> x;
+    x.set_size(0, 50);  // columns but no samples
+    coder::array<double, 2> y;
+    numeric::coder::detrend(x, y);
+    EXPECT_EQ(y.numel(), 0);
+}

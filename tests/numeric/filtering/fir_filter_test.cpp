@@ -209,3 +209,11 @@ TEST(FixedSizeFilter, SumsTapByTapIntoTheWholeOutput) {
 }
 
 }  // namespace
+
+TEST(FixedTableFilters, ArrayWithoutRowsGivesAnEmptyRow) {
+    coder::array<double, 2> x;
+    x.set_size(0, 700);  // columns but no samples
+    coder::array<double, 2> y;
+    numeric::coder::b_filter(x, y);
+    EXPECT_EQ(y.numel(), 0);
+}
