@@ -1,7 +1,5 @@
 #include "DataBearing.h"
 
-#include <cstdio>
-
 #include "DataBase.h"
 
 DataBearing::DataBearing(DataBase* db, int32_t id) : db(db), id(id) {
@@ -22,7 +20,5 @@ bool DataBearing::verify() const {
 }
 
 std::string DataBearing::print() const {
-    char text[128];
-    std::snprintf(text, sizeof text, "%.6f %d %.6f", pitch_diameter, count_balls, ball_diameter);
-    return text;
+    return std::to_string(pitch_diameter) + " " + std::to_string(count_balls) + " " + std::to_string(ball_diameter);
 }

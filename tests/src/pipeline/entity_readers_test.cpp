@@ -1,5 +1,6 @@
 // Module, motor, bearing and visualization readers against the fixture plant.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,16 @@ TEST_F(EntityReaders, BearingGeometryAndValidity) {
     EXPECT_EQ(bearing.count_balls, 9);
     EXPECT_EQ(bearing.type_bearing, 1);
     EXPECT_EQ(bearing.print(), "65.000000 9 12.500000");
+}
+
+TEST_F(EntityReaders, BearingTextHoldsEveryDigitOfLargeDiameters) {
+    // 2^200 is exact in a double; its 61 integer digits, twice, overflow any
+    // small fixed text buffer.
+    database.exec("INSERT INTO bearing (id, ball_diameter, count_balls, type_bearing, inner_diameter, "
+                  "external_diameter, angle) VALUES (505, 2^200, 9, 1, 2^200, 2^200, 0)");
+    const std::string digits = "1606938044258990275541962092341162602522202993782792835301376.000000";
+    DataBearing bearing(storage.get(), 505);
+    EXPECT_EQ(bearing.print(), digits + " 9 " + digits);
 }
 
 TEST_F(EntityReaders, VisualizationFilters) {
