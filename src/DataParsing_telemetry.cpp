@@ -18,6 +18,18 @@ constexpr int32_t kMaxStoredResetCount = 9999;
 
 int32_t storedResetCount(int32_t count) { return std::min(count, kMaxStoredResetCount); }
 
+// A text for the inside of a quoted literal: every quote and backslash
+// doubled, so that the text stays one literal whether or not the server
+// treats backslashes as escapes.
+std::string literalText(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        if (c == '\'' || c == '\\') escaped += c;
+        escaped += c;
+    }
+    return escaped;
+}
+
 int visualizationIdOf(const std::vector<visualization>& visualizations, const std::string& name) {
     for (const visualization& v : visualizations) {
         if (v.name_param == name) return v.id;
@@ -55,7 +67,7 @@ bool DataParsing::control_tu(std::vector<visualization> visualizations) {
         const int64_t oldest_of_day = db->getValueInt(
             "SELECT VALUE FROM RESULT_BASE WHERE  VISUALIZATION_ID = " +
             std::to_string(reset_visualization) +
-            " AND receipt_date >= (TO_TIMESTAMP('" + receipt_date +
+            " AND receipt_date >= (TO_TIMESTAMP('" + literalText(receipt_date) +
             "', 'yyyy-mm-dd hh24:mi:ss.ff6') - INTERVAL '01' DAY) ORDER BY receipt_date ASC LIMIT 1");
         if (oldest_of_day > 0 && capped > oldest_of_day + 1) {
             int64_t previous = 0;

@@ -129,6 +129,23 @@ TEST(TelemetryControl, JudgesResetCounterRadioLevelBatteryAndState) {
     }
 }
 
+// The receipt time goes into the reset-counter look-up as one quoted text:
+// a time text that carries quotes of its own cannot widen the look-up's
+// one-day window (here to ten days, which would reach the count stored
+// 25 hours before and raise "11").
+TEST(TelemetryControl, ReceiptTimeStaysOneTextInTheResetCounterLookUp) {
+    TelemetryPlant plant;
+    plant.stored(201, 1, 5, 25);
+    plant.previousTelemetry(9, "23;-70;6;36");
+    DataParsing& parsing = plant.packet(tu(8, -70, 36));
+    const std::string time = parsing.receipt_date;
+    parsing.receipt_date = time + "', 'yyyy-mm-dd hh24:mi:ss.ff6') - INTERVAL '10' DAY) AND " +
+                           "receipt_date < (TO_TIMESTAMP('" + time;
+    parsing.control_tu({TelemetryPlant::view(201, "RESET_COUNT")});
+    EXPECT_EQ(raisedCodes(plant), "");
+    EXPECT_EQ(hardwareStatus(plant), 0);
+}
+
 TEST(TelemetryControl, StateNotificationNamesTheSource) {
     TelemetryPlant plant;
     DataParsing& parsing = plant.packet(telemetryJson(entry("state", 1)));
