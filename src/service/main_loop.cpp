@@ -65,8 +65,10 @@ bool MainLoop::pass()
         if (!reprocessing_)
             runTimedActions();
         if (current_id_ <= highest) {
+            // A packet given up by any error but a statement error ends the
+            // pass without the stop test, as every error handler does.
             if (!processPacket())
-                return !stopReached();
+                return true;
             advance();
             const int32_t duration = whole_milliseconds_since(started);
             clocks_.setPassDuration(duration);
@@ -97,12 +99,14 @@ bool MainLoop::pass()
 
 void MainLoop::refreshSettings()
 {
+    // The clock restarts before the read: a refresh that fails waits for
+    // its next minute instead of holding every pass up.
+    clocks_.settingsRefreshed();
     Calculation& instance = *services_.instance;
     instance.readVskSettings();
     if (instance.getMiddle() != 0)
         options_.window = instance.getMiddle();
     services_.log->setPrintFile(instance.getLog());
-    clocks_.settingsRefreshed();
 }
 
 void MainLoop::runTimedActions()

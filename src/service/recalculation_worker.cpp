@@ -49,6 +49,16 @@ public:
             log_.print("task " + std::to_string(request_id_) + ": another worker runs this request\n");
             return;
         }
+        // A worker slow to connect may find that its request was taken up
+        // again meanwhile and is now waiting or already finished: only a
+        // request still claimed is this worker's to run.
+        const std::optional<bool> claimed = retrying([this] { return readState() == kStateRunning; });
+        if (!claimed)
+            return;
+        if (!*claimed) {
+            log_.print("task " + std::to_string(request_id_) + ": the request is no longer claimed\n");
+            return;
+        }
         if (!retrying([&] { return writeState(kStateRunning, packets.front().receipt_date); }))
             return;
         for (size_t next = 0; next < packets.size();) {
@@ -103,6 +113,14 @@ private:
                 log_.print(std::string("error: broken_connection\n") + e.what() + "\n");
             }
         }
+    }
+
+    int readState()
+    {
+        int state = 0;
+        int control = 0;
+        db_.getStateRecalculation(request_id_, state, control);
+        return state;
     }
 
     bool writeState(int state, const std::string& time_calculation)

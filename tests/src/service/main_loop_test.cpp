@@ -84,6 +84,51 @@ TEST_F(MainLoopTest, ErrorOutsideThePacketSkipsNoId)
     EXPECT_EQ(processed(), "1");
 }
 
+TEST_F(MainLoopTest, OnlyAStatementErrorInThePacketLeadsToTheStopTest)
+{
+    struct Case {
+        const char* what;
+        const char* break_packet_1;
+        bool goes_on;           // the failing pass does not end the loop
+        const char* processed;  // ids with results once the loop has ended
+    };
+    const Case cases[] = {
+        // The pass ends normally: the current id has reached the stop id.
+        {"statement error", "ALTER TABLE math_history ADD CONSTRAINT refuse_1 CHECK (param_info_id <> 1)", false, ""},
+        // The pass ends in the error handler: the next pass runs untested.
+        {"other error", "UPDATE param_info SET param_settings='x' WHERE id=1", true, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plant.db.exec("TRUNCATE param_info, math_history, result_base; "
+                      "ALTER TABLE math_history DROP CONSTRAINT IF EXISTS refuse_1");
+        plant.telemetry(1, 0.5);
+        plant.telemetry(2, 0.4);
+        plant.db.exec(c.break_packet_1);
+        MainLoop loop(services(), options(2), 1, 0);
+        const bool goes_on = loop.pass();
+        EXPECT_EQ(goes_on, c.goes_on);
+        EXPECT_EQ(loop.currentId(), 2);
+        if (goes_on)
+            loop.run();
+        EXPECT_EQ(processed(), c.processed);
+    }
+}
+
+TEST_F(MainLoopTest, FailedSettingsRefreshWaitsForItsNextMinute)
+{
+    plant.telemetry(1, 0.5);
+    plant.db.exec("ALTER TABLE vsk_calculation RENAME COLUMN settings TO settings_moved");
+    MainLoop loop(services(), options(2), 1, 0);
+    ASSERT_TRUE(loop.pass());
+    EXPECT_EQ(loop.currentId(), 1);
+    EXPECT_NE(errorLog().find(" : id= 1  error: exception\n"), std::string::npos) << errorLog();
+
+    // The same id again, without another refresh: the packet is processed.
+    EXPECT_FALSE(loop.pass());
+    EXPECT_EQ(processed(), "1");
+}
+
 TEST_F(MainLoopTest, ReprocessingChecksNoReceiptTime)
 {
     plant.telemetry(1, -48);

@@ -167,6 +167,24 @@ TEST_F(RecalculationTest, FinishedListReportsAndFinishes)
     EXPECT_EQ(row(7), "3 " + receipt(1));
 }
 
+TEST_F(RecalculationTest, LateWorkerLeavesARequestNoLongerClaimed)
+{
+    plant.measurement(1, 1);
+    // A worker that connects only after its request was taken up again finds
+    // it waiting, finished, or gone.
+    for (int state : {1, 3, 0}) {
+        SCOPED_TRACE(state);
+        plant.db.exec("DELETE FROM recalculation");
+        if (state != 0)
+            request(4, "7001", 10, state, 1);
+        testing::internal::CaptureStdout();
+        task("", plant.db.name(), "", "", packets({1}), 10, 4, kPause);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(row(4), state != 0 ? std::to_string(state) + " -" : "");
+        EXPECT_EQ(plant.count("SELECT count(*) FROM math_history"), 0);
+    }
+}
+
 TEST_F(RecalculationTest, OneWorkerPerRequest)
 {
     plant.measurement(1, 1);
