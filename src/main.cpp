@@ -1,5 +1,7 @@
 // The calculation service: start-up, then the service assembly and its
 // polling loop until the stop id or a signal ends the process.
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -42,5 +44,10 @@ int main(int argc, char** argv)
         log.print("start-up failed: unknown error\n");
         return 1;
     }
-    return 0;
+    // A recalculation worker may still be running on its detached thread:
+    // end the process as a signal would, without destroying static objects
+    // under it. Its request stays claimed and is taken up again later.
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::quick_exit(0);
 }

@@ -1,6 +1,8 @@
 // Connectivity supervision against a real database. Every stored time is
 // computed from the server's clock in UTC, the clock the supervisor reads.
 #include <chrono>
+#include <ctime>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -97,18 +99,28 @@ void startOfSecond() {
 }
 
 TEST_F(ModuleWorkTest, SyncGatewaysAreJudgedByTheAgeOfTheirSynchronisation) {
-    db.exec("INSERT INTO notification (gateway_id, type_message_id, status, organization_alias, "
-            "message_code, date_of_creation) VALUES (14, 4, 0, 'org1', '2', " +
-            utcNowMinus("1 hour") + ")");
-    startOfSecond();
-    const std::string now = "date_trunc('second', now() AT TIME ZONE 'UTC')";
-    addGateway(10, 1, 1, now + " - INTERVAL '1200 seconds'", 0);
-    addGateway(11, 1, 1, now + " - INTERVAL '1201 seconds'", 0);
-    addGateway(12, 1, 1, now + " - INTERVAL '946000001 seconds'", 0);
-    addGateway(13, 1, 1, "NULL", 0);
-    addGateway(14, 1, 1, now, 1);
-    ModuleWork work(&storage, &log);
-    work.analyze_gateway();
+    // The 1,200 s boundary is judged to the second: when a busy machine lets
+    // the clock pass into the next second between the inserts and the
+    // judgement, the case is set up again.
+    std::unique_ptr<ModuleWork> pass;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        db.exec("DELETE FROM notification; DELETE FROM gateway WHERE id BETWEEN 10 AND 14");
+        db.exec("INSERT INTO notification (gateway_id, type_message_id, status, organization_alias, "
+                "message_code, date_of_creation) VALUES (14, 4, 0, 'org1', '2', " +
+                utcNowMinus("1 hour") + ")");
+        startOfSecond();
+        const std::time_t second = std::time(nullptr);
+        const std::string now = "date_trunc('second', now() AT TIME ZONE 'UTC')";
+        addGateway(10, 1, 1, now + " - INTERVAL '1200 seconds'", 0);
+        addGateway(11, 1, 1, now + " - INTERVAL '1201 seconds'", 0);
+        addGateway(12, 1, 1, now + " - INTERVAL '946000001 seconds'", 0);
+        addGateway(13, 1, 1, "NULL", 0);
+        addGateway(14, 1, 1, now, 1);
+        pass = std::make_unique<ModuleWork>(&storage, &log);
+        pass->analyze_gateway();
+        if (std::time(nullptr) == second) break;
+    }
+    ModuleWork& work = *pass;
 
     EXPECT_EQ(notifications("gateway_id = 10"), 0);
     EXPECT_EQ(connection("gateway", 10), 0);
