@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numeric/fft/chirp_filter.h"
 #include "numeric/fft/fft.h"
 #include "numeric/fft/kernels.h"
 
@@ -19,16 +20,92 @@ bool bluestein_fits(int n, int convLength, const Table& cosTable, const Table& s
            sinTable.numel() >= needed && sinTableInv.numel() >= needed;
 }
 
+// An even length takes the half-length path (convLength is at least 4 for
+// every length that reaches it).
+bool half_length(int n, int convLength) { return convLength != 1 && n % 2 == 0; }
+
 // The chirp-weighted input convolved with the whole chirp on convLength points.
-std::vector<creal_T> convolve(const coder::array<creal_T, 1>& weighted, const coder::array<creal_T, 1>& chirp,
-                              int convLength, const Table& cosTable, const Table& sinTable,
-                              const Table& sinTableInv) {
-    return kernels::chirp_convolution(weighted.data(), weighted.numel(), chirp.data(), chirp.numel(), convLength,
+const creal_T* convolve(const coder::array<creal_T, 1>& weighted, const ChirpFilter& filter, int convLength,
+                        const Table& cosTable, const Table& sinTable, const Table& sinTableInv, creal_T* work) {
+    return kernels::chirp_convolution(weighted.data(), weighted.numel(), filter.spectrum.data(), convLength,
                                       {cosTable.data(), sinTable.data(), 1},
-                                      {cosTable.data(), sinTableInv.data(), 1});
+                                      {cosTable.data(), sinTableInv.data(), 1}, work);
 }
 
 }  // namespace
+
+ChirpFilter forward_chirp_filter(int n, int convLength, const Table& cosTable, const Table& sinTable) {
+    ChirpFilter filter;
+    if (!half_length(n, convLength)) {
+        bluestein_chirp(n, false, filter.chirp);
+        filter.spectrum = kernels::chirp_spectrum(filter.chirp.data(), filter.chirp.numel(), convLength,
+                                                  {cosTable.data(), sinTable.data(), 1});
+        return filter;
+    }
+    // The half-length tables are the even entries of the L-point tables.
+    bluestein_chirp(n / 2, false, filter.chirp);
+    filter.spectrum = kernels::chirp_spectrum(filter.chirp.data(), n - 1, convLength / 2,
+                                              {cosTable.data(), sinTable.data(), 2});
+    // Tables of 2N points give the recombination factors 1 -+ i*exp(-2*pi*i*t/N).
+    Table unused;
+    generate_twiddle_tables(2 * n, 1, filter.cos2, filter.sin2, unused);
+    return filter;
+}
+
+ChirpFilter inverse_chirp_filter(int n, int convLength, const Table& cosTable, const Table& sinTable) {
+    ChirpFilter filter;
+    bluestein_chirp(n, true, filter.chirp);
+    filter.spectrum = kernels::chirp_spectrum(filter.chirp.data(), filter.chirp.numel(), convLength,
+                                              {cosTable.data(), sinTable.data(), 1});
+    return filter;
+}
+
+std::size_t chirp_work_entries(int convLength) { return 2 * static_cast<std::size_t>(convLength); }
+
+void bluestein_forward(const coder::array<double, 1>& x, int n, int convLength, const Table& cosTable,
+                       const Table& sinTable, const Table& sinTableInv, const ChirpFilter& filter, creal_T* work,
+                       coder::array<creal_T, 1>& y) {
+    const coder::array<creal_T, 1>& chirp = filter.chirp;
+    y.set_size(n);
+    if (n > x.numel()) {
+        for (creal_T& v : y) v = {0.0, 0.0};
+    }
+    if (half_length(n, convLength)) {
+        half_length_bluestein(x, y, n, convLength, chirp, filter.spectrum.data(), cosTable, sinTable, cosTable,
+                              sinTableInv, filter.cos2, filter.sin2, work);
+        return;
+    }
+    const int m = std::min(n, x.numel());
+    for (int k = 0; k < m; ++k) {
+        const creal_T& w = chirp[k + n - 1];
+        y[k] = {x[k] * w.re, (-x[k]) * w.im};
+    }
+    const creal_T* c = convolve(y, filter, convLength, cosTable, sinTable, sinTableInv, work);
+    for (int k = 0; k < n; ++k) y[k] = kernels::multiply_conj(chirp[k + n - 1], c[k + n - 1]);
+}
+
+void bluestein_inverse(const coder::array<creal_T, 1>& x, int n, int convLength, const Table& cosTable,
+                       const Table& sinTable, const Table& sinTableInv, const ChirpFilter& filter, creal_T* work,
+                       coder::array<creal_T, 1>& y) {
+    const coder::array<creal_T, 1>& chirp = filter.chirp;
+    y.set_size(n);
+    const int m = std::min(n, x.numel());
+    for (int k = 0; k < m; ++k) y[k] = kernels::multiply_conj(chirp[k + n - 1], x[k]);
+    for (int k = m; k < n; ++k) y[k] = {0.0, 0.0};
+    const creal_T* c = convolve(y, filter, convLength, cosTable, sinTable, sinTableInv, work);
+    // A part that is exactly zero before the division comes out as +0.0.
+    const double scale = static_cast<double>(n);
+    for (int k = 0; k < n; ++k) {
+        const creal_T v = kernels::multiply_conj(chirp[k + n - 1], c[k + n - 1]);
+        if (v.im == 0.0) {
+            y[k] = {v.re / scale, 0.0};
+        } else if (v.re == 0.0) {
+            y[k] = {0.0, v.im / scale};
+        } else {
+            y[k] = {v.re / scale, v.im / scale};
+        }
+    }
+}
 
 void bluestein_chirp(int halfWidth, bool inverse, coder::array<creal_T, 1>& chirp) {
     if (halfWidth < 1 || halfWidth > kMaxTransformLength) {
@@ -68,24 +145,9 @@ void dobluesteinfft(const coder::array<double, 1>& x, int convLength, int transf
         y.set_size(0);
         return;
     }
-    const bool even = n % 2 == 0;
-    coder::array<creal_T, 1> chirp;
-    bluestein_chirp(n != 1 && even ? n / 2 : n, false, chirp);
-    y.set_size(n);
-    if (n > x.numel()) {
-        for (creal_T& v : y) v = {0.0, 0.0};
-    }
-    if (convLength != 1 && even) {
-        doHalfLengthBluestein(x, y, n, convLength, chirp, cosTable, sinTable, cosTable, sinTableInv);
-        return;
-    }
-    const int m = std::min(n, x.numel());
-    for (int k = 0; k < m; ++k) {
-        const creal_T& w = chirp[k + n - 1];
-        y[k] = {x[k] * w.re, (-x[k]) * w.im};
-    }
-    const std::vector<creal_T> c = convolve(y, chirp, convLength, cosTable, sinTable, sinTableInv);
-    for (int k = 0; k < n; ++k) y[k] = kernels::multiply_conj(chirp[k + n - 1], c[k + n - 1]);
+    std::vector<creal_T> work(chirp_work_entries(convLength));
+    bluestein_forward(x, n, convLength, cosTable, sinTable, sinTableInv,
+                      forward_chirp_filter(n, convLength, cosTable, sinTable), work.data(), y);
 }
 
 void dobluesteinfft(const coder::array<creal_T, 1>& x, int convLength, int transformLength,
@@ -96,25 +158,9 @@ void dobluesteinfft(const coder::array<creal_T, 1>& x, int convLength, int trans
         y.set_size(0);
         return;
     }
-    coder::array<creal_T, 1> chirp;
-    bluestein_chirp(n, true, chirp);
-    y.set_size(n);
-    const int m = std::min(n, x.numel());
-    for (int k = 0; k < m; ++k) y[k] = kernels::multiply_conj(chirp[k + n - 1], x[k]);
-    for (int k = m; k < n; ++k) y[k] = {0.0, 0.0};
-    const std::vector<creal_T> c = convolve(y, chirp, convLength, cosTable, sinTable, sinTableInv);
-    // A part that is exactly zero before the division comes out as +0.0.
-    const double scale = static_cast<double>(n);
-    for (int k = 0; k < n; ++k) {
-        const creal_T v = kernels::multiply_conj(chirp[k + n - 1], c[k + n - 1]);
-        if (v.im == 0.0) {
-            y[k] = {v.re / scale, 0.0};
-        } else if (v.re == 0.0) {
-            y[k] = {0.0, v.im / scale};
-        } else {
-            y[k] = {v.re / scale, v.im / scale};
-        }
-    }
+    std::vector<creal_T> work(chirp_work_entries(convLength));
+    bluestein_inverse(x, n, convLength, cosTable, sinTable, sinTableInv,
+                      inverse_chirp_filter(n, convLength, cosTable, sinTable), work.data(), y);
 }
 
 }  // namespace numeric::coder::internal

@@ -31,11 +31,11 @@ void HilbertColumnwise(const coder::array<double, 1>& x, coder::array<creal_T, 1
     }
     // Both directions have the same length, so one plan serves both: the
     // inverse tables equal the forward ones up to the sign of the sines.
-    const internal::TransformPlan plan = internal::make_plan(n);
+    const std::shared_ptr<internal::TransformPlan> plan = internal::cached_plan(n, true, true);
     coder::array<creal_T, 1> spectrum;
-    internal::forward_real(x, plan, spectrum);
+    internal::forward_real(x, *plan, spectrum);
     keep_positive_frequencies(spectrum);
-    internal::inverse_complex(spectrum, plan, y);
+    internal::inverse_complex(spectrum, *plan, y);
 }
 
 void hilbert(const coder::array<double, 2>& x, coder::array<creal_T, 2>& y) {

@@ -156,15 +156,25 @@ Pairing pair_samples(int count, int n) {
     return {used / 2, tail};
 }
 
-std::vector<creal_T> chirp_convolution(const creal_T* a, int count, const creal_T* chirp, int chirpCount, int n,
-                                       const Twiddles& forward, const Twiddles& inverse) {
-    std::vector<creal_T> product(static_cast<std::size_t>(n));
-    std::vector<creal_T> result(static_cast<std::size_t>(n));
-    radix2_transform(a, count, n, forward, result.data());
-    radix2_transform(chirp, chirpCount, n, forward, product.data());
-    for (int k = 0; k < n; ++k) product[k] = multiply(result[k], product[k]);
-    radix2_transform(product.data(), n, n, inverse, result.data());
-    scale_by_reciprocal(result.data(), n);
+std::vector<creal_T> chirp_spectrum(const creal_T* chirp, int chirpCount, int n, const Twiddles& forward) {
+    std::vector<creal_T> spectrum(static_cast<std::size_t>(n));
+    radix2_transform(chirp, chirpCount, n, forward, spectrum.data());
+    return spectrum;
+}
+
+const creal_T* chirp_convolution(const creal_T* a, int count, const creal_T* chirpSpectrum, int n,
+                                 const Twiddles& forward, const Twiddles& inverse, creal_T* work) {
+    creal_T* spectrum = work;
+    creal_T* result = work + n;
+    radix2_transform(a, count, n, forward, spectrum);
+    // The products are formed straight in the bit-reversed order the inverse
+    // stages start from.
+    for (int i = 0; i < n; ++i) {
+        const int j = bit_reversed(i, n);
+        result[i] = multiply(spectrum[j], chirpSpectrum[j]);
+    }
+    radix2_stages(result, n, inverse);
+    scale_by_reciprocal(result, n);
     return result;
 }
 

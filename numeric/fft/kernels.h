@@ -48,12 +48,18 @@ struct Pairing {
 };
 Pairing pair_samples(int count, int n);
 
-// Circular convolution of a (count values) with chirp (chirpCount values),
-// both zero-extended to n points: the n-point transforms with `forward`, their
-// product, and its transform with `inverse` multiplied by 1.0/n. n is a power
-// of two.
-std::vector<creal_T> chirp_convolution(const creal_T* a, int count, const creal_T* chirp, int chirpCount, int n,
-                                       const Twiddles& forward, const Twiddles& inverse);
+// The n-point transform with `forward` of chirp (chirpCount values,
+// zero-extended): the filter a chirp convolution multiplies by.
+std::vector<creal_T> chirp_spectrum(const creal_T* chirp, int chirpCount, int n, const Twiddles& forward);
+
+// Circular convolution of a (count values, zero-extended to n points) with
+// the chirp whose n-point transform is chirpSpectrum: the transform of a with
+// `forward`, its product with chirpSpectrum, and the transform of that with
+// `inverse` multiplied by 1.0/n. n is a power of two; work holds 2n entries
+// and the result is left in work[n ... 2n - 1], to which the returned pointer
+// points.
+const creal_T* chirp_convolution(const creal_T* a, int count, const creal_T* chirpSpectrum, int n,
+                                 const Twiddles& forward, const Twiddles& inverse, creal_T* work);
 
 // Bluestein sizes that fit together: 1 <= n <= kMaxTransformLength and a
 // power-of-two convLength not below 2n - 1.

@@ -24,7 +24,7 @@ void forward_to_length(const coder::array<double, 1>& x, int n, coder::array<cre
         for (creal_T& v : y) v = {0.0, 0.0};
         return;
     }
-    internal::forward_real(x, internal::make_plan(n), y);
+    internal::forward_real(x, *internal::cached_plan(n, true, false), y);
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ void fft(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y) {
         y.set_size(0);
         return;
     }
-    internal::forward_real(x, internal::make_plan(n), y);
+    internal::forward_real(x, *internal::cached_plan(n, true, false), y);
 }
 
 void fft(const coder::array<double, 1>& x, double n, coder::array<creal_T, 1>& y) {
@@ -59,12 +59,12 @@ void fft_columns(const coder::array<double, 2>& x, double n, coder::array<creal_
         y.set_size(0, columns);
         return;
     }
-    const internal::TransformPlan plan = internal::make_plan(length);
+    const std::shared_ptr<internal::TransformPlan> plan = internal::cached_plan(length, true, false);
     y.set_size(length, columns);
     coder::array<creal_T, 1> column;
     for (int c = 0; c < columns; ++c) {
         const double* samples = x.data() + static_cast<std::int64_t>(c) * rows;
-        internal::forward_real(internal::kernels::column_view(samples, rows), plan, column);
+        internal::forward_real(internal::kernels::column_view(samples, rows), *plan, column);
         for (int k = 0; k < length; ++k) y(k, c) = column[k];
     }
 }
@@ -75,7 +75,7 @@ void ifft(const coder::array<creal_T, 1>& x, coder::array<creal_T, 1>& y) {
         y.set_size(0);
         return;
     }
-    internal::inverse_complex(x, internal::make_plan(n), y);
+    internal::inverse_complex(x, *internal::cached_plan(n, false, true), y);
 }
 
 }  // namespace numeric::coder

@@ -5,6 +5,23 @@
 
 namespace numeric::coder::internal {
 
+namespace {
+
+template <typename T, int N>
+std::size_t bytes_of(const coder::array<T, N>& a) {
+    return static_cast<std::size_t>(a.numel()) * sizeof(T);
+}
+
+std::size_t bytes_of(const ChirpFilter& f) {
+    return bytes_of(f.chirp) + f.spectrum.size() * sizeof(creal_T) + bytes_of(f.cos2) + bytes_of(f.sin2);
+}
+
+void reserve_work(TransformPlan& plan) {
+    if (!plan.radix2 && plan.work.empty()) plan.work.resize(chirp_work_entries(plan.convLength));
+}
+
+}  // namespace
+
 TransformPlan make_plan(int n) {
     TransformPlan plan;
     plan.length = n;
@@ -14,26 +31,55 @@ TransformPlan make_plan(int n) {
     return plan;
 }
 
-void forward_real(const coder::array<double, 1>& x, const TransformPlan& plan, coder::array<creal_T, 1>& y) {
-    if (plan.radix2) {
-        r2br_r2dit_trig(x, plan.length, plan.cosTable, plan.sinTable, y);
-    } else {
-        dobluesteinfft(x, plan.convLength, plan.length, plan.cosTable, plan.sinTable, plan.sinTableInv, y);
+void prepare_forward(TransformPlan& plan) {
+    if (plan.forwardReady) return;
+    if (!plan.radix2) {
+        plan.forwardFilter = forward_chirp_filter(plan.length, plan.convLength, plan.cosTable, plan.sinTable);
+        reserve_work(plan);
     }
+    plan.forwardReady = true;
 }
 
-void inverse_complex(const coder::array<creal_T, 1>& x, const TransformPlan& plan, coder::array<creal_T, 1>& y) {
-    if (!plan.radix2) {
+void prepare_inverse(TransformPlan& plan) {
+    if (plan.inverseReady) return;
+    if (plan.radix2) {
+        // The radix-2 inverse runs on positive sines: the forward table with
+        // its signs flipped (entry 0 is never read).
+        plan.positiveSin = plan.sinTable;
+        for (double& s : plan.positiveSin) s = -s;
+        plan.positiveSin[0] = 0.0;
+    } else {
         // The Bluestein inverse runs on exactly the forward tables.
-        dobluesteinfft(x, plan.convLength, plan.length, plan.cosTable, plan.sinTable, plan.sinTableInv, y);
+        plan.inverseFilter = inverse_chirp_filter(plan.length, plan.convLength, plan.cosTable, plan.sinTable);
+        reserve_work(plan);
+    }
+    plan.inverseReady = true;
+}
+
+std::size_t plan_bytes(const TransformPlan& plan) {
+    return sizeof(TransformPlan) + bytes_of(plan.cosTable) + bytes_of(plan.sinTable) + bytes_of(plan.sinTableInv) +
+           bytes_of(plan.forwardFilter) + bytes_of(plan.inverseFilter) + bytes_of(plan.positiveSin) +
+           plan.work.size() * sizeof(creal_T);
+}
+
+void forward_real(const coder::array<double, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y) {
+    if (plan.radix2) {
+        r2br_r2dit_trig(x, plan.length, plan.cosTable, plan.sinTable, y);
         return;
     }
-    // The radix-2 inverse runs on positive sines: the forward table with its
-    // signs flipped (entry 0 is never read).
-    coder::array<double, 2> positiveSin = plan.sinTable;
-    for (double& s : positiveSin) s = -s;
-    positiveSin[0] = 0.0;
-    b_r2br_r2dit_trig(x, plan.length, plan.cosTable, positiveSin, y);
+    prepare_forward(plan);
+    bluestein_forward(x, plan.length, plan.convLength, plan.cosTable, plan.sinTable, plan.sinTableInv,
+                      plan.forwardFilter, plan.work.data(), y);
+}
+
+void inverse_complex(const coder::array<creal_T, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y) {
+    prepare_inverse(plan);
+    if (plan.radix2) {
+        b_r2br_r2dit_trig(x, plan.length, plan.cosTable, plan.positiveSin, y);
+        return;
+    }
+    bluestein_inverse(x, plan.length, plan.convLength, plan.cosTable, plan.sinTable, plan.sinTableInv,
+                      plan.inverseFilter, plan.work.data(), y);
 }
 
 }  // namespace numeric::coder::internal

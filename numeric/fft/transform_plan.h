@@ -2,12 +2,21 @@
 // folder; not part of the library's interface.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 #include "numeric/common.h"
+#include "numeric/fft/chirp_filter.h"
 
 namespace numeric::coder::internal {
 
 // Radix-2 flag, sizes and forward tables of an n-point transform, made in the
 // order every transform follows: flag, get_algo_sizes, generate_twiddle_tables.
+// What a direction needs beyond them (the chirp filters, the positive sines
+// of the radix-2 inverse) and its work memory are added by prepare_forward
+// and prepare_inverse, so that repeated transforms of one length compute
+// them once.
 struct TransformPlan {
     int length = 0;
     unsigned char radix2 = 0;
@@ -16,17 +25,38 @@ struct TransformPlan {
     coder::array<double, 2> cosTable;
     coder::array<double, 2> sinTable;
     coder::array<double, 2> sinTableInv;
+
+    bool forwardReady = false;
+    bool inverseReady = false;
+    ChirpFilter forwardFilter;
+    ChirpFilter inverseFilter;
+    coder::array<double, 2> positiveSin;
+    std::vector<creal_T> work;
 };
 
 // 1 <= n <= kMaxTransformLength.
 TransformPlan make_plan(int n);
 
+// Adds what the forward or the inverse transforms of the plan need; a plan
+// already prepared is left as it is.
+void prepare_forward(TransformPlan& plan);
+void prepare_inverse(TransformPlan& plan);
+
+// Memory the plan holds, in bytes.
+std::size_t plan_bytes(const TransformPlan& plan);
+
+// The plan of an n-point transform (1 <= n <= kMaxTransformLength), prepared
+// for the directions asked for. The plans a thread used last are kept for
+// its next calls (a few of them, within a bounded amount of memory); the
+// plan returned stays valid while the pointer is held.
+std::shared_ptr<TransformPlan> cached_plan(int n, bool forward, bool inverse);
+
 // Forward transform of x (not empty) cut or zero-extended to plan.length.
-void forward_real(const coder::array<double, 1>& x, const TransformPlan& plan, coder::array<creal_T, 1>& y);
+void forward_real(const coder::array<double, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y);
 
 // Inverse transform of x cut or zero-extended to plan.length, scaled by
 // 1/length: on the radix-2 path a multiplication by the reciprocal, on the
 // Bluestein path a division.
-void inverse_complex(const coder::array<creal_T, 1>& x, const TransformPlan& plan, coder::array<creal_T, 1>& y);
+void inverse_complex(const coder::array<creal_T, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y);
 
 }  // namespace numeric::coder::internal

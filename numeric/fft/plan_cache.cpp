@@ -1,0 +1,51 @@
+// The plans each thread used last. A plan's tables and chirp filters depend
+// on its length alone, so a kept plan gives the same values as a new one;
+// keeping it saves their sines and cosines and the transform of the chirp.
+#include <algorithm>
+
+#include "numeric/fft/transform_plan.h"
+
+namespace numeric::coder::internal {
+
+namespace {
+
+// At most this many plans per thread, holding at most this much memory
+// together; a plan larger than that is made for its call only.
+constexpr std::size_t kKeptPlans = 4;
+constexpr std::size_t kKeptBytes = std::size_t{32} << 20;
+
+// Most recently used first.
+thread_local std::vector<std::shared_ptr<TransformPlan>> recent_plans;
+
+void trim_to_bounds() {
+    std::size_t total = 0;
+    std::size_t kept = 0;
+    while (kept < recent_plans.size() && kept < kKeptPlans) {
+        const std::size_t bytes = plan_bytes(*recent_plans[kept]);
+        if (total + bytes > kKeptBytes) break;
+        total += bytes;
+        ++kept;
+    }
+    recent_plans.resize(kept);
+}
+
+}  // namespace
+
+std::shared_ptr<TransformPlan> cached_plan(int n, bool forward, bool inverse) {
+    const auto found = std::find_if(recent_plans.begin(), recent_plans.end(),
+                                    [n](const std::shared_ptr<TransformPlan>& p) { return p->length == n; });
+    std::shared_ptr<TransformPlan> plan;
+    if (found != recent_plans.end()) {
+        plan = *found;
+        recent_plans.erase(found);
+    } else {
+        plan = std::make_shared<TransformPlan>(make_plan(n));
+    }
+    if (forward) prepare_forward(*plan);
+    if (inverse) prepare_inverse(*plan);
+    recent_plans.insert(recent_plans.begin(), plan);
+    trim_to_bounds();
+    return plan;
+}
+
+}  // namespace numeric::coder::internal
