@@ -1,7 +1,8 @@
 // Timing of the forward transform and the analytic signal. Where FFTW is
 // installed, the same inputs are transformed by FFTW too (an estimated plan,
-// made inside the timed loop as every call of the library builds its own
-// tables) and the ratio library/FFTW is printed for every size. With
+// made inside the timed loop: the library makes a length's tables on its
+// first call and keeps them per thread, which the repeated calls of the loop
+// reuse) and the ratio library/FFTW is printed for every size. With
 // --benchmark_repetitions=N the ratio is taken of the medians.
 #include <benchmark/benchmark.h>
 

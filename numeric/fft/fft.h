@@ -5,8 +5,11 @@
 // inverse uses exp(+2*pi*i*j*k/N) and the factor 1/N. Power-of-two lengths run
 // a radix-2 decimation-in-time transform (real input through a half-length
 // complex transform); any other length runs Bluestein's chirp-z convolution.
-// Every transform builds its own plan and tables, so the routines keep no
-// state and any number of threads may call them at once.
+// The tables and chirps of a length depend on the length alone; each thread
+// keeps those of the few lengths it transformed last (within a bounded
+// amount of memory) and shares them with no other thread, so any number of
+// threads may call the routines at once and a kept plan gives the same bits
+// as a new one.
 //
 // The last bits of every result depend on the order of the floating-point
 // operations, which the implementation keeps exactly; do not reorder them.

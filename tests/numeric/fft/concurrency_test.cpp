@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "numeric/numeric.h"
 
 using fft_test::column;
+using fft_test::same_bits;
 using fft_test::test_signal;
 
 namespace {
@@ -23,10 +23,6 @@ std::vector<creal_T> transforms_of(int n) {
     all.insert(all.end(), analytic.begin(), analytic.end());
     all.insert(all.end(), padded.begin(), padded.end());
     return all;
-}
-
-bool same_bits(const std::vector<creal_T>& a, const std::vector<creal_T>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(creal_T)) == 0;
 }
 
 }  // namespace

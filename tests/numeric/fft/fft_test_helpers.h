@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <vector>
 
 #include "numeric/numeric.h"
@@ -84,6 +85,11 @@ long double relative_error(const Array& y, const Spectrum& reference, long doubl
         worst = std::max(worst, std::abs(v - reference[k]));
     }
     return l1_norm == 0.0L ? worst : worst / l1_norm;
+}
+
+// Equal sizes and equal bit patterns, signed zeros included.
+inline bool same_bits(const std::vector<creal_T>& a, const std::vector<creal_T>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(creal_T)) == 0;
 }
 
 }  // namespace fft_test
