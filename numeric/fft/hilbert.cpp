@@ -30,20 +30,24 @@ void HilbertColumnwise(const coder::array<double, 1>& x, coder::array<creal_T, 1
         return;
     }
     // Both directions have the same length, so one plan serves both: the
-    // inverse tables equal the forward ones up to the sign of the sines.
+    // inverse tables equal the forward ones up to the sign of the sines. The
+    // spectrum is formed in y and transformed back in place.
     const std::shared_ptr<internal::TransformPlan> plan = internal::cached_plan(n, true, true);
-    coder::array<creal_T, 1> spectrum;
-    internal::forward_real(x, *plan, spectrum);
-    keep_positive_frequencies(spectrum);
-    internal::inverse_complex(spectrum, *plan, y);
+    internal::forward_real(x, *plan, y);
+    keep_positive_frequencies(y);
+    internal::inverse_complex(y, *plan, y);
 }
 
 void hilbert(const coder::array<double, 2>& x, coder::array<creal_T, 2>& y) {
     const int n = x.numel() == 0 ? 0 : x.size(1);
-    coder::array<creal_T, 1> column;
+    if (n > kMaxTransformLength) {
+        y.set_size(1, 0);
+        return;
+    }
+    // The column form writes straight into the storage of the row.
+    y.set_size(1, n);
+    coder::array<creal_T, 1> column(y.data(), n);
     HilbertColumnwise(internal::kernels::column_view(x.data(), n), column);
-    y.set_size(1, column.numel());
-    for (int k = 0; k < column.numel(); ++k) y[k] = column[k];
 }
 
 }  // namespace numeric::coder

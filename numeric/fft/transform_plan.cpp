@@ -1,6 +1,8 @@
 // Forward and inverse transforms on a prepared plan.
 #include "numeric/fft/transform_plan.h"
 
+#include <algorithm>
+
 #include "numeric/fft/fft.h"
 
 namespace numeric::coder::internal {
@@ -16,8 +18,12 @@ std::size_t bytes_of(const ChirpFilter& f) {
     return bytes_of(f.chirp) + f.spectrum.size() * sizeof(creal_T) + bytes_of(f.cos2) + bytes_of(f.sin2);
 }
 
+// Work memory of the convolutions, or on the radix-2 path room for the copy
+// an inverse transform in place reads.
 void reserve_work(TransformPlan& plan) {
-    if (!plan.radix2 && plan.work.empty()) plan.work.resize(chirp_work_entries(plan.convLength));
+    const std::size_t entries =
+        plan.radix2 ? static_cast<std::size_t>(plan.length) : chirp_work_entries(plan.convLength);
+    if (plan.work.size() < entries) plan.work.resize(entries);
 }
 
 }  // namespace
@@ -48,6 +54,7 @@ void prepare_inverse(TransformPlan& plan) {
         plan.positiveSin = plan.sinTable;
         for (double& s : plan.positiveSin) s = -s;
         plan.positiveSin[0] = 0.0;
+        reserve_work(plan);
     } else {
         // The Bluestein inverse runs on exactly the forward tables.
         plan.inverseFilter = inverse_chirp_filter(plan.length, plan.convLength, plan.cosTable, plan.sinTable);
@@ -74,6 +81,14 @@ void forward_real(const coder::array<double, 1>& x, TransformPlan& plan, coder::
 
 void inverse_complex(const coder::array<creal_T, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y) {
     prepare_inverse(plan);
+    if (plan.radix2 && &x == &y && x.numel() <= plan.length) {
+        // In place: the radix-2 transform gathers its input out of order, so
+        // it reads a copy, kept in the plan's work memory.
+        std::copy(x.begin(), x.end(), plan.work.begin());
+        b_r2br_r2dit_trig(coder::array<creal_T, 1>(plan.work.data(), x.numel()), plan.length, plan.cosTable,
+                          plan.positiveSin, y);
+        return;
+    }
     if (plan.radix2) {
         b_r2br_r2dit_trig(x, plan.length, plan.cosTable, plan.positiveSin, y);
         return;
