@@ -47,6 +47,37 @@ constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
     return table;
 }();
 
+// y[i] = value(bit_reversed(i, n)) for every i < n. Taken in blocks of
+// kSide x kSide entries, so that the reads and the writes both run in
+// sequences of kSide neighbouring entries instead of jumping through all of
+// memory: entry i = (h, m, l), with h and l of kBits bits each, takes the
+// source (reversed l, reversed m, reversed h).
+template <typename Value>
+void gather_bit_reversed(creal_T* y, int n, Value value) {
+    constexpr int kBits = 4;
+    constexpr int kSide = 1 << kBits;
+    if (n < kSide * kSide) {
+        for (int i = 0; i < n; ++i) y[i] = value(bit_reversed(i, n));
+        return;
+    }
+    const int rowShift = std::countr_zero(static_cast<std::uint32_t>(n)) - kBits;
+    const int middles = n >> (2 * kBits);
+    std::array<int, kSide> reversed{};
+    for (int l = 0; l < kSide; ++l) reversed[l] = bit_reversed(l, kSide);
+    creal_T block[kSide][kSide];
+    for (int m = 0; m < middles; ++m) {
+        const int source = bit_reversed(m, middles) << kBits;
+        for (int r = 0; r < kSide; ++r) {
+            for (int c = 0; c < kSide; ++c) block[r][c] = value((r << rowShift) | source | c);
+        }
+        for (int h = 0; h < kSide; ++h) {
+            creal_T* out = y + ((h << rowShift) | (m << kBits));
+            const int c = reversed[h];
+            for (int l = 0; l < kSide; ++l) out[l] = block[reversed[l]][c];
+        }
+    }
+}
+
 }  // namespace
 
 bool is_power_of_two(long long n) { return n >= 1 && n <= (1LL << 30) && (n & (n - 1)) == 0; }
@@ -67,12 +98,9 @@ int bit_reversed(int i, int n) {
 }
 
 void radix2_transform(const creal_T* x, int count, int n, const Twiddles& w, creal_T* y) {
-    // Gathered in output order: entry i of y takes x at the bit reversal of
-    // i (the reversal is its own inverse), zero past the input.
-    for (int i = 0; i < n; ++i) {
-        const int source = bit_reversed(i, n);
-        y[i] = source < count ? x[source] : creal_T{0.0, 0.0};
-    }
+    // Entry i of y takes x at the bit reversal of i (the reversal is its own
+    // inverse), zero past the input.
+    gather_bit_reversed(y, n, [x, count](int source) { return source < count ? x[source] : creal_T{0.0, 0.0}; });
     radix2_stages(y, n, w);
 }
 
@@ -169,10 +197,8 @@ const creal_T* chirp_convolution(const creal_T* a, int count, const creal_T* chi
     radix2_transform(a, count, n, forward, spectrum);
     // The products are formed straight in the bit-reversed order the inverse
     // stages start from.
-    for (int i = 0; i < n; ++i) {
-        const int j = bit_reversed(i, n);
-        result[i] = multiply(spectrum[j], chirpSpectrum[j]);
-    }
+    gather_bit_reversed(result, n,
+                        [spectrum, chirpSpectrum](int j) { return multiply(spectrum[j], chirpSpectrum[j]); });
     radix2_stages(result, n, inverse);
     scale_by_reciprocal(result, n);
     return result;
