@@ -87,3 +87,16 @@ TEST(PlanReuse, InterleavedLengthsAndDirectionsGiveTheBitsOfAFreshThread) {
         }
     }
 }
+
+// A length whose plan is larger than a thread keeps (an odd length near
+// 300 000 convolves on 2^20 points) is planned for its call alone, and the
+// plans kept beside it still serve.
+TEST(PlanReuse, PlanTooLargeToKeepGivesTheBitsOfAFreshThread) {
+    const int large = 300007;
+    const std::vector<creal_T> expected_large = fresh(Routine::forward, large);
+    const std::vector<creal_T> expected_small = fresh(Routine::analytic, 2000);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(same_bits(run(Routine::analytic, 2000), expected_small)) << "round " << round;
+        EXPECT_TRUE(same_bits(run(Routine::forward, large), expected_large)) << "round " << round;
+    }
+}
