@@ -25,17 +25,27 @@ inline void butterfly(Lanes& lo, Lanes& hi) {
     lo = lo + t;
 }
 
-// lo, hi = lo + w*hi, lo - w*hi, the product formed as
+// Twiddle factor wr + i*wi as the two lane pairs its product reads,
+// (wr, wr) and (-wi, wi), laid out before the stages so that the
+// butterflies load them without rearranging.
+struct TwiddleLanes {
+    Lanes c;
+    Lanes s;
+};
+
+// lo, hi = lo + w*hi, lo - w*hi with w = w[j], the product formed as
 // (wr*re - wi*im, wi*re + wr*im); the subtraction is the addition of the
 // negated product, which IEEE arithmetic makes identical.
-inline void butterfly(Lanes& lo, Lanes& hi, const Twiddles& w, std::int64_t j) {
-    const double wr = w.cos[j * w.stride];
-    const double wi = w.sin[j * w.stride];
+inline void butterfly(Lanes& lo, Lanes& hi, const TwiddleLanes* w, std::int64_t j) {
     const Lanes swapped = {hi[1], hi[0]};
-    const Lanes t = Lanes{wr, wr} * hi + Lanes{-wi, wi} * swapped;
+    const Lanes t = w[j].c * hi + w[j].s * swapped;
     hi = lo - t;
     lo = lo + t;
 }
+
+// Up to this many twiddles (1 MiB) are laid out in memory the thread keeps;
+// a longer transform lays its own out for the call.
+constexpr std::size_t kKeptTwiddles = std::size_t{1} << 15;
 
 constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
     std::array<std::uint8_t, 256> table{};
@@ -104,7 +114,20 @@ void radix2_transform(const creal_T* x, int count, int n, const Twiddles& w, cre
     radix2_stages(y, n, w);
 }
 
-void radix2_stages(creal_T* y, int n, const Twiddles& w) {
+void radix2_stages(creal_T* y, int n, const Twiddles& tables) {
+    // The stages read twiddles 1 ... n/2 - 1, and none below 4 points (where
+    // the tables may be empty).
+    const std::size_t entries = n >= 4 ? static_cast<std::size_t>(n / 2) : 0;
+    thread_local std::vector<TwiddleLanes> kept;
+    std::vector<TwiddleLanes> own;
+    std::vector<TwiddleLanes>& lanes = entries <= kKeptTwiddles ? kept : own;
+    if (lanes.size() < entries) lanes.resize(entries);
+    for (std::size_t j = 0; j < entries; ++j) {
+        const double wr = tables.cos[j * tables.stride];
+        const double wi = tables.sin[j * tables.stride];
+        lanes[j] = {Lanes{wr, wr}, Lanes{-wi, wi}};
+    }
+    const TwiddleLanes* w = lanes.data();
     for (int i = 0; i + 1 < n; i += 2) {
         Lanes lo = load(y[i]);
         Lanes hi = load(y[i + 1]);
