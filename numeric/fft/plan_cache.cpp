@@ -17,13 +17,16 @@ constexpr std::size_t kKeptBytes = std::size_t{32} << 20;
 // Most recently used first.
 thread_local std::vector<std::shared_ptr<TransformPlan>> recent_plans;
 
+// Keeps, most recent first, the plans that still fit the bounds: a plan too
+// large for what is left is dropped, older ones that fit stay.
 void trim_to_bounds() {
     std::size_t total = 0;
     std::size_t kept = 0;
-    while (kept < recent_plans.size() && kept < kKeptPlans) {
-        const std::size_t bytes = plan_bytes(*recent_plans[kept]);
-        if (total + bytes > kKeptBytes) break;
+    for (std::size_t i = 0; i < recent_plans.size(); ++i) {
+        const std::size_t bytes = plan_bytes(*recent_plans[i]);
+        if (kept == kKeptPlans || total + bytes > kKeptBytes) continue;
         total += bytes;
+        if (kept != i) recent_plans[kept] = std::move(recent_plans[i]);
         ++kept;
     }
     recent_plans.resize(kept);
