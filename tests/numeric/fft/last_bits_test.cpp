@@ -39,6 +39,12 @@ std::vector<creal_T> forward(int count) {
     return values(y);
 }
 
+std::vector<creal_T> analytic_row(int count) {
+    coder::array<creal_T, 2> y;
+    numeric::coder::hilbert(row(first(count)), y);
+    return values(y);
+}
+
 struct Case {
     std::string name;
     std::function<std::vector<creal_T>()> compute;
@@ -102,11 +108,7 @@ TEST(LastBits, ShortTransformsOnEveryPath) {
           {-0x1.7617b27fc5a9dp-1, -0x1.e2e2182020cdp-1},
           {0x1.9fdb4d87da6f8p-1, -0x1.4c4d3989e6643p-1}}},
         {"hilbert6, Bluestein both ways",
-         [] {
-             coder::array<creal_T, 2> y;
-             numeric::coder::hilbert(row(first(6)), y);
-             return values(y);
-         },
+         [] { return analytic_row(6); },
          {{0x1.333333333332cp-2, 0x1.a2475a645a47bp+0},
           {-0x1.b333333333334p+0, -0x1.8048ca73b75a7p+0},
           {0x1.7333333333334p+1, -0x1.02a725cde2cbfp+0},
@@ -114,11 +116,7 @@ TEST(LastBits, ShortTransformsOnEveryPath) {
           {-0x1.3851eb851eb8bp-1, -0x1.3f40692ceef7bp-1},
           {0x1.2147ae147ae13p+0, -0x1.0cffc0ea99f29p-1}}},
         {"hilbert7, odd length",
-         [] {
-             coder::array<creal_T, 2> y;
-             numeric::coder::hilbert(row(first(7)), y);
-             return values(y);
-         },
+         [] { return analytic_row(7); },
          {{0x1.333333333333p-2, -0x1.3cd5f878fcabdp-2},
           {-0x1.b333333333337p+0, -0x1.292d1851f9d3ep+0},
           {0x1.7333333333335p+1, -0x1.c123d6d9984f2p+0},
