@@ -42,7 +42,7 @@ unset PGPASSWORD PGDATABASE
 
 psql -q -d postgres -c "CREATE DATABASE $DB"
 psql -q -v ON_ERROR_STOP=1 -d "$DB" -f db/schema.sql
-psql -q -v ON_ERROR_STOP=1 -d "$DB" -f db/demo_plant.sql
+psql -q -v ON_ERROR_STOP=1 -d "$DB" -f db/demo_plant.sql >/dev/null
 LAST=$(psql -At -d "$DB" -c "SELECT max(id) FROM param_info")
 
 echo "== running the service over packets 1 to $LAST"
