@@ -1,12 +1,12 @@
 // Removal of a least-squares straight line or cubic over the sample index.
 // The abscissa is normalised to [0, 1] by the last sample index.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
 #include "numeric/filtering/filtering.h"
 #include "numeric/stats/math_helpers.h"
+#include "numeric/stats/row_length.h"
 
 namespace numeric {
 
@@ -76,8 +76,7 @@ void detrend(array<double, 1>& x, internal::RankRule rank_rule) {
 }
 
 void detrend(const array<double, 2>& x, array<double, 2>& y) {
-    // A row's samples; an array without rows has none to read.
-    const std::int32_t n = std::min(x.size(1), x.numel());
+    const std::int32_t n = row_length(x);
     array<double, 1> xc;
     xc.set_size(n);
     for (std::int32_t i = 0; i < n; ++i) xc[i] = x[i];

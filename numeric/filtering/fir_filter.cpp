@@ -1,13 +1,13 @@
 // Direct-form FIR filtering with real taps. Both loop orders of the sum are
 // kept exactly: long rows tap by tap (each output gets its products in
 // ascending tap order), short rows sample by sample (descending tap order).
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "numeric/filtering/filtering.h"
+#include "numeric/stats/row_length.h"
 
 namespace numeric::coder {
 namespace {
@@ -42,8 +42,7 @@ void accumulate_sample_major(const double* b, std::int32_t nb, const Sample* x, 
 
 template <typename Sample>
 void fir(const double* b, std::int32_t nb, const array<Sample, 2>& x, array<Sample, 2>& y) {
-    // A row's samples; an array without rows has none to read.
-    const std::int32_t n = std::min(x.size(1), x.numel());
+    const std::int32_t n = row_length(x);
     const std::vector<Sample> input(x.data(), x.data() + n);
     std::vector<Sample> acc(static_cast<std::size_t>(n), Sample{});
     if (static_cast<std::int64_t>(n) >= 2 * static_cast<std::int64_t>(nb)) {
