@@ -32,11 +32,6 @@ constexpr double low_pass_tap(std::int32_t k) {
     return kLowPassHalf[k <= kDelay ? k : kTaps - 1 - k];
 }
 
-// Blocked mean of the n ≥ 1 values of x.
-double blocked_mean(const array<double, 1>& x) {
-    return colMajorFlatIter(x, x.size(0)) / static_cast<double>(x.size(0));
-}
-
 // z = y convolved with the low-pass table, cut to the n samples starting at
 // the filter delay; samples outside the record count as zero.
 void low_pass(const array<creal_T, 1>& y, array<creal_T, 1>& z) {
@@ -78,7 +73,7 @@ void envspectrum(const array<double, 2>& x, double fs, array<double, 1>& es, arr
 
     // Shift the band around fc = 5·fs/16 down to 0 Hz.
     const double w = -6.283185307179586 * (5.0 * fs / 16.0);
-    const double mu = blocked_mean(xc);
+    const double mu = mean(xc);
     array<creal_T, 1> y;
     y.set_size(n);
     for (std::int32_t k = 0; k < n; ++k) {
@@ -96,7 +91,7 @@ void envspectrum(const array<double, 2>& x, double fs, array<double, 1>& es, arr
         const double im = z[k].im + z[k].im;
         e[k] = rt_hypotd_snf(re, im);
     }
-    bsxfun(e, blocked_mean(e), env);
+    bsxfun(e, mean(e), env);
 
     array<creal_T, 1> X;
     fft(env, X);

@@ -74,7 +74,7 @@ void timeTHD(const array<double, 2>& x, double fs, double nharm, double* r, doub
     for (std::int32_t k = 0; k < n; ++k) {
         xc[k] = x[k];
     }
-    const double m = combineVectorElements(xc) / static_cast<double>(n);
+    const double m = mean(xc);
     for (std::int32_t k = 0; k < n; ++k) {
         xc[k] = x[k] - m;
     }

@@ -51,7 +51,7 @@ tone_T measure_tone(const array<double, 2>& Pxx, const array<double, 1>& F, doub
     } else {
         array<double, 1> steps;
         diff(F, steps);
-        tone.power = P[right - 1] * (combineVectorElements(steps) / static_cast<double>(steps.size(0)));
+        tone.power = P[right - 1] * mean(steps);
     }
     // The lobe holds at least the peak bin's power over the resolution
     // bandwidth.
