@@ -6,6 +6,7 @@
 
 #include "numeric/fft/fft.h"
 #include "numeric/spectral/spectral.h"
+#include "numeric/stats/row_length.h"
 #include "numeric/stats/stats.h"
 
 namespace numeric::coder {
@@ -56,7 +57,7 @@ void low_pass(const array<creal_T, 1>& y, array<creal_T, 1>& z) {
 
 void envspectrum(const array<double, 2>& x, double fs, array<double, 1>& es, array<double, 1>& f,
                  array<double, 1>& env, array<double, 1>& t) {
-    const std::int32_t n = x.size(1);
+    const std::int32_t n = row_length(x);
     t.set_size(n);
     if (n == 0) {
         es.set_size(0);

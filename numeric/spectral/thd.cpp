@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numeric/spectral/spectral.h"
+#include "numeric/stats/row_length.h"
 #include "numeric/stats/stats.h"
 
 namespace numeric::coder {
@@ -68,7 +69,7 @@ void computeTHD(array<double, 2>& Pxx, const array<double, 1>& F, double rbw, do
 
 void timeTHD(const array<double, 2>& x, double fs, double nharm, double* r, double* h_pow,
              std::int32_t* h_pow_count, double* h_freq, std::int32_t* h_freq_count) {
-    const std::int32_t n = x.size(1);
+    const std::int32_t n = row_length(x);
     array<double, 1> xc;
     xc.set_size(n);
     for (std::int32_t k = 0; k < n; ++k) {

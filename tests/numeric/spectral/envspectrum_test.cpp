@@ -1,5 +1,6 @@
 #include <cmath>
 #include <complex>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -86,13 +87,16 @@ TEST(EnvspectrumTest, OneSidedSpectrumOfTheEnvelope) {
 }
 
 TEST(EnvspectrumTest, NoSamplesAndOneSample) {
-    array<double, 2> none;
-    none.set_size(1, 0);
-    const Envelope empty = run(none, 16000.0);
-    EXPECT_EQ(empty.es.size(0), 0);
-    EXPECT_EQ(empty.f.size(0), 0);
-    EXPECT_EQ(empty.env.size(0), 0);
-    EXPECT_EQ(empty.t.size(0), 0);
+    // An empty row, and columns without a row: no samples either way.
+    for (const auto& [rows, cols] : {std::pair{1, 0}, std::pair{0, 64}}) {
+        array<double, 2> none;
+        none.set_size(rows, cols);
+        const Envelope empty = run(none, 16000.0);
+        EXPECT_EQ(empty.es.size(0), 0) << rows << " x " << cols;
+        EXPECT_EQ(empty.f.size(0), 0) << rows << " x " << cols;
+        EXPECT_EQ(empty.env.size(0), 0) << rows << " x " << cols;
+        EXPECT_EQ(empty.t.size(0), 0) << rows << " x " << cols;
+    }
 
     array<double, 2> one = row({7.5});
     const Envelope single = run(one, 16000.0);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -103,11 +104,12 @@ TEST(ThdTest, HarmonicCountIsClampedToTheBuffers) {
 }
 
 TEST(ThdTest, RecordsTooShortForASpectrumGiveNaN) {
-    for (int n : {0, 1}) {
+    // Rows of 0 and 1 samples, and columns without a row.
+    for (const auto& [rows, n] : {std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 500}}) {
         array<double, 2> x;
-        x.set_size(1, n);
+        x.set_size(rows, n);
         const Distortion d = thd_500(x);
-        EXPECT_TRUE(std::isnan(d.r)) << n;
+        EXPECT_TRUE(std::isnan(d.r)) << rows << " x " << n;
         EXPECT_EQ(d.pow_count, 5);
         for (int k = 0; k < 5; ++k) EXPECT_TRUE(std::isnan(d.pow[k]) && std::isnan(d.freq[k]));
     }
