@@ -85,7 +85,7 @@ TEST(ReassignTest, BinsWhereTheTransformVanishesGetNoCorrection) {
     numeric::coder::internal::computeDFT(xw, 8.0, 8.0, X, F);
     array<double, 2> Fc;
     numeric::coder::internal::reassignment_frequencies(x, w, 8.0, 8.0, X, F, Fc);
-    EXPECT_EQ(values(Fc), values(F));
+    EXPECT_EQ(values_of(Fc), values_of(F));
 }
 
 TEST(CenterTest, OneSidedSpectraAreMirrored) {
@@ -110,8 +110,8 @@ TEST(CenterTest, OneSidedSpectraAreMirrored) {
         array<double, 1> out_F;
         numeric::coder::signal_internal::psdcenterdc(pxx, column(c.F), c.nfft, c.nfft, range, out,
                                                      out_F);
-        EXPECT_EQ(values(out), c.centred) << c.nfft;
-        EXPECT_EQ(values(out_F), c.centred_F) << c.nfft;
+        EXPECT_EQ(values_of(out), c.centred) << c.nfft;
+        EXPECT_EQ(values_of(out_F), c.centred_F) << c.nfft;
     }
 }
 
@@ -121,17 +121,17 @@ TEST(CenterTest, EmptyFrequenciesReturnTheInput) {
     array<double, 1> out_F;
     numeric::coder::signal_internal::psdcenterdc(pxx, array<double, 1>(), 4.0, 4.0, "onesided", out,
                                                  out_F);
-    EXPECT_EQ(values(out), (std::vector<double>{1, 2}));
+    EXPECT_EQ(values_of(out), (std::vector<double>{1, 2}));
     EXPECT_EQ(out_F.size(0), 0);
 }
 
 TEST(CenterTest, CorrectedFrequenciesAreReorderedNotShifted) {
     array<double, 2> Wc = column_matrix({0.5, 1.5, 2.5, 3.5});
     numeric::coder::internal::centerWc(4.0, "twosided", Wc);
-    EXPECT_EQ(values(Wc), (std::vector<double>{3.5, 0.5, 1.5, 2.5}));
+    EXPECT_EQ(values_of(Wc), (std::vector<double>{3.5, 0.5, 1.5, 2.5}));
     Wc = column_matrix({0.5, 1.5, 2.5});
     numeric::coder::internal::centerWc(4.0, "onesided", Wc);
-    EXPECT_EQ(values(Wc), (std::vector<double>{-1.5, 0.5, 1.5, 2.5}));
+    EXPECT_EQ(values_of(Wc), (std::vector<double>{-1.5, 0.5, 1.5, 2.5}));
 }
 
 TEST(CenterTest, CentredPeriodogramOfAnImpulse) {
@@ -144,8 +144,8 @@ TEST(CenterTest, CentredPeriodogramOfAnImpulse) {
     array<double, 1> F;
     numeric::coder::periodogram(column(x), array<double, 1>(), options, Pxx, F);
     // One-sided [1 2 1]/16 mirrored with its shared bin halved.
-    EXPECT_EQ(values(Pxx), (std::vector<double>{1.0 / 16, 1.0 / 16, 1.0 / 16, 1.0 / 16}));
-    EXPECT_EQ(values(F), (std::vector<double>{-1, 0, 1, 2}));
+    EXPECT_EQ(values_of(Pxx), (std::vector<double>{1.0 / 16, 1.0 / 16, 1.0 / 16, 1.0 / 16}));
+    EXPECT_EQ(values_of(F), (std::vector<double>{-1, 0, 1, 2}));
 }
 
 TEST(ModRuleTest, SignOfTheDivisor) {

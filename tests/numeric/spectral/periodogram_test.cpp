@@ -19,8 +19,8 @@ TEST(PeriodogramTest, ImpulseSpreadsEvenly) {
     numeric::coder::periodogram(column(x), column(std::vector<double>(8, 1.0)), 8.0, 8.0, Pxx, F);
     EXPECT_EQ(Pxx.size(0), 5);
     EXPECT_EQ(Pxx.size(1), 1);
-    EXPECT_EQ(values(Pxx), (std::vector<double>{1.0 / 64, 2.0 / 64, 2.0 / 64, 2.0 / 64, 1.0 / 64}));
-    EXPECT_EQ(values(F), (std::vector<double>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(values_of(Pxx), (std::vector<double>{1.0 / 64, 2.0 / 64, 2.0 / 64, 2.0 / 64, 1.0 / 64}));
+    EXPECT_EQ(values_of(F), (std::vector<double>{0, 1, 2, 3, 4}));
 }
 
 TEST(PeriodogramTest, RecordLongerThanTransformIsWrapped) {
@@ -29,25 +29,25 @@ TEST(PeriodogramTest, RecordLongerThanTransformIsWrapped) {
     // [1 2 3 4 5] wraps to [9 6]: X = [15 3], U = 5, Sxx = [45 1.8]; with
     // two points neither bin is doubled.
     numeric::coder::periodogram(column({1, 2, 3, 4, 5}), column({1, 1, 1, 1, 1}), 2.0, 1.0, Pxx, F);
-    EXPECT_EQ(values(Pxx), (std::vector<double>{45.0, 1.8}));
-    EXPECT_EQ(values(F), (std::vector<double>{0.0, 0.5}));
+    EXPECT_EQ(values_of(Pxx), (std::vector<double>{45.0, 1.8}));
+    EXPECT_EQ(values_of(F), (std::vector<double>{0.0, 0.5}));
     numeric::coder::periodogram(column({1, 2, 3, 4, 5}), column({1, 1, 1, 1, 1}), 2.0, 4.0, Pxx, F);
-    EXPECT_EQ(values(Pxx), (std::vector<double>{45.0 / 4, 1.8 / 4}));
+    EXPECT_EQ(values_of(Pxx), (std::vector<double>{45.0 / 4, 1.8 / 4}));
 }
 
 TEST(PeriodogramTest, GridPointsAroundHalfTheRateArePinned) {
     array<double, 1> F;
     array<creal_T, 1> X;
     numeric::coder::internal::computeDFT(column({1, 0, 0, 0, 0}), 5.0, 5.0, X, F);
-    EXPECT_EQ(values(F), (std::vector<double>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(values_of(F), (std::vector<double>{0, 1, 2, 3, 4}));
     numeric::coder::internal::computeDFT(column(noise(10)), 10.0, 0.3, X, F);
     EXPECT_EQ(F[5], 0.15);
     EXPECT_EQ(F[9], 0.3 - 0.3 / 10);
 
     array<double, 2> Pxx;
     numeric::coder::periodogram(column({1, 0, 0, 0, 0}), column({1, 1, 1, 1, 1}), 5.0, 5.0, Pxx, F);
-    EXPECT_EQ(values(F), (std::vector<double>{0, 1, 2}));
-    EXPECT_EQ(values(Pxx), (std::vector<double>{1.0 / 25, 2.0 / 25, 2.0 / 25}));
+    EXPECT_EQ(values_of(F), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(values_of(Pxx), (std::vector<double>{1.0 / 25, 2.0 / 25, 2.0 / 25}));
 }
 
 TEST(PeriodogramTest, SinePowerLandsInItsBinWithOneSidedDoubling) {
@@ -83,7 +83,7 @@ TEST(PeriodogramTest, ParsevalForTheRectangularWindow) {
         const double fs = 250.0;
         numeric::coder::periodogram(column(x), column(std::vector<double>(n, 1.0)), n, fs, Pxx, F);
         long double total = 0.0L;
-        for (double p : values(Pxx)) total += p * (fs / n);
+        for (double p : values_of(Pxx)) total += p * (fs / n);
         EXPECT_NEAR(static_cast<double>(total), static_cast<double>(mean_square), 1e-14) << n;
     }
 }
@@ -126,8 +126,8 @@ TEST(PeriodogramTest, NormalisedFrequencyUsesTwoPi) {
     numeric::coder::periodogram(column(x), array<double, 1>(), 16.0, std::nan(""), Pxx, F);
     numeric::coder::periodogram(column(x), array<double, 1>(), 16.0, 6.283185307179586, Pxx2pi, F2pi);
     EXPECT_EQ(F[8], 3.141592653589793);
-    EXPECT_EQ(values(F), values(F2pi));
-    EXPECT_EQ(values(Pxx), values(Pxx2pi));
+    EXPECT_EQ(values_of(F), values_of(F2pi));
+    EXPECT_EQ(values_of(Pxx), values_of(Pxx2pi));
 }
 
 TEST(PeriodogramTest, EmptyWindowIsRectangularAndZeroWindowGivesNaN) {
@@ -137,11 +137,11 @@ TEST(PeriodogramTest, EmptyWindowIsRectangularAndZeroWindowGivesNaN) {
     array<double, 1> F;
     numeric::coder::periodogram(column(x), array<double, 1>(), 12.0, 1.0, empty_window, F);
     numeric::coder::periodogram(column(x), column(std::vector<double>(12, 1.0)), 12.0, 1.0, ones, F);
-    EXPECT_EQ(values(empty_window), values(ones));
+    EXPECT_EQ(values_of(empty_window), values_of(ones));
 
     array<double, 2> Pxx;
     numeric::coder::periodogram(column(x), column(std::vector<double>(12, 0.0)), 12.0, 1.0, Pxx, F);
-    for (double p : values(Pxx)) EXPECT_TRUE(std::isnan(p));
+    for (double p : values_of(Pxx)) EXPECT_TRUE(std::isnan(p));
 }
 
 TEST(PeriodogramTest, TransformLengthsBelowTwoOrNotWholeGiveNothing) {
@@ -164,8 +164,8 @@ TEST(PeriodogramTest, TwoSidedKeepsEveryBinUndoubled) {
     array<double, 2> Pxx;
     array<double, 1> F;
     numeric::coder::periodogram(column(x), array<double, 1>(), options, Pxx, F);
-    EXPECT_EQ(values(Pxx), std::vector<double>(8, 1.0 / 64));
-    EXPECT_EQ(values(F), (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(values_of(Pxx), std::vector<double>(8, 1.0 / 64));
+    EXPECT_EQ(values_of(F), (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 }  // namespace
