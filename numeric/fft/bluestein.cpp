@@ -42,14 +42,18 @@ ChirpFilter forward_chirp_filter(int n, int convLength, const Table& cosTable, c
                                                   {cosTable.data(), sinTable.data(), 1});
         return filter;
     }
-    // The half-length tables are the even entries of the L-point tables.
     bluestein_chirp(n / 2, false, filter.chirp);
-    filter.spectrum = kernels::chirp_spectrum(filter.chirp.data(), n - 1, convLength / 2,
-                                              {cosTable.data(), sinTable.data(), 2});
+    add_half_length_parts(filter.chirp.data(), n, convLength, cosTable, sinTable, filter);
+    return filter;
+}
+
+void add_half_length_parts(const creal_T* chirp, int n, int convLength, const Table& cosTable, const Table& sinTable,
+                           ChirpFilter& filter) {
+    // The half-length tables are the even entries of the L-point tables.
+    filter.spectrum = kernels::chirp_spectrum(chirp, n - 1, convLength / 2, {cosTable.data(), sinTable.data(), 2});
     // Tables of 2N points give the recombination factors 1 -+ i*exp(-2*pi*i*t/N).
     Table unused;
     generate_twiddle_tables(2 * n, 1, filter.cos2, filter.sin2, unused);
-    return filter;
 }
 
 ChirpFilter inverse_chirp_filter(int n, int convLength, const Table& cosTable, const Table& sinTable) {

@@ -25,6 +25,12 @@ struct ChirpFilter {
 ChirpFilter forward_chirp_filter(int n, int convLength, const coder::array<double, 2>& cosTable,
                                  const coder::array<double, 2>& sinTable);
 
+// The spectrum and the recombination tables of the forward filter of an
+// even n on convolutions of convLength/2 points, from its chirp of half-width
+// n/2 (filter.chirp is left as it is).
+void add_half_length_parts(const creal_T* chirp, int n, int convLength, const coder::array<double, 2>& cosTable,
+                           const coder::array<double, 2>& sinTable, ChirpFilter& filter);
+
 // Inverse filter of an n-point transform on tables of convLength points.
 ChirpFilter inverse_chirp_filter(int n, int convLength, const coder::array<double, 2>& cosTable,
                                  const coder::array<double, 2>& sinTable);

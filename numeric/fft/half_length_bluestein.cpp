@@ -23,15 +23,12 @@ void doHalfLengthBluestein(const coder::array<double, 1>& x, coder::array<creal_
         y.set_size(0);
         return;
     }
-    const std::vector<creal_T> spectrum =
-        kernels::chirp_spectrum(chirp.data(), n - 1, m, {cosTable.data(), sinTable.data(), 2});
-    coder::array<double, 2> c2;
-    coder::array<double, 2> s2;
-    coder::array<double, 2> unused;
-    generate_twiddle_tables(2 * n, 1, c2, s2, unused);
+    // The caller's chirp stands in for the filter's own.
+    ChirpFilter filter;
+    add_half_length_parts(chirp.data(), n, convLength, cosTable, sinTable, filter);
     std::vector<creal_T> work(chirp_work_entries(convLength));
-    half_length_bluestein(x, y, n, convLength, chirp, spectrum.data(), cosTable, sinTable, cosTableInv, sinTableInv,
-                          c2, s2, work.data());
+    half_length_bluestein(x, y, n, convLength, chirp, filter.spectrum.data(), cosTable, sinTable, cosTableInv,
+                          sinTableInv, filter.cos2, filter.sin2, work.data());
 }
 
 void half_length_bluestein(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y, int n, int convLength,
