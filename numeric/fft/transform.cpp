@@ -30,12 +30,7 @@ void forward_to_length(const coder::array<double, 1>& x, int n, coder::array<cre
 }  // namespace
 
 void fft(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y) {
-    const int n = x.numel();
-    if (n == 0 || n > kMaxTransformLength) {
-        y.set_size(0);
-        return;
-    }
-    internal::forward_real(x, *internal::cached_plan(n, true, false), y);
+    forward_to_length(x, requested_length(x.numel()), y);
 }
 
 void fft(const coder::array<double, 1>& x, double n, coder::array<creal_T, 1>& y) {
