@@ -1,7 +1,8 @@
 // Shared by the transform tests: the independent reference (the direct
 // O(N^2) sums in long double, with the angle reduced exactly, j*k mod N,
 // before the sine and cosine), the comparison of a computed spectrum against
-// it, a test signal and array builders.
+// it, a test signal and a builder of complex columns (the real rows and
+// columns are those of the stats tests).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "numeric/numeric.h"
+#include "numeric/stats/arrays.h"
 
 namespace fft_test {
 
@@ -39,23 +41,12 @@ inline Spectrum direct_dft(const std::vector<double>& x) {
     return direct_dft(std::vector<std::complex<long double>>(x.begin(), x.end()), -1);
 }
 
-inline coder::array<double, 1> column(const std::vector<double>& values) {
-    coder::array<double, 1> x;
-    x.set_size(static_cast<int>(values.size()));
-    for (int i = 0; i < x.numel(); ++i) x[i] = values[i];
-    return x;
-}
+using stats_test::column;
+using stats_test::row;
 
 inline coder::array<creal_T, 1> complex_column(const std::vector<creal_T>& values) {
     coder::array<creal_T, 1> x;
     x.set_size(static_cast<int>(values.size()));
-    for (int i = 0; i < x.numel(); ++i) x[i] = values[i];
-    return x;
-}
-
-inline coder::array<double, 2> row(const std::vector<double>& values) {
-    coder::array<double, 2> x;
-    x.set_size(1, static_cast<int>(values.size()));
     for (int i = 0; i < x.numel(); ++i) x[i] = values[i];
     return x;
 }
