@@ -65,24 +65,16 @@ TEST(TelemetryControl, JudgesResetCounterRadioLevelBatteryAndState) {
              p.previousTelemetry(9, tu(6, -70, 36));
          },
          tu(8, -70, 36), 9, false, true, true, "", 0},
-        {"no growth since the previous packet",
-         [](TelemetryPlant& p) {
-             p.stored(201, 1, 5, 20);
-             p.previousTelemetry(9, "23;-70;8;36");
-         },
-         tu(8, -70, 36), 9, false, true, true, "", 0},
+        {"no growth since the previous packet", grew(5, 8), tu(8, -70, 36), 9, false, true, true, "",
+         0},
         {"oldest stored count older than a day",
          [](TelemetryPlant& p) {
              p.stored(201, 1, 5, 25);
              p.previousTelemetry(9, "23;-70;6;36");
          },
          tu(8, -70, 36), 9, false, true, true, "", 0},
-        {"counts beyond the stored cap compare capped",
-         [](TelemetryPlant& p) {
-             p.stored(201, 1, 9999, 20);
-             p.previousTelemetry(9, "23;-70;12000;36");
-         },
-         tu(12005, -70, 36), 9, false, true, true, "", 0},
+        {"counts beyond the stored cap compare capped", grew(9999, 12000), tu(12005, -70, 36), 9,
+         false, true, true, "", 0},
         {"reprocessing raises no reset notification", grew(5, 6), tu(8, -70, 36), 9, true, true, true,
          "", 0},
         {"RSSI 0 with unchanged reset count", latest(5), tu(5, 0, 36), 9, false, true, false, "29",
