@@ -1,13 +1,12 @@
 // Telemetry control of telemetry packets against a real database.
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "src/service/temp_files.h"
 #include "telemetry_plant.h"
 
 namespace {
@@ -242,9 +241,9 @@ TEST(TelemetryControl, ThresholdsRaiseTheCodesOfTheMessageSettings) {
 }
 
 TEST(TelemetryControl, ThresholdLogLineFollowsEachNotification) {
-    const std::string log_file =
-        (std::filesystem::temp_directory_path() / "telemetry_threshold_order.log").string();
-    TelemetryPlant plant(log_file);
+    const std::filesystem::path dir = make_temp_directory("telemetry_threshold_order");
+    const std::filesystem::path log_file = dir / "calc.log";
+    TelemetryPlant plant(log_file.string());
     DataParsing& parsing = plant.packet(tu(5, -70, 4));
     std::filesystem::remove(log_file);  // only the lines of the threshold control
 
@@ -252,11 +251,9 @@ TEST(TelemetryControl, ThresholdLogLineFollowsEachNotification) {
         203, "U_BATTERY", 3.0f, 3.5f, true,
         R"({"corridorActive": [{"codeMessage": "502"}, {"codeMessage": "501"}]})")});
 
-    std::ifstream in(log_file);
-    std::stringstream lines;
-    lines << in.rdbuf();
-    std::filesystem::remove(log_file);
-    EXPECT_EQ(lines.str(),
+    const std::string lines = read_file(log_file);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(lines,
               "write table notification, org1, error: 501\n"
               "recommendation for U_BATTERY: 4 error: 501\n"
               "write table notification, org1, error: 502\n"
