@@ -1,4 +1,4 @@
-// Small builders of rows and columns for the tests of this directory.
+// Small builders of rows and columns, shared by the numeric tests.
 #pragma once
 
 #include <initializer_list>
