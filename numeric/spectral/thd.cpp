@@ -75,10 +75,7 @@ void timeTHD(const array<double, 2>& x, double fs, double nharm, double* r, doub
     for (std::int32_t k = 0; k < n; ++k) {
         xc[k] = x[k];
     }
-    const double m = mean(xc);
-    for (std::int32_t k = 0; k < n; ++k) {
-        xc[k] = x[k] - m;
-    }
+    bsxfun(xc, mean(xc), xc);
     array<double, 1> w;
     kaiser(static_cast<double>(n), w);
     const double wm = mean(w);
