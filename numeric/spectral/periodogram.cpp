@@ -152,7 +152,6 @@ void computeperiodogram(const array<double, 1>& x, const array<double, 1>& win, 
         reassignPeriodogram(Sxx, F, Fc, range, RPxx);
     } else {
         RPxx.set_size(0);
-        Fc.set_size(0, 0);
     }
 }
 
