@@ -1,13 +1,12 @@
 #include "PrintLog.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "support/temp_files.h"
 
 namespace {
 
@@ -17,21 +16,12 @@ class PrintLogTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("printlog_" + std::to_string(::getpid()) + "_" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = make_temp_directory("printlog");
         file_ = (dir_ / "service.log").string();
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    std::string file_text() const
-    {
-        std::ifstream in(file_);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string file_text() const { return read_file(file_); }
 
     fs::path dir_;
     std::string file_;

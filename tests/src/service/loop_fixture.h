@@ -16,7 +16,7 @@
 #include "WorkPostgreSQL.h"
 #include "service/main_loop.h"
 #include "service_plant.h"
-#include "temp_files.h"
+#include "support/temp_files.h"
 
 class LoopFixture : public testing::Test {
 protected:

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "temp_files.h"
+#include "support/temp_files.h"
 
 class ServiceProcess {
 public:

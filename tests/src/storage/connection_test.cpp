@@ -63,9 +63,7 @@ private:
 class DatabaseLoginTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("login_test_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
+        dir_ = make_temp_directory("login_test");
         settings_ = (dir_ / "calc-service.conf").string();
         write(settings_, "# defaults\nuser = file_user\n\npassword = file pass\n");
     }

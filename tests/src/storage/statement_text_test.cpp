@@ -12,10 +12,7 @@ class StatementTextTest : public StorageTest {
 protected:
     static std::string server_log() {
         const char* dir = std::getenv("PGHOST");
-        std::ifstream in(std::string(dir ? dir : "") + "/server.log");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return read_file(std::string(dir ? dir : "") + "/server.log");
     }
 };
 

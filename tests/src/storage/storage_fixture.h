@@ -7,13 +7,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "PrintLog.h"
 #include "WorkPostgreSQL.h"
+#include "support/temp_files.h"
 #include "support/test_database.h"
 
 class StorageTest : public ::testing::Test {
@@ -39,12 +38,7 @@ protected:
     }
 
     // What the storage has logged since the test began.
-    static std::string logged() {
-        std::ifstream in(log_path_);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static std::string logged() { return read_file(log_path_); }
 
     // The rows of a query on the test's own connection.
     static pqxx::result rows(const std::string& sql) { return db_->exec(sql); }

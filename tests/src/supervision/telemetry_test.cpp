@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/service/temp_files.h"
+#include "support/temp_files.h"
 #include "telemetry_plant.h"
 
 namespace {

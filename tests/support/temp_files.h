@@ -1,4 +1,4 @@
-// Temporary directories and file contents for the service tests.
+// Temporary directories and file contents for the tests.
 #pragma once
 
 #include <stdlib.h>
