@@ -5,16 +5,11 @@
 #include <map>
 
 #include "DataBase.h"
+#include "func/saturated.h"
 #include "func/settings_text.h"
 #include "service/command_line.h"
 
 namespace {
-
-int32_t saturated32(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 
 // An interval setting in seconds as milliseconds, saturated to 32 bits.
 int32_t interval_ms(int64_t seconds)

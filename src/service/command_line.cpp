@@ -4,6 +4,8 @@
 #include <cctype>
 #include <limits>
 
+#include "func/saturated.h"
+
 namespace {
 
 const char* const kMaskedPassword = "*****";
@@ -36,9 +38,7 @@ int64_t read_integer64(const std::string& text)
 
 int32_t read_integer32(const std::string& text)
 {
-    const int64_t value = read_integer64(text);
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return saturated32(read_integer64(text));
 }
 
 int32_t clamp_averaging_window(int64_t window)

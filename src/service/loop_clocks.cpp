@@ -1,7 +1,6 @@
 #include "service/loop_clocks.h"
 
-#include <algorithm>
-#include <limits>
+#include "func/saturated.h"
 
 namespace {
 
@@ -10,9 +9,7 @@ constexpr int32_t kPassClockPeriod = 600000;
 
 int32_t saturating_add(int32_t a, int32_t b)
 {
-    const int64_t sum = static_cast<int64_t>(a) + b;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                     std::numeric_limits<int32_t>::max()));
+    return saturated32(static_cast<int64_t>(a) + b);
 }
 
 bool take_timer(int32_t& timer, int32_t interval)

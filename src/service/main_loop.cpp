@@ -10,6 +10,7 @@
 #include "DataBase.h"
 #include "ModuleWork.h"
 #include "PrintLog.h"
+#include "func/saturated.h"
 #include "func/time_text.h"
 #include "service/error_log.h"
 
@@ -58,9 +59,7 @@ bool MainLoop::pass()
         reprocessing_ = current_id_ <= reprocessing_bound_;
         const int32_t highest = services_.db->getValueInt(kHighestIdQuery);
         const int64_t lag = static_cast<int64_t>(highest) - current_id_;
-        instance.updateCalc(static_cast<int>(std::clamp<int64_t>(lag, std::numeric_limits<int32_t>::min(),
-                                                                 std::numeric_limits<int32_t>::max())),
-                            current_id_, time_now(1, "+0:00"));
+        instance.updateCalc(saturated32(lag), current_id_, time_now(1, "+0:00"));
         clocks_.wrapPassClock();
         if (!reprocessing_)
             runTimedActions();

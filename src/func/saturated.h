@@ -1,0 +1,13 @@
+// A 64-bit integer brought into the 32-bit range: a value beyond it gives
+// the range's largest or smallest value.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+inline int32_t saturated32(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
