@@ -1,9 +1,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
 
 #include "loop_fixture.h"
+#include "wait_until.h"
 #include "service/recalculation_start.h"
 #include "service/recalculation_worker.h"
 
@@ -53,19 +53,16 @@ protected:
     // Waits until the request is finished or waiting and its worker has left.
     std::string settled(int id)
     {
-        const auto until = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < until && row(id).rfind("2 ", 0) == 0)
-            std::this_thread::sleep_for(20ms);
+        wait_until(20s, [&] { return row(id).rfind("2 ", 0) != 0; });
         waitForWorkers();
         return row(id);
     }
     void waitForWorkers()
     {
-        const auto until = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < until &&
-               plant.count("SELECT count(*) FROM pg_stat_activity WHERE datname=current_database() "
-                           "AND pid<>pg_backend_pid() AND backend_type='client backend'") > 1)
-            std::this_thread::sleep_for(20ms);
+        wait_until(20s, [&] {
+            return plant.count("SELECT count(*) FROM pg_stat_activity WHERE datname=current_database() "
+                               "AND pid<>pg_backend_pid() AND backend_type='client backend'") <= 1;
+        });
     }
     std::string workerLogs()
     {
@@ -199,10 +196,10 @@ TEST_F(RecalculationTest, OneWorkerPerRequest)
 
     // Once that worker is gone the request waits again and is taken up.
     other.disconnect();
-    const auto until = std::chrono::steady_clock::now() + 10s;  // the server ends the session on its own time
-    while (std::chrono::steady_clock::now() < until &&
-           plant.count("SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND classid=7301 AND objid=8") != 0)
-        std::this_thread::sleep_for(10ms);
+    const auto lock_released = [&] {
+        return plant.count("SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND classid=7301 AND objid=8") == 0;
+    };
+    wait_until(10s, lock_released, 10ms);  // the server ends the session on its own time
     check();
     EXPECT_EQ(settled(8), "3 " + receipt(1));
 }

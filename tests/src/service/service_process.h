@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/temp_files.h"
+#include "wait_until.h"
 
 class ServiceProcess {
 public:
@@ -52,14 +52,13 @@ public:
     // Exit status once the process has ended, or nothing after `limit`.
     std::optional<int> wait(std::chrono::milliseconds limit)
     {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (!status_ && std::chrono::steady_clock::now() < until) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_)
-                status_ = status;
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        if (!status_)
+            wait_until(limit, [this] {
+                int status = 0;
+                if (waitpid(pid_, &status, WNOHANG) == pid_)
+                    status_ = status;
+                return status_.has_value();
+            });
         if (!status_)
             return std::nullopt;
         return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : 128 + WTERMSIG(*status_);
@@ -68,13 +67,7 @@ public:
     // Waits until standard output holds `text`.
     bool printed(const std::string& text, std::chrono::milliseconds limit)
     {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            if (output().find(text) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return wait_until(limit, [&] { return output().find(text) != std::string::npos; });
     }
 
     void signal(int number) { kill(pid_, number); }
