@@ -4,7 +4,7 @@
 #include <limits>
 #include <map>
 
-#include "DataBase.h"
+#include "storage/DataBase.h"
 #include "func/saturated.h"
 #include "func/settings_text.h"
 #include "service/command_line.h"

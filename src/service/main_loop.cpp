@@ -7,8 +7,8 @@
 #include <pqxx/pqxx>
 
 #include "Calculation.h"
-#include "DataBase.h"
-#include "ModuleWork.h"
+#include "storage/DataBase.h"
+#include "supervision/ModuleWork.h"
 #include "PrintLog.h"
 #include "func/saturated.h"
 #include "func/time_text.h"

@@ -1,7 +1,7 @@
 #include "service/module_runs.h"
 
-#include "Aggregate.h"
-#include "DataParsing.h"
+#include "pipeline/Aggregate.h"
+#include "pipeline/DataParsing.h"
 
 void run_for_control_points(DataParsing& parsing, const Aggregate& aggregate, bool notify_defects)
 {

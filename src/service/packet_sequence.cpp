@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "Aggregate.h"
+#include "pipeline/Aggregate.h"
 #include "Calculation.h"
-#include "DataBase.h"
-#include "DataParsing.h"
-#include "Module.h"
-#include "ModuleWork.h"
+#include "storage/DataBase.h"
+#include "pipeline/DataParsing.h"
+#include "pipeline/Module.h"
+#include "supervision/ModuleWork.h"
 #include "PrintLog.h"
-#include "Visualization.h"
+#include "pipeline/Visualization.h"
 #include "func/settings_text.h"
 #include "func/time_text.h"
 #include "service/module_runs.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "DataBase.h"
+#include "storage/DataBase.h"
 
 namespace {
 

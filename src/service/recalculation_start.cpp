@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "DataBase.h"
+#include "storage/DataBase.h"
 #include "PrintLog.h"
 #include "service/recalculation_lock.h"
 #include "service/recalculation_worker.h"

@@ -6,13 +6,13 @@
 
 #include <pqxx/pqxx>
 
-#include "Aggregate.h"
-#include "DataCache.h"
-#include "DataParsing.h"
-#include "Module.h"
+#include "pipeline/Aggregate.h"
+#include "pipeline/DataCache.h"
+#include "pipeline/DataParsing.h"
+#include "pipeline/Module.h"
 #include "PrintLog.h"
-#include "Visualization.h"
-#include "WorkPostgreSQL.h"
+#include "pipeline/Visualization.h"
+#include "storage/WorkPostgreSQL.h"
 #include "func/settings_text.h"
 #include "func/time_text.h"
 #include "service/log_names.h"

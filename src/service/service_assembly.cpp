@@ -3,10 +3,10 @@
 #include <limits>
 
 #include "Calculation.h"
-#include "DataCache.h"
-#include "ModuleWork.h"
+#include "pipeline/DataCache.h"
+#include "supervision/ModuleWork.h"
 #include "PrintLog.h"
-#include "WorkPostgreSQL.h"
+#include "storage/WorkPostgreSQL.h"
 #include "storage/database_login.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Connection, reconnection and the one-statement transactions.
 #include <thread>
 
-#include "WorkPostgreSQL.h"
+#include "storage/WorkPostgreSQL.h"
 #include "storage/database_login.h"
 
 WorkPostgreSQL::WorkPostgreSQL(std::string host, std::string dbname, std::string user,

@@ -1,5 +1,5 @@
 // Statements composed in full by the caller.
-#include "WorkPostgreSQL.h"
+#include "storage/WorkPostgreSQL.h"
 #include "storage/stored_values.h"
 
 using storage::read_number;

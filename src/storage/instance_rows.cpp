@@ -1,5 +1,5 @@
 // Service-instance rows and the queue of recalculation requests.
-#include "WorkPostgreSQL.h"
+#include "storage/WorkPostgreSQL.h"
 #include "storage/stored_values.h"
 
 using storage::read_number;

@@ -1,7 +1,7 @@
 // Readers of the equipment model a packet is evaluated against.
 #include <stdexcept>
 
-#include "WorkPostgreSQL.h"
+#include "storage/WorkPostgreSQL.h"
 #include "storage/stored_values.h"
 
 using storage::read_bool;

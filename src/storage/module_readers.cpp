@@ -1,7 +1,7 @@
 // Readers of sensor modules, gateways and organizations.
 #include <stdexcept>
 
-#include "WorkPostgreSQL.h"
+#include "storage/WorkPostgreSQL.h"
 #include "storage/stored_values.h"
 
 using storage::read_number;

@@ -1,6 +1,6 @@
 // Notifications: de-duplicated inserts, closing, message list and
 // recommendations.
-#include "WorkPostgreSQL.h"
+#include "storage/WorkPostgreSQL.h"
 #include "storage/stored_values.h"
 
 using storage::id_condition;

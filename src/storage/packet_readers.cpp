@@ -1,5 +1,5 @@
 // Readers of packets, their raw rows and the stored value histories.
-#include "WorkPostgreSQL.h"
+#include "storage/WorkPostgreSQL.h"
 #include "storage/stored_values.h"
 
 using storage::read_number;

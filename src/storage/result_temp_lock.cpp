@@ -1,6 +1,6 @@
 #include "storage/result_temp_lock.h"
 
-#include "DataBase.h"
+#include "storage/DataBase.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "WorkPostgreSQL.h"
+#include "storage/WorkPostgreSQL.h"
 #include "func/time_text.h"
 #include "storage/stored_values.h"
 

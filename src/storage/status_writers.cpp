@@ -2,7 +2,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "WorkPostgreSQL.h"
+#include "storage/WorkPostgreSQL.h"
 #include "storage/stored_values.h"
 
 using storage::id_condition;

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "PrintLog.h"
-#include "WorkPostgreSQL.h"
+#include "storage/WorkPostgreSQL.h"
 #include "support/test_database.h"
 
 void load_plant_fixture(TestDatabase& db);

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Aggregate.h"
-#include "DataCache.h"
+#include "pipeline/Aggregate.h"
+#include "pipeline/DataCache.h"
 #include "PrintLog.h"
-#include "WorkPostgreSQL.h"
+#include "storage/WorkPostgreSQL.h"
 #include "support/plant_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "DataCache.h"
+#include "pipeline/DataCache.h"
 
 TEST(DataCache, KeepsTheFirstStatusOfEachControlPoint) {
     DataCache cache;

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "DataBearing.h"
-#include "DataMotor.h"
-#include "Module.h"
+#include "pipeline/DataBearing.h"
+#include "pipeline/DataMotor.h"
+#include "pipeline/Module.h"
 #include "PrintLog.h"
-#include "Visualization.h"
-#include "WorkPostgreSQL.h"
+#include "pipeline/Visualization.h"
+#include "storage/WorkPostgreSQL.h"
 #include "support/plant_fixture.h"
 
 namespace {

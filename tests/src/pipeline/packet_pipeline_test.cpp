@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Aggregate.h"
-#include "DataCache.h"
-#include "DataParsing.h"
-#include "Module.h"
+#include "pipeline/Aggregate.h"
+#include "pipeline/DataCache.h"
+#include "pipeline/DataParsing.h"
+#include "pipeline/Module.h"
 #include "PrintLog.h"
-#include "Visualization.h"
-#include "WorkPostgreSQL.h"
+#include "pipeline/Visualization.h"
+#include "storage/WorkPostgreSQL.h"
 #include "support/plant_fixture.h"
 
 namespace {

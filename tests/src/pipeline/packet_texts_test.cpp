@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "DataParsing.h"
+#include "pipeline/DataParsing.h"
 
 namespace {
 

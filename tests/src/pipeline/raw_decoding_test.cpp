@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "DataParsing.h"
+#include "pipeline/DataParsing.h"
 
 namespace {
 

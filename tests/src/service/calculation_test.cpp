@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "PrintLog.h"
-#include "WorkPostgreSQL.h"
+#include "storage/WorkPostgreSQL.h"
 #include "support/test_database.h"
 
 namespace {

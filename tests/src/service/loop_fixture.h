@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "Calculation.h"
-#include "DataCache.h"
-#include "ModuleWork.h"
+#include "pipeline/DataCache.h"
+#include "supervision/ModuleWork.h"
 #include "PrintLog.h"
-#include "WorkPostgreSQL.h"
+#include "storage/WorkPostgreSQL.h"
 #include "service/main_loop.h"
 #include "service_plant.h"
 #include "support/temp_files.h"

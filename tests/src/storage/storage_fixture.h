@@ -11,7 +11,7 @@
 #include <string>
 
 #include "PrintLog.h"
-#include "WorkPostgreSQL.h"
+#include "storage/WorkPostgreSQL.h"
 #include "support/temp_files.h"
 #include "support/test_database.h"
 

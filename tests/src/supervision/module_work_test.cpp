@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ModuleWork.h"
+#include "supervision/ModuleWork.h"
 #include "PrintLog.h"
-#include "WorkPostgreSQL.h"
+#include "storage/WorkPostgreSQL.h"
 #include "support/test_database.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Status.h"
+#include "supervision/Status.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "Aggregate.h"
-#include "DataCache.h"
-#include "DataParsing.h"
-#include "Module.h"
+#include "pipeline/Aggregate.h"
+#include "pipeline/DataCache.h"
+#include "pipeline/DataParsing.h"
+#include "pipeline/Module.h"
 #include "PrintLog.h"
-#include "WorkPostgreSQL.h"
+#include "storage/WorkPostgreSQL.h"
 #include "support/test_database.h"
 
 class TelemetryPlant {

@@ -9,7 +9,7 @@
 
 #include <pqxx/pqxx>
 
-#include "DataBase.h"
+#include "storage/DataBase.h"
 #include "PrintLog.h"
 
 class WorkPostgreSQL : public DataBase {

@@ -1,6 +1,6 @@
-#include "DataBearing.h"
+#include "pipeline/DataBearing.h"
 
-#include "DataBase.h"
+#include "storage/DataBase.h"
 
 DataBearing::DataBearing(DataBase* db, int32_t id) : db(db), id(id) {
     readData();

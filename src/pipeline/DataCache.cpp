@@ -1,4 +1,4 @@
-#include "DataCache.h"
+#include "pipeline/DataCache.h"
 
 void DataCache::setCpStatus(int control_point, float status) {
     statuses_.emplace(control_point, status);

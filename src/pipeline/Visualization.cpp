@@ -1,6 +1,6 @@
-#include "Visualization.h"
+#include "pipeline/Visualization.h"
 
-#include "DataBase.h"
+#include "storage/DataBase.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "DataBase.h"
-#include "DataParsing.h"
+#include "storage/DataBase.h"
+#include "pipeline/DataParsing.h"
 #include "func/settings_text.h"
 #include "func/time_text.h"
 

@@ -5,12 +5,12 @@
 #include <cctype>
 #include <cmath>
 
-#include "Aggregate.h"
-#include "DataBase.h"
-#include "DataBearing.h"
-#include "DataMotor.h"
-#include "DataParsing.h"
-#include "Module.h"
+#include "pipeline/Aggregate.h"
+#include "storage/DataBase.h"
+#include "pipeline/DataBearing.h"
+#include "pipeline/DataMotor.h"
+#include "pipeline/DataParsing.h"
+#include "pipeline/Module.h"
 #include "PrintLog.h"
 
 void DataParsing::setControlPoint(control_point point) {

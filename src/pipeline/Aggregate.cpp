@@ -1,8 +1,8 @@
-#include "Aggregate.h"
+#include "pipeline/Aggregate.h"
 
 #include <algorithm>
 
-#include "DataBase.h"
+#include "storage/DataBase.h"
 #include "PrintLog.h"
 
 Aggregate::Aggregate(DataBase* db, long source, PrintLog* log, std::string date, DataCache* cache)

@@ -1,8 +1,8 @@
-#include "ModuleWork.h"
+#include "supervision/ModuleWork.h"
 
 #include <iostream>
 
-#include "DataBase.h"
+#include "storage/DataBase.h"
 #include "PrintLog.h"
 #include "func/time_text.h"
 

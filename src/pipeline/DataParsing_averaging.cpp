@@ -1,6 +1,6 @@
 // Moving medians and trends of stored values. NOT YET BUILT: until the
 // averaging and trend code lands, both entries leave the results as they are.
-#include "DataParsing.h"
+#include "pipeline/DataParsing.h"
 
 void DataParsing::computeMiddle(std::vector<visualization>, int, int) {}
 

@@ -1,6 +1,6 @@
-#include "Module.h"
+#include "pipeline/Module.h"
 
-#include "DataBase.h"
+#include "storage/DataBase.h"
 
 Module::Module(DataBase* db, int64_t source) : source(source) {
     db->readModule(source, config, type_module, gateway_id, revision, broadcasting_period, multichannel,

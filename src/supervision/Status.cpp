@@ -1,4 +1,4 @@
-#include "Status.h"
+#include "supervision/Status.h"
 
 #include <cmath>
 

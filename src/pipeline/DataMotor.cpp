@@ -1,6 +1,6 @@
-#include "DataMotor.h"
+#include "pipeline/DataMotor.h"
 
-#include "DataBase.h"
+#include "storage/DataBase.h"
 
 DataMotor::DataMotor(DataBase* db, int32_t id) : db(db), id(id) {
     readData();

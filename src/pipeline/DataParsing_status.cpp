@@ -10,12 +10,12 @@
 
 #include <pqxx/pqxx>
 
-#include "DataBase.h"
-#include "DataCache.h"
-#include "DataParsing.h"
+#include "storage/DataBase.h"
+#include "pipeline/DataCache.h"
+#include "pipeline/DataParsing.h"
 #include "PrintLog.h"
-#include "Status.h"
-#include "message_notices.h"
+#include "supervision/Status.h"
+#include "supervision/message_notices.h"
 
 namespace {
 

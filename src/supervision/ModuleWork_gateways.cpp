@@ -1,8 +1,8 @@
 // The gateway pass of the connectivity supervision.
 #include <cstdint>
 
-#include "DataBase.h"
-#include "ModuleWork.h"
+#include "storage/DataBase.h"
+#include "supervision/ModuleWork.h"
 #include "PrintLog.h"
 #include "func/time_text.h"
 

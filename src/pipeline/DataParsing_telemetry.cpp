@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "DataBase.h"
-#include "DataParsing.h"
+#include "storage/DataBase.h"
+#include "pipeline/DataParsing.h"
 #include "PrintLog.h"
-#include "message_notices.h"
+#include "supervision/message_notices.h"
 
 namespace {
 

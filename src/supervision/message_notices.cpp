@@ -1,6 +1,6 @@
-#include "message_notices.h"
+#include "supervision/message_notices.h"
 
-#include "DataBase.h"
+#include "storage/DataBase.h"
 #include "func/settings_text.h"
 
 std::map<std::string, std::vector<int>> corridorMessages(const std::string& message_settings) {

@@ -1,11 +1,11 @@
-#include "DataParsing.h"
+#include "pipeline/DataParsing.h"
 
 #include <cmath>
 #include <limits>
 
-#include "Aggregate.h"
-#include "DataBase.h"
-#include "Module.h"
+#include "pipeline/Aggregate.h"
+#include "storage/DataBase.h"
+#include "pipeline/Module.h"
 #include "PrintLog.h"
 #include "func/settings_text.h"
 

@@ -1,6 +1,6 @@
 // Module adapters. NOT YET BUILT: until the numeric modules and their
 // adapters land, every adapter appends no result and reports false.
-#include "DataParsing.h"
+#include "pipeline/DataParsing.h"
 
 bool DataParsing::computeModule1(DataMotor*, DataBearing*) { return false; }
 bool DataParsing::computeModule3(DataMotor*, DataBearing*) { return false; }

@@ -4,8 +4,8 @@
 
 #include <pqxx/pqxx>
 
-#include "DataBase.h"
-#include "DataParsing.h"
+#include "storage/DataBase.h"
+#include "pipeline/DataParsing.h"
 
 void DataParsing::control_defects() {
     const auto& ids = current_control_point.channel_ids;
