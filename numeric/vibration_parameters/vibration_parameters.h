@@ -1,4 +1,7 @@
-// Vibration parameters: the module output table of per-axis statistics.
+// Vibration parameters: the module output table, the per-axis statistics
+// with their band values and the status words of the zt410 modules.
 #pragma once
 
+#include "numeric/vibration_parameters/axis_statistics.h"
 #include "numeric/vibration_parameters/output_table.h"
+#include "numeric/vibration_parameters/status_words.h"
