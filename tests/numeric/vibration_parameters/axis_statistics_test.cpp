@@ -5,8 +5,10 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <vector>
 
 #include "numeric/fft/fft.h"
+#include "numeric/stats/math_helpers.h"
 
 namespace {
 
@@ -264,6 +266,47 @@ TEST(AxisStatistics, UnitBytesOfTheForms) {
     paramData_v_zt410_3(r, r, r, 64, 2000.0, own.acc, own.vel, own.dsp);
     EXPECT_EQ(static_cast<unsigned char>(t.vel.data.unitTexts[7]), velocity_unit_cp1251);
     EXPECT_EQ(static_cast<unsigned char>(own.vel.data.unitTexts[7]), velocity_unit_ascii);
+}
+
+}  // namespace
+
+namespace {
+
+// The spectrum assembled from the transform pieces, as a caller that plans
+// its own transform does it.
+std::vector<double> spectrum_from_pieces(const array<double, 2>& x, int nfft, double N) {
+    namespace in = numeric::coder::internal;
+    array<double, 1> column;
+    column.set_size(x.numel());
+    for (int k = 0; k < x.numel(); ++k) column[k] = x[k];
+    const unsigned char radix2 = in::is_radix2_length(nfft);
+    int convLength = 0, tableLength = 0;
+    in::get_algo_sizes(nfft, radix2, &convLength, &tableLength);
+    array<double, 2> c, s, si;
+    in::generate_twiddle_tables(tableLength, radix2, c, s, si);
+    array<creal_T, 1> X;
+    if (radix2) {
+        X.set_size(nfft);
+        for (creal_T& v : X) v = {0.0, 0.0};
+        in::doHalfLengthRadix2(column, X, nfft, c, s);
+    } else {
+        in::dobluesteinfft(column, convLength, nfft, c, s, si, X);
+    }
+    std::vector<double> A;
+    for (int k = 0; k <= nfft / 2; ++k) A.push_back(2.0 * numeric::rt_hypotd_snf(X[k].re, X[k].im) / N);
+    return A;
+}
+
+TEST(AxisSpectrum, SameBitsAsTheTransformPieces) {
+    for (int L : {64, 100, 250}) {
+        array<double, 2> x = sine(L, 1.0, 37.0, 1000.0);
+        for (int k = 0; k < L; ++k) x[k] += 0.25 * std::cos(0.013 * k * k);
+        const std::vector<double> expected = spectrum_from_pieces(x, 16 * L, L);
+        array<double, 2> A;
+        convert_to_FFT(x, L, A);
+        ASSERT_EQ(A.numel(), static_cast<int>(expected.size()));
+        for (int k = 0; k < A.numel(); ++k) ASSERT_EQ(A[k], expected[static_cast<std::size_t>(k)]) << L << " line " << k;
+    }
 }
 
 }  // namespace
