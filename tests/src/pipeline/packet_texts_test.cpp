@@ -58,13 +58,13 @@ TEST(Telemetry, BothFormsOfTheText) {
         // A '{' anywhere selects the JSON form; broken JSON gives nothing.
         {"23;-70;5;36{", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(DataParsing::parse_telemetry(c.text), c.expected) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(DataParsing::parse_telemetry(c.text, 1), c.expected) << c.text;
 }
 
 TEST(Telemetry, MalformedSemicolonTextRaisesConversionErrors) {
-    EXPECT_THROW(DataParsing::parse_telemetry("a;-70;5;36"), std::invalid_argument);
-    EXPECT_THROW(DataParsing::parse_telemetry("23;-70;5;"), std::invalid_argument);
-    EXPECT_THROW(DataParsing::parse_telemetry("23;-70;99999999999;36"), std::out_of_range);
+    EXPECT_THROW(DataParsing::parse_telemetry("a;-70;5;36", 1), std::invalid_argument);
+    EXPECT_THROW(DataParsing::parse_telemetry("23;-70;5;", 1), std::invalid_argument);
+    EXPECT_THROW(DataParsing::parse_telemetry("23;-70;99999999999;36", 1), std::out_of_range);
 }
 
 TEST(ProcessedPair, PacketAndModuleTypes) {
