@@ -33,8 +33,10 @@ public:
     std::string print();
     // Splits a ';'-separated telemetry text, appending the pieces to `list`.
     static void parsing_tu(std::string text, std::vector<std::string>& list);
-    // Telemetry values by name from a TU_ERROR text (JSON or ';' form).
-    static std::map<std::string, int32_t> parse_telemetry(const std::string& text);
+    // Telemetry values by name from a TU_ERROR text (JSON or ';' form); a
+    // ';' field that is no 32-bit number raises an error naming the field
+    // and the packet.
+    static std::map<std::string, int32_t> parse_telemetry(const std::string& text, int32_t packet_id);
     // Whether the service processes this pair of packet and module type.
     static bool processed_pair(int type_param, int type_mod);
 
@@ -42,9 +44,10 @@ public:
     void readData();
     // One sample: `hex` is most significant digit first.
     static double string_to_double(std::string hex, int c_type);
-    // Decodes one row by its form; false when its data do not fit the
-    // form's layout or hold digits that are not hexadecimal.
-    static bool decode_raw(raw& row);
+    // Decodes one row by its form; returns why the row is rejected (its data
+    // do not fit the form's layout, hold digits that are not hexadecimal or
+    // a series time without a date), empty when it is accepted.
+    static std::string decode_raw(raw& row);
 
     // One run per control point (or one without): letter maps, motor and
     // bearing, adapter dispatch, running state of the equipment.
@@ -146,6 +149,10 @@ public:
     std::map<int, int> run_defects;
 
 private:
+    // Field `field` (from 0) of a split ';' telemetry text of the packet
+    // that `owner` describes.
+    static int32_t telemetry_field(const std::vector<std::string>& pieces, std::size_t field,
+                                   const std::string& owner);
     bool channelNamesRawRow() const;
     void dispatch(DataMotor* motor, DataBearing* bearing);
     void updateAggregateMode();

@@ -1,6 +1,7 @@
 // One measurement packet of the fixture plant through the per-packet
 // object: construction, decoding, adapter choice, running state, result
 // binding and writing, defect notifications.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -101,15 +102,36 @@ TEST_F(PacketPipeline, WaveformRowsAreDecoded) {
     EXPECT_EQ(waveform->settings_map, (std::map<std::string, double>{{"fd", 2000.0}}));
 }
 
+// One log line per rejected row, naming the packet, the row and the reason;
+// a well-formed row beside them is decoded without a line.
 TEST_F(PacketPipeline, PacketWithoutOrWithBrokenRawRowsIsInvalid) {
     database.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, kind) VALUES "
                   "(3, 1001, 1, 1, '2026-03-05 07:06:00', 0), (4, 1001, 1, 1, '2026-03-05 07:07:00', 0)");
-    database.exec("INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data) "
-                  "VALUES (4, 2, 2, 'x', decode('010203', 'hex'))");
-    for (const int id : {3, 4}) {
+    database.exec("INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data) VALUES "
+                  "(4, 2, 2, 'x', decode('010203', 'hex')), "
+                  "(4, 2, 2, 'y', NULL), "
+                  "(4, 15, 5, '', decode('010000', 'hex')), "
+                  "(4, 7, 2, 's', decode('FFFFFFFFFFFFFFFF0100', 'hex')), "
+                  "(4, 2, 2, 'z', decode('0100', 'hex'))");
+    const std::map<int, std::vector<std::string>> expected = {
+        {3, {"raw data of packet 3: no rows in fu_raw\n"}},
+        {4,
+         {"raw data of packet 4, row 'x' (form 2): 3 bytes, not a whole number of 2-byte samples\n",
+          "raw data of packet 4, row 'y' (form 2): no data\n",
+          "raw data of packet 4, row '' (form 15): 3 bytes, shorter than the 4-byte value that closes a text row\n",
+          "raw data of packet 4, row 's' (form 7): time of record 1 is beyond the signed 64-bit range: "
+          "0xffffffffffffffff\n"}},  // digits as the database writes them
+    };
+    PrintLog console(true, false, "");
+    for (const auto& [id, lines] : expected) {
         const auto parsing = open_packet(id);
+        parsing->logger = &console;
+        testing::internal::CaptureStdout();
         EXPECT_NO_THROW(parsing->readData());
+        const std::string logged = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(parsing->invalid) << "packet " << id;
+        for (const auto& line : lines) EXPECT_NE(logged.find(line), std::string::npos) << line << logged;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(logged.begin(), logged.end(), '\n')), lines.size()) << logged;
     }
 }
 

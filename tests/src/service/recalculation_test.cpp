@@ -118,7 +118,10 @@ TEST_F(RecalculationTest, WorkerRunsTheRequestToItsEnd)
     EXPECT_NE(mainLog().find(" : 2\n"), std::string::npos) << mainLog();
     EXPECT_EQ(settled(9), "3 " + receipt(3));
     const std::string logs = workerLogs();
-    EXPECT_NE(logs.find("task: 9, param_info_id: 2\ntask: 9, param_info_id: 3\n"), std::string::npos) << logs;
+    EXPECT_NE(logs.find("task: 9, param_info_id: 2\nraw data of packet 2: no rows in fu_raw\n"
+                        "task: 9, param_info_id: 3\n"),
+              std::string::npos)
+        << logs;
     EXPECT_EQ(logs.find("param_info_id: 1\n"), std::string::npos);
 }
 
@@ -137,7 +140,10 @@ TEST_F(RecalculationTest, PauseThenResumeAfterTheLastProcessedPacket)
     EXPECT_EQ(settled(5), "3 " + receipt(3));
     // Two workers, two log files: the second starts after packet 1.
     const std::string logs = workerLogs();
-    EXPECT_NE(logs.find("task: 5, param_info_id: 2\ntask: 5, param_info_id: 3\n"), std::string::npos) << logs;
+    EXPECT_NE(logs.find("task: 5, param_info_id: 2\nraw data of packet 2: no rows in fu_raw\n"
+                        "task: 5, param_info_id: 3\n"),
+              std::string::npos)
+        << logs;
     const auto first = logs.find("param_info_id: 1\n");
     ASSERT_NE(first, std::string::npos) << logs;
     EXPECT_EQ(logs.find("param_info_id: 1\n", first + 1), std::string::npos) << logs;
