@@ -44,18 +44,26 @@ std::vector<std::pair<std::string, double>> DataParsing::seriesInTimeOrder() con
     return entries;
 }
 
-bool DataParsing::computeModule2() {
+// One result per entry of the first raw row's series, in time order, each
+// at its entry's time and carrying only what `reading` stores of its entry.
+bool DataParsing::computeSeries(const std::function<void(calc_result&, uint32_t, double)>& reading) {
     if (raws.empty()) return false;
     const uint32_t base = status_base(type_mod, packet.kind);
-    for (const auto& [time, count] : seriesInTimeOrder()) {
+    for (const auto& [time, value] : seriesInTimeOrder()) {
         run_values.clear();
         calc_result result = newResult(base);
         result.receipt_date = time;
         result.has_raw_data = false;
-        setValue("PRESSURE", static_cast<float>(v_data_d_ns::v_data_d(count)));
+        reading(result, base, value);
         appendResult(std::move(result));
     }
     return true;
+}
+
+bool DataParsing::computeModule2() {
+    return computeSeries([this](calc_result&, uint32_t, double count) {
+        setValue("PRESSURE", static_cast<float>(v_data_d_ns::v_data_d(count)));
+    });
 }
 
 bool DataParsing::computeModule8() {
@@ -82,24 +90,15 @@ bool DataParsing::computeModule8() {
 }
 
 bool DataParsing::computeModule11() {
-    if (raws.empty()) return false;
-    const uint32_t base = status_base(type_mod, packet.kind);
-    for (const auto& [time, reading] : seriesInTimeOrder()) {
-        run_values.clear();
-        calc_result result = newResult(base);
-        result.receipt_date = time;
-        result.has_raw_data = false;
+    return computeSeries([this](calc_result& result, uint32_t base, double reading) {
         const auto shown = std::find_if(visualizations.begin(), visualizations.end(),
                                         [&](const visualization& v) { return shows(v, "TEMPERATURE", result); });
-        if (shown != visualizations.end()) {
-            if (reading < kLowestTemperature)
-                temperatureFault(result, "TEMPERATURE", base, false);
-            else
-                setValue("TEMPERATURE", static_cast<float>(reading));
-        }
-        appendResult(std::move(result));
-    }
-    return true;
+        if (shown == visualizations.end()) return;
+        if (reading < kLowestTemperature)
+            temperatureFault(result, "TEMPERATURE", base, false);
+        else
+            setValue("TEMPERATURE", static_cast<float>(reading));
+    });
 }
 
 // Each row of a parameter packet that carries a named value gives it; the

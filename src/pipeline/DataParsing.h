@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -168,6 +169,7 @@ private:
     bool channelNamesRawRow() const;
     // The entries of the first raw row's series in ascending time.
     std::vector<std::pair<std::string, double>> seriesInTimeOrder() const;
+    bool computeSeries(const std::function<void(calc_result&, uint32_t, double)>& reading);
     void storeParameterRows();
     bool computeReading(int form, const std::string& name, bool takes_parameters);
     void dispatch(DataMotor* motor, DataBearing* bearing);

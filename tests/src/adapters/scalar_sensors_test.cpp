@@ -12,11 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Calculation.h"
-#include "pipeline/Aggregate.h"
-#include "pipeline/DataCache.h"
 #include "pipeline/DataParsing.h"
-#include "pipeline/Module.h"
-#include "pipeline/Visualization.h"
 #include "service/packet_sequence.h"
 #include "supervision/ModuleWork.h"
 #include "support/plant_fixture.h"
@@ -127,7 +123,7 @@ protected:
     void process(int id, bool reprocessing = false) {
         Calculation instance(storage.get(), 1);
         ModuleWork supervisor(storage.get(), &log);
-        const PacketServices services{storage.get(), &log, &cache, &instance, &supervisor};
+        const PacketServices services{storage.get(), &log, &opened.cache, &instance, &supervisor};
         PacketPass pass;
         pass.id = id;
         pass.reprocessing = reprocessing;
@@ -139,14 +135,8 @@ protected:
 
     // The adapter run of one packet on its own, for the result list.
     std::unique_ptr<DataParsing> run(int id, bool history = false) {
-        storage->readParamInfo(id, info);
-        module = std::make_unique<Module>(storage.get(), info.source);
-        aggregate = std::make_unique<Aggregate>(storage.get(), info.source, &log, info.receipt_date, &cache);
-        shown = std::make_unique<Visualization>(storage.get(), info.source);
-        auto parsing = std::make_unique<DataParsing>(storage.get(), module.get(), info, &log, history,
-                                                     aggregate.get(), shown->getData({1, 2, 3}), &cache);
-        parsing->readData();
-        for (const auto& point : aggregate->control_points) {
+        auto parsing = opened.open(storage.get(), &log, id, history);
+        for (const auto& point : opened.aggregate->control_points) {
             parsing->setControlPoint(point);
             parsing->run(true);
         }
@@ -159,11 +149,7 @@ protected:
         return rows[0][0].is_null() ? 0 : rows[0][0].as<long>();
     }
 
-    DataCache cache;
-    param_info info;
-    std::unique_ptr<Module> module;
-    std::unique_ptr<Aggregate> aggregate;
-    std::unique_ptr<Visualization> shown;
+    OpenedPacket opened;
 };
 
 TEST_F(ScalarSensors, PressureSeriesGivesOneResultPerEntryInTimeOrder) {
@@ -265,18 +251,14 @@ TEST_F(ScalarSensors, ControlPointWithoutChannelGetsNoAdapter) {
     packet(31, 2002, 8, 1);
     samples(31, 4, {20});
     PrintLog console(true, false, "");
-    storage->readParamInfo(31, info);
-    module = std::make_unique<Module>(storage.get(), info.source);
-    aggregate = std::make_unique<Aggregate>(storage.get(), info.source, &log, info.receipt_date, &cache);
-    DataParsing parsing(storage.get(), module.get(), info, &console, false, aggregate.get(), {}, &cache);
-    parsing.readData();
+    const auto parsing = opened.open(storage.get(), &console, 31);
     control_point bare;
     bare.id = 203;
-    parsing.setControlPoint(bare);
+    parsing->setControlPoint(bare);
     testing::internal::CaptureStdout();
-    parsing.run(true);
+    parsing->run(true);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "no channel for control point 203\n");
-    EXPECT_TRUE(parsing.results.empty());
+    EXPECT_TRUE(parsing->results.empty());
 }
 
 TEST_F(ScalarSensors, TemperatureSeriesOfModule11) {
@@ -342,18 +324,14 @@ TEST_F(ScalarSensors, ParameterPacketOfModule104) {
     named(60, "U_BATTERY", 120.0f);
     named(60, "RSSI", -5.0f);
     PrintLog console(true, false, "");
-    storage->readParamInfo(60, info);
-    module = std::make_unique<Module>(storage.get(), info.source);
-    aggregate = std::make_unique<Aggregate>(storage.get(), info.source, &log, info.receipt_date, &cache);
-    DataParsing parsing(storage.get(), module.get(), info, &console, false, aggregate.get(), {}, &cache);
-    parsing.readData();
-    parsing.setControlPoint(aggregate->control_points.front());
+    const auto parsing = opened.open(storage.get(), &console, 60);
+    parsing->setControlPoint(opened.aggregate->control_points.front());
     testing::internal::CaptureStdout();
-    parsing.run(true);
+    parsing->run(true);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "parameters from fu_raw\n");
-    ASSERT_EQ(parsing.results.size(), 1u);
-    EXPECT_EQ(parsing.results[0].values, (std::map<std::string, float>{{"RSSI", -5.0f}, {"U_BATTERY", 100.0f}}));
-    EXPECT_FALSE(parsing.results[0].has_raw_data);
+    ASSERT_EQ(parsing->results.size(), 1u);
+    EXPECT_EQ(parsing->results[0].values, (std::map<std::string, float>{{"RSSI", -5.0f}, {"U_BATTERY", 100.0f}}));
+    EXPECT_FALSE(parsing->results[0].has_raw_data);
 }
 
 TEST_F(ScalarSensors, ReadingsOfModules104To106) {

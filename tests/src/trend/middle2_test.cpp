@@ -11,11 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "pipeline/Aggregate.h"
-#include "pipeline/DataCache.h"
-#include "pipeline/DataParsing.h"
-#include "pipeline/Module.h"
-#include "pipeline/Visualization.h"
 #include "support/plant_fixture.h"
 
 namespace {
@@ -61,25 +56,21 @@ protected:
     // Packet 1 with one result of control point 201 holding `values`, bound
     // to its visualizations.
     std::unique_ptr<DataParsing> packet_with(std::map<std::string, float> values, int kind = 0) {
-        recording->readParamInfo(1, info);
-        info.kind = kind;
-        module = std::make_unique<Module>(recording.get(), info.source);
-        aggregate = std::make_unique<Aggregate>(recording.get(), info.source, &log, info.receipt_date, &cache);
-        shown = std::make_unique<Visualization>(recording.get(), info.source);
-        auto parsing = std::make_unique<DataParsing>(recording.get(), module.get(), info, &log, false,
-                                                     aggregate.get(), shown->getData({1, 2, 3}), &cache);
+        recording->readParamInfo(1, opened.info);
+        opened.info.kind = kind;
+        auto parsing = opened.open(recording.get(), &log, false);
         calc_result result;
         result.param_info_id = 1;
-        result.receipt_date = info.receipt_date;
+        result.receipt_date = opened.info.receipt_date;
         result.channel = 301;
         result.control_point = 201;
         result.values = std::move(values);
         parsing->results = {result};
-        parsing->updateLatest(0, shown->getData({1, 2, 3}, 301, 201));
+        parsing->updateLatest(0, opened.shown->getData({1, 2, 3}, 301, 201));
         return parsing;
     }
     void average(DataParsing& parsing, int window) {
-        parsing.computeMiddle(shown->getData({1, 3}, 301, 201), window, 0);
+        parsing.computeMiddle(opened.shown->getData({1, 3}, 301, 201), window, 0);
     }
     float param_middle(const DataParsing& parsing, const std::string& name) {
         for (const auto& p : parsing.results[0].params)
@@ -88,11 +79,7 @@ protected:
     }
 
     std::unique_ptr<RecordingStorage> recording;
-    DataCache cache;
-    param_info info;
-    std::unique_ptr<Module> module;
-    std::unique_ptr<Aggregate> aggregate;
-    std::unique_ptr<Visualization> shown;
+    OpenedPacket opened;
 };
 
 TEST_F(MovingMedian, NewestWindowRowsGetMediansOfTheirFullHistory) {
