@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "types.h"
@@ -19,6 +21,7 @@ class DataCache;
 class PrintLog;
 class DataMotor;
 class DataBearing;
+struct SettingQuery;
 
 class DataParsing {
 public:
@@ -102,6 +105,18 @@ public:
     bool computeModule105();
     bool computeModule106();
 
+    // Frame of the adapters: a result of this packet and control point with
+    // no values yet; a named value of this adapter call; the result with
+    // the call's named values appended; a temperature sensor fault of the
+    // named reading (notified unless reprocessing, and, when
+    // `needs_channels`, only while the packet has channels); a calibration
+    // setting of the packet.
+    calc_result newResult(uint32_t status_calc) const;
+    void setValue(const std::string& name, float value);
+    void appendResult(calc_result result);
+    void temperatureFault(calc_result& result, const std::string& name, uint32_t base, bool needs_channels);
+    double setting(const SettingQuery& query) const;
+
     // Readers of the vibration modules' output tables into named values
     // (three-, two- and one-axis tables).
     template <typename Table>
@@ -138,7 +153,12 @@ public:
     PrintLog* logger = nullptr;
     bool invalid = false;  // raw data missing or malformed
     int32_t packet_id = 0;
-    std::map<std::string, float> values;  // named values assembled by the adapters
+    // Named values of the whole packet: every adapter call of every control
+    // point adds to them, later writes winning.
+    std::map<std::string, float> values;
+    // Named values of the current adapter call (of the current entry for the
+    // series adapters): what its result carries.
+    std::map<std::string, float> run_values;
     std::vector<calc_result> results;
     Aggregate* aggregate = nullptr;
     std::vector<channel> channels;  // channels of the equipment's control points
@@ -154,6 +174,11 @@ private:
     static int32_t telemetry_field(const std::vector<std::string>& pieces, std::size_t field,
                                    const std::string& owner);
     bool channelNamesRawRow() const;
+    // The entries of the first raw row's series in ascending time.
+    std::vector<std::pair<std::string, double>> seriesInTimeOrder() const;
+    bool computeSeries(const std::function<void(calc_result&, uint32_t, double)>& reading);
+    void storeParameterRows();
+    bool computeReading(int form, const std::string& name, bool takes_parameters);
     void dispatch(DataMotor* motor, DataBearing* bearing);
     void updateAggregateMode();
 };

@@ -136,8 +136,8 @@ TEST_F(PacketPipeline, PacketWithoutOrWithBrokenRawRowsIsInvalid) {
 }
 
 TEST_F(PacketPipeline, AdapterChoiceByModuleAndPacketType) {
-    // The adapters not yet built report false, so `calculated` drops from
-    // true exactly when an adapter ran.
+    // The vibration and electrical adapters not yet built report false, so
+    // `calculated` drops from true exactly when one of them ran.
     struct Case {
         int type_mod;
         int type_param;
@@ -151,8 +151,8 @@ TEST_F(PacketPipeline, AdapterChoiceByModuleAndPacketType) {
         {6, 3, true, 201, true},    // channel 302 "vibro_x" carries row "x"
         {6, 3, true, 202, false},   // channel 303 "vibro_y" carries no row
         {6, 7, false, 201, false},  {7, 4, false, 201, true},   {7, 5, false, 201, false}, {10, 9, false, 201, true},
-        {10, 1, false, 201, false}, {11, 1, false, 201, true},  {11, 0, false, 201, false}, {12, 1, false, 201, true},
-        {12, 2, false, 201, false}, {101, 5, false, 201, true}, {106, 7, false, 201, true}, {4, 1, false, 201, false},
+        {10, 1, false, 201, false}, {11, 0, false, 201, false}, {12, 1, false, 201, true},  {12, 2, false, 201, false},
+        {101, 5, false, 201, true}, {4, 1, false, 201, false},
     };
     const auto parsing = open_packet(1);
     parsing->readData();
