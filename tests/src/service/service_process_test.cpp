@@ -7,6 +7,7 @@
 
 #include "service_plant.h"
 #include "service_process.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -163,5 +164,6 @@ TEST(ServiceProcess, RefusedLoginIsRetried)
     // The storage retries a refused connection, so the service waits; it
     // must not crash meanwhile.
     EXPECT_FALSE(service.wait(1s).has_value());
-    EXPECT_NE(service.output().find("reconnect pause"), std::string::npos) << service.output();
+    EXPECT_TRUE(wait_until(10s, [&] { return service.output().find("reconnect pause") != std::string::npos; }))
+        << service.output();
 }
