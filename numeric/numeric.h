@@ -9,3 +9,4 @@
 #include "numeric/filtering/filtering.h"
 #include "numeric/spectral/spectral.h"
 #include "numeric/vibration_parameters/vibration_parameters.h"
+#include "numeric/conditioning/conditioning.h"
