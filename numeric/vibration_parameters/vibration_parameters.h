@@ -3,5 +3,6 @@
 #pragma once
 
 #include "numeric/vibration_parameters/axis_statistics.h"
+#include "numeric/vibration_parameters/bearing_lines.h"
 #include "numeric/vibration_parameters/output_table.h"
 #include "numeric/vibration_parameters/status_words.h"
