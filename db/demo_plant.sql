@@ -1,12 +1,17 @@
 -- A small demo plant, loaded on top of db/schema.sql by scripts/run_demo.sh.
 --
--- Organization 'demo' with one hall and one gateway. Two wireless modules
--- watch the pump "Demo pump" through two control points:
+-- Organization 'demo' with one hall and one gateway. Three wireless modules
+-- watch the pump "Demo pump" through three control points:
 --   source 5001, vibration module (type 6) on the drive end (channel 701)
 --   source 5002, temperature module (type 8) on the non-drive end (channel 702)
--- Each module has sent telemetry packets over the last hours; the values
+--   source 5003, pressure module (type 2) on the discharge (channel 703)
+-- The first two have sent telemetry packets over the last hours; the values
 -- are shown by the visualizations of packet type 2 (TEMP, RSSI,
--- RESET_COUNT, U_BATTERY), each with its result partition.
+-- RESET_COUNT, U_BATTERY), each with its result partition. The temperature
+-- module has also sent a measurement every ten minutes (one of them with no
+-- sensor on its second input), the pressure module one packet with a series
+-- of readings; their values are shown by visualizations of type 1 that ask
+-- for moving medians.
 -- Receipt times are relative to now, so the packets pass the service's
 -- plausibility check on the time whenever the demo is loaded.
 
@@ -17,23 +22,28 @@ INSERT INTO gateway (id, node_id, sync_time, connection_status_control)
 
 INSERT INTO module (id, source, type_module, revision, gateway_id, broadcasting_period, config, multichannel) VALUES
     (1, 5001, 6, 1, 1, 60, '0x80000000', false),
-    (2, 5002, 8, 1, 1, 60, NULL, false);
+    (2, 5002, 8, 1, 1, 60, NULL, false),
+    (3, 5003, 2, 1, 1, 60, NULL, false);
 
 INSERT INTO aggregate (id, node_id, name, type_aggregate_id, type_equipment_id, status_type, rul_days, trend_start)
     VALUES (1, 1, 'Demo pump', 1, 1, 1, 30, NULL);
 INSERT INTO control_point (id, aggregate_id, name, significance_coefficient) VALUES
     (11, 1, 'Drive end', 1.0),
-    (12, 1, 'Non-drive end', 1.0);
+    (12, 1, 'Non-drive end', 1.0),
+    (13, 1, 'Discharge', 1.0);
 
 INSERT INTO channel (id, source, raw_param, axis_order) VALUES
     (701, 5001, '', 'xyz'),
-    (702, 5002, '', '');
+    (702, 5002, '', ''),
+    (703, 5003, '', '');
 INSERT INTO channel_contol_point (channel_id, control_point_id, active) VALUES
     (701, 11, true),
-    (702, 12, true);
+    (702, 12, true),
+    (703, 13, true);
 
 INSERT INTO observed_param (name, type_corridor) VALUES
-    ('TEMP', 1), ('RSSI', 1), ('RESET_COUNT', 1), ('U_BATTERY', 1);
+    ('TEMP', 1), ('RSSI', 1), ('RESET_COUNT', 1), ('U_BATTERY', 1),
+    ('SENSOR_T1', 1), ('SENSOR_T2', 1), ('PRESSURE', 1);
 
 -- Telemetry shown per module: thresholds green / yellow / orange.
 INSERT INTO visualization (id, source, type_param, channel_id, control_point_id, name_param,
@@ -45,13 +55,17 @@ INSERT INTO visualization (id, source, type_param, channel_id, control_point_id,
     (201, 5002, 2, 702, 12, 'TEMP',        40,  60,  80, 1, true, false, false),
     (202, 5002, 2, 702, 12, 'RSSI',       -60, -80, -95, 1, true, false, false),
     (203, 5002, 2, 702, 12, 'RESET_COUNT', 10,  20,  30, 1, true, false, false),
-    (204, 5002, 2, 702, 12, 'U_BATTERY',   50,  30,  10, 1, true, false, false);
+    (204, 5002, 2, 702, 12, 'U_BATTERY',   50,  30,  10, 1, true, false, false),
+    (205, 5002, 1, 702, 12, 'SENSOR_T1',   60,  80,  95, 1, true, true,  false),
+    (206, 5002, 1, 702, 12, 'SENSOR_T2',   60,  80,  95, 1, true, true,  false),
+    (301, 5003, 1, 703, 13, 'PRESSURE',     6,   8,  10, 1, true, true,  false);
 SELECT create_result_partition(id) FROM visualization ORDER BY id;
 
 INSERT INTO list_of_messages (code, visible, description) VALUES
     ('4',  true, 'module state word is not zero'),
     ('11', true, 'module restarted repeatedly'),
     ('13', true, 'packet time is not correct'),
+    ('28', true, 'temperature sensor fault'),
     ('29', true, 'telemetry error');
 
 -- Telemetry packets, one per module every hour, the newest ten minutes ago.
@@ -67,6 +81,42 @@ SELECT row_number() OVER (ORDER BY h DESC, m.source),
        '', '', 0
 FROM generate_series(5, 0, -1) AS h
 CROSS JOIN (VALUES (5001, 6, 31), (5002, 8, 24)) AS m(source, type_module, temp_base);
+
+-- Raw rows hold little-endian numbers: the hexadecimal digits of each
+-- number are joined with their byte pairs in reverse order.
+
+-- Temperature measurements (packet type 1) of the last two hours, every ten
+-- minutes: four signed 32-bit readings; the third-newest packet reads
+-- -32767 (no sensor) on its second input.
+INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, tu_error, param_settings, module_config, kind)
+SELECT 100 + (13 - n), 5002, 8, 1, date_trunc('second', localtimestamp) - n * interval '10 minutes', '', '', '', 0
+FROM generate_series(12, 1, -1) AS n;
+INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data, settings)
+SELECT 100 + (13 - n), 4, 6, '',
+       decode((SELECT string_agg(
+                   (SELECT string_agg(substr(h, 2 * i - 1, 2), '' ORDER BY i DESC)
+                    FROM generate_series(1, 4) AS i), '' ORDER BY k)
+               FROM unnest(t) WITH ORDINALITY AS u(v, k), LATERAL (SELECT lpad(to_hex(v), 8, '0') AS h) AS x),
+              'hex'),
+       ''
+FROM (SELECT n, ARRAY[40 + n % 4, CASE WHEN n = 3 THEN -32767 ELSE 35 + n % 3 END, 20, 21] AS t
+      FROM generate_series(12, 1, -1) AS n) AS readings;
+
+-- One pressure packet with a series of twelve converter counts, one a
+-- minute: each record is an 8-byte UTC time and an unsigned 32-bit count.
+INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, tu_error, param_settings, module_config, kind)
+VALUES (200, 5003, 2, 1, date_trunc('second', localtimestamp) - interval '1 minute', '', '', '', 0);
+INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data, settings)
+SELECT 200, 7, 5, '',
+       decode(string_agg(
+           (SELECT string_agg(substr(h, 2 * i - 1, 2), '' ORDER BY i DESC)
+            FROM generate_series(1, 8) AS i, LATERAL (SELECT lpad(to_hex(
+                extract(epoch FROM date_trunc('second', now()))::bigint - 60 * m), 16, '0') AS h) AS x) ||
+           (SELECT string_agg(substr(h, 2 * i - 1, 2), '' ORDER BY i DESC)
+            FROM generate_series(1, 4) AS i, LATERAL (SELECT lpad(to_hex(4194304 + 40000 * (m % 5)), 8, '0') AS h) AS y),
+           '' ORDER BY m DESC), 'hex'),
+       ''
+FROM generate_series(13, 2, -1) AS m;
 
 -- Instance 1 processes every source and keeps its main log in a file.
 INSERT INTO vsk_calculation (id, lag, settings) VALUES (1, 0, '{"calc_source": 0, "log": true}');

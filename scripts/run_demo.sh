@@ -50,10 +50,10 @@ echo "== running the service over packets 1 to $LAST"
     -s 1 -stop $((LAST + 1)) -p)
 
 echo
-echo "== results (RESULT_BASE with the name of each value)"
-psql -d "$DB" -c "SELECT r.param_info_id AS packet, r.receipt_date, r.source, v.name_param, r.value
+echo "== results (RESULT_BASE with the name of each value and its moving median)"
+psql -d "$DB" -c "SELECT r.param_info_id AS packet, r.receipt_date, r.source, v.name_param, r.value, r.middle
                   FROM result_base r JOIN visualization v ON v.id = r.visualization_id
-                  ORDER BY r.param_info_id, v.name_param"
+                  ORDER BY r.param_info_id, v.name_param, r.receipt_date"
 echo "== notifications"
 psql -d "$DB" -c "SELECT message_code, source, date_of_creation, additional_info, status FROM notification ORDER BY id"
 echo "== instance row"

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "func/quoted_text.h"
+
 namespace {
 
 using nlohmann::json;
@@ -81,22 +83,30 @@ std::string string_field(const std::string& entry, const std::string& key)
     return end - 1 > begin ? entry.substr(begin, end - 1 - begin) : std::string();
 }
 
-// The entry's "value" as a number; 0 for null or an empty value text.
-double value_field(const std::string& entry)
+// The entry's "value" as a number; 0 for null or an empty value text. The
+// errors keep the conversion's own types and name the entry (`label`) and
+// the text that failed.
+double value_field(const std::string& entry, const std::string& label)
 {
     const auto key_at = entry.find("\"value\"");
     if (key_at == std::string::npos)
-        throw std::invalid_argument("settings entry without \"value\"");
+        throw std::invalid_argument(label + " has no \"value\"");
     const auto colon = entry.find(':', key_at);
     if (colon == std::string::npos || colon + 2 > entry.size())
-        throw std::invalid_argument("settings entry without a value");
+        throw std::invalid_argument(label + " has no value after \"value\"");
     const auto comma = entry.find(',', colon);
     const auto begin = colon + 2;
     const std::string text =
         comma == std::string::npos ? entry.substr(begin) : entry.substr(begin, comma > begin ? comma - begin : 0);
     if (text.empty() || text == "null")
         return 0.0;
-    return std::stod(text);
+    try {
+        return std::stod(text);
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument(label + ": value is not a number: " + quoted_text(text));
+    } catch (const std::out_of_range&) {
+        throw std::out_of_range(label + ": value is beyond the range of a double: " + quoted_text(text));
+    }
 }
 
 }  // namespace
@@ -127,7 +137,8 @@ std::vector<param_setting> parse_param_settings(std::string text)
         param_setting setting;
         setting.name_param = string_field(entry, "\"name_param\"");
         setting.sub_1_packet = string_field(entry, "\"sub_1_packet\"");
-        setting.value = value_field(entry);
+        setting.value = value_field(entry, "settings entry " + std::to_string(settings.size() + 1) + " (" +
+                                               quoted_text(setting.name_param) + ")");
         settings.push_back(std::move(setting));
     }
     return settings;

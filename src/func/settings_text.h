@@ -14,7 +14,8 @@
 // "name_param", "sub_1_packet" and "value", one blank after every colon.
 // Raises std::out_of_range when the text runs out before its closing
 // bracket and std::invalid_argument for an entry whose value is missing or
-// not a number.
+// not a number (std::out_of_range for one beyond the double range); the
+// message names the entry by its number and name and shows the value text.
 std::vector<param_setting> parse_param_settings(std::string text);
 
 // FU_RAW settings and telemetry JSON: an array of {"name_param", "value"};

@@ -1,12 +1,15 @@
 #include "pipeline/DataParsing.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <stdexcept>
 
 #include "pipeline/Aggregate.h"
 #include "storage/DataBase.h"
 #include "pipeline/Module.h"
 #include "PrintLog.h"
+#include "func/quoted_text.h"
 #include "func/settings_text.h"
 
 namespace {
@@ -19,6 +22,9 @@ int32_t saturate_to_int32(double value) {
     if (value >= high) return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(std::trunc(value));
 }
+
+// Names of the fields of a ';' telemetry text, in their order.
+constexpr const char* kTelemetryFields[] = {"TEMP", "RSSI", "RESET_COUNT", "U_BATTERY"};
 
 }  // namespace
 
@@ -52,11 +58,11 @@ DataParsing::DataParsing(DataBase* db, Module* module, param_info packet, PrintL
     type_mod = this->packet.type_mod;
     source = this->packet.source;
 
-    telemetry = parse_telemetry(this->packet.tu_error);
+    telemetry = parse_telemetry(this->packet.tu_error, packet_id);
     db->readModuleParam(type_mod, module->revision, module_params);
 }
 
-std::map<std::string, int32_t> DataParsing::parse_telemetry(const std::string& text) {
+std::map<std::string, int32_t> DataParsing::parse_telemetry(const std::string& text, int32_t packet_id) {
     std::map<std::string, int32_t> telemetry;
     if (text.empty()) return telemetry;
     if (text.find('{') != std::string::npos) {
@@ -73,11 +79,26 @@ std::map<std::string, int32_t> DataParsing::parse_telemetry(const std::string& t
     std::vector<std::string> pieces;
     parsing_tu(text, pieces);
     if (pieces.size() <= 3) return telemetry;
-    telemetry["TEMP"] = std::stoi(pieces[0]);
-    telemetry["RSSI"] = std::stoi(pieces[1]);
-    telemetry["RESET_COUNT"] = std::stoi(pieces[2]);
-    telemetry["U_BATTERY"] = std::stoi(pieces[3]);
+    const std::string owner = "packet " + std::to_string(packet_id);
+    for (std::size_t field = 0; field < std::size(kTelemetryFields); ++field)
+        telemetry[kTelemetryFields[field]] = telemetry_field(pieces, field, owner);
     return telemetry;
+}
+
+// The conversion's own error type is kept; only its message gains the field,
+// the packet and the text.
+int32_t DataParsing::telemetry_field(const std::vector<std::string>& pieces, std::size_t field,
+                                     const std::string& owner) {
+    const std::string& text = pieces.at(field);
+    const std::string named = "telemetry field " + std::to_string(field + 1) + " (" + kTelemetryFields[field] +
+                              ") of " + owner;
+    try {
+        return std::stoi(text);
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument(named + " is not a number: " + quoted_text(text));
+    } catch (const std::out_of_range&) {
+        throw std::out_of_range(named + " is not a 32-bit number: " + quoted_text(text));
+    }
 }
 
 void DataParsing::parsing_tu(std::string text, std::vector<std::string>& list) {
@@ -109,12 +130,11 @@ bool DataParsing::verify() {
 std::string DataParsing::print() {
     std::string text = " " + receipt_date + " source: " + std::to_string(source) + ", mod: " +
                        std::to_string(type_mod) + ", param: " + std::to_string(type_param);
-    const char* shown[] = {"TEMP", "RSSI", "RESET_COUNT", "U_BATTERY"};
     bool complete = type_param == 0;
-    for (const char* name : shown) complete = complete && telemetry.count(name) != 0;
+    for (const char* name : kTelemetryFields) complete = complete && telemetry.count(name) != 0;
     if (complete) {
         text += " tu:";
-        for (const char* name : shown) text += " " + std::to_string(telemetry.at(name));
+        for (const char* name : kTelemetryFields) text += " " + std::to_string(telemetry.at(name));
     }
     return text + "\n";
 }

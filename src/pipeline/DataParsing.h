@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "types.h"
@@ -19,6 +21,7 @@ class DataCache;
 class PrintLog;
 class DataMotor;
 class DataBearing;
+struct SettingQuery;
 
 class DataParsing {
 public:
@@ -33,8 +36,10 @@ public:
     std::string print();
     // Splits a ';'-separated telemetry text, appending the pieces to `list`.
     static void parsing_tu(std::string text, std::vector<std::string>& list);
-    // Telemetry values by name from a TU_ERROR text (JSON or ';' form).
-    static std::map<std::string, int32_t> parse_telemetry(const std::string& text);
+    // Telemetry values by name from a TU_ERROR text (JSON or ';' form); a
+    // ';' field that is no 32-bit number raises an error naming the field
+    // and the packet.
+    static std::map<std::string, int32_t> parse_telemetry(const std::string& text, int32_t packet_id);
     // Whether the service processes this pair of packet and module type.
     static bool processed_pair(int type_param, int type_mod);
 
@@ -42,9 +47,10 @@ public:
     void readData();
     // One sample: `hex` is most significant digit first.
     static double string_to_double(std::string hex, int c_type);
-    // Decodes one row by its form; false when its data do not fit the
-    // form's layout or hold digits that are not hexadecimal.
-    static bool decode_raw(raw& row);
+    // Decodes one row by its form; returns why the row is rejected (its data
+    // do not fit the form's layout, hold digits that are not hexadecimal or
+    // a series time without a date), empty when it is accepted.
+    static std::string decode_raw(raw& row);
 
     // One run per control point (or one without): letter maps, motor and
     // bearing, adapter dispatch, running state of the equipment.
@@ -99,6 +105,18 @@ public:
     bool computeModule105();
     bool computeModule106();
 
+    // Frame of the adapters: a result of this packet and control point with
+    // no values yet; a named value of this adapter call; the result with
+    // the call's named values appended; a temperature sensor fault of the
+    // named reading (notified unless reprocessing, and, when
+    // `needs_channels`, only while the packet has channels); a calibration
+    // setting of the packet.
+    calc_result newResult(uint32_t status_calc) const;
+    void setValue(const std::string& name, float value);
+    void appendResult(calc_result result);
+    void temperatureFault(calc_result& result, const std::string& name, uint32_t base, bool needs_channels);
+    double setting(const SettingQuery& query) const;
+
     // Readers of the vibration modules' output tables into named values
     // (three-, two- and one-axis tables).
     template <typename Table>
@@ -135,7 +153,12 @@ public:
     PrintLog* logger = nullptr;
     bool invalid = false;  // raw data missing or malformed
     int32_t packet_id = 0;
-    std::map<std::string, float> values;  // named values assembled by the adapters
+    // Named values of the whole packet: every adapter call of every control
+    // point adds to them, later writes winning.
+    std::map<std::string, float> values;
+    // Named values of the current adapter call (of the current entry for the
+    // series adapters): what its result carries.
+    std::map<std::string, float> run_values;
     std::vector<calc_result> results;
     Aggregate* aggregate = nullptr;
     std::vector<channel> channels;  // channels of the equipment's control points
@@ -146,7 +169,16 @@ public:
     std::map<int, int> run_defects;
 
 private:
+    // Field `field` (from 0) of a split ';' telemetry text of the packet
+    // that `owner` describes.
+    static int32_t telemetry_field(const std::vector<std::string>& pieces, std::size_t field,
+                                   const std::string& owner);
     bool channelNamesRawRow() const;
+    // The entries of the first raw row's series in ascending time.
+    std::vector<std::pair<std::string, double>> seriesInTimeOrder() const;
+    bool computeSeries(const std::function<void(calc_result&, uint32_t, double)>& reading);
+    void storeParameterRows();
+    bool computeReading(int form, const std::string& name, bool takes_parameters);
     void dispatch(DataMotor* motor, DataBearing* bearing);
     void updateAggregateMode();
 };

@@ -1,5 +1,5 @@
-// Module adapters. NOT YET BUILT: until the numeric modules and their
-// adapters land, every adapter appends no result and reports false.
+// Adapters of the vibration and electrical modules. NOT YET BUILT: until
+// their numeric modules land, each appends no result and reports false.
 #include "pipeline/DataParsing.h"
 
 bool DataParsing::computeModule1(DataMotor*, DataBearing*) { return false; }
@@ -11,10 +11,3 @@ bool DataParsing::computeModule7(DataMotor*, DataBearing*) { return false; }
 bool DataParsing::computeModule10(DataMotor*, DataBearing*) { return false; }
 bool DataParsing::computeModule101(DataMotor*, DataBearing*) { return false; }
 bool DataParsing::computeModule102(DataMotor*, DataBearing*) { return false; }
-bool DataParsing::computeModule2() { return false; }
-bool DataParsing::computeModule8() { return false; }
-bool DataParsing::computeModule11() { return false; }
-bool DataParsing::computeModule103() { return false; }
-bool DataParsing::computeModule104() { return false; }
-bool DataParsing::computeModule105() { return false; }
-bool DataParsing::computeModule106() { return false; }

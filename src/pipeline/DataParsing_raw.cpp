@@ -10,6 +10,8 @@
 
 #include "storage/DataBase.h"
 #include "pipeline/DataParsing.h"
+#include "PrintLog.h"
+#include "func/quoted_text.h"
 #include "func/settings_text.h"
 #include "func/time_text.h"
 
@@ -51,9 +53,17 @@ bool converts(int c_type) {
 constexpr std::size_t time_digits = 16;  // 8-byte time of a series record
 constexpr std::size_t value_digits = 8;  // 4-byte value closing a text row
 
-bool all_hex(const std::string& text, std::size_t from, std::size_t to) {
-    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(to),
-                       [](unsigned char c) { return std::isxdigit(c) != 0; });
+// Position of the first digit in [from, to) that is not hexadecimal, or `to`.
+std::size_t first_non_hex(const std::string& text, std::size_t from, std::size_t to) {
+    const auto begin = text.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto end = text.begin() + static_cast<std::ptrdiff_t>(to);
+    return from + static_cast<std::size_t>(
+                      std::find_if(begin, end, [](unsigned char c) { return std::isxdigit(c) == 0; }) - begin);
+}
+
+// Positions count the digits after the "\x" prefix from 1.
+std::string non_hex_reason(const std::string& data, std::size_t at) {
+    return "digit " + std::to_string(at - 1) + " is not hexadecimal: " + quoted_text(data.substr(at, 1));
 }
 
 // The `count` digits at `from`, byte pairs in reverse order: the
@@ -77,20 +87,33 @@ std::string series_key(int64_t time) {
     return second + fraction;
 }
 
-// Whether the digits after the "\x" prefix fit the row's layout.
-bool layout_fits(const raw& row, Form form, std::size_t digits) {
-    const std::size_t width = width_of(row.c_type);
+// Why the digits after the "\x" prefix do not fit the row's layout; empty
+// when they do. Waveforms and series are checked only in rows with a
+// sub-channel name.
+std::string layout_misfit(const raw& row, Form form, std::size_t digits) {
+    const std::size_t sample_bytes = width_of(row.c_type) / 2;
+    const bool checked = form == Form::text || (form != Form::other && !row.sub_channel.empty());
+    if (!checked) return {};
+    if (digits % 2 != 0) return std::to_string(digits) + " hexadecimal digits, not a whole number of bytes";
+    const std::size_t bytes = digits / 2;
+    const std::string counted = std::to_string(bytes) + " bytes, ";
     switch (form) {
         case Form::waveform:
-            return row.sub_channel.empty() || digits % width == 0;
-        case Form::series:
-            return row.sub_channel.empty() || digits % (time_digits + width) == 0;
+            if (bytes % sample_bytes == 0) return {};
+            return counted + "not a whole number of " + std::to_string(sample_bytes) + "-byte samples";
+        case Form::series: {
+            const std::size_t record_bytes = time_digits / 2 + sample_bytes;
+            if (bytes % record_bytes == 0) return {};
+            return counted + "not a whole number of " + std::to_string(record_bytes) + "-byte records";
+        }
         case Form::text:
-            return digits >= value_digits && digits % 2 == 0;
+            if (digits >= value_digits) return {};
+            return counted + "shorter than the " + std::to_string(value_digits / 2) +
+                   "-byte value that closes a text row";
         case Form::other:
-            return true;
+            break;
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -116,28 +139,37 @@ double DataParsing::string_to_double(std::string hex, int c_type) {
 
 void DataParsing::readData() {
     db->readRaw(packet_id, raws);
+    const std::string packet_text = "raw data of packet " + std::to_string(packet_id);
     if (raws.empty()) {
         invalid = true;
+        logger->print(packet_text + ": no rows in fu_raw\n");
         return;
     }
     for (auto& row : raws) {
         if (!row.settings.empty()) row.settings_map = json_parse_settings_raw(row.settings);
-        if (!decode_raw(row)) invalid = true;
+        const std::string reason = decode_raw(row);
+        if (reason.empty()) continue;
+        invalid = true;
+        logger->print(packet_text + ", row " + quoted_text(row.sub_channel) + " (form " +
+                      std::to_string(row.param_type_id) + "): " + reason + "\n");
     }
 }
 
 // A row whose length does not fit its layout is still decoded as far as it
 // goes; one with digits that are not hexadecimal is left undecoded.
-bool DataParsing::decode_raw(raw& row) {
+std::string DataParsing::decode_raw(raw& row) {
     const Form form = form_of(row.param_type_id);
-    if (form == Form::other) return true;
+    if (form == Form::other) return {};
     const std::string& data = row.data;
-    if (data.size() < 2) return false;
-    bool fits = layout_fits(row, form, data.size() - 2);
+    if (data.size() < 2) return "no data";
+    std::string reason = layout_misfit(row, form, data.size() - 2);
     const std::size_t end = data.size();
     // Samples of an unknown encoding are left unconverted; series times and
     // the bytes of a text row always are converted.
-    if ((form == Form::text || converts(row.c_type)) && !all_hex(data, 2, end)) return false;
+    if (form == Form::text || converts(row.c_type)) {
+        const std::size_t bad = first_non_hex(data, 2, end);
+        if (bad != end) return non_hex_reason(data, bad);
+    }
     const std::size_t width = width_of(row.c_type);
 
     if (form == Form::waveform) {
@@ -147,20 +179,25 @@ bool DataParsing::decode_raw(raw& row) {
         row.samples = std::move(samples);
     } else if (form == Form::series) {
         std::map<std::string, double> series;
+        std::size_t record = 0;
         for (std::size_t at = 2; at + time_digits + width <= end; at += time_digits + width) {
-            if (!all_hex(data, at, at + time_digits)) return false;
-            const uint64_t bits = std::stoull(reversed_bytes(data, at, time_digits), nullptr, 16);
-            const std::string key = bits > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
-                                        ? std::string()
-                                        : series_key(static_cast<int64_t>(bits));
+            ++record;
+            const std::size_t bad = first_non_hex(data, at, at + time_digits);
+            if (bad != at + time_digits) return non_hex_reason(data, bad);
+            const std::string time_text = reversed_bytes(data, at, time_digits);
+            const uint64_t bits = std::stoull(time_text, nullptr, 16);
+            const bool signed_64 = bits <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+            const std::string key = signed_64 ? series_key(static_cast<int64_t>(bits)) : std::string();
             if (key.empty()) {
-                fits = false;
+                const char* const problem =
+                    signed_64 ? " has no calendar date: 0x" : " is beyond the signed 64-bit range: 0x";
+                if (reason.empty()) reason = "time of record " + std::to_string(record) + problem + time_text;
                 continue;
             }
             series[key] = string_to_double(reversed_bytes(data, at + time_digits, width), row.c_type);
         }
         row.series = std::move(series);
-    } else if (end - 2 >= value_digits && (end - 2) % 2 == 0) {
+    } else if (reason.empty()) {
         const std::size_t value_at = end - value_digits;
         std::string text;
         for (std::size_t at = 2; at < value_at; at += 2)
@@ -169,5 +206,5 @@ bool DataParsing::decode_raw(raw& row) {
         row.data = std::move(text);
         row.samples.push_back(value);
     }
-    return fits;
+    return reason;
 }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "adapters/adapter_frame.h"
 #include "pipeline/Aggregate.h"
 #include "storage/DataBase.h"
 #include "pipeline/DataBearing.h"
@@ -33,6 +34,11 @@ void DataParsing::run(bool with_control_point) {
     run_defects.clear();
     if (invalid) {
         logger->print("no data in fu_raw\n");
+        return;
+    }
+    // A result takes its control point's first channel.
+    if (with_control_point && current_control_point.channel_ids.empty()) {
+        logger->print("no channel for control point " + std::to_string(current_control_point.id) + "\n");
         return;
     }
 
@@ -80,73 +86,26 @@ bool DataParsing::channelNamesRawRow() const {
 // Calls the adapter of the module and packet type, keeping its answer in
 // `calculated`; when none fits, `calculated` keeps its value.
 void DataParsing::dispatch(DataMotor* motor, DataBearing* bearing) {
-    const int tm = type_mod;
-    const int tp = type_param;
-    const bool multichannel = module->multichannel;
-    switch (tm) {
-        case 1:
-        case 9:
-            calculated = computeModule1(motor, bearing);
-            return;
-        case 2:
-            calculated = computeModule2();
-            return;
-        case 3:
-            if (tp > 8 && tp < 15) return;
-            calculated = computeModule3(motor, bearing);
-            return;
-        case 5:
-            if (tp != 4 && tp != 5) return;
-            calculated = computeModule5(motor, bearing);
-            return;
-        case 6:
-            if (tp < 1 || tp > 6) return;
-            if (!multichannel) {
-                calculated = computeModule6(motor, bearing);
-                return;
-            }
-            if (!channelNamesRawRow()) return;
-            calculated = computeModule6_single(motor, bearing);
-            return;
-        case 7:
-            if (tp != 4) return;
-            calculated = computeModule7(motor, bearing);
-            return;
-        case 8:
-            calculated = computeModule8();
-            return;
-        case 10:
-            if (tp != 9 && tp != 10) return;
-            calculated = computeModule10(motor, bearing);
-            return;
-        case 11:
-            if (tp != 1) return;
-            calculated = computeModule11();
-            return;
-        case 12:
-            if (tp != 1) return;
-            calculated = computeModule6_single(motor, bearing);
-            return;
-        case 101:
-            calculated = computeModule101(motor, bearing);
-            return;
-        case 102:
-            calculated = computeModule102(motor, bearing);
-            return;
-        case 103:
-            calculated = computeModule103();
-            return;
-        case 104:
-            calculated = computeModule104();
-            return;
-        case 105:
-            calculated = computeModule105();
-            return;
-        case 106:
-            calculated = computeModule106();
-            return;
-        default:
-            return;
+    const bool names_raw_row = module->multichannel && channelNamesRawRow();
+    run_values.clear();
+    switch (select_adapter(type_mod, type_param, module->multichannel, names_raw_row)) {
+        case Adapter::none: return;
+        case Adapter::module1: calculated = computeModule1(motor, bearing); return;
+        case Adapter::module2: calculated = computeModule2(); return;
+        case Adapter::module3: calculated = computeModule3(motor, bearing); return;
+        case Adapter::module5: calculated = computeModule5(motor, bearing); return;
+        case Adapter::module6: calculated = computeModule6(motor, bearing); return;
+        case Adapter::module6_single: calculated = computeModule6_single(motor, bearing); return;
+        case Adapter::module7: calculated = computeModule7(motor, bearing); return;
+        case Adapter::module8: calculated = computeModule8(); return;
+        case Adapter::module10: calculated = computeModule10(motor, bearing); return;
+        case Adapter::module11: calculated = computeModule11(); return;
+        case Adapter::module101: calculated = computeModule101(motor, bearing); return;
+        case Adapter::module102: calculated = computeModule102(motor, bearing); return;
+        case Adapter::module103: calculated = computeModule103(); return;
+        case Adapter::module104: calculated = computeModule104(); return;
+        case Adapter::module105: calculated = computeModule105(); return;
+        case Adapter::module106: calculated = computeModule106(); return;
     }
 }
 

@@ -78,7 +78,9 @@ bool DataParsing::control_tu(std::vector<visualization> visualizations) {
             if (!previous_text.empty()) {
                 std::vector<std::string> pieces;
                 parsing_tu(previous_text, pieces);
-                if (pieces.size() >= 3) previous = std::stoi(pieces[2]);
+                if (pieces.size() >= 3)
+                    previous = telemetry_field(pieces, 2, "the telemetry packet before packet " +
+                                                              std::to_string(packet_id));
             }
             if (previous != 0 && count > previous && !history && !channels.empty()) {
                 db->notificationSystemSave("11", source, receipt_date, 1, 0, "", 2,

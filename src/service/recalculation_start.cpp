@@ -14,12 +14,9 @@ void return_orphaned_requests(DataBase* db, PrintLog* log)
 {
     std::vector<std::vector<int>> running;
     db->getValue("SELECT id FROM recalculation WHERE state=2", running);
-    for (const auto& row : running) {
-        if (row.empty() || recalculation_worker_alive(db, row[0]))
-            continue;
-        db->writeData("UPDATE recalculation SET state=1 WHERE id=" + std::to_string(row[0]) + " AND state=2");
-        log->print("task " + std::to_string(row[0]) + ": its worker is gone, waiting again\n");
-    }
+    for (const auto& row : running)
+        if (!row.empty() && return_orphaned_request(db, row[0]))
+            log->print("task " + std::to_string(row[0]) + ": its worker is gone, waiting again\n");
 }
 
 // A request needs a source and a time range that is not empty.
@@ -28,12 +25,6 @@ bool request_valid(DataBase* db, int id)
     return db->getValueInt("SELECT count(*) FROM recalculation WHERE id=" + std::to_string(id) +
                            " AND source IS NOT NULL AND source<>0 AND time_start IS NOT NULL"
                            " AND time_stop IS NOT NULL AND time_start<time_stop") == 1;
-}
-
-bool claim(DataBase* db, int id)
-{
-    return db->getValueInt("UPDATE recalculation SET state=2 WHERE id=" + std::to_string(id) +
-                           " AND state=1 RETURNING 1") == 1;
 }
 
 }  // namespace
@@ -65,10 +56,6 @@ void start_recalculation(DataBase* db, PrintLog* log, const RecalculationLaunch&
                " : " + std::to_string(packets.size()) + "\n");
     if (packets.empty()) {
         db->writeRecalculation(id, 3, time_stop);
-        return;
-    }
-    if (!claim(db, id)) {
-        log->print("task " + std::to_string(id) + ": taken by another instance\n");
         return;
     }
     std::thread(task, launch.host, launch.name, launch.password, launch.user, std::move(packets), launch.window,

@@ -2,9 +2,10 @@
 // state 2 whose worker is gone go back to state 1; while a request is
 // running nothing starts. Otherwise the oldest waiting request is checked
 // (a request without a valid time range or source is finished at once and
-// never started), its packets are read, and the request is claimed (state
-// 1 to 2 in one conditional update) before a detached worker thread starts
-// on a copy of them.
+// never started), its packets are read, and a detached worker thread starts
+// on a copy of them. The worker itself takes the request (state 1 to 2), so
+// two instances that check at the same moment may both start a worker, of
+// which only one runs.
 #pragma once
 
 #include <chrono>

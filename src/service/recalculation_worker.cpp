@@ -42,24 +42,7 @@ public:
     void run(std::vector<param_info> packets)
     {
         const std::string last_receipt = packets.back().receipt_date;
-        std::optional<bool> locked = retrying([this] { return lock_recalculation(&db_, request_id_); });
-        if (!locked)
-            return;
-        if (!*locked) {
-            log_.print("task " + std::to_string(request_id_) + ": another worker runs this request\n");
-            return;
-        }
-        // A worker slow to connect may find that its request was taken up
-        // again meanwhile and is now waiting or already finished: only a
-        // request still claimed is this worker's to run.
-        const std::optional<bool> claimed = retrying([this] { return readState() == kStateRunning; });
-        if (!claimed)
-            return;
-        if (!*claimed) {
-            log_.print("task " + std::to_string(request_id_) + ": the request is no longer claimed\n");
-            return;
-        }
-        if (!retrying([&] { return writeState(kStateRunning, packets.front().receipt_date); }))
+        if (!take(packets.front().receipt_date))
             return;
         for (size_t next = 0; next < packets.size();) {
             const std::optional<bool> outcome = processPacket(packets[next]);
@@ -74,6 +57,31 @@ public:
     }
 
 private:
+    // Takes the request's lock, and then the request itself (state 1 to 2)
+    // unless its progress has already passed this list's first packet: a
+    // worker slow to connect may find its request taken up again meanwhile.
+    // False, logged, when either is refused or failed.
+    bool take(const std::string& first_receipt)
+    {
+        const std::optional<bool> locked = retrying([this] { return lock_recalculation(&db_, request_id_); });
+        if (!locked)
+            return false;
+        if (!*locked) {
+            log_.print("task " + std::to_string(request_id_) + ": another worker runs this request\n");
+            return false;
+        }
+        const std::optional<bool> taken =
+            retrying([&] { return db_.claimRecalculation(request_id_, first_receipt); });
+        if (!taken)
+            return false;
+        if (!*taken) {
+            log_.print("task " + std::to_string(request_id_) + ": the request is not waiting for these packets\n");
+            return false;
+        }
+        claimed_ = true;
+        return true;
+    }
+
     // Runs `step` until it ends without a lost connection, reconnecting in
     // between. Nothing when the request's lock is lost for good or `step`
     // failed otherwise (logged).
@@ -97,7 +105,9 @@ private:
     }
 
     // After a lost connection: pause, reconnect, and take the request's lock
-    // again on the new session; false when another worker has it now.
+    // again on the new session; false when another worker has it now or,
+    // once the request was taken, when it is no longer running (its lock
+    // was free meanwhile, so it may have been returned to the queue).
     bool reconnect(const std::string& what)
     {
         log_.print("error: broken_connection\n" + what + "\n");
@@ -105,10 +115,15 @@ private:
             std::this_thread::sleep_for(reconnect_pause_);
             try {
                 db_.openConnect();
-                if (lock_recalculation(&db_, request_id_))
-                    return true;
-                log_.print("task " + std::to_string(request_id_) + ": another worker took over this request\n");
-                return false;
+                if (!lock_recalculation(&db_, request_id_)) {
+                    log_.print("task " + std::to_string(request_id_) + ": another worker took over this request\n");
+                    return false;
+                }
+                if (claimed_ && readState() != kStateRunning) {
+                    log_.print("task " + std::to_string(request_id_) + ": the request is no longer claimed\n");
+                    return false;
+                }
+                return true;
             } catch (const pqxx::broken_connection& e) {
                 log_.print(std::string("error: broken_connection\n") + e.what() + "\n");
             }
@@ -205,6 +220,7 @@ private:
     const int request_id_;
     const int window_;
     const std::chrono::milliseconds reconnect_pause_;
+    bool claimed_ = false;
 };
 
 }  // namespace

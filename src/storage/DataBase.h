@@ -142,6 +142,13 @@ public:
     virtual void readRecalculation(int& id, long& source, std::string& time_start,
                                    std::string& time_stop, std::string& time_calculation) = 0;
     virtual void getStateRecalculation(int id, int& state, int& control) = 0;
+    // Moves a waiting request (state 1) to running (state 2) in one
+    // conditional update, for a worker whose packets begin at
+    // `first_receipt`: refused when the request is not waiting or its
+    // progress has already reached that packet. The progress is left as it
+    // is, so a worker that dies before its first packet is done loses none.
+    // Whether the request was taken.
+    virtual bool claimRecalculation(int id, std::string first_receipt) = 0;
 
     // --- notifications -----------------------------------------------------
     // Gives every active notification of the key the new status. `date` is

@@ -77,6 +77,7 @@ public:
     void readRecalculation(int& id, long& source, std::string& time_start, std::string& time_stop,
                            std::string& time_calculation) override;
     void getStateRecalculation(int id, int& state, int& control) override;
+    bool claimRecalculation(int id, std::string first_receipt) override;
 
     void setNotificationStatus(std::string code, long source, std::string date, int status,
                                int gateway_id, int type_message, std::string organization_alias,

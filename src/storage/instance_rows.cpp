@@ -28,6 +28,13 @@ void WorkPostgreSQL::getStateRecalculation(int id, int& state, int& control) {
     }
 }
 
+bool WorkPostgreSQL::claimRecalculation(int id, std::string first_receipt) {
+    return !query("UPDATE recalculation SET state=2 WHERE id=" + std::to_string(id) +
+                  " AND state=1 AND (time_calculation IS NULL OR time_calculation<'" +
+                  quoted(first_receipt) + "') RETURNING 1")
+                .empty();
+}
+
 void WorkPostgreSQL::writeRecalculation(int id, int state, std::string time_calculation) {
     execute("UPDATE RECALCULATION SET STATE = " + std::to_string(state) + ", TIME_CALCULATION='" +
             quoted(time_calculation) + "' WHERE ID = " + std::to_string(id));

@@ -8,6 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "PrintLog.h"
+#include "pipeline/Aggregate.h"
+#include "pipeline/DataCache.h"
+#include "pipeline/DataParsing.h"
+#include "pipeline/Module.h"
+#include "pipeline/Visualization.h"
 #include "storage/WorkPostgreSQL.h"
 #include "support/test_database.h"
 
@@ -21,4 +26,31 @@ protected:
     TestDatabase database;
     PrintLog log{false, false, ""};
     std::unique_ptr<WorkPostgreSQL> storage;
+};
+
+// The per-packet objects of one packet as the loops build them, kept for the
+// test's checks: its module, equipment, visualizations and the per-packet
+// object with its raw rows decoded.
+class OpenedPacket {
+public:
+    std::unique_ptr<DataParsing> open(DataBase* db, PrintLog* log, int id, bool history = false) {
+        db->readParamInfo(id, info);
+        return open(db, log, history);
+    }
+    // The packet as `info` holds it.
+    std::unique_ptr<DataParsing> open(DataBase* db, PrintLog* log, bool history) {
+        module = std::make_unique<Module>(db, info.source);
+        aggregate = std::make_unique<Aggregate>(db, info.source, log, info.receipt_date, &cache);
+        shown = std::make_unique<Visualization>(db, info.source);
+        auto parsing = std::make_unique<DataParsing>(db, module.get(), info, log, history, aggregate.get(),
+                                                     shown->getData({1, 2, 3}), &cache);
+        parsing->readData();
+        return parsing;
+    }
+
+    DataCache cache;
+    param_info info;
+    std::unique_ptr<Module> module;
+    std::unique_ptr<Aggregate> aggregate;
+    std::unique_ptr<Visualization> shown;
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/raised_message.h"
+
 namespace {
 
 using Numbers = std::map<std::string, std::vector<int64_t>>;
@@ -56,6 +58,23 @@ TEST(ParamSettings, MalformedTextsRaise)
     EXPECT_THROW(parse_param_settings(R"([{"name_param": "a", "sub_1_packet": "b"}])"), std::invalid_argument);
     EXPECT_THROW(parse_param_settings(R"([{"name_param": "a", "value": "7"}])"), std::invalid_argument);
     EXPECT_THROW(parse_param_settings(R"([{"name_param": "a", "value": none}])"), std::invalid_argument);
+}
+
+TEST(ParamSettings, ErrorsNameTheEntryAndTheValueText)
+{
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"([{"name_param": "fd", "sub_1_packet": "", "value": 1}, {"name_param": "k", "value": "7"}])",
+         R"(settings entry 2 ('k'): value is not a number: '"7"')"},
+        {R"([{"name_param": "fd", "value": 1e999}])",
+         "settings entry 1 ('fd'): value is beyond the range of a double: '1e999'"},
+        {R"([{"name_param": "a", "sub_1_packet": "b"}])", R"(settings entry 1 ('a') has no "value")"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(raised_message([&] { parse_param_settings(c.text); }), c.message) << c.text;
 }
 
 TEST(SettingsRaw, KeepsNamedNumbersLastOneWins)

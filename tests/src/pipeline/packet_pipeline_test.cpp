@@ -1,6 +1,7 @@
 // One measurement packet of the fixture plant through the per-packet
 // object: construction, decoding, adapter choice, running state, result
 // binding and writing, defect notifications.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -101,21 +102,42 @@ TEST_F(PacketPipeline, WaveformRowsAreDecoded) {
     EXPECT_EQ(waveform->settings_map, (std::map<std::string, double>{{"fd", 2000.0}}));
 }
 
+// One log line per rejected row, naming the packet, the row and the reason;
+// a well-formed row beside them is decoded without a line.
 TEST_F(PacketPipeline, PacketWithoutOrWithBrokenRawRowsIsInvalid) {
     database.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, kind) VALUES "
                   "(3, 1001, 1, 1, '2026-03-05 07:06:00', 0), (4, 1001, 1, 1, '2026-03-05 07:07:00', 0)");
-    database.exec("INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data) "
-                  "VALUES (4, 2, 2, 'x', decode('010203', 'hex'))");
-    for (const int id : {3, 4}) {
+    database.exec("INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data) VALUES "
+                  "(4, 2, 2, 'x', decode('010203', 'hex')), "
+                  "(4, 2, 2, 'y', NULL), "
+                  "(4, 15, 5, '', decode('010000', 'hex')), "
+                  "(4, 7, 2, 's', decode('FFFFFFFFFFFFFFFF0100', 'hex')), "
+                  "(4, 2, 2, 'z', decode('0100', 'hex'))");
+    const std::map<int, std::vector<std::string>> expected = {
+        {3, {"raw data of packet 3: no rows in fu_raw\n"}},
+        {4,
+         {"raw data of packet 4, row 'x' (form 2): 3 bytes, not a whole number of 2-byte samples\n",
+          "raw data of packet 4, row 'y' (form 2): no data\n",
+          "raw data of packet 4, row '' (form 15): 3 bytes, shorter than the 4-byte value that closes a text row\n",
+          "raw data of packet 4, row 's' (form 7): time of record 1 is beyond the signed 64-bit range: "
+          "0xffffffffffffffff\n"}},  // digits as the database writes them
+    };
+    PrintLog console(true, false, "");
+    for (const auto& [id, lines] : expected) {
         const auto parsing = open_packet(id);
+        parsing->logger = &console;
+        testing::internal::CaptureStdout();
         EXPECT_NO_THROW(parsing->readData());
+        const std::string logged = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(parsing->invalid) << "packet " << id;
+        for (const auto& line : lines) EXPECT_NE(logged.find(line), std::string::npos) << line << logged;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(logged.begin(), logged.end(), '\n')), lines.size()) << logged;
     }
 }
 
 TEST_F(PacketPipeline, AdapterChoiceByModuleAndPacketType) {
-    // The adapters not yet built report false, so `calculated` drops from
-    // true exactly when an adapter ran.
+    // The vibration and electrical adapters not yet built report false, so
+    // `calculated` drops from true exactly when one of them ran.
     struct Case {
         int type_mod;
         int type_param;
@@ -129,8 +151,8 @@ TEST_F(PacketPipeline, AdapterChoiceByModuleAndPacketType) {
         {6, 3, true, 201, true},    // channel 302 "vibro_x" carries row "x"
         {6, 3, true, 202, false},   // channel 303 "vibro_y" carries no row
         {6, 7, false, 201, false},  {7, 4, false, 201, true},   {7, 5, false, 201, false}, {10, 9, false, 201, true},
-        {10, 1, false, 201, false}, {11, 1, false, 201, true},  {11, 0, false, 201, false}, {12, 1, false, 201, true},
-        {12, 2, false, 201, false}, {101, 5, false, 201, true}, {106, 7, false, 201, true}, {4, 1, false, 201, false},
+        {10, 1, false, 201, false}, {11, 0, false, 201, false}, {12, 1, false, 201, true},  {12, 2, false, 201, false},
+        {101, 5, false, 201, true}, {4, 1, false, 201, false},
     };
     const auto parsing = open_packet(1);
     parsing->readData();

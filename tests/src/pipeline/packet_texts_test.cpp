@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "pipeline/DataParsing.h"
+#include "support/raised_message.h"
 
 namespace {
 
@@ -58,13 +59,29 @@ TEST(Telemetry, BothFormsOfTheText) {
         // A '{' anywhere selects the JSON form; broken JSON gives nothing.
         {"23;-70;5;36{", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(DataParsing::parse_telemetry(c.text), c.expected) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(DataParsing::parse_telemetry(c.text, 1), c.expected) << c.text;
 }
 
 TEST(Telemetry, MalformedSemicolonTextRaisesConversionErrors) {
-    EXPECT_THROW(DataParsing::parse_telemetry("a;-70;5;36"), std::invalid_argument);
-    EXPECT_THROW(DataParsing::parse_telemetry("23;-70;5;"), std::invalid_argument);
-    EXPECT_THROW(DataParsing::parse_telemetry("23;-70;99999999999;36"), std::out_of_range);
+    EXPECT_THROW(DataParsing::parse_telemetry("a;-70;5;36", 1), std::invalid_argument);
+    EXPECT_THROW(DataParsing::parse_telemetry("23;-70;5;", 1), std::invalid_argument);
+    EXPECT_THROW(DataParsing::parse_telemetry("23;-70;99999999999;36", 1), std::out_of_range);
+}
+
+TEST(Telemetry, ConversionErrorsNameTheFieldThePacketAndTheText) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a;-70;5;36", "telemetry field 1 (TEMP) of packet 35 is not a number: 'a'"},
+        {"23;-70;5;", "telemetry field 4 (U_BATTERY) of packet 35 is not a number: ''"},
+        {"23;99999999999;5;36", "telemetry field 2 (RSSI) of packet 35 is not a 32-bit number: '99999999999'"},
+        // A line break in the text cannot split the error record.
+        {"23;-70;x\ny;36", "telemetry field 3 (RESET_COUNT) of packet 35 is not a number: 'x\\x0Ay'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(raised_message([&] { DataParsing::parse_telemetry(c.text, 35); }), c.message) << c.text;
 }
 
 TEST(ProcessedPair, PacketAndModuleTypes) {

@@ -54,7 +54,7 @@ TEST_P(WaveformEncoding, DecodesEverySample) {
     for (const uint64_t bits : c.bits) digits += little_endian(bits, c.bytes);
     raw row = row_of(2, c.c_type, "x", digits);
 
-    ASSERT_TRUE(DataParsing::decode_raw(row));
+    ASSERT_EQ(DataParsing::decode_raw(row), "");
     ASSERT_EQ(row.samples.size(), c.expected.size());
     for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(row.samples[i], c.expected[i]) << "sample " << i;
 }
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RawDecoding, UnknownEncodingGivesNaNWithoutReadingTheDigits) {
     for (const int c_type : {0, 9}) {
         raw row = row_of(2, c_type, "x", "zz01");
-        ASSERT_TRUE(DataParsing::decode_raw(row));
+        ASSERT_EQ(DataParsing::decode_raw(row), "");
         ASSERT_EQ(row.samples.size(), 2u);
         EXPECT_TRUE(std::isnan(row.samples[0]) && std::isnan(row.samples[1]));
     }
@@ -84,7 +84,7 @@ TEST(RawDecoding, UnknownEncodingGivesNaNWithoutReadingTheDigits) {
 
 TEST(RawDecoding, UnknownEncodingInASeriesStillReadsTheTime) {
     raw row = row_of(7, 0, "t", little_endian(1700000000, 8) + "zz");
-    ASSERT_TRUE(DataParsing::decode_raw(row));
+    ASSERT_EQ(DataParsing::decode_raw(row), "");
     ASSERT_EQ(row.series.size(), 1u);
     EXPECT_EQ(row.series.begin()->first, "2023-11-14 22:13:20");
     EXPECT_TRUE(std::isnan(row.series.begin()->second));
@@ -92,11 +92,11 @@ TEST(RawDecoding, UnknownEncodingInASeriesStillReadsTheTime) {
 
 TEST(RawDecoding, LowerCaseDigitsAndAnEmptyWaveform) {
     raw lower = row_of(2, 2, "x", "feff");
-    ASSERT_TRUE(DataParsing::decode_raw(lower));
+    ASSERT_EQ(DataParsing::decode_raw(lower), "");
     EXPECT_EQ(lower.samples, std::vector<double>{-2.0});
 
     raw empty = row_of(2, 2, "x", "");
-    ASSERT_TRUE(DataParsing::decode_raw(empty));
+    ASSERT_EQ(DataParsing::decode_raw(empty), "");
     EXPECT_TRUE(empty.samples.empty());
 }
 
@@ -119,7 +119,7 @@ TEST(RawDecoding, SeriesInSecondsAndMilliseconds) {
         digits += little_endian(static_cast<uint64_t>(r.time), 8) + little_endian(static_cast<uint16_t>(r.value), 2);
     raw row = row_of(7, 2, "temp", digits);
 
-    ASSERT_TRUE(DataParsing::decode_raw(row));
+    ASSERT_EQ(DataParsing::decode_raw(row), "");
     const std::map<std::string, double> expected = {{"2023-11-14 22:13:20", -1.0},
                                                     {"2023-11-14 22:13:20.123", 5.0},
                                                     {"2023-11-14 22:13:20.005", 7.0},
@@ -137,44 +137,54 @@ TEST(RawDecoding, TextRowTakesItsValueFromTheFourByteTrailer) {
                           {4, 0x00800000, 8388608.0}};
     for (const auto& c : cases) {
         raw row = row_of(15, c.c_type, "", "414243" + little_endian(c.trailer, 4));
-        ASSERT_TRUE(DataParsing::decode_raw(row)) << "c_type " << c.c_type;
+        ASSERT_EQ(DataParsing::decode_raw(row), "") << "c_type " << c.c_type;
         EXPECT_EQ(row.data, "ABC");
         EXPECT_EQ(row.samples, std::vector<double>{c.expected}) << "c_type " << c.c_type;
     }
 }
 
-TEST(RawDecoding, MalformedRowsAreRefusedWithoutThrowing) {
+TEST(RawDecoding, MalformedRowsAreRefusedWithTheirReason) {
     struct Case {
-        const char* what;
         raw row;
+        const char* reason;
     };
-    std::vector<Case> cases = {
-        {"data shorter than its prefix", [] { raw r = row_of(2, 2, "x", ""); r.data = "\\"; return r; }()},
-        {"waveform digits not a multiple of the width", row_of(2, 2, "x", "0102FF")},
-        {"non-hexadecimal waveform digits", row_of(2, 2, "x", "01ZZ")},
-        {"series digits not a multiple of the record", row_of(7, 2, "t", little_endian(1700000000, 8) + "01")},
-        {"series time beyond 64 bits", row_of(7, 2, "t", "FFFFFFFFFFFFFFFF0100")},
-        {"series time not hexadecimal", row_of(7, 0, "t", "ZZ00000000000000" "01")},
-        {"text row of odd length", row_of(15, 5, "", "41424301000000" "0")},
-        {"text row without its trailer", row_of(15, 5, "", "010000")},
-        {"text row with non-hexadecimal text", row_of(15, 5, "", "4G01000000")},
+    raw no_prefix = row_of(2, 2, "x", "");
+    no_prefix.data = "\\";
+    raw null_data = row_of(2, 2, "x", "");
+    null_data.data.clear();
+    const Case cases[] = {
+        {no_prefix, "no data"},
+        {null_data, "no data"},
+        {row_of(2, 2, "x", "0102FF"), "3 bytes, not a whole number of 2-byte samples"},
+        {row_of(4, 5, "T", "0102FF"), "3 bytes, not a whole number of 4-byte samples"},
+        {row_of(2, 2, "x", "01020"), "5 hexadecimal digits, not a whole number of bytes"},
+        {row_of(2, 2, "x", "01ZZ"), "digit 3 is not hexadecimal: 'Z'"},
+        {row_of(2, 2, "x", "01\n2"), "digit 3 is not hexadecimal: '\\x0A'"},
+        {row_of(7, 2, "t", little_endian(1700000000, 8) + "01"), "9 bytes, not a whole number of 10-byte records"},
+        {row_of(7, 2, "t", little_endian(1700000000, 8) + "0100" + "FFFFFFFFFFFFFFFF" + "0100"),
+         "time of record 2 is beyond the signed 64-bit range: 0xFFFFFFFFFFFFFFFF"},
+        {row_of(7, 0, "t", "0Z00000000000000" "01"), "digit 2 is not hexadecimal: 'Z'"},
+        {row_of(15, 5, "", "41424301000000" "0"), "15 hexadecimal digits, not a whole number of bytes"},
+        {row_of(15, 5, "", "010000"), "3 bytes, shorter than the 4-byte value that closes a text row"},
+        {row_of(15, 5, "", "4G01000000"), "digit 2 is not hexadecimal: 'G'"},
     };
-    for (auto& c : cases) {
-        bool decoded = true;
-        EXPECT_NO_THROW(decoded = DataParsing::decode_raw(c.row)) << c.what;
-        EXPECT_FALSE(decoded) << c.what;
+    for (const Case& c : cases) {
+        raw row = c.row;
+        std::string reason;
+        EXPECT_NO_THROW(reason = DataParsing::decode_raw(row)) << c.reason;
+        EXPECT_EQ(reason, c.reason);
     }
 }
 
 TEST(RawDecoding, LengthIsNotCheckedWithoutASubChannel) {
     raw row = row_of(2, 8, "", "01020");
-    ASSERT_TRUE(DataParsing::decode_raw(row));
+    ASSERT_EQ(DataParsing::decode_raw(row), "");
     EXPECT_EQ(row.samples, (std::vector<double>{1.0, 2.0}));  // the short trailing group is dropped
 }
 
 TEST(RawDecoding, WaveformOfWrongLengthIsStillDecoded) {
     raw row = row_of(2, 2, "x", "0102FF");
-    EXPECT_FALSE(DataParsing::decode_raw(row));
+    EXPECT_NE(DataParsing::decode_raw(row), "");
     EXPECT_EQ(row.samples, std::vector<double>{513.0});
 }
 

@@ -49,6 +49,17 @@ TEST_F(MainLoopTest, PacketErrorsSkipOnlyThatPacket)
         {"other error",
          [](ServicePlant& p) { p.db.exec("UPDATE param_info SET param_settings='x' WHERE id=2"); },
          " : id= 2  error: exception\n"},
+        // Conversion errors name the field and the text that failed.
+        {"telemetry field beyond 32 bits",
+         [](ServicePlant& p) { p.db.exec("UPDATE param_info SET tu_error='23;99999999999;1;36' WHERE id=2"); },
+         " : id= 2  error: exception\n"
+         "telemetry field 2 (RSSI) of packet 2 is not a 32-bit number: '99999999999'\n"},
+        {"settings value not a number",
+         [](ServicePlant& p) {
+             p.db.exec(R"(UPDATE param_info SET param_settings='[{"name_param": "fd", "value": "2000"}]' WHERE id=2)");
+         },
+         " : id= 2  error: exception\n"
+         "settings entry 1 ('fd'): value is not a number: '\"2000\"'\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,4 +193,22 @@ TEST_F(MainLoopTest, SourceFilterOverridesThePartitionAndLostModulesRecover)
     ASSERT_FALSE(this_source.pass());
     EXPECT_EQ(processed(), "2");
     EXPECT_NE(mainLog().find("module : 1 : 7001 skip\n"), std::string::npos) << mainLog();
+}
+
+TEST_F(MainLoopTest, RejectedRawDataAreNamedInTheMainLog)
+{
+    plant.measurement(1, 0);
+    plant.measurement(2, 0);
+    plant.db.exec("INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data) VALUES "
+                  "(2, 2, 2, 'x', decode('010203', 'hex')), (2, 4, 2, 'T', decode('0100', 'hex'))");
+    MainLoop loop(services(), options(3), 1, 0);
+    loop.run();
+    EXPECT_EQ(loop.currentId(), 3);
+    EXPECT_NE(mainLog().find("raw data of packet 1: no rows in fu_raw\n"), std::string::npos) << mainLog();
+    EXPECT_NE(mainLog().find("raw data of packet 2, row 'x' (form 2): 3 bytes, not a whole number of 2-byte "
+                             "samples\n"),
+              std::string::npos)
+        << mainLog();
+    EXPECT_EQ(mainLog().find("row 'T'"), std::string::npos) << mainLog();
+    EXPECT_EQ(errorLog(), "");
 }

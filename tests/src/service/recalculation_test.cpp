@@ -1,6 +1,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <latch>
+#include <thread>
 
 #include "loop_fixture.h"
 #include "wait_until.h"
@@ -10,6 +12,14 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t found = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++found;
+    return found;
+}
 
 class RecalculationTest : public LoopFixture {
 protected:
@@ -50,10 +60,10 @@ protected:
         }
         return list;
     }
-    // Waits until the request is finished or waiting and its worker has left.
-    std::string settled(int id)
+    // Waits until the request is finished and its workers have left.
+    std::string finished(int id)
     {
-        wait_until(20s, [&] { return row(id).rfind("2 ", 0) != 0; });
+        wait_until(20s, [&] { return row(id).rfind("3 ", 0) == 0; });
         waitForWorkers();
         return row(id);
     }
@@ -116,9 +126,12 @@ TEST_F(RecalculationTest, WorkerRunsTheRequestToItsEnd)
     request(9, "7001", 10);
     check();
     EXPECT_NE(mainLog().find(" : 2\n"), std::string::npos) << mainLog();
-    EXPECT_EQ(settled(9), "3 " + receipt(3));
+    EXPECT_EQ(finished(9), "3 " + receipt(3));
     const std::string logs = workerLogs();
-    EXPECT_NE(logs.find("task: 9, param_info_id: 2\ntask: 9, param_info_id: 3\n"), std::string::npos) << logs;
+    EXPECT_NE(logs.find("task: 9, param_info_id: 2\nraw data of packet 2: no rows in fu_raw\n"
+                        "task: 9, param_info_id: 3\n"),
+              std::string::npos)
+        << logs;
     EXPECT_EQ(logs.find("param_info_id: 1\n"), std::string::npos);
 }
 
@@ -126,7 +139,7 @@ TEST_F(RecalculationTest, PauseThenResumeAfterTheLastProcessedPacket)
 {
     for (int id : {1, 2, 3})
         plant.measurement(id, 4 - id);
-    request(5, "7001", 10, 2, 2);
+    request(5, "7001", 10, 1, 2);
     testing::internal::CaptureStdout();
     task("", plant.db.name(), "", "", packets({1, 2, 3}), 10, 5, kPause);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "task: 5, param_info_id: 1\n");
@@ -134,10 +147,13 @@ TEST_F(RecalculationTest, PauseThenResumeAfterTheLastProcessedPacket)
 
     plant.db.exec("UPDATE recalculation SET control=1 WHERE id=5");
     check();
-    EXPECT_EQ(settled(5), "3 " + receipt(3));
+    EXPECT_EQ(finished(5), "3 " + receipt(3));
     // Two workers, two log files: the second starts after packet 1.
     const std::string logs = workerLogs();
-    EXPECT_NE(logs.find("task: 5, param_info_id: 2\ntask: 5, param_info_id: 3\n"), std::string::npos) << logs;
+    EXPECT_NE(logs.find("task: 5, param_info_id: 2\nraw data of packet 2: no rows in fu_raw\n"
+                        "task: 5, param_info_id: 3\n"),
+              std::string::npos)
+        << logs;
     const auto first = logs.find("param_info_id: 1\n");
     ASSERT_NE(first, std::string::npos) << logs;
     EXPECT_EQ(logs.find("param_info_id: 1\n", first + 1), std::string::npos) << logs;
@@ -147,7 +163,7 @@ TEST_F(RecalculationTest, StopEndsTheRequestAtTheCurrentPacket)
 {
     for (int id : {1, 2})
         plant.measurement(id, 3 - id);
-    request(6, "7001", 10, 2, 3);
+    request(6, "7001", 10, 1, 3);
     testing::internal::CaptureStdout();
     task("", plant.db.name(), "", "", packets({1, 2}), 10, 6, kPause);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "task: 6, param_info_id: 1\n");
@@ -157,27 +173,37 @@ TEST_F(RecalculationTest, StopEndsTheRequestAtTheCurrentPacket)
 TEST_F(RecalculationTest, FinishedListReportsAndFinishes)
 {
     plant.measurement(1, 1);
-    request(7, "7001", 10, 2, 1);
+    request(7, "7001", 10, 1, 1);
     testing::internal::CaptureStdout();
     task("", plant.db.name(), "", "", packets({1}), 10, 7, kPause);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "task: 7, param_info_id: 1\ntask: 7, finish\n");
     EXPECT_EQ(row(7), "3 " + receipt(1));
 }
 
-TEST_F(RecalculationTest, LateWorkerLeavesARequestNoLongerClaimed)
+TEST_F(RecalculationTest, LateWorkerLeavesARequestNoLongerWaitingForItsPackets)
 {
-    plant.measurement(1, 1);
+    plant.measurement(1, 2);
+    plant.measurement(2, 1);
     // A worker that connects only after its request was taken up again finds
-    // it waiting, finished, or gone.
-    for (int state : {1, 3, 0}) {
-        SCOPED_TRACE(state);
+    // it running, finished, gone, or waiting with its progress at or past
+    // the worker's first packet.
+    const struct {
+        int state;  // 0: no row
+        const char* progress;
+    } cases[] = {{2, "NULL"}, {3, "NULL"}, {0, "NULL"}, {1, "(SELECT receipt_date FROM param_info WHERE id=1)"},
+                 {1, "(SELECT receipt_date FROM param_info WHERE id=2)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.state) + " " + c.progress);
         plant.db.exec("DELETE FROM recalculation");
-        if (state != 0)
-            request(4, "7001", 10, state, 1);
+        if (c.state != 0) {
+            request(4, "7001", 10, c.state, 1);
+            plant.db.exec(std::string("UPDATE recalculation SET time_calculation=") + c.progress);
+        }
+        const std::string before = row(4);
         testing::internal::CaptureStdout();
-        task("", plant.db.name(), "", "", packets({1}), 10, 4, kPause);
+        task("", plant.db.name(), "", "", packets({1, 2}), 10, 4, kPause);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        EXPECT_EQ(row(4), state != 0 ? std::to_string(state) + " -" : "");
+        EXPECT_EQ(row(4), before);
         EXPECT_EQ(plant.count("SELECT count(*) FROM math_history"), 0);
     }
 }
@@ -201,5 +227,44 @@ TEST_F(RecalculationTest, OneWorkerPerRequest)
     };
     wait_until(10s, lock_released, 10ms);  // the server ends the session on its own time
     check();
-    EXPECT_EQ(settled(8), "3 " + receipt(1));
+    EXPECT_EQ(finished(8), "3 " + receipt(1));
+}
+
+TEST_F(RecalculationTest, TwoInstancesCheckingAtOnceRunTheRequestOnce)
+{
+    for (int id : {1, 2, 3})
+        plant.measurement(id, 4 - id);
+    request(9, "7001", 10);
+    plant.recordStateChanges();
+    const std::filesystem::path other_dir = make_temp_directory("calc_other_instance");
+    {
+        // A second instance on the same database, with its own connection and log.
+        PrintLog other_log(false, true, (other_dir / "main.log").string());
+        WorkPostgreSQL other("", plant.db.name(), "", "", &other_log, kPause);
+        const RecalculationLaunch launch = options().recalculation;
+        // Both instances check the queue at the same moment, and then again
+        // and again while the request waits and runs.
+        std::latch both_ready(2);
+        const auto instance = [&](DataBase* db, PrintLog* instance_log) {
+            both_ready.arrive_and_wait();
+            const auto until = std::chrono::steady_clock::now() + 20s;
+            while (db->getValueInt("SELECT state FROM recalculation WHERE id=9") != 3 &&
+                   std::chrono::steady_clock::now() < until) {
+                start_recalculation(db, instance_log, launch);
+                std::this_thread::sleep_for(2ms);
+            }
+        };
+        std::thread first(instance, &storage, &log);
+        std::thread second(instance, &other, &other_log);
+        first.join();
+        second.join();
+    }
+    EXPECT_EQ(finished(9), "3 " + receipt(3));
+    EXPECT_EQ(plant.stateChanges(9), "2 3");
+    const std::string logs = workerLogs();
+    for (int id : {1, 2, 3})
+        EXPECT_EQ(occurrences(logs, "task: 9, param_info_id: " + std::to_string(id) + "\n"), 1u) << logs;
+    const std::string main_logs = mainLog() + read_file(other_dir / "main.log");
+    EXPECT_EQ(main_logs.find("worker is gone"), std::string::npos) << main_logs;
+    std::filesystem::remove_all(other_dir);
 }

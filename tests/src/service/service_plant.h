@@ -33,6 +33,28 @@ public:
         return "date_trunc('second', LOCALTIMESTAMP) - INTERVAL '" + std::to_string(hours) + " hours'";
     }
 
+    // From now on every change of a recalculation request's state is noted,
+    // in order, for `stateChanges`.
+    void recordStateChanges()
+    {
+        db.exec(R"SQL(
+CREATE TABLE state_change (n serial, id integer, state integer);
+CREATE FUNCTION note_state_change() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    INSERT INTO state_change (id, state) VALUES (NEW.id, NEW.state);
+    RETURN NEW;
+END $$;
+CREATE TRIGGER note_state_change AFTER UPDATE OF state ON recalculation FOR EACH ROW
+    WHEN (OLD.state IS DISTINCT FROM NEW.state) EXECUTE FUNCTION note_state_change();
+)SQL");
+    }
+    // The states request `id` went through, blank-separated.
+    std::string stateChanges(int id)
+    {
+        return text("SELECT string_agg(state::text, ' ' ORDER BY n) FROM state_change WHERE id=" +
+                    std::to_string(id));
+    }
+
     int count(const std::string& sql) { return db.exec(sql)[0][0].as<int>(); }
     std::string text(const std::string& sql)
     {

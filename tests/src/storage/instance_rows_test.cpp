@@ -53,6 +53,35 @@ TEST_F(InstanceRowsTest, RequestStateAndProgress) {
     EXPECT_EQ(control, 0);
 }
 
+TEST_F(InstanceRowsTest, WaitingRequestIsTakenForPacketsAfterItsProgress) {
+    const struct {
+        const char* row;  // state, control, progress; nullptr: no row
+        bool taken;
+    } cases[] = {
+        {"1, 1, NULL", true},
+        {"1, 1, '2026-03-05 07:04:08.5'", true},
+        {"1, 2, NULL", true},  // a pause takes effect after the worker's first packet
+        {"1, 1, '2026-03-05 07:04:09'", false},
+        {"1, 1, '2026-03-05 07:04:10'", false},
+        {"2, 1, NULL", false},
+        {"3, 1, NULL", false},
+        {nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row ? c.row : "no row");
+        db_->exec("DELETE FROM recalculation");
+        if (c.row)
+            db_->exec(std::string("INSERT INTO recalculation (id, state, control, time_calculation) VALUES (1, ") +
+                      c.row + ")");
+        const std::string before = value("SELECT concat_ws('|', state, control, time_calculation) FROM recalculation");
+        EXPECT_EQ(storage_->claimRecalculation(1, "2026-03-05 07:04:09"), c.taken);
+        std::string after = before;
+        if (c.taken)
+            after.replace(0, 1, "2");  // the progress stays as it was
+        EXPECT_EQ(value("SELECT concat_ws('|', state, control, time_calculation) FROM recalculation"), after);
+    }
+}
+
 TEST_F(InstanceRowsTest, InstancesAndTheSmallestProcessedPacket) {
     std::vector<int> ids{99};
     int smallest = -1;

@@ -90,6 +90,11 @@ TEST_F(QuotingTest, TimeTextsCannotWidenAStatement) {
     } catch (const pqxx::sql_error& e) {
         EXPECT_EQ(e.sqlstate().substr(0, 2), "22") << e.what();
     }
+    try {
+        storage_->claimRecalculation(1, "2026-03-05') OR (id = 2 --");
+    } catch (const pqxx::sql_error& e) {
+        EXPECT_EQ(e.sqlstate().substr(0, 2), "22") << e.what();
+    }
     EXPECT_EQ(value("SELECT state FROM recalculation WHERE id = 2"), "1");
 }
 

@@ -172,11 +172,14 @@ TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
              std::string t;
              s.readRecalculation(i, l, t, t, t);
              s.writeRecalculation(1, 2, "2026-03-05 07:04:09");
+             s.claimRecalculation(1, "2026-03-05 07:04:09");
          },
          {"SELECT id, source, time_start, time_stop, time_calculation FROM recalculation WHERE "
           "state=1 AND control=1 ORDER BY created_at ASC LIMIT 1",
           "UPDATE RECALCULATION SET STATE = 2, TIME_CALCULATION='2026-03-05 07:04:09' WHERE ID = "
-          "1"}},
+          "1",
+          "UPDATE recalculation SET state=2 WHERE id=1 AND state=1 AND (time_calculation IS NULL OR "
+          "time_calculation<'2026-03-05 07:04:09') RETURNING 1"}},
         {"readModule",
          [&] {
              unsigned int config = 0;

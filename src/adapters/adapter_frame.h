@@ -1,0 +1,122 @@
+// What every module adapter shares: the choice of adapter, the status base,
+// the option word, the defects copy, the calibration-settings lookup and
+// the guarded numeric-module call. The adapters themselves are members of
+// DataParsing, one file per family in this folder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "types.h"
+
+class PrintLog;
+
+// The adapter that serves a measurement packet.
+enum class Adapter {
+    none,
+    module1,  // module types 1 and 9
+    module2,
+    module3,
+    module5,
+    module6,
+    module6_single,  // multichannel module type 6 and module type 12
+    module7,
+    module8,
+    module10,
+    module11,
+    module101,
+    module102,
+    module103,
+    module104,
+    module105,
+    module106,
+};
+
+// The adapter for a module and packet type. `names_raw_row`: a channel of
+// the current control point carries one of the packet's raw rows (it
+// decides only for multichannel modules of type 6).
+Adapter select_adapter(int type_mod, int type_param, bool multichannel, bool names_raw_row);
+
+// 2 when the packet's kind is 1 for module types 1 to 12, else 0.
+uint32_t status_base(int type_mod, int kind);
+
+// The word handed to the numeric modules: the module's option word, with the
+// oil-whirl flag for bearings of type 3.
+uint32_t option_word(uint32_t config, int type_bearing);
+// Statistics-only mode: the option word as read is exactly 0x80000000.
+bool statistics_only(uint32_t config);
+
+// Each defect code among words 0 to 9 with its level (word 10 + i); a later
+// equal code overwrites the level.
+void copy_defects(const std::array<uint32_t, 20>& defect_status, std::map<int, int>& defects);
+
+// Status word of a temperature sensor fault that the adapter has notified.
+inline constexpr uint32_t kSensorFaultWord = 0x20000000u;
+
+// Where a calibration setting may come from, consulted in this order.
+enum SettingPlace : unsigned {
+    kRawRows = 1u,        // settings of the raw rows that carry the channel
+    kPacketSettings = 2u, // PARAM_SETTINGS
+    kModuleParams = 4u,   // MODULE_PARAM
+    kEveryPlace = 7u,
+};
+
+// What one setting belongs to: one axis (its sub-channel letter), a named
+// channel such as "magnet", or the whole packet.
+struct SettingChannel {
+    enum class Kind { axis, name, packet };
+    Kind kind = Kind::packet;
+    std::string text;
+
+    static SettingChannel axis(std::string letter) { return {Kind::axis, std::move(letter)}; }
+    static SettingChannel named(std::string name) { return {Kind::name, std::move(name)}; }
+    static SettingChannel packet() { return {Kind::packet, ""}; }
+
+    // Whether a `sub_1_packet` text names this channel: an axis by its last
+    // character, a named channel by the whole text; an empty text names no
+    // channel. Settings of the whole packet take any text.
+    bool named_by(const std::string& sub_1_packet) const;
+};
+
+// When a setting still counts as missing: below a floor, or exactly 0. A
+// value that is not finite always counts as missing.
+struct SettingTest {
+    double floor = 0.0;
+    bool zero_only = false;
+
+    static SettingTest below(double floor) { return {floor, false}; }
+    static SettingTest zero() { return {0.0, true}; }
+    bool missing(double value) const;
+};
+
+struct SettingQuery {
+    std::string key;
+    SettingChannel channel;
+    SettingTest test;
+    int raw_form = 0;  // form of the raw rows that carry the channel; 0 any
+    unsigned places = kEveryPlace;
+};
+
+// The packet data a setting is looked up in.
+struct SettingSources {
+    const std::vector<raw>& raws;
+    const std::vector<param_setting>& settings;
+    const std::vector<module_param>& module_params;
+    int type_param = 0;  // packet type, for the module parameters of the whole packet
+};
+
+// The setting from the first place that gives a value not missing; a later
+// place is consulted only while the value is missing. Within one place the
+// last matching entry wins; a key that no place holds reads 0.
+double lookup_setting(const SettingQuery& query, const SettingSources& sources);
+
+// Runs a numeric module call and the mapping of its outputs under one
+// handler: logs "calculation" before the call and "\n" after it. An
+// exception of either is logged with the module entry's name and the packet
+// id; the result is then false.
+bool guarded_module_call(PrintLog& log, const std::string& entry, int32_t packet_id,
+                         const std::function<void()>& call, const std::function<void()>& map_outputs);
