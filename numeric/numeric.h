@@ -9,3 +9,4 @@
 #include "numeric/filtering/filtering.h"
 #include "numeric/spectral/spectral.h"
 #include "numeric/conditioning/conditioning.h"
+#include "numeric/motor_estimator/motor_estimator.h"
