@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "numeric/conditioning/rotated_sum.h"
+#include "numeric/conditioning/sample_count.h"
 #include "numeric/stats/colon.h"
 
 namespace numeric::coder {
@@ -18,14 +19,6 @@ constexpr double kParallelPairs = 262144.0;
 
 bool is_whole(double v) { return std::floor(v) == v; }
 
-std::int32_t samples_used(double N, std::int32_t available) {
-    if (std::isnan(N) || N < 1.0) {
-        return 0;
-    }
-    const double whole = std::trunc(N);
-    return whole < static_cast<double>(available) ? static_cast<std::int32_t>(whole) : available;
-}
-
 template <typename Sample>
 void zoom_dft(const array<Sample, 2>& x, double dt, double f1, double step, double f2, double N,
               array<creal_T, 2>& S) {
@@ -35,7 +28,7 @@ void zoom_dft(const array<Sample, 2>& x, double dt, double f1, double step, doub
     result.set_size(1, n);
     for (creal_T& v : result) v = {0.0, 0.0};
 
-    const std::int32_t samples = samples_used(N, x.numel());
+    const std::int32_t samples = internal::samples_used(N, x.numel());
     if (std::isfinite(f1) && std::isfinite(f2) && std::isfinite(step) && samples > 0 && n > 0) {
         const Sample* xs = x.data();
         creal_T* out = result.data();
