@@ -8,3 +8,4 @@
 #include "numeric/stats/stats.h"
 #include "numeric/filtering/filtering.h"
 #include "numeric/spectral/spectral.h"
+#include "numeric/trend/trend.h"
