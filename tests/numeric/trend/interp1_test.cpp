@@ -96,7 +96,9 @@ TEST(Pchip, MatchesTheReferenceOnRandomData) {
             for (std::size_t i = 0; i < xq.size(); ++i) {
                 ASSERT_NEAR(got[i], expected[i], 1e-12 * std::max(range, 1.0)) << "n = " << n << " at " << xq[i];
             }
-            if (n > 2) EXPECT_EQ(got.back(), y[n / 2]);
+            if (n > 2) {
+                EXPECT_EQ(got.back(), y[n / 2]);
+            }
         }
     }
 }
