@@ -66,9 +66,16 @@ void smoothingWindows(const array<double, 1>& tau, double w, array<std::int32_t,
 void localRegressionKernel(const array<double, 1>& x, const array<double, 1>& tau, std::int32_t k,
                            std::int32_t lo, std::int32_t hi, unsigned char anyNaN, array<double, 1>& y,
                            const unsigned char* missing) {
+    // Work arrays kept per thread: a window holds thousands of samples and
+    // every sample of a series refits one.
+    struct Work {
+        std::vector<std::int32_t> counting;
+        array<double, 2> A, Q, R, Qt, X;
+    };
+    thread_local Work work;
     const std::int32_t m = hi - lo + 1;
-    std::vector<std::int32_t> counting;
-    counting.reserve(static_cast<std::size_t>(m));
+    std::vector<std::int32_t>& counting = work.counting;
+    counting.clear();
     for (std::int32_t j = lo; j <= hi; ++j) {
         if (!anyNaN || !missing[j - 1]) counting.push_back(j);
     }
@@ -78,24 +85,25 @@ void localRegressionKernel(const array<double, 1>& x, const array<double, 1>& ta
         return;
     }
     const std::int32_t c = std::min(count, 3);
-    array<double, 2> A;
+    array<double, 2>& A = work.A;
     A.set_size(m, 3);
+    for (double& a : A) a = 0.0;
     for (std::int32_t row = 0; row < count; ++row) {
         const double d = tau[counting[row] - 1] - tau[k - 1];
         for (std::int32_t col = 0; col < c; ++col) A(row, col) = rt_powd_snf(d, static_cast<double>(col));
     }
-    array<double, 2> Q;
-    array<double, 2> R;
+    array<double, 2>& Q = work.Q;
+    array<double, 2>& R = work.R;
     qr(A, Q, R);
     const std::int32_t rows = R.size(0);
     for (std::int32_t col = c; col < std::min(rows, 3); ++col) R(col, col) = 1.0;
-    array<double, 2> Qt;
+    array<double, 2>& Qt = work.Qt;
     Qt.set_size(rows, m);
     for (std::int32_t i = 0; i < m; ++i) {
         for (std::int32_t j = 0; j < rows; ++j) Qt(j, i) = Q(i, j);
     }
     const int R_size[2] = {rows, 3};
-    array<double, 2> X;
+    array<double, 2>& X = work.X;
     mldivide(R.data(), R_size, Qt, X);
     double value = 0.0;
     for (std::int32_t row = 0; row < count; ++row) value += X(0, row) * x[counting[row] - 1];
@@ -129,6 +137,9 @@ void smoothdata(const array<double, 1>& x, const array<double, 1>& t, array<doub
     smoothingWindows(tau, w, lo, hi);
     array<double, 1> smoothed;
     smoothed.set_size(n);
+    // Each sample's fit runs whole in one thread, so the bits do not depend
+    // on the thread count; short series stay on the calling thread.
+#pragma omp parallel for schedule(dynamic, 32) if (n >= 2048)
     for (std::int32_t k = 1; k <= n; ++k) {
         localRegressionKernel(x, tau, k, lo[k - 1], hi[k - 1], anyNaN, smoothed, missing.data());
     }
