@@ -12,3 +12,4 @@
 #include "numeric/conditioning/conditioning.h"
 #include "numeric/line_finders/line_finders.h"
 #include "numeric/motor_estimator/motor_estimator.h"
+#include "numeric/trend/trend.h"
