@@ -28,8 +28,8 @@ bool half_length(int n, int convLength) { return convLength != 1 && n % 2 == 0; 
 const creal_T* convolve(const coder::array<creal_T, 1>& weighted, const ChirpFilter& filter, int convLength,
                         const Table& cosTable, const Table& sinTable, const Table& sinTableInv, creal_T* work) {
     return kernels::chirp_convolution(weighted.data(), weighted.numel(), filter.spectrum.data(), convLength,
-                                      {cosTable.data(), sinTable.data(), 1},
-                                      {cosTable.data(), sinTableInv.data(), 1}, work);
+                                      {cosTable.data(), sinTable.data(), 1, kernels::default_path()},
+                                      {cosTable.data(), sinTableInv.data(), 1, kernels::default_path()}, work);
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ ChirpFilter forward_chirp_filter(int n, int convLength, const Table& cosTable, c
     if (!half_length(n, convLength)) {
         bluestein_chirp(n, false, filter.chirp);
         filter.spectrum = kernels::chirp_spectrum(filter.chirp.data(), filter.chirp.numel(), convLength,
-                                                  {cosTable.data(), sinTable.data(), 1});
+                                                  {cosTable.data(), sinTable.data(), 1, kernels::default_path()});
         return filter;
     }
     bluestein_chirp(n / 2, false, filter.chirp);
@@ -50,7 +50,7 @@ ChirpFilter forward_chirp_filter(int n, int convLength, const Table& cosTable, c
 void add_half_length_parts(const creal_T* chirp, int n, int convLength, const Table& cosTable, const Table& sinTable,
                            ChirpFilter& filter) {
     // The half-length tables are the even entries of the L-point tables.
-    filter.spectrum = kernels::chirp_spectrum(chirp, n - 1, convLength / 2, {cosTable.data(), sinTable.data(), 2});
+    filter.spectrum = kernels::chirp_spectrum(chirp, n - 1, convLength / 2, {cosTable.data(), sinTable.data(), 2, kernels::default_path()});
     // Tables of 2N points give the recombination factors 1 -+ i*exp(-2*pi*i*t/N).
     Table unused;
     generate_twiddle_tables(2 * n, 1, filter.cos2, filter.sin2, unused);
@@ -60,7 +60,7 @@ ChirpFilter inverse_chirp_filter(int n, int convLength, const Table& cosTable, c
     ChirpFilter filter;
     bluestein_chirp(n, true, filter.chirp);
     filter.spectrum = kernels::chirp_spectrum(filter.chirp.data(), filter.chirp.numel(), convLength,
-                                              {cosTable.data(), sinTable.data(), 1});
+                                              {cosTable.data(), sinTable.data(), 1, kernels::default_path()});
     return filter;
 }
 

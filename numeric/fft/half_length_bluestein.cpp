@@ -54,8 +54,8 @@ void half_length_bluestein(const coder::array<double, 1>& x, coder::array<creal_
     }
 
     // The half-length tables are the even entries of the L-point tables.
-    const creal_T* g = kernels::chirp_convolution(z, half, spectrum, m, {cosTable.data(), sinTable.data(), 2},
-                                                  {cosTableInv.data(), sinTableInv.data(), 2}, work);
+    const creal_T* g = kernels::chirp_convolution(z, half, spectrum, m, {cosTable.data(), sinTable.data(), 2, kernels::default_path()},
+                                                  {cosTableInv.data(), sinTableInv.data(), 2, kernels::default_path()}, work);
     for (int t = 0; t < half; ++t) z[t] = kernels::multiply_conj(chirp[t + half - 1], g[t + half - 1]);
 
     // Bins t and t + N/2 from Z[t] and Z[(N/2 - t) mod N/2].

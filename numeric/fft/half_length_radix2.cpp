@@ -53,12 +53,10 @@ void doHalfLengthRadix2(const coder::array<double, 1>& x, coder::array<creal_T, 
 
     // Pairs of samples, at the bit-reversed positions of the half-length
     // transform. An odd count shorter than n leaves its last sample alone.
-    const kernels::Pairing pairing = kernels::pair_samples(x.numel(), n);
-    for (int p = 0; p < pairing.pairs; ++p) z[kernels::bit_reversed(p, h)] = {x[2 * p], x[2 * p + 1]};
-    if (pairing.tail) z[kernels::bit_reversed(pairing.pairs, h)] = {x[2 * pairing.pairs], 0.0};
+    kernels::gather_sample_pairs(x.data(), x.numel(), n, z);
 
     // The half-length tables are the even entries of the n-point tables.
-    kernels::radix2_stages(z, h, {c, s, 2});
+    kernels::radix2_stages(z, h, {c, s, 2, kernels::default_path()});
 
     // Bin p and its mirror h - p come from the same two half-length values,
     // so each pair is read before any of its four bins is written.

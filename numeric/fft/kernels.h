@@ -9,13 +9,28 @@
 
 namespace numeric::coder::internal::kernels {
 
+// The code the radix-2 stages run on: 128-bit vectors, which every x86-64
+// processor has, or 256-bit vectors on a processor with AVX2. Both form every
+// value by the same operations in the same order, so they give the same bits.
+enum class Path { baseline, wide };
+
+// The path the transforms take unless told otherwise: wide where the
+// processor has it, baseline where it does not or where the environment
+// variable NUMERIC_FFT_PATH is "baseline" (read once, on the first call).
+Path default_path();
+
+// Every path this processor runs, baseline first.
+std::vector<Path> available_paths();
+
 // Twiddle factors of a radix-2 transform: entry j is cos[j * stride] +
 // i * sin[j * stride]. A stride of 2 reads the tables of twice the length,
-// which hold the half-length tables at their even entries.
+// which hold the half-length tables at their even entries. The stages that
+// read them run on `path`.
 struct Twiddles {
     const double* cos;
     const double* sin;
     int stride;
+    Path path;
 };
 
 // True when n is a power of two and 1 <= n <= 2^30.
@@ -34,6 +49,9 @@ void radix2_transform(const creal_T* x, int count, int n, const Twiddles& w, cre
 // order.
 void radix2_stages(creal_T* y, int n, const Twiddles& w);
 
+// The stages on 256-bit vectors (n >= 4; only on a processor with AVX2).
+void radix2_stages_wide(creal_T* y, int n, const Twiddles& w);
+
 // i with its log2(n) low bits in reverse order (n a power of two): the
 // position at which entry i enters an n-point radix-2 transform.
 int bit_reversed(int i, int n);
@@ -47,6 +65,11 @@ struct Pairing {
     bool tail;
 };
 Pairing pair_samples(int count, int n);
+
+// The pairs of a real input of `count` samples, cut or zero-extended to an
+// even n, placed in bit-reversed order as the n/2-point radix-2 stages take
+// them; zeros where no sample reaches. z holds n/2 entries.
+void gather_sample_pairs(const double* x, int count, int n, creal_T* z);
 
 // The n-point transform with `forward` of chirp (chirpCount values,
 // zero-extended): the filter a chirp convolution multiplies by.

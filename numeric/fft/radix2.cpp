@@ -30,7 +30,7 @@ void r2br_r2dit_trig_impl(const coder::array<creal_T, 1>& x, int n, const coder:
         for (creal_T& v : y) v = {0.0, 0.0};
         return;
     }
-    kernels::radix2_transform(x.data(), x.numel(), n, {cosTable.data(), sinTable.data(), 1}, y.data());
+    kernels::radix2_transform(x.data(), x.numel(), n, {cosTable.data(), sinTable.data(), 1, kernels::default_path()}, y.data());
 }
 
 void b_r2br_r2dit_trig(const coder::array<creal_T, 1>& x, int n, const coder::array<double, 2>& cosTable,
