@@ -25,13 +25,24 @@ std::vector<Path> available_paths();
 // Twiddle factors of a radix-2 transform: entry j is cos[j * stride] +
 // i * sin[j * stride]. A stride of 2 reads the tables of twice the length,
 // which hold the half-length tables at their even entries. The stages that
-// read them run on `path`.
+// read them run on `path`; on the wide path they read laidOut where it is
+// given (lay_out_wide of the same tables), else lay the tables out per call.
 struct Twiddles {
     const double* cos;
     const double* sin;
     int stride;
     Path path;
+    const double* laidOut;
 };
+
+// The twiddles of an n-point transform laid out once as the wide stages read
+// them, each stage's in the order of its butterflies; empty unless w.path
+// is wide.
+std::vector<double> lay_out_wide(int n, const Twiddles& w);
+
+// What lay_out_wide gave, as Twiddles::laidOut reads it (null where it gave
+// nothing).
+inline const double* laid_out(const std::vector<double>& pairs) { return pairs.empty() ? nullptr : pairs.data(); }
 
 // True when n is a power of two and 1 <= n <= 2^30.
 bool is_power_of_two(long long n);
