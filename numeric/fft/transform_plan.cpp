@@ -47,7 +47,9 @@ kernels::Twiddles inverse_full(const TransformPlan& plan, const double* laidOut)
 TransformPlan make_plan(int n, kernels::Path path) {
     TransformPlan plan;
     plan.length = n;
-    plan.path = path;
+    // A path this processor lacks falls back to the baseline.
+    const std::vector<kernels::Path> available = kernels::available_paths();
+    plan.path = std::find(available.begin(), available.end(), path) != available.end() ? path : kernels::Path::baseline;
     plan.radix2 = is_radix2_length(n);
     get_algo_sizes(n, plan.radix2, &plan.convLength, &plan.tableLength);
     generate_twiddle_tables(plan.tableLength, plan.radix2, plan.cosTable, plan.sinTable, plan.sinTableInv);

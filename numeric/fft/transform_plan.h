@@ -38,7 +38,8 @@ struct TransformPlan {
     std::vector<creal_T> work;
 };
 
-// 1 <= n <= kMaxTransformLength; the stages run on `path`.
+// 1 <= n <= kMaxTransformLength; the stages run on `path`, or on the
+// baseline where this processor lacks it.
 TransformPlan make_plan(int n, kernels::Path path);
 
 // Adds what the forward or the inverse transforms of the plan need; a plan
