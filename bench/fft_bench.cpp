@@ -1,9 +1,14 @@
 // Timing of the forward transform and the analytic signal. Where FFTW is
-// installed, the same inputs are transformed by FFTW too (an estimated plan,
-// made inside the timed loop: the library makes a length's tables on its
-// first call and keeps them per thread, which the repeated calls of the loop
-// reuse) and the ratio library/FFTW is printed for every size. With
-// --benchmark_repetitions=N the ratio is taken of the medians.
+// installed, the same inputs are transformed by FFTW too, in buffers from
+// fftw_alloc_real and fftw_alloc_complex (aligned as FFTW's vector code
+// needs them), two ways:
+//  - one-shot: an estimate plan made, executed and destroyed inside the timed
+//    loop, what a single call costs (the library makes a length's tables on
+//    its first call and keeps them per thread, which the repeated calls of
+//    the loop reuse);
+//  - reused: an FFTW_MEASURE plan made once, outside the timed loop.
+// Both ratios library/FFTW are printed for every size. With
+// --benchmark_repetitions=N they are taken of the medians.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,15 +27,13 @@ namespace {
 
 const int kSizes[] = {2000, 2048, 16000, 16384, 65536};
 
-coder::array<double, 1> signal(int n) {
-    coder::array<double, 1> x;
-    x.set_size(n);
-    for (int i = 0; i < n; ++i) x[i] = std::sin(0.37 * i) + 0.5 * std::cos(1.91 * i + 0.2);
-    return x;
-}
+double sample(int i) { return std::sin(0.37 * i) + 0.5 * std::cos(1.91 * i + 0.2); }
 
 void library_fft(benchmark::State& state) {
-    const coder::array<double, 1> x = signal(static_cast<int>(state.range(0)));
+    const int n = static_cast<int>(state.range(0));
+    coder::array<double, 1> x;
+    x.set_size(n);
+    for (int i = 0; i < n; ++i) x[i] = sample(i);
     coder::array<creal_T, 1> y;
     for (auto _ : state) {
         numeric::coder::fft(x, y);
@@ -40,10 +43,9 @@ void library_fft(benchmark::State& state) {
 
 void library_hilbert(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const coder::array<double, 1> samples = signal(n);
     coder::array<double, 2> x;
     x.set_size(1, n);
-    for (int i = 0; i < n; ++i) x[i] = samples[i];
+    for (int i = 0; i < n; ++i) x[i] = sample(i);
     coder::array<creal_T, 2> y;
     for (auto _ : state) {
         numeric::coder::hilbert(x, y);
@@ -52,50 +54,108 @@ void library_hilbert(benchmark::State& state) {
 }
 
 #ifdef HAVE_FFTW3
-void fftw_fft(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    const coder::array<double, 1> x = signal(n);
-    std::vector<double> in(x.begin(), x.end());
-    fftw_complex* out = fftw_alloc_complex(n / 2 + 1);
-    for (auto _ : state) {
-        fftw_plan plan = fftw_plan_dft_r2c_1d(n, in.data(), out, FFTW_ESTIMATE);
-        fftw_execute(plan);
-        fftw_destroy_plan(plan);
-        benchmark::DoNotOptimize(out);
+// FFTW's buffers of one transform, freed on leaving the benchmark.
+struct FftwBuffers {
+    explicit FftwBuffers(int n)
+        : in(fftw_alloc_real(static_cast<std::size_t>(n))),
+          spectrum(fftw_alloc_complex(static_cast<std::size_t>(n))),
+          out(fftw_alloc_complex(static_cast<std::size_t>(n))) {}
+    ~FftwBuffers() {
+        fftw_free(in);
+        fftw_free(spectrum);
+        fftw_free(out);
     }
-    fftw_free(out);
+    FftwBuffers(const FftwBuffers&) = delete;
+    FftwBuffers& operator=(const FftwBuffers&) = delete;
+    // Planning with FFTW_MEASURE overwrites the buffers: fill them after it.
+    void fill(int n) {
+        for (int i = 0; i < n; ++i) in[i] = sample(i);
+    }
+    double* in;
+    fftw_complex* spectrum;
+    fftw_complex* out;
+};
+
+// The forward and inverse plans of an analytic signal.
+struct HilbertPlans {
+    fftw_plan forward;
+    fftw_plan inverse;
+};
+
+HilbertPlans hilbert_plans(int n, FftwBuffers& b, unsigned flags) {
+    return {fftw_plan_dft_r2c_1d(n, b.in, b.spectrum, flags),
+            fftw_plan_dft_1d(n, b.spectrum, b.out, FFTW_BACKWARD, flags)};
 }
 
 // Forward real transform, bins 1 ... ceil(N/2) - 1 doubled and the negative
 // ones cleared, inverse complex transform scaled by 1/N.
-void fftw_hilbert(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    const coder::array<double, 1> x = signal(n);
-    std::vector<double> in(x.begin(), x.end());
-    fftw_complex* spectrum = fftw_alloc_complex(n);
-    fftw_complex* out = fftw_alloc_complex(n);
-    for (auto _ : state) {
-        fftw_plan forward = fftw_plan_dft_r2c_1d(n, in.data(), spectrum, FFTW_ESTIMATE);
-        fftw_plan inverse = fftw_plan_dft_1d(n, spectrum, out, FFTW_BACKWARD, FFTW_ESTIMATE);
-        fftw_execute(forward);
-        const int h = n / 2;
-        for (int k = 1; k <= (n % 2 == 0 ? h - 1 : h); ++k) {
-            spectrum[k][0] *= 2.0;
-            spectrum[k][1] *= 2.0;
-        }
-        for (int k = h + 1; k < n; ++k) spectrum[k][0] = spectrum[k][1] = 0.0;
-        fftw_execute(inverse);
-        const double scale = 1.0 / n;
-        for (int k = 0; k < n; ++k) {
-            out[k][0] *= scale;
-            out[k][1] *= scale;
-        }
-        fftw_destroy_plan(forward);
-        fftw_destroy_plan(inverse);
-        benchmark::DoNotOptimize(out);
+void run_hilbert(int n, const HilbertPlans& plans, FftwBuffers& b) {
+    fftw_execute(plans.forward);
+    const int h = n / 2;
+    for (int k = 1; k <= (n % 2 == 0 ? h - 1 : h); ++k) {
+        b.spectrum[k][0] *= 2.0;
+        b.spectrum[k][1] *= 2.0;
     }
-    fftw_free(spectrum);
-    fftw_free(out);
+    for (int k = h + 1; k < n; ++k) b.spectrum[k][0] = b.spectrum[k][1] = 0.0;
+    fftw_execute(plans.inverse);
+    const double scale = 1.0 / n;
+    for (int k = 0; k < n; ++k) {
+        b.out[k][0] *= scale;
+        b.out[k][1] *= scale;
+    }
+}
+
+void fftw_fft_one_shot(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    FftwBuffers b(n);
+    b.fill(n);
+    // No wisdom of the measured plans of other runs helps the estimate.
+    fftw_forget_wisdom();
+    for (auto _ : state) {
+        fftw_plan plan = fftw_plan_dft_r2c_1d(n, b.in, b.spectrum, FFTW_ESTIMATE);
+        fftw_execute(plan);
+        fftw_destroy_plan(plan);
+        benchmark::DoNotOptimize(b.spectrum);
+    }
+}
+
+void fftw_fft_reused(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    FftwBuffers b(n);
+    fftw_plan plan = fftw_plan_dft_r2c_1d(n, b.in, b.spectrum, FFTW_MEASURE);
+    b.fill(n);
+    for (auto _ : state) {
+        fftw_execute(plan);
+        benchmark::DoNotOptimize(b.spectrum);
+    }
+    fftw_destroy_plan(plan);
+}
+
+void fftw_hilbert_one_shot(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    FftwBuffers b(n);
+    b.fill(n);
+    fftw_forget_wisdom();
+    for (auto _ : state) {
+        const HilbertPlans plans = hilbert_plans(n, b, FFTW_ESTIMATE);
+        run_hilbert(n, plans, b);
+        fftw_destroy_plan(plans.forward);
+        fftw_destroy_plan(plans.inverse);
+        benchmark::DoNotOptimize(b.out);
+    }
+}
+
+void fftw_hilbert_reused(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    FftwBuffers b(n);
+    const HilbertPlans plans = hilbert_plans(n, b, FFTW_MEASURE);
+    b.fill(n);
+    for (auto _ : state) {
+        run_hilbert(n, plans, b);
+        benchmark::DoNotOptimize(b.out);
+    }
+    fftw_destroy_plan(plans.forward);
+    fftw_destroy_plan(plans.inverse);
 }
 #endif
 
@@ -122,11 +182,33 @@ void register_all() {
         benchmark::RegisterBenchmark("fft/library", library_fft)->Arg(n);
         benchmark::RegisterBenchmark("hilbert/library", library_hilbert)->Arg(n);
 #ifdef HAVE_FFTW3
-        benchmark::RegisterBenchmark("fft/fftw", fftw_fft)->Arg(n);
-        benchmark::RegisterBenchmark("hilbert/fftw", fftw_hilbert)->Arg(n);
+        benchmark::RegisterBenchmark("fft/fftw_one_shot", fftw_fft_one_shot)->Arg(n);
+        benchmark::RegisterBenchmark("fft/fftw_reused", fftw_fft_reused)->Arg(n);
+        benchmark::RegisterBenchmark("hilbert/fftw_one_shot", fftw_hilbert_one_shot)->Arg(n);
+        benchmark::RegisterBenchmark("hilbert/fftw_reused", fftw_hilbert_reused)->Arg(n);
 #endif
     }
 }
+
+#ifdef HAVE_FFTW3
+void print_ratios(const RecordingReporter& reporter) {
+    std::printf("\nlibrary time / FFTW time\n");
+    std::printf("%-8s %6s  %9s  %7s\n", "routine", "N", "one-shot", "reused");
+    for (const char* routine : {"fft", "hilbert"}) {
+        for (int n : kSizes) {
+            const auto time = [&](const char* who) {
+                return reporter.time(std::string(routine) + "/" + who + "/" + std::to_string(n));
+            };
+            const double ours = time("library");
+            const double oneShot = time("fftw_one_shot");
+            const double reused = time("fftw_reused");
+            if (ours > 0.0 && oneShot > 0.0 && reused > 0.0) {
+                std::printf("%-8s %6d  %9.2f  %7.2f\n", routine, n, ours / oneShot, ours / reused);
+            }
+        }
+    }
+}
+#endif
 
 }  // namespace
 
@@ -136,18 +218,7 @@ int main(int argc, char** argv) {
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 #ifdef HAVE_FFTW3
-    std::printf("\nlibrary time / FFTW time (estimate plan, planning included)\n");
-    for (const char* routine : {"fft", "hilbert"}) {
-        for (int n : kSizes) {
-            char ours_name[64];
-            char theirs_name[64];
-            std::snprintf(ours_name, sizeof ours_name, "%s/library/%d", routine, n);
-            std::snprintf(theirs_name, sizeof theirs_name, "%s/fftw/%d", routine, n);
-            const double ours = reporter.time(ours_name);
-            const double theirs = reporter.time(theirs_name);
-            if (ours > 0.0 && theirs > 0.0) std::printf("%-8s N = %6d: %.2f\n", routine, n, ours / theirs);
-        }
-    }
+    print_ratios(reporter);
 #endif
     benchmark::Shutdown();
     return 0;

@@ -24,44 +24,64 @@ bool bluestein_fits(int n, int convLength, const Table& cosTable, const Table& s
 // every length that reaches it).
 bool half_length(int n, int convLength) { return convLength != 1 && n % 2 == 0; }
 
+// The stage twiddles of the filter's convolution on the given sines.
+kernels::Twiddles stage_twiddles(const ChirpFilter& filter, const Table& cosTable, const Table& sinTable,
+                                 const std::vector<double>& laidOut) {
+    return {cosTable.data(), sinTable.data(), filter.stride, filter.path, kernels::laid_out(laidOut)};
+}
+
 // The chirp-weighted input convolved with the whole chirp on convLength points.
 const creal_T* convolve(const coder::array<creal_T, 1>& weighted, const ChirpFilter& filter, int convLength,
                         const Table& cosTable, const Table& sinTable, const Table& sinTableInv, creal_T* work) {
     return kernels::chirp_convolution(weighted.data(), weighted.numel(), filter.spectrum.data(), convLength,
-                                      {cosTable.data(), sinTable.data(), 1},
-                                      {cosTable.data(), sinTableInv.data(), 1}, work);
+                                      stage_twiddles(filter, cosTable, sinTable, filter.forwardStages),
+                                      stage_twiddles(filter, cosTable, sinTableInv, filter.inverseStages), work);
 }
 
 }  // namespace
 
-ChirpFilter forward_chirp_filter(int n, int convLength, const Table& cosTable, const Table& sinTable) {
+ChirpFilter forward_chirp_filter(int n, int convLength, const Table& cosTable, const Table& sinTable,
+                                 kernels::Path path) {
     ChirpFilter filter;
-    if (!half_length(n, convLength)) {
-        bluestein_chirp(n, false, filter.chirp);
-        filter.spectrum = kernels::chirp_spectrum(filter.chirp.data(), filter.chirp.numel(), convLength,
-                                                  {cosTable.data(), sinTable.data(), 1});
+    if (half_length(n, convLength)) {
+        bluestein_chirp(n / 2, false, filter.chirp);
+        add_half_length_parts(filter.chirp.data(), n, convLength, cosTable, sinTable, path, filter);
         return filter;
     }
-    bluestein_chirp(n / 2, false, filter.chirp);
-    add_half_length_parts(filter.chirp.data(), n, convLength, cosTable, sinTable, filter);
+    bluestein_chirp(n, false, filter.chirp);
+    filter.path = path;
+    filter.spectrum = kernels::chirp_spectrum(filter.chirp.data(), filter.chirp.numel(), convLength,
+                                              {cosTable.data(), sinTable.data(), 1, path, nullptr});
     return filter;
 }
 
 void add_half_length_parts(const creal_T* chirp, int n, int convLength, const Table& cosTable, const Table& sinTable,
-                           ChirpFilter& filter) {
+                           kernels::Path path, ChirpFilter& filter) {
+    filter.stride = 2;
+    filter.path = path;
     // The half-length tables are the even entries of the L-point tables.
-    filter.spectrum = kernels::chirp_spectrum(chirp, n - 1, convLength / 2, {cosTable.data(), sinTable.data(), 2});
+    filter.spectrum = kernels::chirp_spectrum(chirp, n - 1, convLength / 2,
+                                              {cosTable.data(), sinTable.data(), 2, path, nullptr});
     // Tables of 2N points give the recombination factors 1 -+ i*exp(-2*pi*i*t/N).
     Table unused;
     generate_twiddle_tables(2 * n, 1, filter.cos2, filter.sin2, unused);
 }
 
-ChirpFilter inverse_chirp_filter(int n, int convLength, const Table& cosTable, const Table& sinTable) {
+ChirpFilter inverse_chirp_filter(int n, int convLength, const Table& cosTable, const Table& sinTable,
+                                 kernels::Path path) {
     ChirpFilter filter;
     bluestein_chirp(n, true, filter.chirp);
+    filter.path = path;
     filter.spectrum = kernels::chirp_spectrum(filter.chirp.data(), filter.chirp.numel(), convLength,
-                                              {cosTable.data(), sinTable.data(), 1});
+                                              {cosTable.data(), sinTable.data(), 1, path, nullptr});
     return filter;
+}
+
+void lay_out_convolution(ChirpFilter& filter, int convLength, const Table& cosTable, const Table& sinTable,
+                         const Table& sinTableInv) {
+    const int points = convLength / filter.stride;
+    filter.forwardStages = kernels::lay_out_wide(points, stage_twiddles(filter, cosTable, sinTable, {}));
+    filter.inverseStages = kernels::lay_out_wide(points, stage_twiddles(filter, cosTable, sinTableInv, {}));
 }
 
 std::size_t chirp_work_entries(int convLength) { return 2 * static_cast<std::size_t>(convLength); }
@@ -75,8 +95,10 @@ void bluestein_forward(const coder::array<double, 1>& x, int n, int convLength, 
         for (creal_T& v : y) v = {0.0, 0.0};
     }
     if (half_length(n, convLength)) {
-        half_length_bluestein(x, y, n, convLength, chirp, filter.spectrum.data(), cosTable, sinTable, cosTable,
-                              sinTableInv, filter.cos2, filter.sin2, work);
+        half_length_bluestein(x, y, n, convLength, chirp, filter.spectrum.data(),
+                              stage_twiddles(filter, cosTable, sinTable, filter.forwardStages),
+                              stage_twiddles(filter, cosTable, sinTableInv, filter.inverseStages), filter.cos2,
+                              filter.sin2, work);
         return;
     }
     const int m = std::min(n, x.numel());
@@ -151,7 +173,7 @@ void dobluesteinfft(const coder::array<double, 1>& x, int convLength, int transf
     }
     std::vector<creal_T> work(chirp_work_entries(convLength));
     bluestein_forward(x, n, convLength, cosTable, sinTable, sinTableInv,
-                      forward_chirp_filter(n, convLength, cosTable, sinTable), work.data(), y);
+                      forward_chirp_filter(n, convLength, cosTable, sinTable, kernels::default_path()), work.data(), y);
 }
 
 void dobluesteinfft(const coder::array<creal_T, 1>& x, int convLength, int transformLength,
@@ -164,7 +186,7 @@ void dobluesteinfft(const coder::array<creal_T, 1>& x, int convLength, int trans
     }
     std::vector<creal_T> work(chirp_work_entries(convLength));
     bluestein_inverse(x, n, convLength, cosTable, sinTable, sinTableInv,
-                      inverse_chirp_filter(n, convLength, cosTable, sinTable), work.data(), y);
+                      inverse_chirp_filter(n, convLength, cosTable, sinTable, kernels::default_path()), work.data(), y);
 }
 
 }  // namespace numeric::coder::internal

@@ -24,17 +24,19 @@ void doHalfLengthBluestein(const coder::array<double, 1>& x, coder::array<creal_
         return;
     }
     // The caller's chirp stands in for the filter's own.
+    const kernels::Path path = kernels::default_path();
     ChirpFilter filter;
-    add_half_length_parts(chirp.data(), n, convLength, cosTable, sinTable, filter);
+    add_half_length_parts(chirp.data(), n, convLength, cosTable, sinTable, path, filter);
     std::vector<creal_T> work(chirp_work_entries(convLength));
-    half_length_bluestein(x, y, n, convLength, chirp, filter.spectrum.data(), cosTable, sinTable, cosTableInv,
-                          sinTableInv, filter.cos2, filter.sin2, work.data());
+    half_length_bluestein(x, y, n, convLength, chirp, filter.spectrum.data(),
+                          {cosTable.data(), sinTable.data(), 2, path, nullptr},
+                          {cosTableInv.data(), sinTableInv.data(), 2, path, nullptr}, filter.cos2, filter.sin2,
+                          work.data());
 }
 
 void half_length_bluestein(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y, int n, int convLength,
                            const coder::array<creal_T, 1>& chirp, const creal_T* spectrum,
-                           const coder::array<double, 2>& cosTable, const coder::array<double, 2>& sinTable,
-                           const coder::array<double, 2>& cosTableInv, const coder::array<double, 2>& sinTableInv,
+                           const kernels::Twiddles& forward, const kernels::Twiddles& inverse,
                            const coder::array<double, 2>& cos2, const coder::array<double, 2>& sin2, creal_T* work) {
     const int half = n / 2;
     const int m = convLength / 2;
@@ -53,9 +55,7 @@ void half_length_bluestein(const coder::array<double, 1>& x, coder::array<creal_
         z[t] = kernels::multiply_conj(chirp[half + t - 1], {x[2 * t], 0.0});
     }
 
-    // The half-length tables are the even entries of the L-point tables.
-    const creal_T* g = kernels::chirp_convolution(z, half, spectrum, m, {cosTable.data(), sinTable.data(), 2},
-                                                  {cosTableInv.data(), sinTableInv.data(), 2}, work);
+    const creal_T* g = kernels::chirp_convolution(z, half, spectrum, m, forward, inverse, work);
     for (int t = 0; t < half; ++t) z[t] = kernels::multiply_conj(chirp[t + half - 1], g[t + half - 1]);
 
     // Bins t and t + N/2 from Z[t] and Z[(N/2 - t) mod N/2].

@@ -3,6 +3,7 @@
 // and the full spectrum is recombined from that.
 #include "numeric/fft/fft.h"
 #include "numeric/fft/kernels.h"
+#include "numeric/fft/transform_plan.h"
 
 namespace numeric::coder::internal {
 
@@ -15,50 +16,22 @@ bool half_length_fits(int n, const coder::array<double, 2>& cosTable, const code
     return kernels::is_power_of_two(n) && n >= 2 && cosTable.numel() >= needed && sinTable.numel() >= needed;
 }
 
-}  // namespace
-
-void r2br_r2dit_trig(const coder::array<double, 1>& x, int n, const coder::array<double, 2>& cosTable,
-                     const coder::array<double, 2>& sinTable, coder::array<creal_T, 1>& y) {
-    if (!kernels::is_power_of_two(n) || (n >= 2 && !half_length_fits(n, cosTable, sinTable))) {
-        y.set_size(0);
-        return;
-    }
-    y.set_size(n);
-    if (n > x.numel()) {
-        for (creal_T& v : y) v = {0.0, 0.0};
-    }
-    if (x.numel() == 0) return;
-    if (n == 1) {
-        y[0] = {x[0], 0.0};
-        return;
-    }
-    doHalfLengthRadix2(x, y, n, cosTable, sinTable);
-}
-
-void doHalfLengthRadix2(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y, int n,
-                        const coder::array<double, 2>& cosTable, const coder::array<double, 2>& sinTable) {
-    if (!half_length_fits(n, cosTable, sinTable)) {
-        y.set_size(0);
-        return;
-    }
-    if (y.numel() != n) {
-        y.set_size(n);
-        for (creal_T& v : y) v = {0.0, 0.0};
-    }
+// The transform of doHalfLengthRadix2 on checked sizes; the stages read
+// `half`, the n-point tables at stride 2, whose entries up to n/2 the
+// recombination reads too.
+void half_length_transform(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y, int n,
+                           const kernels::Twiddles& half) {
     const int h = n / 2;
     const int q = h / 2;
-    const double* c = cosTable.data();
-    const double* s = sinTable.data();
+    const double* c = half.cos;
+    const double* s = half.sin;
     creal_T* z = y.data();
 
     // Pairs of samples, at the bit-reversed positions of the half-length
     // transform. An odd count shorter than n leaves its last sample alone.
-    const kernels::Pairing pairing = kernels::pair_samples(x.numel(), n);
-    for (int p = 0; p < pairing.pairs; ++p) z[kernels::bit_reversed(p, h)] = {x[2 * p], x[2 * p + 1]};
-    if (pairing.tail) z[kernels::bit_reversed(pairing.pairs, h)] = {x[2 * pairing.pairs], 0.0};
+    kernels::gather_sample_pairs(x.data(), x.numel(), n, z);
 
-    // The half-length tables are the even entries of the n-point tables.
-    kernels::radix2_stages(z, h, {c, s, 2});
+    kernels::radix2_stages(z, h, half);
 
     // Bin p and its mirror h - p come from the same two half-length values,
     // so each pair is read before any of its four bins is written.
@@ -81,6 +54,44 @@ void doHalfLengthRadix2(const coder::array<double, 1>& x, coder::array<creal_T, 
         z[q] = kernels::recombine(u, u, factor_a(q), factor_b(q));
         z[q + h] = kernels::recombine(u, u, factor_b(q), factor_a(q));
     }
+}
+
+}  // namespace
+
+void radix2_forward(const coder::array<double, 1>& x, int n, const kernels::Twiddles& half,
+                    coder::array<creal_T, 1>& y) {
+    y.set_size(n);
+    if (n > x.numel()) {
+        for (creal_T& v : y) v = {0.0, 0.0};
+    }
+    if (x.numel() == 0) return;
+    if (n == 1) {
+        y[0] = {x[0], 0.0};
+        return;
+    }
+    half_length_transform(x, y, n, half);
+}
+
+void r2br_r2dit_trig(const coder::array<double, 1>& x, int n, const coder::array<double, 2>& cosTable,
+                     const coder::array<double, 2>& sinTable, coder::array<creal_T, 1>& y) {
+    if (!kernels::is_power_of_two(n) || (n >= 2 && !half_length_fits(n, cosTable, sinTable))) {
+        y.set_size(0);
+        return;
+    }
+    radix2_forward(x, n, {cosTable.data(), sinTable.data(), 2, kernels::default_path(), nullptr}, y);
+}
+
+void doHalfLengthRadix2(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y, int n,
+                        const coder::array<double, 2>& cosTable, const coder::array<double, 2>& sinTable) {
+    if (!half_length_fits(n, cosTable, sinTable)) {
+        y.set_size(0);
+        return;
+    }
+    if (y.numel() != n) {
+        y.set_size(n);
+        for (creal_T& v : y) v = {0.0, 0.0};
+    }
+    half_length_transform(x, y, n, {cosTable.data(), sinTable.data(), 2, kernels::default_path(), nullptr});
 }
 
 }  // namespace numeric::coder::internal

@@ -4,7 +4,7 @@
 #include "numeric/fft/kernels.h"
 #include "numeric/fft/transform_plan.h"
 
-namespace numeric::coder {
+namespace numeric::coder::internal {
 
 namespace {
 
@@ -23,6 +23,17 @@ void keep_positive_frequencies(coder::array<creal_T, 1>& spectrum) {
 
 }  // namespace
 
+void analytic_signal(const coder::array<double, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y) {
+    // The spectrum is formed in y and transformed back in place.
+    forward_real(x, plan, y);
+    keep_positive_frequencies(y);
+    inverse_complex(y, plan, y);
+}
+
+}  // namespace numeric::coder::internal
+
+namespace numeric::coder {
+
 void HilbertColumnwise(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y) {
     const int n = x.numel();
     if (n == 0 || n > kMaxTransformLength) {
@@ -30,12 +41,8 @@ void HilbertColumnwise(const coder::array<double, 1>& x, coder::array<creal_T, 1
         return;
     }
     // Both directions have the same length, so one plan serves both: the
-    // inverse tables equal the forward ones up to the sign of the sines. The
-    // spectrum is formed in y and transformed back in place.
-    const std::shared_ptr<internal::TransformPlan> plan = internal::cached_plan(n, true, true);
-    internal::forward_real(x, *plan, y);
-    keep_positive_frequencies(y);
-    internal::inverse_complex(y, *plan, y);
+    // inverse tables equal the forward ones up to the sign of the sines.
+    internal::analytic_signal(x, *internal::cached_plan(n, true, true), y);
 }
 
 void hilbert(const coder::array<double, 2>& x, coder::array<creal_T, 2>& y) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "numeric/fft/fft.h"
 
@@ -90,6 +92,20 @@ void gather_bit_reversed(creal_T* y, int n, Value value) {
 
 }  // namespace
 
+Path default_path() {
+    static const Path path = [] {
+        const char* chosen = std::getenv("NUMERIC_FFT_PATH");
+        if (chosen != nullptr && std::strcmp(chosen, "baseline") == 0) return Path::baseline;
+        return __builtin_cpu_supports("avx2") ? Path::wide : Path::baseline;
+    }();
+    return path;
+}
+
+std::vector<Path> available_paths() {
+    if (__builtin_cpu_supports("avx2")) return {Path::baseline, Path::wide};
+    return {Path::baseline};
+}
+
 bool is_power_of_two(long long n) { return n >= 1 && n <= (1LL << 30) && (n & (n - 1)) == 0; }
 
 long long twiddle_entries_needed(int n, int stride) {
@@ -115,6 +131,10 @@ void radix2_transform(const creal_T* x, int count, int n, const Twiddles& w, cre
 }
 
 void radix2_stages(creal_T* y, int n, const Twiddles& tables) {
+    if (tables.path == Path::wide && n >= 4) {
+        radix2_stages_wide(y, n, tables);
+        return;
+    }
     // The stages read twiddles 1 ... n/2 - 1, and none below 4 points (where
     // the tables may be empty).
     const std::size_t entries = n >= 4 ? static_cast<std::size_t>(n / 2) : 0;
@@ -205,6 +225,15 @@ Pairing pair_samples(int count, int n) {
     }
     if (used > n) used = n;
     return {used / 2, tail};
+}
+
+void gather_sample_pairs(const double* x, int count, int n, creal_T* z) {
+    const Pairing pairing = pair_samples(count, n);
+    gather_bit_reversed(z, n / 2, [x, pairing](int p) {
+        if (p < pairing.pairs) return creal_T{x[2 * p], x[2 * p + 1]};
+        if (pairing.tail && p == pairing.pairs) return creal_T{x[2 * p], 0.0};
+        return creal_T{0.0, 0.0};
+    });
 }
 
 std::vector<creal_T> chirp_spectrum(const creal_T* chirp, int chirpCount, int n, const Twiddles& forward) {

@@ -9,14 +9,40 @@
 
 namespace numeric::coder::internal::kernels {
 
+// The code the radix-2 stages run on: 128-bit vectors, which every x86-64
+// processor has, or 256-bit vectors on a processor with AVX2. Both form every
+// value by the same operations in the same order, so they give the same bits.
+enum class Path { baseline, wide };
+
+// The path the transforms take unless told otherwise: wide where the
+// processor has it, baseline where it does not or where the environment
+// variable NUMERIC_FFT_PATH is "baseline" (read once, on the first call).
+Path default_path();
+
+// Every path this processor runs, baseline first.
+std::vector<Path> available_paths();
+
 // Twiddle factors of a radix-2 transform: entry j is cos[j * stride] +
 // i * sin[j * stride]. A stride of 2 reads the tables of twice the length,
-// which hold the half-length tables at their even entries.
+// which hold the half-length tables at their even entries. The stages that
+// read them run on `path`; on the wide path they read laidOut where it is
+// given (lay_out_wide of the same tables), else lay the tables out per call.
 struct Twiddles {
     const double* cos;
     const double* sin;
     int stride;
+    Path path;
+    const double* laidOut;
 };
+
+// The twiddles of an n-point transform laid out once as the wide stages read
+// them, each stage's in the order of its butterflies; empty unless w.path
+// is wide.
+std::vector<double> lay_out_wide(int n, const Twiddles& w);
+
+// What lay_out_wide gave, as Twiddles::laidOut reads it (null where it gave
+// nothing).
+inline const double* laid_out(const std::vector<double>& pairs) { return pairs.empty() ? nullptr : pairs.data(); }
 
 // True when n is a power of two and 1 <= n <= 2^30.
 bool is_power_of_two(long long n);
@@ -34,6 +60,9 @@ void radix2_transform(const creal_T* x, int count, int n, const Twiddles& w, cre
 // order.
 void radix2_stages(creal_T* y, int n, const Twiddles& w);
 
+// The stages on 256-bit vectors (n >= 4; only on a processor with AVX2).
+void radix2_stages_wide(creal_T* y, int n, const Twiddles& w);
+
 // i with its log2(n) low bits in reverse order (n a power of two): the
 // position at which entry i enters an n-point radix-2 transform.
 int bit_reversed(int i, int n);
@@ -47,6 +76,11 @@ struct Pairing {
     bool tail;
 };
 Pairing pair_samples(int count, int n);
+
+// The pairs of a real input of `count` samples, cut or zero-extended to an
+// even n, placed in bit-reversed order as the n/2-point radix-2 stages take
+// them; zeros where no sample reaches. z holds n/2 entries.
+void gather_sample_pairs(const double* x, int count, int n, creal_T* z);
 
 // The n-point transform with `forward` of chirp (chirpCount values,
 // zero-extended): the filter a chirp convolution multiplies by.

@@ -42,7 +42,7 @@ std::shared_ptr<TransformPlan> cached_plan(int n, bool forward, bool inverse) {
         plan = *found;
         recent_plans.erase(found);
     } else {
-        plan = std::make_shared<TransformPlan>(make_plan(n));
+        plan = std::make_shared<TransformPlan>(make_plan(n, kernels::default_path()));
     }
     if (forward) prepare_forward(*plan);
     if (inverse) prepare_inverse(*plan);

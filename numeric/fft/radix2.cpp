@@ -1,6 +1,7 @@
 // Complex radix-2 transforms of a power-of-two length.
 #include "numeric/fft/fft.h"
 #include "numeric/fft/kernels.h"
+#include "numeric/fft/transform_plan.h"
 
 namespace numeric::coder::internal {
 
@@ -12,6 +13,16 @@ bool radix2_fits(int n, const coder::array<double, 2>& cosTable, const coder::ar
 }
 
 }  // namespace
+
+void radix2_complex(const coder::array<creal_T, 1>& x, int n, const kernels::Twiddles& w,
+                    coder::array<creal_T, 1>& y) {
+    y.set_size(n);
+    if (x.numel() == 0) {
+        for (creal_T& v : y) v = {0.0, 0.0};
+        return;
+    }
+    kernels::radix2_transform(x.data(), x.numel(), n, w, y.data());
+}
 
 void r2br_r2dit_trig_impl(const coder::array<creal_T, 1>& x, int n, const coder::array<double, 2>& cosTable,
                           const coder::array<double, 2>& sinTable, coder::array<creal_T, 1>& y) {
@@ -25,12 +36,7 @@ void r2br_r2dit_trig_impl(const coder::array<creal_T, 1>& x, int n, const coder:
         r2br_r2dit_trig_impl(input, n, cosTable, sinTable, y);
         return;
     }
-    y.set_size(n);
-    if (x.numel() == 0) {
-        for (creal_T& v : y) v = {0.0, 0.0};
-        return;
-    }
-    kernels::radix2_transform(x.data(), x.numel(), n, {cosTable.data(), sinTable.data(), 1}, y.data());
+    radix2_complex(x, n, {cosTable.data(), sinTable.data(), 1, kernels::default_path(), nullptr}, y);
 }
 
 void b_r2br_r2dit_trig(const coder::array<creal_T, 1>& x, int n, const coder::array<double, 2>& cosTable,

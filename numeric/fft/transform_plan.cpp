@@ -14,8 +14,14 @@ std::size_t bytes_of(const coder::array<T, N>& a) {
     return static_cast<std::size_t>(a.numel()) * sizeof(T);
 }
 
+template <typename T>
+std::size_t bytes_of(const std::vector<T>& v) {
+    return v.size() * sizeof(T);
+}
+
 std::size_t bytes_of(const ChirpFilter& f) {
-    return bytes_of(f.chirp) + f.spectrum.size() * sizeof(creal_T) + bytes_of(f.cos2) + bytes_of(f.sin2);
+    return bytes_of(f.chirp) + bytes_of(f.spectrum) + bytes_of(f.cos2) + bytes_of(f.sin2) +
+           bytes_of(f.forwardStages) + bytes_of(f.inverseStages);
 }
 
 // Work memory of the convolutions, or on the radix-2 path room for the copy
@@ -26,11 +32,24 @@ void reserve_work(TransformPlan& plan) {
     if (plan.work.size() < entries) plan.work.resize(entries);
 }
 
+// The twiddles of the radix-2 forward stages (the half-length transform)
+// and of the radix-2 inverse (positive sines).
+kernels::Twiddles forward_half(const TransformPlan& plan, const double* laidOut) {
+    return {plan.cosTable.data(), plan.sinTable.data(), 2, plan.path, laidOut};
+}
+
+kernels::Twiddles inverse_full(const TransformPlan& plan, const double* laidOut) {
+    return {plan.cosTable.data(), plan.positiveSin.data(), 1, plan.path, laidOut};
+}
+
 }  // namespace
 
-TransformPlan make_plan(int n) {
+TransformPlan make_plan(int n, kernels::Path path) {
     TransformPlan plan;
     plan.length = n;
+    // A path this processor lacks falls back to the baseline.
+    const std::vector<kernels::Path> available = kernels::available_paths();
+    plan.path = std::find(available.begin(), available.end(), path) != available.end() ? path : kernels::Path::baseline;
     plan.radix2 = is_radix2_length(n);
     get_algo_sizes(n, plan.radix2, &plan.convLength, &plan.tableLength);
     generate_twiddle_tables(plan.tableLength, plan.radix2, plan.cosTable, plan.sinTable, plan.sinTableInv);
@@ -39,8 +58,12 @@ TransformPlan make_plan(int n) {
 
 void prepare_forward(TransformPlan& plan) {
     if (plan.forwardReady) return;
-    if (!plan.radix2) {
-        plan.forwardFilter = forward_chirp_filter(plan.length, plan.convLength, plan.cosTable, plan.sinTable);
+    if (plan.radix2) {
+        plan.forwardStages = kernels::lay_out_wide(plan.length / 2, forward_half(plan, nullptr));
+    } else {
+        plan.forwardFilter =
+            forward_chirp_filter(plan.length, plan.convLength, plan.cosTable, plan.sinTable, plan.path);
+        lay_out_convolution(plan.forwardFilter, plan.convLength, plan.cosTable, plan.sinTable, plan.sinTableInv);
         reserve_work(plan);
     }
     plan.forwardReady = true;
@@ -54,10 +77,13 @@ void prepare_inverse(TransformPlan& plan) {
         plan.positiveSin = plan.sinTable;
         for (double& s : plan.positiveSin) s = -s;
         plan.positiveSin[0] = 0.0;
+        plan.inverseStages = kernels::lay_out_wide(plan.length, inverse_full(plan, nullptr));
         reserve_work(plan);
     } else {
         // The Bluestein inverse runs on exactly the forward tables.
-        plan.inverseFilter = inverse_chirp_filter(plan.length, plan.convLength, plan.cosTable, plan.sinTable);
+        plan.inverseFilter =
+            inverse_chirp_filter(plan.length, plan.convLength, plan.cosTable, plan.sinTable, plan.path);
+        lay_out_convolution(plan.inverseFilter, plan.convLength, plan.cosTable, plan.sinTable, plan.sinTableInv);
         reserve_work(plan);
     }
     plan.inverseReady = true;
@@ -66,35 +92,38 @@ void prepare_inverse(TransformPlan& plan) {
 std::size_t plan_bytes(const TransformPlan& plan) {
     return sizeof(TransformPlan) + bytes_of(plan.cosTable) + bytes_of(plan.sinTable) + bytes_of(plan.sinTableInv) +
            bytes_of(plan.forwardFilter) + bytes_of(plan.inverseFilter) + bytes_of(plan.positiveSin) +
-           plan.work.size() * sizeof(creal_T);
+           bytes_of(plan.forwardStages) + bytes_of(plan.inverseStages) + bytes_of(plan.work);
 }
 
 void forward_real(const coder::array<double, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y) {
+    prepare_forward(plan);
     if (plan.radix2) {
-        r2br_r2dit_trig(x, plan.length, plan.cosTable, plan.sinTable, y);
+        radix2_forward(x, plan.length, forward_half(plan, kernels::laid_out(plan.forwardStages)), y);
         return;
     }
-    prepare_forward(plan);
     bluestein_forward(x, plan.length, plan.convLength, plan.cosTable, plan.sinTable, plan.sinTableInv,
                       plan.forwardFilter, plan.work.data(), y);
 }
 
 void inverse_complex(const coder::array<creal_T, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y) {
     prepare_inverse(plan);
-    if (plan.radix2 && &x == &y && x.numel() <= plan.length) {
+    if (!plan.radix2) {
+        bluestein_inverse(x, plan.length, plan.convLength, plan.cosTable, plan.sinTable, plan.sinTableInv,
+                          plan.inverseFilter, plan.work.data(), y);
+        return;
+    }
+    const kernels::Twiddles w = inverse_full(plan, kernels::laid_out(plan.inverseStages));
+    if (&x == &y) {
         // In place: the radix-2 transform gathers its input out of order, so
-        // it reads a copy, kept in the plan's work memory.
-        std::copy(x.begin(), x.end(), plan.work.begin());
-        b_r2br_r2dit_trig(coder::array<creal_T, 1>(plan.work.data(), x.numel()), plan.length, plan.cosTable,
-                          plan.positiveSin, y);
-        return;
+        // it reads a copy of the values it uses, kept in the plan's work
+        // memory.
+        const int used = std::min(x.numel(), plan.length);
+        std::copy(x.begin(), x.begin() + used, plan.work.begin());
+        radix2_complex(coder::array<creal_T, 1>(plan.work.data(), used), plan.length, w, y);
+    } else {
+        radix2_complex(x, plan.length, w, y);
     }
-    if (plan.radix2) {
-        b_r2br_r2dit_trig(x, plan.length, plan.cosTable, plan.positiveSin, y);
-        return;
-    }
-    bluestein_inverse(x, plan.length, plan.convLength, plan.cosTable, plan.sinTable, plan.sinTableInv,
-                      plan.inverseFilter, plan.work.data(), y);
+    kernels::scale_by_reciprocal(y.data(), y.numel());
 }
 
 }  // namespace numeric::coder::internal

@@ -14,11 +14,13 @@ namespace numeric::coder::internal {
 // Radix-2 flag, sizes and forward tables of an n-point transform, made in the
 // order every transform follows: flag, get_algo_sizes, generate_twiddle_tables.
 // What a direction needs beyond them (the chirp filters, the positive sines
-// of the radix-2 inverse) and its work memory are added by prepare_forward
-// and prepare_inverse, so that repeated transforms of one length compute
-// them once.
+// of the radix-2 inverse, the twiddles laid out for the wide stages) and its
+// work memory are added by prepare_forward and prepare_inverse, so that
+// repeated transforms of one length compute them once. Its radix-2 stages run
+// on `path`.
 struct TransformPlan {
     int length = 0;
+    kernels::Path path = kernels::Path::baseline;
     unsigned char radix2 = 0;
     int convLength = 0;
     int tableLength = 0;
@@ -31,11 +33,14 @@ struct TransformPlan {
     ChirpFilter forwardFilter;
     ChirpFilter inverseFilter;
     coder::array<double, 2> positiveSin;
+    std::vector<double> forwardStages;
+    std::vector<double> inverseStages;
     std::vector<creal_T> work;
 };
 
-// 1 <= n <= kMaxTransformLength.
-TransformPlan make_plan(int n);
+// 1 <= n <= kMaxTransformLength; the stages run on `path`, or on the
+// baseline where this processor lacks it.
+TransformPlan make_plan(int n, kernels::Path path);
 
 // Adds what the forward or the inverse transforms of the plan need; a plan
 // already prepared is left as it is.
@@ -52,11 +57,27 @@ std::size_t plan_bytes(const TransformPlan& plan);
 std::shared_ptr<TransformPlan> cached_plan(int n, bool forward, bool inverse);
 
 // Forward transform of x (not empty) cut or zero-extended to plan.length.
+// The plan is prepared for it where it is not yet.
 void forward_real(const coder::array<double, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y);
 
 // Inverse transform of x cut or zero-extended to plan.length, scaled by
 // 1/length: on the radix-2 path a multiplication by the reciprocal, on the
-// Bluestein path a division.
+// Bluestein path a division. x and y may be the same array.
 void inverse_complex(const coder::array<creal_T, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y);
+
+// Analytic signal of x (1 <= x.numel() == plan.length) on a plan of both
+// directions, formed in y.
+void analytic_signal(const coder::array<double, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y);
+
+// The forward real transform at a power-of-two n through the half-length
+// transform whose stages read `half` (the n-point tables at stride 2); sizes
+// checked by the caller.
+void radix2_forward(const coder::array<double, 1>& x, int n, const kernels::Twiddles& half,
+                    coder::array<creal_T, 1>& y);
+
+// The n-point complex radix-2 transform of x (not y) on w, x cut or
+// zero-extended; sizes checked by the caller.
+void radix2_complex(const coder::array<creal_T, 1>& x, int n, const kernels::Twiddles& w,
+                    coder::array<creal_T, 1>& y);
 
 }  // namespace numeric::coder::internal

@@ -1,0 +1,83 @@
+// Every path the radix-2 stages can take on this processor gives the bits of
+// the baseline path, on every algorithm: the half-length radix-2 forward
+// transform, the radix-2 inverse, the full-length and the half-length
+// Bluestein forward transforms and the Bluestein inverse, through the
+// forward, inverse and analytic-signal routines of a plan made for the path.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fft_test_helpers.h"
+#include "numeric/fft/transform_plan.h"
+
+namespace {
+
+namespace internal = numeric::coder::internal;
+using internal::kernels::Path;
+
+template <typename Array>
+std::vector<creal_T> values(const Array& y) {
+    return {y.begin(), y.end()};
+}
+
+// Outputs of one length on one path: the forward transform of `samples`
+// values (cut or zero-extended), the inverse of a complex signal and the
+// analytic signal.
+std::vector<std::vector<creal_T>> outputs(int n, int samples, Path path) {
+    const std::vector<double> signal = fft_test::test_signal(samples);
+    std::vector<creal_T> complex(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) complex[i] = {signal[i % samples], -0.5 * signal[(3 * i) % samples]};
+
+    internal::TransformPlan plan = internal::make_plan(n, path);
+    coder::array<creal_T, 1> forward;
+    coder::array<creal_T, 1> inverse;
+    coder::array<creal_T, 1> analytic;
+    internal::forward_real(fft_test::column(signal), plan, forward);
+    internal::inverse_complex(fft_test::complex_column(complex), plan, inverse);
+    if (samples == n) internal::analytic_signal(fft_test::column(signal), plan, analytic);
+    return {values(forward), values(inverse), values(analytic)};
+}
+
+}  // namespace
+
+TEST(FftPaths, BaselineIsAlwaysAvailable) {
+    const std::vector<Path> paths = internal::kernels::available_paths();
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.front(), Path::baseline);
+}
+
+TEST(FftPaths, EveryPathGivesTheBitsOfTheBaseline) {
+    struct Length {
+        int n;
+        int samples;
+        const char* algorithm;
+    };
+    const Length lengths[] = {
+        {1, 1, "radix-2, one point"},
+        {2, 2, "radix-2, two points"},
+        {8, 8, "half-length radix-2 on 4 points (the shortest wide stages)"},
+        {16, 16, "half-length radix-2 on 8 points"},
+        {64, 64, "half-length radix-2, an even number of double stages"},
+        {2048, 2048, "half-length radix-2, an odd number of double stages"},
+        {1024, 1000, "radix-2 on fewer samples"},
+        {7, 7, "full-length Bluestein"},
+        {1001, 1001, "full-length Bluestein, longer"},
+        {999, 1000, "full-length Bluestein, samples cut"},
+        {6, 6, "half-length Bluestein"},
+        {2000, 2000, "half-length Bluestein, longer"},
+        {300, 299, "half-length Bluestein, an unpaired last sample"},
+    };
+    for (const Length& length : lengths) {
+        const auto baseline = outputs(length.n, length.samples, Path::baseline);
+        for (Path path : internal::kernels::available_paths()) {
+            const auto other = outputs(length.n, length.samples, path);
+            const char* routines[] = {"forward", "inverse", "analytic signal"};
+            for (int r = 0; r < 3; ++r) {
+                EXPECT_TRUE(fft_test::same_bits(other[r], baseline[r]))
+                    << length.algorithm << " (N = " << length.n << "), " << routines[r] << ", path "
+                    << static_cast<int>(path);
+            }
+        }
+    }
+}
