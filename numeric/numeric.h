@@ -8,4 +8,5 @@
 #include "numeric/stats/stats.h"
 #include "numeric/filtering/filtering.h"
 #include "numeric/spectral/spectral.h"
+#include "numeric/conditioning/conditioning.h"
 #include "numeric/vibration_parameters/vibration_parameters.h"

@@ -1,0 +1,29 @@
+// The products of a zoom-DFT value, x_k * (c_k - j * s_k), and their
+// blocked sum. The operation order of each product fixes its rounding.
+#pragma once
+
+#include <cstdint>
+
+#include "numeric/common.h"
+#include "numeric/stats/blocked_sum.h"
+
+namespace numeric::coder::internal {
+
+inline creal_T rotated(const creal_T& x, double c, double s) {
+    return {x.re * c + x.im * s, x.im * c - x.re * s};
+}
+
+inline creal_T rotated(double x, double c, double s) { return {x * c, -(x * s)}; }
+
+// Sum over k = 0 ... n - 1 of rotated(x(k), c(k), s(k)), real and imaginary
+// parts summed apart in blocks of 1024; 0 + 0j when n is 0.
+template <typename Sample, typename Cosine, typename Sine>
+creal_T rotated_sum(std::int32_t n, Sample x, Cosine c, Sine s) {
+    if (n <= 0) {
+        return {0.0, 0.0};
+    }
+    return {blocked_sum(n, [&](std::int32_t k) { return rotated(x(k), c(k), s(k)).re; }),
+            blocked_sum(n, [&](std::int32_t k) { return rotated(x(k), c(k), s(k)).im; })};
+}
+
+}  // namespace numeric::coder::internal

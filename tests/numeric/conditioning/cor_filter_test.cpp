@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "numeric/conditioning/conditioning.h"
+#include "rows.h"
+
+namespace {
+
+using namespace conditioning_test;
+namespace nc = numeric::coder;
+
+std::vector<double> sine(double f, double amplitude, int n, double fs) {
+    std::vector<double> x(n);
+    for (int k = 0; k < n; ++k) x[k] = amplitude * std::sin(2 * kPi * f * k / fs);
+    return x;
+}
+
+// Largest deviation of |out| from `level` over the samples away from the
+// filter's 250-sample ends.
+double worst_modulus_error(const coder::array<creal_T, 2>& out, double level) {
+    double worst = 0.0;
+    for (int k = 500; k < out.size(1) - 500; ++k) {
+        worst = std::fmax(worst, std::fabs(std::hypot(out[k].re, out[k].im) - level));
+    }
+    return worst;
+}
+
+TEST(CorFilter, PassesFiftyHertzAndStopsItsNeighbours) {
+    const double fs = 2000.0, amplitude = 2.5;
+    const int n = 8000;  // 200 periods of 50 Hz
+    coder::array<creal_T, 2> out;
+    nc::cor_filter(row(sine(50, amplitude, n, fs)), fs, n, out);
+    ASSERT_EQ(n, out.size(1));
+    EXPECT_LT(worst_modulus_error(out, amplitude), 0.01 * amplitude);
+    // It turns at +50 Hz: the phase advances by 2 pi 50 / fs per sample.
+    const int k = n / 2;
+    const double turn = std::atan2(out[k].re * out[k + 1].im - out[k].im * out[k + 1].re,
+                                   out[k].re * out[k + 1].re + out[k].im * out[k + 1].im);
+    EXPECT_NEAR(2 * kPi * 50 / fs, turn, 1e-3);
+    for (double f : {20.0, 100.0}) {
+        nc::cor_filter(row(sine(f, amplitude, n, fs)), fs, n, out);
+        EXPECT_LT(worst_modulus_error(out, 0.0), 0.02 * amplitude) << f;
+    }
+}
+
+TEST(CorFilter, FixedTableMemberMatchesTheDesignAt2000Hz) {
+    const std::vector<double> x = sine(50.3, 1.0, 3000, 2000.0);
+    coder::array<creal_T, 2> designed, fixed;
+    nc::cor_filter(row(x), 2000.0, 3000, designed);
+    nc::cor_filter(row(x), 3000, fixed);
+    ASSERT_EQ(3000, fixed.size(1));
+    for (int k = 0; k < 3000; ++k) {
+        ASSERT_TRUE(same_bits(designed[k].re, fixed[k].re) && same_bits(designed[k].im, fixed[k].im)) << k;
+    }
+}
+
+TEST(CorFilter, CountsAndInvalidRates) {
+    const coder::array<double, 2> x = row(sine(50, 1.0, 1200, 2000.0));
+    coder::array<creal_T, 2> out;
+    for (double N : {0.0, 0.5, -2.0, kNaN}) {
+        nc::cor_filter(x, 2000.0, N, out);
+        EXPECT_EQ(1, out.size(0));
+        EXPECT_EQ(0, out.size(1)) << N;
+    }
+    nc::cor_filter(x, 2000.0, 1e9, out);
+    EXPECT_EQ(1200, out.size(1));
+    // Only the first N analytic samples are filtered; the analytic signal
+    // itself spans the whole row.
+    nc::cor_filter(x, 2000.0, 700.9, out);
+    EXPECT_EQ(700, out.size(1));
+    for (double fs : {100.0, 110.0, 0.0, -2000.0, kNaN, kInf}) {
+        nc::cor_filter(x, fs, 600, out);
+        ASSERT_EQ(600, out.size(1)) << fs;
+        for (const creal_T& v : out) {
+            EXPECT_TRUE(std::isnan(v.re));
+            EXPECT_TRUE(std::isnan(v.im));
+        }
+    }
+}
+
+}  // namespace
