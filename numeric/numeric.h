@@ -9,4 +9,5 @@
 #include "numeric/filtering/filtering.h"
 #include "numeric/spectral/spectral.h"
 #include "numeric/conditioning/conditioning.h"
+#include "numeric/rotor_search/rotor_search.h"
 #include "numeric/vibration_parameters/vibration_parameters.h"
