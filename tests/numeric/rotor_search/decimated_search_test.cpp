@@ -2,6 +2,7 @@
 // peak flag, degenerate records, refused rates, a direct recomputation and
 // two threads at once.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <cstring>
@@ -306,8 +307,8 @@ TEST(SearchBands, EveryGridHasItsPointCount) {
 // ------------------------------------------------------------ threads --
 
 TEST(ConverterSearch, TwoThreadsAtOnceGiveTheSerialBits) {
-    const coder::array<double, 2> a = busy_record(16384, 2000, 23.4, 41.0);
-    const coder::array<double, 2> b = busy_record(16384, 2000, 17.9, 8.2);
+    const coder::array<double, 2> a = busy_record(8192, 2000, 23.4, 41.0);
+    const coder::array<double, 2> b = busy_record(8192, 2000, 17.9, 8.2);
     const Result serial_a = run(Mode::converter, a, 2000, 1);
     const Result serial_b = run(Mode::converter, b, 2000, 2);
     Result parallel_a;
@@ -324,6 +325,21 @@ TEST(ConverterSearch, TwoThreadsAtOnceGiveTheSerialBits) {
             EXPECT_TRUE(same_bits(s.flag, q.flag));
         }
     }
+}
+
+// Grid points spread over the cores are each summed in one thread.
+TEST(Search, ThreadCountLeavesTheBitsAlone) {
+    const coder::array<double, 2> x = busy_record(16384, 2000, 48.8, 50.6);
+    const int previous = omp_get_max_threads();
+    omp_set_num_threads(1);
+    const Result one = run(Mode::mains, x, 2000, 1);
+    omp_set_num_threads(previous > 1 ? previous : 4);
+    const Result many = run(Mode::mains, x, 2000, 1);
+    omp_set_num_threads(previous);
+    EXPECT_TRUE(same_bits(one.frequency, many.frequency));
+    EXPECT_TRUE(same_bits(one.amplitude, many.amplitude));
+    EXPECT_TRUE(same_bits(one.level, many.level));
+    EXPECT_TRUE(same_bits(one.flag, many.flag));
 }
 
 }  // namespace
