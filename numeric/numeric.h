@@ -11,7 +11,6 @@
 #include "numeric/conditioning/conditioning.h"
 #include "numeric/rotor_search/rotor_search.h"
 #include "numeric/vibration_parameters/vibration_parameters.h"
-#include "numeric/conditioning/conditioning.h"
 #include "numeric/line_finders/line_finders.h"
 #include "numeric/motor_estimator/motor_estimator.h"
 #include "numeric/trend/trend.h"
