@@ -85,12 +85,16 @@ void qr(const array<double, 2>& A, array<double, 2>& Q, array<double, 2>& R);
 
 // ------------------------------------------- detrending, integration ---
 namespace internal {
-// How the numerical rank of a pivoted QR factor is decided: |R(i, i)| must
-// exceed |R(0, 0)| times the rule's factor. The three rules stay distinct.
+// How the numerical rank of a pivoted QR factor is decided. The first three
+// rules count the leading diagonal entries with |R(i, i)| above |R(0, 0)|
+// times the rule's factor; the fourth counts every diagonal entry that is
+// not exactly zero (NaN included), with no tolerance. The rules stay
+// distinct.
 enum class RankRule : std::uint8_t {
     size_scaled,          // 10 eps * max(m, p), unbounded
     capped_size_scaled,   // min(2^-26, 10 eps * max(m, p)): the zt410_2 line fit
     fixed_three_columns,  // 30 eps: the m x 3 solve
+    nonzero_diagonal,     // no tolerance: the cubic trend fit
 };
 }  // namespace internal
 

@@ -25,6 +25,13 @@ std::int32_t numerical_rank(const array<double, 2>& F, internal::RankRule rule) 
     const std::int32_t p = F.size(1);
     const std::int32_t mn = std::min(m, p);
     if (mn <= 0) return 0;
+    std::int32_t rank = 0;
+    if (rule == internal::RankRule::nonzero_diagonal) {
+        for (std::int32_t k = 0; k < mn; ++k) {
+            if (F(k, k) != 0.0) ++rank;
+        }
+        return rank;
+    }
     const double largest = static_cast<double>(std::max(m, p));
     double factor = 0.0;
     switch (rule) {
@@ -33,9 +40,9 @@ std::int32_t numerical_rank(const array<double, 2>& F, internal::RankRule rule) 
             factor = std::min(1.4901161193847656e-08, ten_eps * largest);
             break;
         case internal::RankRule::fixed_three_columns: factor = 6.661338147750939e-15; break;
+        case internal::RankRule::nonzero_diagonal: break;
     }
     const double tol = std::fabs(F(0, 0)) * factor;
-    std::int32_t rank = 0;
     while (rank < mn && !(tol >= std::fabs(F(rank, rank)))) ++rank;
     return rank;
 }
