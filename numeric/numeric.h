@@ -13,4 +13,6 @@
 #include "numeric/vibration_parameters/vibration_parameters.h"
 #include "numeric/line_finders/line_finders.h"
 #include "numeric/motor_estimator/motor_estimator.h"
+#include "numeric/vibration_parameters/vibration_parameters.h"
+#include "numeric/conditioning/conditioning.h"
 #include "numeric/trend/trend.h"

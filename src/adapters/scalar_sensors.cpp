@@ -94,6 +94,8 @@ bool DataParsing::computeModule11() {
         const auto shown = std::find_if(visualizations.begin(), visualizations.end(),
                                         [&](const visualization& v) { return shows(v, "TEMPERATURE", result); });
         if (shown == visualizations.end()) return;
+        // Reprocessing raises no notifications.
+        if (shown->rul_active && !history) analyzeRul(*shown);
         if (reading < kLowestTemperature)
             temperatureFault(result, "TEMPERATURE", base, false);
         else

@@ -47,6 +47,9 @@ public:
     void readData();
     // One sample: `hex` is most significant digit first.
     static double string_to_double(std::string hex, int c_type);
+    // The `count` digits of `data` at `from`, byte pairs in reverse order:
+    // a little-endian number written most significant digit first, and back.
+    static std::string reversed_bytes(const std::string& data, std::size_t from, std::size_t count);
     // Decodes one row by its form; returns why the row is rejected (its data
     // do not fit the form's layout, hold digits that are not hexadecimal or
     // a series time without a date), empty when it is accepted.
@@ -81,10 +84,11 @@ public:
 
     // Moving medians, trends and remaining life of stored values.
     void computeMiddle(std::vector<visualization> visualizations, int window, int index);
-    void computeTrend(std::string trend_start, int rul_days, std::vector<visualization> visualizations,
+    void computeTrend(std::string trend_start, int horizon_days, std::vector<visualization> visualizations,
                       int index);
+    // The stored forecast of a visualization read back: notifications when a
+    // forecast value passes its orange threshold.
     void analyzeRul(visualization v);
-    void updateRul(int index, std::map<std::string, std::string> rul_data);
 
     // Module adapters, one per module type; each returns true when it
     // appended a result.

@@ -1,16 +1,18 @@
-// Moving medians of stored values, and the medians, trends and
-// monotonicities that the stored-value jobs hand back to a result. Trends
-// are NOT YET BUILT: computeTrend leaves the results as they are.
+// Moving medians and trends of stored values, and the medians, trends and
+// monotonicities that the stored-value jobs hand back to a result.
 #include <cmath>
 #include <limits>
 
 #include "pipeline/DataParsing.h"
 #include "service/command_line.h"
 #include "trend/Middle2.h"
+#include "trend/Trend.h"
 
 namespace {
 
 constexpr double kLargestLatest = 1000000.0;
+// Below this rotor frequency the machine stands: no trend is evaluated.
+constexpr double kLowestFrm = 0.1;
 
 }  // namespace
 
@@ -35,7 +37,38 @@ void DataParsing::computeMiddle(std::vector<visualization> visualizations, int w
     updateLatest("middle", index, job.write());
 }
 
-void DataParsing::computeTrend(std::string, int, std::vector<visualization>, int) {}
+void DataParsing::computeTrend(std::string trend_start, int horizon_days, std::vector<visualization> visualizations,
+                               int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= results.size()) return;
+    const int channel = visualizations.empty() ? 0 : visualizations.front().channel_id;
+    const int control_point = visualizations.empty() ? 0 : visualizations.front().control_point_id;
+    const auto& named = results[static_cast<std::size_t>(index)].values;
+    std::vector<std::string> names;
+    std::map<std::string, int> ids;
+    std::map<std::string, int> rul_ids;
+    int frm_visualization_id = 0;
+    for (const auto& v : visualizations) {
+        if (v.trend == 1 && named.count(v.name_param) != 0) {
+            names.push_back(v.name_param);
+            ids[v.name_param] = v.id;
+            if (v.rul_active) rul_ids[v.name_param] = v.id;
+        }
+        if (v.name_param == "FRM") frm_visualization_id = v.id;
+    }
+    const int status_calc = packet.kind == 1 ? 2 : 0;
+    const auto frm = values.find("FRM");
+    if (frm == values.end() || !(static_cast<double>(frm->second) > kLowestFrm)) return;
+
+    Trend job(db, source, packet_id, trend_start, horizon_days, names, logger, ids, rul_ids, frm_visualization_id,
+              status_calc);
+    if (names.empty()) return;
+    job.calculateTrend(visualizations);
+    const auto [trends, monotones] = job.write();
+    updateLatest("trend", index, trends);
+    updateLatest("monotone", index, monotones);
+    job.rulNotification(channel, control_point, organization_alias, visualizations);
+    job.rulWrite();
+}
 
 void DataParsing::updateLatest(std::string kind, int index, std::map<std::string, double> values) {
     if (index < 0 || static_cast<std::size_t>(index) >= results.size()) return;

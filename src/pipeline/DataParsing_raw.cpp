@@ -66,15 +66,6 @@ std::string non_hex_reason(const std::string& data, std::size_t at) {
     return "digit " + std::to_string(at - 1) + " is not hexadecimal: " + quoted_text(data.substr(at, 1));
 }
 
-// The `count` digits at `from`, byte pairs in reverse order: the
-// little-endian number written most significant digit first.
-std::string reversed_bytes(const std::string& data, std::size_t from, std::size_t count) {
-    std::string text;
-    text.reserve(count);
-    for (std::size_t pair = from + count; pair > from; pair -= 2) text.append(data, pair - 2, 2);
-    return text;
-}
-
 // Key of a series record: the UTC second, with the milliseconds when the
 // time counts them (always three digits, so keys of one second never mix).
 // Empty for a time that has no calendar date.
@@ -117,6 +108,13 @@ std::string layout_misfit(const raw& row, Form form, std::size_t digits) {
 }
 
 }  // namespace
+
+std::string DataParsing::reversed_bytes(const std::string& data, std::size_t from, std::size_t count) {
+    std::string text;
+    text.reserve(count);
+    for (std::size_t pair = from + count; pair > from; pair -= 2) text.append(data, pair - 2, 2);
+    return text;
+}
 
 double DataParsing::string_to_double(std::string hex, int c_type) {
     switch (c_type) {

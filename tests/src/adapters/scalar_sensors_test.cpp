@@ -294,6 +294,86 @@ TEST_F(ScalarSensors, TemperatureSeriesOfModule11) {
     EXPECT_TRUE(unshown->results[0].values.empty());
 }
 
+// The temperature of module type 11 with a stored forecast: orange 80.
+class StoredForecast : public ScalarSensors {
+protected:
+    StoredForecast() {
+        database.exec("INSERT INTO list_of_messages (code, visible, description) VALUES ('R1', true, 'rul');"
+                      "INSERT INTO recommendation (id, message_code, type_message_id, enabled) VALUES (2, 'R1', 6, true);"
+                      "UPDATE visualization SET rul_active = true, orange = 80, value_at = '2026-03-05 06:00:00', "
+                      "message_settings = '{\"rulActive\": [{\"codeMessage\": \"R1\", \"recommendations\": [2]}]}' "
+                      "WHERE id = 624");
+        packet(50, 2003, 11, 1);
+        series(50, {{utc_seconds(7, 0, 9), 21}});
+    }
+    static std::string record(int64_t offset, float value) {
+        return little_endian(static_cast<uint64_t>(offset), 8) + little_endian(std::bit_cast<uint32_t>(value), 4);
+    }
+    void store(const std::string& digits) {
+        database.exec("DELETE FROM notification; UPDATE visualization SET rul_data = decode('" + digits +
+                      "', 'hex') WHERE id = 624");
+    }
+    visualization temperature() {
+        for (const auto& v : Visualization(storage.get(), 2003).getData({1}, 323, 201))
+            if (v.id == 624) return v;
+        throw std::runtime_error("no visualization 624");
+    }
+};
+
+TEST_F(StoredForecast, ValuesAboveOrangeRaiseOneNotificationWithTheSpanInHours) {
+    const struct {
+        std::string digits;
+        int rows;
+        const char* hours;
+    } cases[] = {
+        {record(0, 79.9f) + record(600, 80.0f), 0, ""},
+        {record(0, 79.9f) + record(7200000, 80.1f), 1, "2000"},
+        {record(-7200, 80.1f) + record(-3600, 1.0f), 1, "1"},
+        {record(600, 80.1f) + "0011", 1, "0"},
+        {"", 0, ""},
+    };
+    const auto parsing = opened.open(storage.get(), &log, 50);
+    for (const auto& c : cases) {
+        store(c.digits);
+        parsing->analyzeRul(temperature());
+        const auto rows = database.exec("SELECT additional_info, date_of_creation, diagnostic_mode, type_message_id, "
+                                        "status, recommendation_id, visualization_id, channel_id, control_point_id, "
+                                        "source FROM notification WHERE message_code = 'R1'");
+        ASSERT_EQ(static_cast<int>(rows.size()), c.rows) << c.digits;
+        if (c.rows == 0) continue;
+        EXPECT_EQ(rows[0][0].as<std::string>(), c.hours);
+        EXPECT_EQ(rows[0][1].as<std::string>(), "2026-03-05 06:00:00");
+        EXPECT_FALSE(rows[0][2].as<bool>());
+        EXPECT_EQ(rows[0][3].as<int>(), 6);
+        EXPECT_EQ(rows[0][4].as<int>(), 0);
+        EXPECT_EQ(rows[0][5].as<int>(), 2);
+        EXPECT_EQ(rows[0][6].as<int>(), 624);
+        EXPECT_EQ(rows[0][7].as<int>(), 323);
+        EXPECT_EQ(rows[0][8].as<int>(), 201);
+        EXPECT_EQ(rows[0][9].as<long>(), 2003);
+    }
+}
+
+TEST_F(StoredForecast, TextOutsideTheFormatIsOnlyLogged) {
+    PrintLog console(true, false, "");
+    const auto parsing = opened.open(storage.get(), &console, 50);
+    visualization v = temperature();
+    v.rul_data = "\\x" + record(0, 90.0f) + "zz";
+    testing::internal::CaptureStdout();
+    parsing->analyzeRul(v);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("remaining-life data of visualization 624 is not hexadecimal"), std::string::npos) << out;
+    EXPECT_EQ(count("SELECT count(*) FROM notification"), 0);
+}
+
+TEST_F(StoredForecast, TemperaturePacketRaisesItUnlessReprocessing) {
+    store(record(600, 90.0f));
+    run(50, true);
+    EXPECT_EQ(count("SELECT count(*) FROM notification WHERE message_code = 'R1'"), 0);
+    run(50);
+    EXPECT_EQ(count("SELECT count(*) FROM notification WHERE message_code = 'R1'"), 1);
+}
+
 TEST_F(ScalarSensors, TemperatureOfModule103) {
     struct Case {
         double reading;
