@@ -11,3 +11,4 @@
 #include "numeric/vibration_parameters/vibration_parameters.h"
 #include "numeric/conditioning/conditioning.h"
 #include "numeric/line_finders/line_finders.h"
+#include "numeric/motor_estimator/motor_estimator.h"
