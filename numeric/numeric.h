@@ -10,3 +10,4 @@
 #include "numeric/spectral/spectral.h"
 #include "numeric/vibration_parameters/vibration_parameters.h"
 #include "numeric/conditioning/conditioning.h"
+#include "numeric/motor_estimator/motor_estimator.h"
