@@ -12,15 +12,15 @@
 
 namespace {
 
-// Source 3001 (real data, wattmeter scheme 4, revision 1) measures control
+// Source 3001 (real data, phase voltages, wattmeter scheme 4, revision 1) measures control
 // point 204 through channel 331; source 3002 (simulated data, axis order
 // "bca", low-current rule) control point 205 through channel 332. Motors
 // of 1 pole pair: 402 of rated current 10, 403 of 30,000. Visualizations of the sixteen names on channel 331 and
 // of "I_A", "U_A", "U_B", "P" on channel 332.
 const char* const kElectricalPlant = R"SQL(
 INSERT INTO module (id, source, type_module, revision, gateway_id, broadcasting_period, config, multichannel) VALUES
-    (31, 3001, 3, 1, 1, 10, '0x40000', false),
-    (32, 3002, 3, 1, 1, 10, '0x10100000', false);
+    (31, 3001, 3, 1, 1, 10, '0x40001', false),
+    (32, 3002, 3, 1, 1, 10, '0x10100001', false);
 INSERT INTO control_point (id, aggregate_id, name, significance_coefficient) VALUES
     (204, 100, 'Feeder', 1.0), (205, 100, 'Feeder 2', 1.0);
 INSERT INTO channel (id, source, raw_param, axis_order) VALUES (331, 3001, '', ''), (332, 3002, '', 'bcaabc');
@@ -159,12 +159,21 @@ TEST_F(ElectricalAdapter, PhaseMapAndLowCurrentRule) {
     packet(60, 3002, 3, 4);
     const char* letters[3] = {"a", "b", "c"};
     const double amplitudes[3] = {100, 200, 300};
-    for (int p = 0; p < 3; ++p)
-        int32_row(60, 5, letters[p], distorted_counts(n, 500.0, amplitudes[p], 0), kUnitScale);
+    double rms[3];  // of the rounded counts: ten phases per period, no averaging of the rounding
+    for (int p = 0; p < 3; ++p) {
+        std::vector<double> counts(n);
+        double squares = 0.0;
+        for (int k = 0; k < n; ++k) {
+            counts[k] = std::round(amplitudes[p] * std::cos(2.0 * kPi * 50.0 * k / 500.0));
+            squares += counts[k] * counts[k];
+        }
+        rms[p] = std::sqrt(squares / n);
+        int32_row(60, 5, letters[p], counts, kUnitScale);
+    }
     const auto voltages = run(60);
     ASSERT_EQ(voltages->results.size(), 1u);
-    EXPECT_NEAR(voltages->results[0].values.at("U_A"), 200 * std::sqrt(1.0025 / 2.0), 0.01);
-    EXPECT_NEAR(voltages->results[0].values.at("U_B"), 300 * std::sqrt(1.0025 / 2.0), 0.01);
+    EXPECT_NEAR(voltages->results[0].values.at("U_A"), rms[1], 1e-4);
+    EXPECT_NEAR(voltages->results[0].values.at("U_B"), rms[2], 1e-4);
 
     // Bit 0x100000, rated current 30,000: a phase-A current of 9,000 A reads 0.
     packet(61, 3002, 3, 8);
