@@ -9,6 +9,7 @@
 #include "numeric/conditioning/zoom_dft.h"
 #include "numeric/filtering/filtering.h"
 #include "numeric/motor_estimator/mixing.h"
+#include "numeric/conditioning/sample_count.h"
 #include "numeric/motor_estimator/motor_estimator.h"
 #include "numeric/motor_estimator/record_rms.h"
 #include "numeric/stats/complex_order.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "numeric/motor_estimator/motor_estimator.h"
+#include "numeric/conditioning/sample_count.h"
 
 namespace numeric::coder::internal {
 namespace {

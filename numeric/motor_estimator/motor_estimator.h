@@ -142,9 +142,5 @@ struct SidebandBands {
 };
 SidebandBands sideband_bands(double f, double p);
 
-// Number of leading samples a count N selects from a record of `available`
-// samples: 0 for N NaN or below 1, else min(floor(N), available).
-std::int32_t samples_used(double N, std::int32_t available);
-
 }  // namespace internal
 }  // namespace numeric::coder

@@ -7,6 +7,7 @@
 #include "numeric/conditioning/rotated_sum.h"
 #include "numeric/conditioning/zoom_dft.h"
 #include "numeric/motor_estimator/mixing.h"
+#include "numeric/conditioning/sample_count.h"
 #include "numeric/motor_estimator/motor_estimator.h"
 #include "numeric/spectral/spectral.h"
 #include "numeric/stats/extrema.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr double kGrid = 0.002;
 // Below this many cos/sin pairs the combined scan stays on its own thread.
-constexpr double kParallelPairs = 32768.0;
+constexpr double kParallelPairs = 262144.0;
 
 struct Strongest {
     double magnitude;

@@ -128,13 +128,16 @@ TEST(WeakLine, Rules) {
     }
 }
 
-// Supply line and two slip sidebands, both members and every pole-pair
-// count: the combined scan of p > 1 biases the slip by about +0.002.
+// Supply line and two slip sidebands, every pole-pair count: the combined
+// scan of p > 1 biases the slip by about +0.002. The control grid only
+// changes the coarse scan, so it runs at one slip.
 TEST(MotorEstimate, FullChain) {
     constexpr double P = 5500.0;
     for (const Member& member : kMembers) {
+        const bool control = (member.option_word & kFrequencyControlBit) != 0U;
         for (double p : {1.0, 2.0, 3.0, 4.0}) {
             for (double s : {0.01, 0.02, 0.04}) {
+                if (control && s != 0.02) continue;
                 SCOPED_TRACE(testing::Message() << member.name << " p " << p << " s " << s);
                 const double Frm = (1.0 - s) * 50.0 / p;
                 const coder::array<double, 2> x =
