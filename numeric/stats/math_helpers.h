@@ -24,6 +24,12 @@ double rt_powd_snf(double a, double b);
 // machine epsilon of an integer gives a zero with the sign of x.
 double rt_remd_snf(double x, double y);
 
+// Complex quotient a / b, by the ratio of the smaller to the larger part of
+// b (Smith's method), so no intermediate overflows needlessly; a b with
+// equal-magnitude parts divides by the halved signs. b = 0 gives the
+// infinities or NaNs of the real divisions.
+creal_T complex_divide(const creal_T& a, const creal_T& b);
+
 // 32-bit division truncating toward zero: a zero divisor saturates
 // (INT32_MIN for a negative numerator, INT32_MAX otherwise) and
 // INT32_MIN / -1 wraps to INT32_MIN instead of trapping.

@@ -1,9 +1,8 @@
-// Adapters of the vibration and electrical modules. NOT YET BUILT: until
+// Adapters of the vibration modules. NOT YET BUILT: until
 // their numeric modules land, each appends no result and reports false.
 #include "pipeline/DataParsing.h"
 
 bool DataParsing::computeModule1(DataMotor*, DataBearing*) { return false; }
-bool DataParsing::computeModule3(DataMotor*, DataBearing*) { return false; }
 bool DataParsing::computeModule5(DataMotor*, DataBearing*) { return false; }
 bool DataParsing::computeModule6(DataMotor*, DataBearing*) { return false; }
 bool DataParsing::computeModule6_single(DataMotor*, DataBearing*) { return false; }

@@ -15,7 +15,7 @@
 #include "pipeline/DataParsing.h"
 #include "service/packet_sequence.h"
 #include "supervision/ModuleWork.h"
-#include "support/plant_fixture.h"
+#include "support/packet_road.h"
 
 namespace {
 
@@ -56,17 +56,6 @@ INSERT INTO list_of_messages (code, visible, description) VALUES ('28', true, 't
 
 constexpr double kNoSensor = -32767.0;
 
-// Little-endian hexadecimal digits of the low `bytes` bytes.
-std::string little_endian(uint64_t bits, int bytes) {
-    std::string text;
-    char pair[3];
-    for (int i = 0; i < bytes; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned>((bits >> (8 * i)) & 0xFF));
-        text += pair;
-    }
-    return text;
-}
-
 // Seconds of a UTC time on the fixture's day, 2026-03-05.
 int64_t utc_seconds(int hour, int minute, int second) {
     std::tm t{};
@@ -79,16 +68,10 @@ int64_t utc_seconds(int hour, int minute, int second) {
     return static_cast<int64_t>(timegm(&t));
 }
 
-class ScalarSensors : public PlantTest {
+class ScalarSensors : public PacketRoadTest {
 protected:
     ScalarSensors() { database.exec(kScalarPlant); }
 
-    void packet(int id, long source, int type_mod, int type_param, int kind = 0) {
-        database.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, kind) VALUES (" +
-                      std::to_string(id) + ", " + std::to_string(source) + ", " + std::to_string(type_mod) + ", " +
-                      std::to_string(type_param) + ", TIMESTAMP '2026-03-05 07:05:00' + INTERVAL '" + std::to_string(id) +
-                      " seconds', " + std::to_string(kind) + ")");
-    }
     // A raw row of `form`: 32-bit samples (encoding 6 signed, 7 float).
     void samples(int id, int form, const std::vector<double>& values, int c_type = 6) {
         std::string hex;
@@ -113,43 +96,10 @@ protected:
         for (const char c : name) hex += little_endian(static_cast<unsigned char>(c), 1);
         row(id, 15, 7, "", hex + little_endian(std::bit_cast<uint32_t>(value), 4));
     }
-    void row(int id, int form, int c_type, const std::string& sub_channel, const std::string& hex) {
-        database.exec("INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data) VALUES (" +
-                      std::to_string(id) + ", " + std::to_string(form) + ", " + std::to_string(c_type) + ", '" +
-                      sub_channel + "', decode('" + hex + "', 'hex'))");
-    }
-
-    // The main loop's road for one packet.
-    void process(int id, bool reprocessing = false) {
-        Calculation instance(storage.get(), 1);
-        ModuleWork supervisor(storage.get(), &log);
-        const PacketServices services{storage.get(), &log, &opened.cache, &instance, &supervisor};
-        PacketPass pass;
-        pass.id = id;
-        pass.reprocessing = reprocessing;
-        pass.source_filter = database.exec("SELECT source FROM param_info WHERE id = " + std::to_string(id))[0][0]
-                                 .as<long>();
-        StatusSlots slots;
-        process_packet(services, pass, slots);
-    }
-
-    // The adapter run of one packet on its own, for the result list.
-    std::unique_ptr<DataParsing> run(int id, bool history = false) {
-        auto parsing = opened.open(storage.get(), &log, id, history);
-        for (const auto& point : opened.aggregate->control_points) {
-            parsing->setControlPoint(point);
-            parsing->run(true);
-        }
-        return parsing;
-    }
-
-    int count(const std::string& sql) { return database.exec(sql)[0][0].as<int>(); }
     long hardware_status(long source) {
         const auto rows = database.exec("SELECT hardware_status FROM module WHERE source = " + std::to_string(source));
         return rows[0][0].is_null() ? 0 : rows[0][0].as<long>();
     }
-
-    OpenedPacket opened;
 };
 
 TEST_F(ScalarSensors, PressureSeriesGivesOneResultPerEntryInTimeOrder) {

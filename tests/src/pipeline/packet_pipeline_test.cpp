@@ -136,8 +136,9 @@ TEST_F(PacketPipeline, PacketWithoutOrWithBrokenRawRowsIsInvalid) {
 }
 
 TEST_F(PacketPipeline, AdapterChoiceByModuleAndPacketType) {
-    // The vibration and electrical adapters not yet built report false, so
-    // `calculated` drops from true exactly when one of them ran.
+    // The vibration adapters not yet built report false, so `calculated`
+    // drops from true exactly when one of them ran; the electrical adapter
+    // (module type 3) shows its run by the result it appends.
     struct Case {
         int type_mod;
         int type_param;
@@ -156,17 +157,20 @@ TEST_F(PacketPipeline, AdapterChoiceByModuleAndPacketType) {
     };
     const auto parsing = open_packet(1);
     parsing->readData();
+    std::size_t electrical_runs = 0;
     for (const auto& c : cases) {
         parsing->type_mod = c.type_mod;
         parsing->type_param = c.type_param;
         module->multichannel = c.multichannel;
         parsing->calculated = true;
+        const std::size_t results_before = parsing->results.size();
         parsing->setControlPoint(point(c.control_point));
         parsing->run(true);
-        EXPECT_EQ(parsing->calculated, !c.adapter_runs)
-            << "module type " << c.type_mod << ", packet type " << c.type_param;
+        const bool ran = c.type_mod == 3 ? parsing->results.size() > results_before : !parsing->calculated;
+        EXPECT_EQ(ran, c.adapter_runs) << "module type " << c.type_mod << ", packet type " << c.type_param;
+        if (c.type_mod == 3 && ran) ++electrical_runs;
     }
-    EXPECT_TRUE(parsing->results.empty());
+    EXPECT_EQ(parsing->results.size(), electrical_runs);
 }
 
 TEST_F(PacketPipeline, RunMapsTheAxesOfTheModulesOwnChannel) {

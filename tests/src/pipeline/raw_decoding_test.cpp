@@ -9,20 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "pipeline/DataParsing.h"
+#include "support/packet_road.h"
 
 namespace {
-
-// `bytes` bytes of `bits`, least significant first, as hexadecimal digits.
-std::string little_endian(uint64_t bits, int bytes) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (int i = 0; i < bytes; ++i) {
-        const unsigned byte = (bits >> (8 * i)) & 0xFF;
-        text += digits[byte >> 4];
-        text += digits[byte & 0xF];
-    }
-    return text;
-}
 
 uint32_t float_bits(float value) {
     uint32_t bits;

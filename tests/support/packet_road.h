@@ -1,0 +1,39 @@
+// Tests of adapters on the fixture plant: packets and raw rows written into
+// the database, run through the main loop's road or through the adapters
+// alone.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/plant_fixture.h"
+
+// `bytes` bytes of `bits`, least significant first, as hexadecimal digits.
+std::string little_endian(uint64_t bits, int bytes);
+
+class PacketRoadTest : public PlantTest {
+protected:
+    // A measurement packet received `id` seconds after 2026-03-05 07:05:00.
+    void packet(int id, long source, int type_mod, int type_param, int kind = 0,
+                const std::string& param_settings = "");
+    // A raw row with its settings JSON text ("" for none).
+    void row(int id, int form, int c_type, const std::string& sub_channel, const std::string& hex,
+             const std::string& settings = "");
+    // A raw row of signed 32-bit samples (encoding 6).
+    void int32_row(int id, int form, const std::string& sub_channel, const std::vector<double>& values,
+                   const std::string& settings = "");
+
+    // The main loop's road for one packet.
+    void process(int id, bool reprocessing = false);
+    // The adapter run of one packet for each control point, for the result list.
+    std::unique_ptr<DataParsing> run(int id, bool history = false);
+
+    int count(const std::string& sql);
+
+    OpenedPacket opened;
+
+private:
+    std::string quoted_or_null(const std::string& text);
+};
