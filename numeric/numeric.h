@@ -10,3 +10,5 @@
 #include "numeric/spectral/spectral.h"
 #include "numeric/vibration_parameters/vibration_parameters.h"
 #include "numeric/conditioning/conditioning.h"
+#include "numeric/line_finders/line_finders.h"
+#include "numeric/motor_estimator/motor_estimator.h"

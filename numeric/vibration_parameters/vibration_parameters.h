@@ -3,5 +3,7 @@
 #pragma once
 
 #include "numeric/vibration_parameters/axis_statistics.h"
+#include "numeric/vibration_parameters/bearing_lines.h"
+#include "numeric/vibration_parameters/defect_rules.h"
 #include "numeric/vibration_parameters/output_table.h"
 #include "numeric/vibration_parameters/status_words.h"

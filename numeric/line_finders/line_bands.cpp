@@ -1,0 +1,32 @@
+#include "numeric/line_finders/line_bands.h"
+
+namespace numeric::coder::internal {
+
+line_band rotor_line_band(std::int32_t h, double f) {
+    if (h == 1) {
+        return {f - 0.2, 0.002, f + 0.2};
+    }
+    if (h == 2) {
+        return {(f + f) - 0.5, 0.005, (f + f) + 0.5};
+    }
+    return {f * 3.0 - 1.5, 0.015, f * 3.0 + 1.5};
+}
+
+line_band zt410_rotor_line_band(double f) { return {f - 0.1, 0.001, f + 0.1}; }
+
+line_band harmonic_band(std::int32_t h, double f) {
+    const double w = h == 1 ? 0.2 : (h == 2 ? 0.4 : 0.6);
+    const double centre = static_cast<double>(h) * f;
+    return {centre - w, w / 100.0, centre + w};
+}
+
+line_band supply_line_band(std::int32_t line) {
+    if (line == 1) {
+        return {49.8, 0.002, 50.2};
+    }
+    return {99.6, 0.004, 100.4};
+}
+
+line_band oil_whirl_band(double f) { return {0.4 * f, 0.01, f * 0.48}; }
+
+}  // namespace numeric::coder::internal

@@ -1,0 +1,111 @@
+// Sideband search: the slip from the strongest pair of lines around the
+// supply line.
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "numeric/conditioning/rotated_sum.h"
+#include "numeric/conditioning/zoom_dft.h"
+#include "numeric/motor_estimator/mixing.h"
+#include "numeric/motor_estimator/motor_estimator.h"
+#include "numeric/spectral/spectral.h"
+#include "numeric/stats/extrema.h"
+#include "numeric/stats/math_helpers.h"
+
+namespace numeric::coder {
+namespace {
+
+constexpr double kGrid = 0.002;
+// Below this many cos/sin pairs the combined scan stays on its own thread.
+constexpr double kParallelPairs = 32768.0;
+
+struct Strongest {
+    double magnitude;
+    std::int32_t position;  // 1-based
+};
+
+// Largest magnitude of the values (NaN skipped, the first of equals).
+Strongest strongest(const array<creal_T, 2>& values) {
+    std::vector<double> magnitudes(static_cast<std::size_t>(values.size(1)));
+    for (std::int32_t i = 0; i < values.size(1); ++i) {
+        magnitudes[static_cast<std::size_t>(i)] = rt_hypotd_snf(values[i].re, values[i].im);
+    }
+    Strongest s;
+    internal::maximum(magnitudes.data(), values.size(1), &s.magnitude, &s.position);
+    return s;
+}
+
+// S(k) = sum over i = 1 ... n of x_i w_i (e^(-j i 2 pi fL(k) 0.002) +
+// e^(-j i 2 pi fR(k) 0.002)), fL(k) = L1 + 0.002 k, fR(k) = R2 - 0.002 k:
+// the coherent Hann-windowed sum at two mirror frequencies. Each value is
+// summed in one thread in the library's order.
+void combined_scan(const array<creal_T, 2>& x, std::int32_t n, double L1, double R2, std::int32_t count,
+                   array<creal_T, 2>& S) {
+    array<double, 1> window;
+    hanning(static_cast<double>(n), window);
+    S.set_size(1, count);
+    const creal_T* xs = x.data();
+    const double* ws = window.data();
+    creal_T* out = S.data();
+    const bool parallel = count > 1 && 2.0 * count * static_cast<double>(n) >= kParallelPairs;
+#pragma omp parallel if (parallel)
+    {
+        std::vector<double> c(static_cast<std::size_t>(n));
+        std::vector<double> s(static_cast<std::size_t>(n));
+#pragma omp for schedule(static)
+        for (std::int32_t k = 0; k < count; ++k) {
+            const double wL = internal::kTwoPi * (L1 + static_cast<double>(k) * kGrid);
+            const double wR = internal::kTwoPi * (R2 - static_cast<double>(k) * kGrid);
+            for (std::int32_t i = 0; i < n; ++i) {
+                const double phase_left = static_cast<double>(i + 1) * wL * kGrid;
+                const double phase_right = static_cast<double>(i + 1) * wR * kGrid;
+                c[static_cast<std::size_t>(i)] = ws[i] * (std::cos(phase_left) + std::cos(phase_right));
+                s[static_cast<std::size_t>(i)] = ws[i] * (std::sin(phase_left) + std::sin(phase_right));
+            }
+            out[k] = internal::rotated_sum(
+                n, [xs](std::int32_t i) { return xs[i]; },
+                [&c](std::int32_t i) { return c[static_cast<std::size_t>(i)]; },
+                [&s](std::int32_t i) { return s[static_cast<std::size_t>(i)]; });
+        }
+    }
+}
+
+}  // namespace
+
+void cor_left_and_right(const array<creal_T, 2>& x, double Freal, double p, double L1, double L2,
+                        double R1, double R2, double N, double* slip, double* Frm) {
+    const std::int32_t n = internal::samples_used(N, x.numel());
+    const bool finite_bands = std::isfinite(L1) && std::isfinite(L2) && std::isfinite(R1) && std::isfinite(R2);
+    const std::int32_t count = finite_bands ? zoom_dft_point_count(L1, kGrid, L2) : 0;
+    if (n == 0 || count == 0) {
+        *slip = rtNaN;
+        *Frm = rtNaN;
+        return;
+    }
+    double s;
+    if (p == 1.0) {
+        // Separate unwindowed scans; ties and NaN go to the left band.
+        array<creal_T, 2> left;
+        array<creal_T, 2> right;
+        cor_for_2mHz_dt2ms(x, L1, L2, static_cast<double>(n), left);
+        cor_for_2mHz_dt2ms(x, R1, R2, static_cast<double>(n), right);
+        const Strongest in_left = strongest(left);
+        const Strongest in_right = strongest(right);
+        if (in_right.magnitude > in_left.magnitude) {
+            const double f = R1 + kGrid * static_cast<double>(in_right.position - 1);
+            s = -((f - Freal) - Freal) / Freal;
+        } else {
+            const double f = L1 + kGrid * static_cast<double>(in_left.position - 1);
+            s = ((f - Freal) + Freal) / Freal;
+        }
+    } else {
+        array<creal_T, 2> pairs;
+        combined_scan(x, n, L1, R2, count, pairs);
+        const double f = L1 + kGrid * static_cast<double>(strongest(pairs).position - 1);
+        s = ((f - Freal) * p + Freal) / Freal;
+    }
+    *slip = s;
+    *Frm = (1.0 - s) * Freal / p;
+}
+
+}  // namespace numeric::coder
