@@ -8,6 +8,8 @@
 #include "numeric/stats/stats.h"
 #include "numeric/filtering/filtering.h"
 #include "numeric/spectral/spectral.h"
+#include "numeric/conditioning/conditioning.h"
+#include "numeric/rotor_search/rotor_search.h"
 #include "numeric/vibration_parameters/vibration_parameters.h"
 #include "numeric/conditioning/conditioning.h"
 #include "numeric/line_finders/line_finders.h"

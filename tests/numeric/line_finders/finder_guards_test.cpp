@@ -142,3 +142,21 @@ TEST(FinderGuards, NBelowOneMeasuresNothing) {
         }
     }
 }
+
+// One NaN sample spoils every grid value: the scan keeps the first point.
+TEST(FinderGuards, NaNSampleGivesTheLowerEdgeWithoutAmplitude) {
+    Row x = tone(25.07, kLength);
+    x[17] = kNaN;
+    const double f = 25.0;
+    for (const Finder& finder : kFinders) {
+        const std::vector<Line> lines = finder.run(x, f, kLength);
+        const std::vector<double> edges = finder.lower_edges(f);
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            EXPECT_EQ(lines[k].frequency, edges[k]) << finder.name << " " << k;
+            EXPECT_TRUE(std::isnan(lines[k].amplitude)) << finder.name << " " << k;
+            if (!std::isnan(lines[k].flag)) {
+                EXPECT_EQ(lines[k].flag, 1.0) << finder.name << " " << k;
+            }
+        }
+    }
+}
