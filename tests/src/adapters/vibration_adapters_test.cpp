@@ -1,6 +1,7 @@
 // The vibration adapters on a plant of their own: FU_RAW rows built in the
 // decoder's encodings from known sines, run through DataParsing against
 // PostgreSQL, checked against closed forms of the lines they carry.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -218,5 +219,78 @@ TEST_F(VibrationAdapters, MeasureThePlantSines) {
         }
     }
 }
+
+// A packet the adapter refuses: one log line, no result.
+struct Rejection {
+    const char* name;
+    long source;
+    int type_mod;
+    int type_param;
+    const char* setup;  // SQL run before the packet
+    std::vector<std::pair<std::string, int>> rows;  // sub-channel and sample count
+    const char* row_settings;  // settings of the first row
+    const char* line;
+};
+
+const Rejection kRejections[] = {
+    {"type 6 unequal rows", 3006, 6, 1, "", {{"x", 4096}, {"y", 4095}}, "", "error length arrays: 4096 : 4095\n"},
+    {"type 5 unequal rows", 3005, 5, 4, "", {{"x", 4096}, {"y", 4096}, {"z", 4000}}, "",
+     "error length arrays: 4096 : 4096 : 4000\n"},
+    {"type 7 unequal rows", 3007, 7, 4, "", {{"x", 1024}, {"y", 1024}, {"z", 1000}}, "",
+     "error length arrays: 1024 : 1024 : 1000\n"},
+    {"type 101 unequal rows", 3110, 101, 4, "", {{"x", 4096}, {"y", 4096}, {"z", 2048}}, "",
+     "error length arrays: 4096 : 4096 : 2048\n"},
+    {"type 7 one raw row", 3007, 7, 4, "", {{"x", 1024}}, "", "error length arrays: 1024\n"},
+    {"type 6 waveform without row", 3006, 6, 1, "", {{"x", 16}, {"q", 16}}, "", "error length arrays: 16 : 0\n"},
+    {"type 101 row of other length", 3110, 101, 4, "", {{"x", 16}, {"y", 16}, {"z", 16}, {"y", 8}}, "",
+     "error length arrays: 8 : 16\n"},  // N from the last row "y"
+    {"type 5 fd missing", 3005, 5, 4, "DELETE FROM module_param WHERE name = 'fd' AND type_module = 5",
+     {{"x", 16}, {"y", 16}, {"z", 16}}, "", "no data  g_del_x  in param_info.param_settings or param_module\n"},
+    {"type 101 fd missing", 3110, 101, 4, "DELETE FROM module_param WHERE name = 'fd' AND type_module = 101",
+     {{"x", 16}, {"y", 16}, {"z", 16}}, "", ""},
+    {"type 102 fd -1", 3111, 102, 4, "UPDATE module_param SET value = -1 WHERE name = 'fd' AND type_module = 102",
+     {{"x", 16}}, "", "error data: fd:-1\n"},
+    {"type 5 sensitivity 0.5", 3005, 5, 4,
+     "UPDATE module_param SET value = 0.5 WHERE name = 'g_del' AND type_module = 5 AND sub_1_packet = 'y'",
+     {{"x", 16}, {"y", 16}, {"z", 16}}, "", "no data  g_del_x  in param_info.param_settings or param_module\n"},
+    {"type 6 Y missing", 3006, 6, 1, "", {{"x", 16}, {"y", 16}}, R"([{"name_param": "g_del", "value": 800}])",
+     "no data  g_del_x  in param_info.param_settings or param_module\n"},
+    {"type 7 FS 0.5", 3007, 7, 4, "UPDATE module_param SET value = 0.5 WHERE name = 'FS'",
+     {{"x", 16}, {"y", 16}, {"z", 16}}, "", "error data: FS or fd:0.5 : 4000\n"},
+    {"type 7 FS 16 fd 60000", 3007, 7, 4,
+     "UPDATE module_param SET value = 16 WHERE name = 'FS'; "
+     "UPDATE module_param SET value = 60000 WHERE name = 'fd' AND type_module = 7",
+     {{"x", 16}, {"y", 16}, {"z", 16}}, "", "error data: FS or fd:16 : 60000\n"},
+    {"type 12 unknown raw_param", 3012, 12, 1, "UPDATE channel SET raw_param = 'vibro_z' WHERE id = 334",
+     {{"x", 16}}, "", "error data: raw_param:vibro_z\n"},
+    {"type 12 y missing", 3012, 12, 1, "UPDATE channel SET raw_param = 'vibro_y' WHERE id = 334", {{"y", 16}}, "",
+     "no data  g_del_y  in param_info.param_settings or param_module\n"},
+};
+
+class VibrationRejections : public VibrationAdapters, public testing::WithParamInterface<Rejection> {};
+
+TEST_P(VibrationRejections, LogOneLineAndGiveNoResult) {
+    const Rejection& r = GetParam();
+    if (*r.setup) database.exec(r.setup);
+    packet(1000, r.source, r.type_mod, r.type_param);
+    bool first = true;
+    for (const auto& [sub_channel, count] : r.rows) {
+        row(1000, Sensor::kw87x, sub_channel, std::vector<double>(static_cast<std::size_t>(count), 0.1),
+            first ? r.row_settings : "");
+        first = false;
+    }
+    std::unique_ptr<DataParsing> parsing;
+    EXPECT_EQ(run_log(1000, parsing), r.line);
+    EXPECT_TRUE(parsing->results.empty());
+    EXPECT_FALSE(parsing->calculated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, VibrationRejections, testing::ValuesIn(kRejections),
+                         [](const testing::TestParamInfo<Rejection>& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 }  // namespace
