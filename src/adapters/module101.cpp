@@ -47,16 +47,9 @@ bool DataParsing::computeModule101(DataMotor* motor, DataBearing* bearing) {
         const double fd = setting({"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
         if (!adapters::kw870_fd_accepted(fd, *logger)) return false;
         const uint32_t option = option_word(module->config, bearing->type_bearing);
-        if (const auto line = adapters::unequal_first_rows(raws, 3)) {
-            logger->print(*line);
-            return false;
-        }
-        const auto waves =
-            adapters::gather_waveforms(raws, "xyz", {axis_map_1.at("x"), axis_map_1.at("y"), axis_map_1.at("z")});
-        if (!waves.rejection.empty()) {
-            logger->print(waves.rejection);
-            return false;
-        }
+        const auto gathered = adapters::three_axis_waveforms(*this);
+        if (!gathered) return false;
+        const adapters::Waveforms& waves = *gathered;
         const auto limits = adapters::vibration_limits(visualizations, "VEL_RMS_CF_1_Y", result);
         const auto g = adapters::bearing_geometry(*bearing);
         d_table table;
@@ -75,9 +68,7 @@ bool DataParsing::computeModule101(DataMotor* motor, DataBearing* bearing) {
                 parsing_TimeSignalData(table, run_values);
                 adapters::share_run_values(*this);
                 if (statistics_only(module->config)) return;
-                adapters::write_axis_lines(*this, "X", harmonics[0], imbalance.X);
-                adapters::write_axis_lines(*this, "Y", harmonics[1], imbalance.Y);
-                adapters::write_axis_lines(*this, "Z", harmonics[2], imbalance.Z);
+                adapters::write_three_axis_lines(*this, harmonics, imbalance);
                 adapters::write_rotor_and_bearing(*this, lines, bearing->type_bearing);
             });
         if (!done) return false;

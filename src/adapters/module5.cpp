@@ -58,16 +58,9 @@ bool DataParsing::computeModule5(DataMotor* motor, DataBearing* bearing) {
         return false;
     }
     const uint32_t option = option_word(module->config, bearing->type_bearing);
-    if (const auto line = adapters::unequal_first_rows(raws, 3)) {
-        logger->print(*line);
-        return false;
-    }
-    const auto waves =
-        adapters::gather_waveforms(raws, "xyz", {axis_map_1.at("x"), axis_map_1.at("y"), axis_map_1.at("z")});
-    if (!waves.rejection.empty()) {
-        logger->print(waves.rejection);
-        return false;
-    }
+    const auto gathered = adapters::three_axis_waveforms(*this);
+    if (!gathered) return false;
+    const adapters::Waveforms& waves = *gathered;
 
     calc_result result = newResult(base);
     const auto limits = adapters::vibration_limits(visualizations, "VEL_RMS_CF_1_Y", result);
@@ -89,9 +82,7 @@ bool DataParsing::computeModule5(DataMotor* motor, DataBearing* bearing) {
             adapters::share_run_values(*this);
             if (statistics_only(module->config)) return;
             adapters::write_rotor_and_bearing(*this, lines, bearing->type_bearing);
-            adapters::write_axis_lines(*this, "X", harmonics[0], imbalance.X);
-            adapters::write_axis_lines(*this, "Y", harmonics[1], imbalance.Y);
-            adapters::write_axis_lines(*this, "Z", harmonics[2], imbalance.Z);
+            adapters::write_three_axis_lines(*this, harmonics, imbalance);
         });
     if (!done) return false;
     adapters::append_module_result(*this, std::move(result), fault, status_bits);

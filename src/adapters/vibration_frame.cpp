@@ -97,6 +97,20 @@ Waveforms gather_waveforms(const std::vector<raw>& raws, const std::string& leng
     return w;
 }
 
+std::optional<Waveforms> three_axis_waveforms(const DataParsing& parsing) {
+    if (const auto line = unequal_first_rows(parsing.raws, 3)) {
+        parsing.logger->print(*line);
+        return std::nullopt;
+    }
+    const auto& axis = parsing.axis_map_1;
+    auto waves = gather_waveforms(parsing.raws, "xyz", {axis.at("x"), axis.at("y"), axis.at("z")});
+    if (!waves.rejection.empty()) {
+        parsing.logger->print(waves.rejection);
+        return std::nullopt;
+    }
+    return waves;
+}
+
 vibro_common::bearing_geometry bearing_geometry(const DataBearing& bearing) {
     return {bearing.ball_diameter, bearing.pitch_diameter, bearing.angle_rad, static_cast<double>(bearing.count_balls)};
 }
@@ -117,6 +131,13 @@ void write_axis_lines(DataParsing& parsing, const std::string& axis, const vibro
     parsing.setValue("AFRM_2" + suffix, static_cast<float>(lines.second));
     parsing.setValue("AFRM_3" + suffix, static_cast<float>(lines.third));
     parsing.setValue("IMBALANCE" + suffix, static_cast<float>(imbalance));
+}
+
+void write_three_axis_lines(DataParsing& parsing, const vibro_common::rotor_lines (&lines)[3],
+                            const vibro_common::xyz_values& imbalance) {
+    write_axis_lines(parsing, "X", lines[0], imbalance.X);
+    write_axis_lines(parsing, "Y", lines[1], imbalance.Y);
+    write_axis_lines(parsing, "Z", lines[2], imbalance.Z);
 }
 
 void write_rotor_and_bearing(DataParsing& parsing, const vibro_common::bearing_result& bearing, int type_bearing) {

@@ -59,6 +59,10 @@ struct Waveforms {
 Waveforms gather_waveforms(const std::vector<raw>& raws, const std::string& length_letters,
                            const std::vector<std::string>& sub_channels);
 
+// The three waveforms of the axis map's x, y and z, once the first three
+// raw rows hold equal counts; a rejection is logged and gives nothing.
+std::optional<Waveforms> three_axis_waveforms(const DataParsing& parsing);
+
 // Bearing geometry in the order d, D, phi, n.
 vibro_common::bearing_geometry bearing_geometry(const DataBearing& bearing);
 // Bearing geometry of the one-axis modules, in their order D, d, n, phi.
@@ -77,6 +81,9 @@ std::array<double, 3> vibration_limits(const std::vector<visualization>& shown, 
 // followed by "_" and the axis letter unless `axis` is empty.
 void write_axis_lines(DataParsing& parsing, const std::string& axis, const vibro_common::rotor_lines& lines,
                       double imbalance);
+// The same for the axes X, Y and Z.
+void write_three_axis_lines(DataParsing& parsing, const vibro_common::rotor_lines (&lines)[3],
+                            const vibro_common::xyz_values& imbalance);
 // "FRM" from the rotor-frequency field and the bearing values: the oil-whirl
 // line for bearings of type 3, the four rolling-bearing lines otherwise.
 void write_rotor_and_bearing(DataParsing& parsing, const vibro_common::bearing_result& bearing, int type_bearing);
