@@ -136,7 +136,8 @@ TEST_F(PacketPipeline, PacketWithoutOrWithBrokenRawRowsIsInvalid) {
 }
 
 TEST_F(PacketPipeline, AdapterChoiceByModuleAndPacketType) {
-    // The vibration adapters not yet built report false, so `calculated`
+    // Every vibration adapter refuses this packet (its settings are missing,
+    // or the adapter is not built yet) and reports false, so `calculated`
     // drops from true exactly when one of them ran; the electrical adapter
     // (module type 3) shows its run by the result it appends.
     struct Case {
@@ -148,7 +149,7 @@ TEST_F(PacketPipeline, AdapterChoiceByModuleAndPacketType) {
     };
     const Case cases[] = {
         {1, 1, false, 201, true},   {9, 200, false, 201, true}, {3, 8, false, 201, true},  {3, 12, false, 201, false},
-        {3, 15, false, 201, true},  {5, 5, false, 201, true},   {5, 3, false, 201, false}, {6, 3, false, 201, true},
+        {3, 15, false, 201, true},  {5, 4, false, 201, true},   {5, 3, false, 201, false}, {6, 3, false, 201, true},
         {6, 3, true, 201, true},    // channel 302 "vibro_x" carries row "x"
         {6, 3, true, 202, false},   // channel 303 "vibro_y" carries no row
         {6, 7, false, 201, false},  {7, 4, false, 201, true},   {7, 5, false, 201, false}, {10, 9, false, 201, true},

@@ -1,0 +1,296 @@
+// The vibration adapters on a plant of their own: FU_RAW rows built in the
+// decoder's encodings from known sines, run through DataParsing against
+// PostgreSQL, checked against closed forms of the lines they carry.
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pipeline/DataParsing.h"
+#include "support/plant_fixture.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kFd = 4000.0;
+constexpr int kN = 8000;
+constexpr double kRotor = 25.0;
+constexpr double kAmplitude[3] = {0.4, 0.2, 0.1};  // g on X, Y, Z
+constexpr double kGDel = 100.0;                    // mV/g
+constexpr double kFullScale = 4.0;                 // g, module type 7
+
+// Control point 211: motor with two pole pairs, rolling bearing; 212 the
+// same motor with a bearing of type 3. Sources 30xx carry module type xx
+// (3016 the multichannel module of type 6, 3110/3111 types 101/102).
+const char* const kVibrationPlant = R"SQL(
+INSERT INTO aggregate (id, node_id, name, type_aggregate_id, type_equipment_id, status_type, rul_days, trend_start)
+    VALUES (110, 1, 'Fan 1', 3, 1, 1, 30, '2026-01-01 00:00:00');
+INSERT INTO control_point (id, aggregate_id, name, significance_coefficient) VALUES
+    (211, 110, 'Drive end', 1.0), (212, 110, 'Non-drive end', 1.0);
+INSERT INTO control_point_motor (control_point_id, motor_id) VALUES (211, 401), (212, 401);
+INSERT INTO control_point_bearing (control_point_id, bearing_id) VALUES (211, 501), (212, 502);
+INSERT INTO module (id, source, type_module, revision, gateway_id, broadcasting_period, config, multichannel) VALUES
+    (31, 3005, 5, 1, 1, 10, '0x0', false),
+    (32, 3006, 6, 1, 1, 10, '0x0', false),
+    (33, 3007, 7, 1, 1, 10, '0x0', false),
+    (34, 3012, 12, 1, 1, 10, '0x0', false),
+    (35, 3110, 101, 1, 1, 10, '0x0', false),
+    (36, 3111, 102, 1, 1, 10, '0x0', false),
+    (37, 3016, 6, 1, 1, 10, '0x0', true);
+INSERT INTO channel (id, source, raw_param, axis_order) VALUES
+    (331, 3005, '', ''), (332, 3006, '', ''), (333, 3007, '', ''), (334, 3012, 'vibro_x', ''),
+    (335, 3110, '', ''), (336, 3111, '', ''), (337, 3016, 'vibro_x', ''), (338, 3016, 'vibro_y', '');
+INSERT INTO channel_contol_point (channel_id, control_point_id, active) VALUES
+    (331, 211, true), (332, 211, true), (333, 211, true), (334, 211, true),
+    (335, 211, true), (336, 211, true), (337, 211, true), (338, 212, true);
+INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, sub_1_packet)
+SELECT 'fd', 4000, t, 0, 1, 1, '' FROM unnest(ARRAY[5, 6, 7, 12, 101, 102]) AS t;
+INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, sub_1_packet) VALUES
+    ('FS', 4, 7, 0, 1, 1, ''),
+    ('g_del', 100, 5, 0, 1, 1, 'x'), ('g_del', 100, 5, 0, 1, 1, 'y'), ('g_del', 100, 5, 0, 1, 1, 'z'),
+    ('g_del', 100, 6, 0, 1, 1, 'x'), ('g_del', 100, 6, 0, 1, 1, 'y'),
+    ('g_del', 100, 6, 0, 1, 1, 'vibro_x'), ('g_del', 100, 6, 0, 1, 1, 'vibro_y'),
+    ('g_del', 100, 12, 0, 1, 1, 'vibro_x');
+)SQL";
+
+// Encodings of the sensor rows: digits per sample and the count of a g value.
+enum class Sensor { ads131, ads131_single, iis3dwb, kw87x };
+
+int c_type_of(Sensor s) { return s == Sensor::iis3dwb ? 2 : s == Sensor::kw87x ? 6 : 4; }
+int bytes_of(Sensor s) { return s == Sensor::iis3dwb ? 2 : s == Sensor::kw87x ? 4 : 3; }
+
+// Counts with a DC offset, so that no sample is 0.
+long long count_of(Sensor s, double g) {
+    switch (s) {
+        case Sensor::ads131:
+        case Sensor::ads131_single: {
+            const long long c = std::llround((g * kGDel + 7.0) * 8388608.0 / 1200.0);
+            return c >= 0 ? c : c + (s == Sensor::ads131 ? 16777216 : 16777215);
+        }
+        case Sensor::iis3dwb:
+            return std::llround((g + 0.02) * 32768.0 / kFullScale);
+        case Sensor::kw87x:
+            return std::llround((g + 0.02) * 1000000.0);
+    }
+    return 0;
+}
+
+struct Line {
+    double frequency;  // Hz
+    double amplitude;  // g
+};
+
+std::vector<double> acceleration(const std::vector<Line>& lines, int n = kN) {
+    std::vector<double> a(static_cast<std::size_t>(n), 0.0);
+    for (int k = 0; k < n; ++k)
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            a[static_cast<std::size_t>(k)] +=
+                lines[i].amplitude * std::cos(2 * kPi * lines[i].frequency * k / kFd + 0.3 * static_cast<double>(i));
+    return a;
+}
+
+std::string hex_of(Sensor s, const std::vector<double>& g) {
+    std::string hex;
+    char pair[3];
+    for (const double v : g) {
+        const auto bits = static_cast<unsigned long long>(count_of(s, v));
+        for (int b = 0; b < bytes_of(s); ++b) {
+            std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned>((bits >> (8 * b)) & 0xFF));
+            hex += pair;
+        }
+    }
+    return hex;
+}
+
+// Velocity amplitude (mm/s) of a line of A g at f Hz.
+double velocity(double A, double f) { return A * 9800.0 / (2 * kPi * f); }
+
+struct Adapter {
+    const char* name;
+    long source;
+    int type_mod;
+    int type_param;
+    Sensor sensor;
+    int axes;        // axes in the packet
+    bool one_axis;   // names without axis letter
+    bool keeps_defects;
+};
+
+const Adapter kAdapters[] = {
+    {"type 5", 3005, 5, 4, Sensor::ads131, 3, false, false},
+    {"type 6", 3006, 6, 1, Sensor::ads131, 2, false, true},
+    {"type 7", 3007, 7, 4, Sensor::iis3dwb, 3, false, true},
+    {"type 12", 3012, 12, 1, Sensor::ads131_single, 1, true, false},
+    {"type 101", 3110, 101, 4, Sensor::kw87x, 3, false, true},
+    {"type 102", 3111, 102, 4, Sensor::kw87x, 1, true, false},
+};
+
+class VibrationAdapters : public PlantTest {
+protected:
+    VibrationAdapters() { database.exec(kVibrationPlant); }
+
+    void packet(int id, long source, int type_mod, int type_param, int kind = 0, const std::string& settings = "") {
+        database.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, param_settings, kind) "
+                      "VALUES (" + std::to_string(id) + ", " + std::to_string(source) + ", " +
+                      std::to_string(type_mod) + ", " + std::to_string(type_param) +
+                      ", TIMESTAMP '2026-03-05 07:05:00' + INTERVAL '" + std::to_string(id) + " seconds', '" +
+                      settings + "', " + std::to_string(kind) + ")");
+    }
+    void row(int id, Sensor s, const std::string& sub_channel, const std::vector<double>& g,
+             const std::string& settings = "") {
+        database.exec("INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data, settings) VALUES (" +
+                      std::to_string(id) + ", 2, " + std::to_string(c_type_of(s)) + ", '" + sub_channel + "', decode('" +
+                      hex_of(s, g) + "', 'hex'), '" + settings + "')");
+    }
+    // The plant's sines on the adapter's axes.
+    void axis_rows(int id, const Adapter& a, const std::vector<Line>& extra = {}) {
+        const char* letters[] = {"x", "y", "z"};
+        for (int k = 0; k < a.axes; ++k) {
+            std::vector<Line> lines{{kRotor, kAmplitude[k]}};
+            lines.insert(lines.end(), extra.begin(), extra.end());
+            row(id, a.sensor, letters[k], acceleration(lines));
+        }
+    }
+
+    // The runs of a packet for every control point of its module.
+    std::unique_ptr<DataParsing> run(int id, PrintLog* logger = nullptr) {
+        auto parsing = opened.open(storage.get(), logger ? logger : &log, id);
+        for (const auto& point : opened.aggregate->control_points) {
+            parsing->setControlPoint(point);
+            parsing->run(true);
+        }
+        return parsing;
+    }
+    // The log of the runs of a packet.
+    std::string run_log(int id, std::unique_ptr<DataParsing>& parsing) {
+        PrintLog console(true, false, "");
+        testing::internal::CaptureStdout();
+        parsing = run(id, &console);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    OpenedPacket opened;
+};
+
+int count_prefixed(const std::map<std::string, float>& values, const std::string& prefix) {
+    int n = 0;
+    for (const auto& [name, value] : values) n += name.rfind(prefix, 0) == 0;
+    return n;
+}
+
+TEST_F(VibrationAdapters, MeasureThePlantSines) {
+    int id = 100;
+    for (const Adapter& a : kAdapters) {
+        {
+            const int kind = id % 2;  // every other adapter sees kind 1
+            packet(id, a.source, a.type_mod, a.type_param, kind);
+            axis_rows(id, a);
+            const auto parsing = run(id);
+            ASSERT_EQ(parsing->results.size(), 1u) << a.name;
+            const calc_result& result = parsing->results[0];
+            const auto& v = result.values;
+            const uint32_t base = kind == 1 && a.type_mod <= 12 ? 2u : 0u;
+            EXPECT_EQ(result.status_calc, base) << a.name;
+            EXPECT_EQ(result.channel, parsing->current_control_point.channel_ids.front());
+            EXPECT_EQ(result.control_point, 211);
+            EXPECT_NEAR(v.at("FRM"), kRotor, 0.01) << a.name;
+            const int axes = a.one_axis ? 1 : (a.type_mod == 6 ? 2 : 3);
+            EXPECT_EQ(count_prefixed(v, "ACC_") + count_prefixed(v, "VEL_") + count_prefixed(v, "DSP_"), 24 * axes)
+                << a.name;
+            for (int k = 0; k < (a.one_axis ? 1 : a.axes); ++k) {
+                const std::string axis = a.one_axis ? "" : std::string("_") + "XYZ"[k];
+                const double vk = velocity(kAmplitude[k], kRotor);
+                EXPECT_NEAR(v.at("ACC_RMS_CF_1" + axis), kAmplitude[k] / std::sqrt(2.0), 0.01 * kAmplitude[k])
+                    << a.name << axis;
+                EXPECT_NEAR(v.at("AFRM_1" + axis), vk, 0.03 * vk) << a.name << axis;
+                EXPECT_NEAR(v.at("IMBALANCE" + axis), vk, 0.03 * vk) << a.name << axis;
+                EXPECT_NEAR(v.at("VEL_RMS_CF_4" + axis), vk / std::sqrt(2.0), 0.03 * vk) << a.name << axis;
+            }
+            EXPECT_EQ(v.count("BEARING_OUTER_RING"), 1u) << a.name;
+            EXPECT_EQ(v.count("OIL_WHIRL_INSTABILITY"), 0u) << a.name;
+            // X carries twice the 1x line of Y: the ratio rule's warning.
+            const std::map<int, int> defects = a.keeps_defects ? std::map<int, int>{{1, 1}} : std::map<int, int>{};
+            EXPECT_EQ(parsing->defects, defects) << a.name;
+            ++id;
+        }
+    }
+}
+
+// A packet the adapter refuses: one log line, no result.
+struct Rejection {
+    const char* name;
+    long source;
+    int type_mod;
+    int type_param;
+    const char* setup;  // SQL run before the packet
+    std::vector<std::pair<std::string, int>> rows;  // sub-channel and sample count
+    const char* row_settings;  // settings of the first row
+    const char* line;
+};
+
+const Rejection kRejections[] = {
+    {"type 6 unequal rows", 3006, 6, 1, "", {{"x", 4096}, {"y", 4095}}, "", "error length arrays: 4096 : 4095\n"},
+    {"type 5 unequal rows", 3005, 5, 4, "", {{"x", 4096}, {"y", 4096}, {"z", 4000}}, "",
+     "error length arrays: 4096 : 4096 : 4000\n"},
+    {"type 7 unequal rows", 3007, 7, 4, "", {{"x", 1024}, {"y", 1024}, {"z", 1000}}, "",
+     "error length arrays: 1024 : 1024 : 1000\n"},
+    {"type 101 unequal rows", 3110, 101, 4, "", {{"x", 4096}, {"y", 4096}, {"z", 2048}}, "",
+     "error length arrays: 4096 : 4096 : 2048\n"},
+    {"type 7 one raw row", 3007, 7, 4, "", {{"x", 1024}}, "", "error length arrays: 1024\n"},
+    {"type 6 waveform without row", 3006, 6, 1, "", {{"x", 16}, {"q", 16}}, "", "error length arrays: 16 : 0\n"},
+    {"type 101 row of other length", 3110, 101, 4, "", {{"x", 16}, {"y", 16}, {"z", 16}, {"y", 8}}, "",
+     "error length arrays: 8 : 16\n"},  // N from the last row "y"
+    {"type 5 fd missing", 3005, 5, 4, "DELETE FROM module_param WHERE name = 'fd' AND type_module = 5",
+     {{"x", 16}, {"y", 16}, {"z", 16}}, "", "no data  g_del_x  in param_info.param_settings or param_module\n"},
+    {"type 101 fd missing", 3110, 101, 4, "DELETE FROM module_param WHERE name = 'fd' AND type_module = 101",
+     {{"x", 16}, {"y", 16}, {"z", 16}}, "", ""},
+    {"type 102 fd -1", 3111, 102, 4, "UPDATE module_param SET value = -1 WHERE name = 'fd' AND type_module = 102",
+     {{"x", 16}}, "", "error data: fd:-1\n"},
+    {"type 5 sensitivity 0.5", 3005, 5, 4,
+     "UPDATE module_param SET value = 0.5 WHERE name = 'g_del' AND type_module = 5 AND sub_1_packet = 'y'",
+     {{"x", 16}, {"y", 16}, {"z", 16}}, "", "no data  g_del_x  in param_info.param_settings or param_module\n"},
+    {"type 6 Y missing", 3006, 6, 1, "", {{"x", 16}, {"y", 16}}, R"([{"name_param": "g_del", "value": 800}])",
+     "no data  g_del_x  in param_info.param_settings or param_module\n"},
+    {"type 7 FS 0.5", 3007, 7, 4, "UPDATE module_param SET value = 0.5 WHERE name = 'FS'",
+     {{"x", 16}, {"y", 16}, {"z", 16}}, "", "error data: FS or fd:0.5 : 4000\n"},
+    {"type 7 FS 16 fd 60000", 3007, 7, 4,
+     "UPDATE module_param SET value = 16 WHERE name = 'FS'; "
+     "UPDATE module_param SET value = 60000 WHERE name = 'fd' AND type_module = 7",
+     {{"x", 16}, {"y", 16}, {"z", 16}}, "", "error data: FS or fd:16 : 60000\n"},
+    {"type 12 unknown raw_param", 3012, 12, 1, "UPDATE channel SET raw_param = 'vibro_z' WHERE id = 334",
+     {{"x", 16}}, "", "error data: raw_param:vibro_z\n"},
+    {"type 12 y missing", 3012, 12, 1, "UPDATE channel SET raw_param = 'vibro_y' WHERE id = 334", {{"y", 16}}, "",
+     "no data  g_del_y  in param_info.param_settings or param_module\n"},
+};
+
+class VibrationRejections : public VibrationAdapters, public testing::WithParamInterface<Rejection> {};
+
+TEST_P(VibrationRejections, LogOneLineAndGiveNoResult) {
+    const Rejection& r = GetParam();
+    if (*r.setup) database.exec(r.setup);
+    packet(1000, r.source, r.type_mod, r.type_param);
+    bool first = true;
+    for (const auto& [sub_channel, count] : r.rows) {
+        row(1000, Sensor::kw87x, sub_channel, std::vector<double>(static_cast<std::size_t>(count), 0.1),
+            first ? r.row_settings : "");
+        first = false;
+    }
+    std::unique_ptr<DataParsing> parsing;
+    EXPECT_EQ(run_log(1000, parsing), r.line);
+    EXPECT_TRUE(parsing->results.empty());
+    EXPECT_FALSE(parsing->calculated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, VibrationRejections, testing::ValuesIn(kRejections),
+                         [](const testing::TestParamInfo<Rejection>& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+}  // namespace
