@@ -73,6 +73,10 @@ void v_data_IIS3DWBTR(array<double, 2>& x, double FS, array<double, 2>& y);
 // millivolts (1200 * c) / 8388608; windows, zeros, fill, x -= m, y = x / g_del.
 void v_data_ads131_v2(array<double, 2>& x, double g_del, array<double, 2>& y, double* zeros,
                       double* zero_windows);
+// The single-channel ADS131 form: the same steps with the upper half read as
+// c - 16777215, so a count of 16777215 is a dropped sample (0 mV).
+void v_data_ads131_single(array<double, 2>& x, double g_del, array<double, 2>& y, double* zeros,
+                          double* zero_windows);
 // kw87x samples (guard, W = 8): windows, zeros, fill, x -= m,
 // y = x / 1000000.
 void v_data_kw_87x_x(array<double, 2>& x, array<double, 2>& y, double* zeros, double* zero_windows);

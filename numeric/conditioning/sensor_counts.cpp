@@ -84,16 +84,32 @@ void v_data_IIS3DWBTR(array<double, 2>& x, double FS, array<double, 2>& y) {
     scaled_copy(x, y, [m](double v) { return v - m; });
 }
 
-void v_data_ads131_v2(array<double, 2>& x, double g_del, array<double, 2>& y, double* zeros,
-                      double* zero_windows_out) {
+namespace {
+
+// ADS131 counts to millivolts, the upper half of the range read as c -
+// offset, then the checks and the repair on the millivolts.
+void ads131_counts(array<double, 2>& x, double offset, double g_del, array<double, 2>& y, double* zeros,
+                   double* zero_windows_out) {
     for (double& c : x) {
-        c = c > 8388607.0 ? (1200.0 * (c - 16777216.0)) / 8388608.0 : (1200.0 * c) / 8388608.0;
+        c = c > 8388607.0 ? (1200.0 * (c - offset)) / 8388608.0 : (1200.0 * c) / 8388608.0;
     }
     *zero_windows_out = zero_windows(x, 8);
     const std::int32_t z = zero_count(x, x.numel());
     *zeros = z;
     repair_and_center(x, z, AllZero::mean_nan);
     scaled_copy(x, y, [g_del](double v) { return v / g_del; });
+}
+
+}  // namespace
+
+void v_data_ads131_v2(array<double, 2>& x, double g_del, array<double, 2>& y, double* zeros,
+                      double* zero_windows_out) {
+    ads131_counts(x, 16777216.0, g_del, y, zeros, zero_windows_out);
+}
+
+void v_data_ads131_single(array<double, 2>& x, double g_del, array<double, 2>& y, double* zeros,
+                          double* zero_windows_out) {
+    ads131_counts(x, 16777215.0, g_del, y, zeros, zero_windows_out);
 }
 
 void v_data_kw_87x_x(array<double, 2>& x, array<double, 2>& y, double* zeros, double* zero_windows_out) {

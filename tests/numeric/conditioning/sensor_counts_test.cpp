@@ -166,3 +166,50 @@ TEST(DellNullData, RepairsTheFirstNSamples) {
 }
 
 }  // namespace
+
+namespace {
+
+// The two ADS131 forms differ only in the offset of the upper half: the
+// millivolts each gives for the counts at the edges of the halves.
+TEST(VDataAds131, UpperHalfOffsets) {
+    struct Case {
+        double count, v2, single;
+    };
+    const Case cases[] = {
+        {8388607, 1200.0 * 8388607 / 8388608, 1200.0 * 8388607 / 8388608},
+        {8388608, 1200.0 * -8388608 / 8388608, 1200.0 * -8388607 / 8388608},
+        {16777215, 1200.0 * -1 / 8388608, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        // One known sample beside a sample of 1 mV count's worth so the mean is known.
+        coder::array<double, 2> x = row({c.count, 8388608.0 / 1200.0}), y;
+        double zeros = 0, windows = 0;
+        nc::v_data_ads131_v2(x, 1.0, y, &zeros, &windows);
+        const double m2 = (c.v2 + 1.0) / 2.0;
+        EXPECT_DOUBLE_EQ(c.v2 - m2, y[0]);
+        x = row({c.count, 8388608.0 / 1200.0});
+        nc::v_data_ads131_single(x, 1.0, y, &zeros, &windows);
+        // 16,777,215 is a dropped sample there: it takes the mean of the other.
+        const double ms = c.single == 0.0 ? 1.0 : (c.single + 1.0) / 2.0;
+        EXPECT_DOUBLE_EQ((c.single == 0.0 ? ms : c.single) - ms, y[0]);
+        EXPECT_EQ(c.single == 0.0 ? 1.0 : 0.0, zeros);
+    }
+}
+
+// Eight raw 16,777,215 from the second sample: a zero window in the
+// single-axis form only.
+TEST(VDataAds131, FullScaleCountsAreDroppedOnlyInTheSingleForm) {
+    std::vector<double> samples(20, 1000.0);
+    for (int k = 1; k <= 8; ++k) samples[k] = 16777215.0;
+    coder::array<double, 2> x = row(samples), y;
+    double zeros = 0, windows = 0;
+    nc::v_data_ads131_v2(x, 1.0, y, &zeros, &windows);
+    EXPECT_EQ(0.0, windows);
+    x = row(samples);
+    nc::v_data_ads131_single(x, 1.0, y, &zeros, &windows);
+    EXPECT_EQ(1.0, windows);
+    EXPECT_EQ(8.0, zeros);
+}
+
+}  // namespace

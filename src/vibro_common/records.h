@@ -1,0 +1,49 @@
+// Records the vibration entries share: the bearing geometry in the order
+// the bearing routines take it, the bearing result and the rotor-line
+// amplitudes of one axis. Each entry names them under its own record names.
+#pragma once
+
+namespace vibro_common {
+
+// d ball diameter, D pitch diameter, phi contact angle (rad), n rolling
+// elements.
+struct bearing_geometry {
+    double d;
+    double D;
+    double phi;
+    double n;
+};
+
+// Outer ring, inner ring, cage (FTF) and rolling-element (BSF) line
+// amplitudes in g, and the oil-whirl amplitude in mm/s.
+struct bearing_result {
+    double outer_ring;
+    double inner_ring;
+    double ftf;
+    double bsf;
+    double oil_whirl;
+};
+
+// Velocity amplitudes of the 1x, 2x and 3x rotor lines, mm/s.
+struct rotor_lines {
+    double first;
+    double second;
+    double third;
+};
+
+// One value per axis: sensitivities in mV/g on the way in, 1x amplitudes in
+// mm/s on the way out.
+struct xyz_values {
+    double X;
+    double Y;
+    double Z;
+};
+struct xy_values {
+    double X;
+    double Y;
+};
+struct axis_value {
+    double value;
+};
+
+}  // namespace vibro_common
