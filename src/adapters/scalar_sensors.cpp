@@ -104,13 +104,14 @@ bool DataParsing::computeModule11() {
 }
 
 // Each row of a parameter packet that carries a named value gives it; the
-// battery level is a percentage.
-void DataParsing::storeParameterRows() {
+// battery level is a percentage. `rename` names the other values.
+void DataParsing::storeParameterRows(const std::function<std::string(const std::string&)>& rename) {
     for (const auto& row : raws) {
         if (row.data.empty() || row.samples.empty()) continue;
         double value = row.samples.front();
-        if (row.data == "U_BATTERY") value = value < 0.0 ? 0.0 : value > 100.0 ? 100.0 : value;
-        setValue(row.data, static_cast<float>(value));
+        const bool battery = row.data == "U_BATTERY";
+        if (battery) value = value < 0.0 ? 0.0 : value > 100.0 ? 100.0 : value;
+        setValue(battery || !rename ? row.data : rename(row.data), static_cast<float>(value));
     }
     logger->print("parameters from fu_raw\n");
 }

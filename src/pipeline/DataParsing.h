@@ -181,7 +181,7 @@ private:
     // The entries of the first raw row's series in ascending time.
     std::vector<std::pair<std::string, double>> seriesInTimeOrder() const;
     bool computeSeries(const std::function<void(calc_result&, uint32_t, double)>& reading);
-    void storeParameterRows();
+    void storeParameterRows(const std::function<std::string(const std::string&)>& rename = {});
     bool computeReading(int form, const std::string& name, bool takes_parameters);
     void dispatch(DataMotor* motor, DataBearing* bearing);
     void updateAggregateMode();

@@ -1,0 +1,89 @@
+// Adapter of the three-axis vibration sensor module of the third model
+// (module type 101): parameter packets carry named readings, vibration
+// packets three acceleration axes.
+#include <cctype>
+
+#include "adapters/adapter_frame.h"
+#include "adapters/table_readers.h"
+#include "adapters/vibration_frame.h"
+#include "pipeline/DataBearing.h"
+#include "pipeline/DataMotor.h"
+#include "pipeline/DataParsing.h"
+#include "pipeline/Module.h"
+#include "PrintLog.h"
+#include "vibro_kw870_4_pd/vibro_kw870_4_pd.h"
+
+namespace {
+
+// A parameter named for a module axis ("..._X") takes the letter of the
+// equipment axis that the module axis measures, when the module's channel
+// has an axis order; other names lose their last character then.
+std::string equipment_axis_name(const std::string& data, const std::vector<channel>& channels,
+                                const std::map<std::string, std::string>& axis_map) {
+    std::string axis_text;
+    for (const auto& c : channels)
+        if (c.raw_param.empty()) axis_text = c.axis_order;
+    if (axis_text.empty()) return data;
+    const char last = data.back();
+    std::string name = data.substr(0, data.size() - 1);
+    if (last == 'X' || last == 'Y' || last == 'Z') {
+        const std::string letter = axis_map.at(std::string(1, static_cast<char>(std::tolower(last))));
+        for (const char c : letter) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name;
+}
+
+}  // namespace
+
+bool DataParsing::computeModule101(DataMotor* motor, DataBearing* bearing) {
+    using namespace vibro_kw870_4_pd_ns;
+    calc_result result = newResult(0);
+    uint32_t fault = 0;
+    uint32_t status_bits = 0;
+    if (type_param == 200 || type_param == 201) {
+        storeParameterRows([this](const std::string& data) { return equipment_axis_name(data, channels, axis_map_1); });
+        result.has_raw_data = false;
+    } else {
+        const double fd = setting({"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
+        if (!adapters::kw870_fd_accepted(fd, *logger)) return false;
+        const uint32_t option = option_word(module->config, bearing->type_bearing);
+        if (const auto line = adapters::unequal_first_rows(raws, 3)) {
+            logger->print(*line);
+            return false;
+        }
+        const auto waves =
+            adapters::gather_waveforms(raws, "xyz", {axis_map_1.at("x"), axis_map_1.at("y"), axis_map_1.at("z")});
+        if (!waves.rejection.empty()) {
+            logger->print(waves.rejection);
+            return false;
+        }
+        const auto limits = adapters::vibration_limits(visualizations, "VEL_RMS_CF_1_Y", result);
+        const auto g = adapters::bearing_geometry(*bearing);
+        d_table table;
+        struct1_T lines;
+        struct2_T harmonics[3];
+        struct3_T imbalance;
+        const bool done = guarded_module_call(
+            *logger, "vibro_kw870_4_pd", packet_id,
+            [&] {
+                vibro_kw870_4_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, fd, motor->p2, g.d, g.D,
+                                 g.phi, g.n, limits.data(), option, &table, &lines, &frm, &harmonics[0],
+                                 &harmonics[1], &harmonics[2], &imbalance, defect_table.data(), &fault,
+                                 &status_bits);
+            },
+            [&] {
+                parsing_TimeSignalData(table, run_values);
+                adapters::share_run_values(*this);
+                if (statistics_only(module->config)) return;
+                adapters::write_axis_lines(*this, "X", harmonics[0], imbalance.X);
+                adapters::write_axis_lines(*this, "Y", harmonics[1], imbalance.Y);
+                adapters::write_axis_lines(*this, "Z", harmonics[2], imbalance.Z);
+                adapters::write_rotor_and_bearing(*this, lines, bearing->type_bearing);
+            });
+        if (!done) return false;
+        copy_defects(defect_table, defects);
+    }
+    if (adapters::velocity_above_limit(run_values, {"VEL_RMS_CF_4_X", "VEL_RMS_CF_4_Y", "VEL_RMS_CF_4_Z"})) fault = 1;
+    adapters::append_module_result(*this, std::move(result), fault, status_bits);
+    return true;
+}

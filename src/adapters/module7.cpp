@@ -1,0 +1,101 @@
+// Adapter of the three-axis vibration sensor module with the IIS3DWB
+// accelerometer (module type 7).
+#include <pqxx/pqxx>
+
+#include "adapters/adapter_frame.h"
+#include "adapters/table_readers.h"
+#include "adapters/vibration_frame.h"
+#include "pipeline/DataBearing.h"
+#include "pipeline/DataMotor.h"
+#include "pipeline/DataParsing.h"
+#include "pipeline/Module.h"
+#include "PrintLog.h"
+#include "vibro_zt430_3_pd/vibro_zt430_3_pd.h"
+
+namespace {
+
+struct SamplingAndScale {
+    double fd = 0.0;  // Hz
+    double FS = 0.0;  // full scale of the accelerometer, g
+};
+
+// The acceleration rows' settings first; while either value is missing the
+// packet settings replace both where they hold them; then the module
+// parameters fill what is still missing, each on its own.
+SamplingAndScale sampling_and_scale(const DataParsing& parsing) {
+    const SettingTest test = SettingTest::zero();
+    const auto take = [&](const char* key, unsigned place, double& value) {
+        const double found = parsing.setting({key, SettingChannel::packet(), test, adapters::kAccelerationForm, place});
+        if (found != 0.0) value = found;
+    };
+    SamplingAndScale s;
+    take("fd", kRawRows, s.fd);
+    take("FS", kRawRows, s.FS);
+    if (test.missing(s.fd) || test.missing(s.FS)) {
+        take("fd", kPacketSettings, s.fd);
+        take("FS", kPacketSettings, s.FS);
+    }
+    if (test.missing(s.fd)) take("fd", kModuleParams, s.fd);
+    if (test.missing(s.FS)) take("FS", kModuleParams, s.FS);
+    return s;
+}
+
+bool in_range(const SamplingAndScale& s) { return s.FS >= 1.0 && s.FS <= 100.0 && s.fd >= 100.0 && s.fd <= 50000.0; }
+
+}  // namespace
+
+bool DataParsing::computeModule7(DataMotor* motor, DataBearing* bearing) {
+    using namespace vibro_zt430_3_pd_ns;
+    const struct0_T geometry = adapters::bearing_geometry(*bearing);
+    const double p = motor->p2;
+    const SamplingAndScale s = sampling_and_scale(*this);
+    const SettingTest test = SettingTest::zero();
+    if (test.missing(s.fd) || test.missing(s.FS)) {
+        logger->print("no data FS or fd in param_info.param_settings or param_module\n");
+        return false;
+    }
+    if (!in_range(s)) {
+        logger->print("error data: FS or fd:" + pqxx::to_string(s.FS) + " : " + pqxx::to_string(s.fd) + "\n");
+        return false;
+    }
+    const uint32_t option = option_word(module->config, bearing->type_bearing);
+    if (const auto line = adapters::unequal_first_rows(raws, 3)) {
+        logger->print(*line);
+        return false;
+    }
+    const auto waves =
+        adapters::gather_waveforms(raws, "xyz", {axis_map_1.at("x"), axis_map_1.at("y"), axis_map_1.at("z")});
+    if (!waves.rejection.empty()) {
+        logger->print(waves.rejection);
+        return false;
+    }
+
+    calc_result result = newResult(status_base(type_mod, packet.kind));
+    const auto limits = adapters::vibration_limits(visualizations, "VEL_RMS_CF_1_Y", result);
+    d_table table;
+    struct2_T lines;
+    struct3_T harmonics[3];
+    struct4_T imbalance;
+    uint32_t fault = 0;
+    uint32_t status_bits = 0;
+    const bool done = guarded_module_call(
+        *logger, "vibro_zt430_3_pd", packet_id,
+        [&] {
+            vibro_zt430_3_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, s.fd, p, &geometry, s.FS,
+                             limits.data(), option, &table, &lines, &frm, &harmonics[0], &harmonics[1],
+                             &harmonics[2], &imbalance, defect_table.data(), &fault, &status_bits);
+        },
+        [&] {
+            parsing_TimeSignalData(table, run_values);
+            adapters::share_run_values(*this);
+            if (statistics_only(module->config)) return;
+            adapters::write_axis_lines(*this, "X", harmonics[0], imbalance.X);
+            adapters::write_axis_lines(*this, "Y", harmonics[1], imbalance.Y);
+            adapters::write_axis_lines(*this, "Z", harmonics[2], imbalance.Z);
+            adapters::write_rotor_and_bearing(*this, lines, bearing->type_bearing);
+        });
+    if (!done) return false;
+    copy_defects(defect_table, defects);
+    adapters::append_module_result(*this, std::move(result), fault, status_bits);
+    return true;
+}

@@ -1,0 +1,154 @@
+#include "adapters/vibration_frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <pqxx/pqxx>
+
+#include "adapters/adapter_frame.h"
+#include "pipeline/DataParsing.h"
+#include "PrintLog.h"
+
+namespace adapters {
+
+namespace {
+
+constexpr double kLeastSensitivity = 1.0;  // mV/g; below it a sensitivity is missing
+constexpr std::array<double, 3> kDefaultLimits{2.38, 4.5, 11.2};
+constexpr float kVelocityLimit = 20.0f;  // mm/s
+constexpr int kOilWhirlBearing = 3;  // measured by the oil-whirl line
+
+std::string count_text(std::size_t count) { return std::to_string(count); }
+
+std::string length_line(const std::vector<std::string>& counts) {
+    std::string line = "error length arrays: ";
+    for (std::size_t i = 0; i < counts.size(); ++i) line += (i == 0 ? "" : " : ") + counts[i];
+    return line + "\n";
+}
+
+}  // namespace
+
+bool usable_fd(double fd) { return std::isfinite(fd) && fd > 0.0; }
+
+bool kw870_fd_accepted(double fd, PrintLog& log) {
+    if (fd < 0.0) log.print("error data: fd:" + pqxx::to_string(fd) + "\n");
+    return std::isfinite(fd) && fd > 0.0;
+}
+
+bool usable_sensitivity(double g_del) { return !SettingTest::below(kLeastSensitivity).missing(g_del); }
+
+std::string missing_sensitivity_line(const std::string& letter) {
+    return "no data  g_del_" + letter + "  in param_info.param_settings or param_module\n";
+}
+
+std::map<std::string, double> axis_sensitivities(const DataParsing& parsing) {
+    std::map<std::string, double> g_del{{"x", 0.0}, {"y", 0.0}, {"z", 0.0}};
+    const SettingTest test = SettingTest::below(kLeastSensitivity);
+    // One place fills every letter it names, whatever the letter held.
+    const auto take_from = [&](unsigned place) {
+        for (auto& [letter, value] : g_del) {
+            const double found =
+                parsing.setting({"g_del", SettingChannel::axis(letter), test, kAccelerationForm, place});
+            if (found != 0.0) value = found;
+        }
+    };
+    take_from(kRawRows);
+    if (test.missing(g_del["x"])) take_from(kPacketSettings);
+    if (test.missing(g_del["x"])) take_from(kModuleParams);
+    return g_del;
+}
+
+std::optional<std::string> unequal_first_rows(const std::vector<raw>& raws, std::size_t rows) {
+    std::vector<std::string> counts;
+    for (std::size_t i = 0; i < std::min(rows, raws.size()); ++i) counts.push_back(count_text(raws[i].samples.size()));
+    const bool equal = std::all_of(counts.begin(), counts.end(), [&](const std::string& c) { return c == counts[0]; });
+    if (counts.size() == rows && equal) return std::nullopt;
+    return length_line(counts);
+}
+
+Waveforms gather_waveforms(const std::vector<raw>& raws, const std::string& length_letters,
+                           const std::vector<std::string>& sub_channels) {
+    Waveforms w;
+    std::size_t n = 0;
+    for (const auto& row : raws)
+        if (row.param_type_id == kAccelerationForm && row.sub_channel.size() == 1 &&
+            length_letters.find(row.sub_channel) != std::string::npos)
+            n = row.samples.size();
+    w.n = static_cast<double>(n);
+
+    for (const auto& sub_channel : sub_channels) {
+        coder::array<double, 2> axis;
+        axis.set_size(1, static_cast<int>(n));  // zero-filled
+        std::size_t filled_by = 0;  // count of the last row copied in
+        bool filled = false;
+        for (const auto& row : raws) {
+            if (row.param_type_id != kAccelerationForm || row.sub_channel != sub_channel) continue;
+            std::copy_n(row.samples.begin(), std::min(row.samples.size(), n), axis.data());
+            filled = true;
+            filled_by = row.samples.size();
+            if (filled_by != n) break;
+        }
+        if (!filled || filled_by != n || n == 0) {
+            w.rejection = length_line({count_text(n), count_text(filled ? filled_by : 0)});
+            return w;
+        }
+        w.axes.push_back(std::move(axis));
+    }
+    return w;
+}
+
+vibro_common::bearing_geometry bearing_geometry(const DataBearing& bearing) {
+    return {bearing.ball_diameter, bearing.pitch_diameter, bearing.angle_rad, static_cast<double>(bearing.count_balls)};
+}
+
+std::array<double, 3> vibration_limits(const std::vector<visualization>& shown, const std::string& name,
+                                       const calc_result& result) {
+    std::array<double, 3> limits = kDefaultLimits;
+    for (const auto& v : shown)
+        if (v.name_param == name && v.channel_id == result.channel && v.control_point_id == result.control_point)
+            limits = {v.green, v.yellow, v.orange};
+    return limits;
+}
+
+void write_axis_lines(DataParsing& parsing, const std::string& axis, const vibro_common::rotor_lines& lines,
+                      double imbalance) {
+    const std::string suffix = axis.empty() ? "" : "_" + axis;
+    parsing.setValue("AFRM_1" + suffix, static_cast<float>(lines.first));
+    parsing.setValue("AFRM_2" + suffix, static_cast<float>(lines.second));
+    parsing.setValue("AFRM_3" + suffix, static_cast<float>(lines.third));
+    parsing.setValue("IMBALANCE" + suffix, static_cast<float>(imbalance));
+}
+
+void write_rotor_and_bearing(DataParsing& parsing, const vibro_common::bearing_result& bearing, int type_bearing) {
+    parsing.setValue("FRM", static_cast<float>(parsing.frm));
+    if (type_bearing == kOilWhirlBearing) {
+        parsing.setValue("OIL_WHIRL_INSTABILITY", static_cast<float>(bearing.oil_whirl));
+        return;
+    }
+    parsing.setValue("BEARING_OUTER_RING", static_cast<float>(bearing.outer_ring));
+    parsing.setValue("BEARING_INNER_RING", static_cast<float>(bearing.inner_ring));
+    parsing.setValue("BSF", static_cast<float>(bearing.bsf));
+    parsing.setValue("FTF", static_cast<float>(bearing.ftf));
+}
+
+bool velocity_above_limit(const std::map<std::string, float>& values, const std::vector<std::string>& names) {
+    bool above = false;
+    for (const auto& name : names) {
+        const auto found = values.find(name);
+        if (found == values.end()) return false;
+        above = above || found->second > kVelocityLimit;
+    }
+    return above;
+}
+
+void append_module_result(DataParsing& parsing, calc_result result, uint32_t fault, uint32_t status_bits) {
+    result.status_calc += fault;
+    result.status_vector = status_bits;
+    parsing.appendResult(std::move(result));
+}
+
+void share_run_values(DataParsing& parsing) {
+    for (const auto& [name, value] : parsing.run_values) parsing.values[name] = value;
+}
+
+}  // namespace adapters

@@ -1,0 +1,96 @@
+// What the vibration adapters share beyond the adapter frame: the settings
+// of the acceleration axes, the waveforms of the packet, the limits of the
+// defect rules, and the named values of the module outputs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "numeric/common.h"
+#include "pipeline/DataBearing.h"
+#include "types.h"
+#include "vibro_common/records.h"
+
+class DataParsing;
+class PrintLog;
+
+namespace adapters {
+
+// Form of the raw rows that carry an acceleration waveform.
+inline constexpr int kAccelerationForm = 2;
+
+// A sampling frequency the modules can work with: a finite number above 0.
+bool usable_fd(double fd);
+// The sampling frequency of the kw870 modules: a missing (0) or non-finite
+// one refuses the packet silently, a negative one with a log line.
+bool kw870_fd_accepted(double fd, PrintLog& log);
+// An accelerometer sensitivity the modules can work with: finite, at least 1 mV/g.
+bool usable_sensitivity(double g_del);
+// The rejection of a missing sampling frequency or sensitivity of `letter`.
+std::string missing_sensitivity_line(const std::string& letter);
+
+// The sensitivity "g_del" of each sub-channel letter x, y, z. The packet
+// settings and then the module parameters are consulted only while the
+// sensitivity of "x" is still missing, and then fill every letter they name.
+std::map<std::string, double> axis_sensitivities(const DataParsing& parsing);
+
+// The line that rejects a packet whose first `rows` raw rows do not hold
+// equal sample counts (or that has fewer rows): "error length arrays: "
+// followed by the counts that exist, joined by " : ".
+std::optional<std::string> unequal_first_rows(const std::vector<raw>& raws, std::size_t rows);
+
+// Waveforms of one packet, each 1 x N, zero-filled before the rows are
+// copied in.
+struct Waveforms {
+    std::vector<coder::array<double, 2>> axes;
+    double n = 0.0;
+    std::string rejection;  // the log line when the packet is rejected
+};
+
+// N is the sample count of the last acceleration row whose sub-channel is
+// one of `length_letters`; waveform i takes the acceleration rows whose
+// sub-channel is sub_channels[i] (a later row overwriting an earlier one).
+// A waveform that no row fills (N = 0 included) or a copied row of another
+// length than N rejects the packet.
+Waveforms gather_waveforms(const std::vector<raw>& raws, const std::string& length_letters,
+                           const std::vector<std::string>& sub_channels);
+
+// Bearing geometry in the order d, D, phi, n.
+vibro_common::bearing_geometry bearing_geometry(const DataBearing& bearing);
+// Bearing geometry of the one-axis modules, in their order D, d, n, phi.
+template <typename Geometry>
+Geometry one_axis_geometry(const DataBearing& bearing) {
+    return {bearing.pitch_diameter, bearing.ball_diameter, static_cast<double>(bearing.count_balls),
+            bearing.angle_rad};
+}
+
+// The green, yellow and orange thresholds of the last visualization `name`
+// of the result's channel and control point; 2.38, 4.5 and 11.2 without one.
+std::array<double, 3> vibration_limits(const std::vector<visualization>& shown, const std::string& name,
+                                       const calc_result& result);
+
+// Harmonic amplitudes "AFRM_1" to "AFRM_3" and "IMBALANCE" of one axis, each
+// followed by "_" and the axis letter unless `axis` is empty.
+void write_axis_lines(DataParsing& parsing, const std::string& axis, const vibro_common::rotor_lines& lines,
+                      double imbalance);
+// "FRM" from the rotor-frequency field and the bearing values: the oil-whirl
+// line for bearings of type 3, the four rolling-bearing lines otherwise.
+void write_rotor_and_bearing(DataParsing& parsing, const vibro_common::bearing_result& bearing, int type_bearing);
+
+// Whether the run's values hold every one of `names` and one of them is
+// above 20 mm/s: the kw870 modules' sign of a faulty velocity level.
+bool velocity_above_limit(const std::map<std::string, float>& values, const std::vector<std::string>& names);
+
+// Appends the result of a module call: the module's fault added to the
+// status code, its status word as the result's.
+void append_module_result(DataParsing& parsing, calc_result result, uint32_t fault, uint32_t status_bits);
+
+// Named values the table reader has written into the run's map become the
+// packet's too.
+void share_run_values(DataParsing& parsing);
+
+}  // namespace adapters
