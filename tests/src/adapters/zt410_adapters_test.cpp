@@ -28,6 +28,8 @@ constexpr double kGDel = 500.0;  // mV/g
 constexpr double kLisGain = 1.1 * 1.0681766510009765;  // LIS344 counts per mV/g and ku unit
 constexpr int kLis = 4000;      // samples at 2,000 Hz
 constexpr int kMagnet = 5000;   // samples at 500 Hz
+constexpr double kFullScale = 2.0;  // g, module type 10
+constexpr int kIis = 8000;          // samples at 4,000 Hz
 
 // Aggregate 120: control point 221 (motor 401 with two pole pairs, rolling
 // bearing 501) measured by sources 4001 (type 1), 4009 (type 9) and 4010
@@ -102,6 +104,10 @@ std::vector<double> sine_counts(double amplitude, double fs, int n, double per_u
 std::vector<double> lis344_counts(double amplitude, double g_del = kGDel, int n = kLis) {
     return sine_counts(amplitude, 2000.0, n, g_del * kKu / kLisGain);
 }
+// Counts of the IIS3DWB accelerometer at full scale FS and 4,000 Hz.
+std::vector<double> iis3dwb_counts(double amplitude, int n = kIis) {
+    return sine_counts(amplitude, 4000.0, n, 32768.0 / kFullScale);
+}
 // The 50 Hz supply line with the rotor side lines of 2 % slip, at 500 Hz.
 std::vector<double> motor_magnet(double scale = 1.0) {
     std::vector<double> m(kMagnet);
@@ -145,7 +151,7 @@ protected:
     void module_param(int type_module, const std::string& name, double value, const std::string& sub_1_packet,
                       int type_param = 0) {
         database.exec("INSERT INTO module_param (name, value, type_module, type_param, module_revision, "
-                      "type_settings, sub_1_packet) VALUES ('" + name + "', " + std::to_string(value) + ", " +
+                      "type_settings, sub_1_packet) VALUES ('" + name + "', '" + std::to_string(value) + "', " +
                       std::to_string(type_module) + ", " + std::to_string(type_param) + ", 1, 1, '" + sub_1_packet +
                       "')");
     }
@@ -191,6 +197,24 @@ protected:
         row(id, 1, 2, "m", int16_hex(r.magnet), r.magnet_settings);
         const char* letters[] = {"x", "y", "z"};
         for (int k = 0; k < 3; ++k) row(id, 2, 2, letters[k], int16_hex(r.axes[k]), r.axis_settings[k]);
+    }
+
+    // A vibration record of module type 10: magnet rows and axis rows x, y,
+    // z with their settings.
+    struct Iis3dwbRecord {
+        std::string magnet_settings = setting_json({{"fd", 500.0}});
+        std::string axis_settings = setting_json({{"fd", 4000.0}, {"FS", kFullScale}});
+        std::vector<double> magnets[3] = {motor_magnet(), motor_magnet(), motor_magnet()};
+        std::vector<double> axes[3] = {iis3dwb_counts(kAmplitude[0]), iis3dwb_counts(kAmplitude[1]),
+                                       iis3dwb_counts(kAmplitude[2])};
+    };
+    void iis3dwb_packet(int id, long source, const Iis3dwbRecord& r, int kind = 0, const std::string& settings = "") {
+        packet(id, source, 10, 9, kind, settings);
+        const char* letters[] = {"x", "y", "z"};
+        for (int k = 0; k < 3; ++k)
+            if (!r.magnets[k].empty()) row(id, 1, 2, letters[k], int16_hex(r.magnets[k]), r.magnet_settings);
+        for (int k = 0; k < 3; ++k)
+            if (!r.axes[k].empty()) row(id, 2, 2, letters[k], int16_hex(r.axes[k]), r.axis_settings);
     }
 
     OpenedPacket opened;
@@ -506,6 +530,163 @@ TEST_F(Zt410Adapters, WaveformLengthsOfType1) {
         row(id, 2, 2, letter, int16_hex(lis344_counts(0.1)), setting_json({{"ku", kKu}, {"g_del", kGDel}}));
     std::unique_ptr<DataParsing> parsing;
     EXPECT_EQ(run_log(id, parsing), "error length arrays: 5000 : 100\n");
+}
+
+// ---------------------------------------------------------------- type 10
+
+TEST_F(Zt410Adapters, VibrationRecordOfType10) {
+    for (const int kind : {0, 1}) {
+        const int id = 200 + kind;
+        iis3dwb_packet(id, 4010, Iis3dwbRecord{}, kind);
+        std::unique_ptr<DataParsing> parsing;
+        const std::string log_text = run_log(id, parsing);
+        EXPECT_NE(log_text.find("Lv: 8000, Lm: 5000\ncalculation\n"), std::string::npos) << log_text;
+        ASSERT_EQ(parsing->results.size(), 1u);
+        const calc_result& result = parsing->results[0];
+        expect_the_motor(result.values, "type 10");
+        expect_the_axes(result.values, kAmplitude, "type 10");
+        EXPECT_EQ(table_names(result.values), 72);
+        EXPECT_EQ(result.status_calc, kind == 1 ? 2u : 0u);
+        EXPECT_EQ(result.status_vector, 0u);
+        EXPECT_EQ(result.channel, 343);
+        EXPECT_EQ(count("SELECT mode FROM aggregate WHERE id = 120"), 1);
+        database.exec("UPDATE aggregate SET mode = 0");
+    }
+}
+
+// Magnet X comes from the row the second axis map names: under "xyzzyx"
+// the row "z", which carries the motor, while the row "x" is weak.
+TEST_F(Zt410Adapters, SecondAxisMapPicksTheMagnetRow) {
+    Iis3dwbRecord r;
+    r.magnets[0] = motor_magnet(0.2);
+    iis3dwb_packet(210, 4011, r);
+    auto parsing = run(210);
+    ASSERT_EQ(parsing->results.size(), 1u);
+    EXPECT_NEAR(parsing->results[0].values.at("FREAL"), 50.0, 0.002);
+    expect_the_axes(parsing->results[0].values, kAmplitude, "xyzzyx");
+
+    iis3dwb_packet(211, 4010, r);
+    parsing = run(211);
+    ASSERT_EQ(parsing->results.size(), 1u);
+    EXPECT_GT(std::fabs(parsing->results[0].values.at("FREAL") - 50.0), 0.002);
+}
+
+TEST_F(Zt410Adapters, SamplingSettingsOfType10) {
+    const std::string no_data = "no data FS or fd in param_info.param_settings or param_module\n";
+    struct Case {
+        const char* name;
+        std::string magnet_settings;
+        std::string axis_settings;
+        std::string param_settings;
+        std::vector<std::tuple<std::string, double, std::string, int>> module_params;
+        std::string line;  // empty: the record is measured
+        bool plant_motor;  // the values of the plant's motor
+    };
+    const std::string rows_fv = setting_json({{"fd", 4000.0}, {"FS", kFullScale}});
+    const Case cases[] = {
+        {"rows first, decoys elsewhere", setting_json({{"fd", 500.0}}), rows_fv,
+         R"([{"name_param": "fd", "sub_1_packet": "vibro", "value": 3920}, {"name_param": "FS", "sub_1_packet": "vibro", "value": 8}])",
+         {{"fd", 3920.0, "vibro", 0}, {"fd", 1000.0, "magnet", 0}, {"FS", 8.0, "", 0}}, "", true},
+        {"magnet fd from MODULE_PARAM of every packet type", "", rows_fv, "", {{"fd", 500.0, "magnet", 0}}, "", true},
+        {"magnet fd from MODULE_PARAM of packet type 10", "", rows_fv, "", {{"fd", 500.0, "magnet", 10}}, no_data,
+         false},
+        {"magnet fd only in PARAM_SETTINGS", "", rows_fv,
+         R"([{"name_param": "fd", "sub_1_packet": "magnet", "value": 500}])", {}, no_data, false},
+        {"fv and FS from MODULE_PARAM", setting_json({{"fd", 500.0}}), "",  "",
+         {{"fd", 4000.0, "vibro", 9}, {"FS", kFullScale, "x", 0}}, "", true},
+        {"non-finite FS", setting_json({{"fd", 500.0}}), "", "", {{"fd", 4000.0, "vibro", 0}, {"FS", NAN, "", 0}},
+         no_data, false},
+        {"FS 200", setting_json({{"fd", 500.0}}), setting_json({{"fd", 4000.0}, {"FS", 200.0}}), "", {},
+         "error data: FS or fv or fm:200 : 4000 : 500\n", false},
+        {"fv 99", setting_json({{"fd", 500.0}}), setting_json({{"fd", 99.0}, {"FS", 2.0}}), "", {},
+         "error data: FS or fv or fm:2 : 99 : 500\n", false},
+        {"lower bounds", setting_json({{"fd", 100.0}}), setting_json({{"fd", 100.0}, {"FS", 1.0}}), "", {}, "",
+         false},
+        {"upper bounds", setting_json({{"fd", 50000.0}}), setting_json({{"fd", 50000.0}, {"FS", 100.0}}), "", {}, "",
+         false},
+    };
+    int id = 220;
+    for (const Case& c : cases) {
+        database.exec("DELETE FROM module_param");
+        for (const auto& [name, value, sub, type_param] : c.module_params)
+            module_param(10, name, value, sub, type_param);
+        Iis3dwbRecord r;
+        r.magnet_settings = c.magnet_settings;
+        r.axis_settings = c.axis_settings;
+        iis3dwb_packet(id, 4010, r, 0, c.param_settings);
+        std::unique_ptr<DataParsing> parsing;
+        const std::string log_text = run_log(id, parsing);
+        if (!c.line.empty()) {
+            EXPECT_EQ(log_text, c.line) << c.name;
+            EXPECT_TRUE(parsing->results.empty()) << c.name;
+        } else {
+            EXPECT_EQ(parsing->results.size(), 1u) << c.name << log_text;
+            if (c.plant_motor && parsing->results.size() == 1) {
+                EXPECT_NEAR(parsing->results[0].values.at("FRM"), kRotor, 0.01) << c.name;
+                EXPECT_NEAR(parsing->results[0].values.at("FREAL"), 50.0, 0.002) << c.name;
+            }
+        }
+        ++id;
+    }
+}
+
+TEST_F(Zt410Adapters, WaveformLengthsOfType10) {
+    struct Case {
+        const char* name;
+        int axis;  // the row changed: 0 to 2 an axis, 3 magnet x, 4 magnet y
+        int count;  // its new length; 0 drops the row
+        std::string line;
+    };
+    const Case cases[] = {
+        {"short y row", 1, 7999, "error length arrays: 8000 : 7999\n"},
+        {"no y row", 1, 0, "error length arrays: 8000 : 0\n"},
+        {"short magnet y", 4, 4000, "error length arrays: 5000 : 4000\n"},
+        {"no magnet x", 3, 0, "error length arrays: 5000 : 0\n"},
+        {"longer y row", 1, 9000, ""},
+        {"no magnet y", 4, 0, ""},
+    };
+    int id = 240;
+    for (const Case& c : cases) {
+        Iis3dwbRecord r;
+        if (c.axis < 3)
+            r.axes[c.axis] = c.count == 0 ? std::vector<double>{} : iis3dwb_counts(kAmplitude[c.axis], c.count);
+        else
+            r.magnets[c.axis - 3].resize(static_cast<std::size_t>(c.count), 1200.0);
+        iis3dwb_packet(id, 4010, r);
+        std::unique_ptr<DataParsing> parsing;
+        const std::string log_text = run_log(id, parsing);
+        if (c.line.empty()) {
+            ASSERT_EQ(parsing->results.size(), 1u) << c.name << log_text;
+            expect_the_axes(parsing->results[0].values, kAmplitude, c.name);
+        } else {
+            EXPECT_EQ(log_text, c.line) << c.name;
+            EXPECT_TRUE(parsing->results.empty()) << c.name;
+        }
+        ++id;
+    }
+}
+
+// Records longer than the module's former limits, and a magnet rate
+// without motor estimate.
+TEST_F(Zt410Adapters, LongRecordAndOtherMagnetRateOfType10) {
+    Iis3dwbRecord r;
+    for (int k = 0; k < 3; ++k) r.axes[k] = iis3dwb_counts(kAmplitude[k], 40000);
+    iis3dwb_packet(250, 4010, r);
+    auto parsing = run(250);
+    ASSERT_EQ(parsing->results.size(), 1u);
+    expect_the_motor(parsing->results[0].values, "long");
+    expect_the_axes(parsing->results[0].values, kAmplitude, "long");
+
+    Iis3dwbRecord other;
+    other.magnet_settings = setting_json({{"fd", 1000.0}});
+    iis3dwb_packet(251, 4010, other);
+    const std::string log_text = run_log(251, parsing);
+    EXPECT_NE(log_text.find("fm:1000 Hz, no motor estimate\n"), std::string::npos) << log_text;
+    ASSERT_EQ(parsing->results.size(), 1u);
+    const calc_result& result = parsing->results[0];
+    for (const char* name : {"FREAL", "FRM", "SAD", "SPEED"}) EXPECT_EQ(result.values.at(name), 0.0f) << name;
+    EXPECT_EQ(result.status_vector, 0x400u);
+    EXPECT_EQ(result.status_calc, 0u);
 }
 
 // ---------------------------------------------------------------- status rule
