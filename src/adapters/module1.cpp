@@ -48,7 +48,8 @@ Calibration calibration(const DataParsing& parsing) {
         if (found != 0.0) value = found;
     };
     const auto take_axes = [&](const char* key, std::map<std::string, double>& values, unsigned place) {
-        for (const char* k : kLetters) take(key, SettingChannel::axis(k), adapters::kAccelerationForm, place, values[k]);
+        for (const char* k : kLetters)
+            take(key, SettingChannel::axis(k), adapters::kAccelerationForm, place, values[k]);
     };
     take("ku", SettingChannel::packet(), adapters::kMagnetForm, kRawRows, c.magnet_ku);
     take_axes("ku", c.ku, kRawRows);
@@ -111,7 +112,8 @@ bool DataParsing::computeModule1(DataMotor* motor, DataBearing* bearing) {
     }
     const std::size_t Lm = adapters::last_row_count(raws, adapters::kMagnetForm, true);
     coder::array<double, 2> magnet;
-    if (const auto line = adapters::fill_waveform(raws, {adapters::kMagnetForm, std::nullopt, false, false}, Lm, magnet)) {
+    const adapters::RowPick magnet_rows{adapters::kMagnetForm, std::nullopt, false, false};
+    if (const auto line = adapters::fill_waveform(raws, magnet_rows, Lm, magnet)) {
         logger->print(*line);
         return false;
     }
@@ -129,10 +131,11 @@ bool DataParsing::computeModule1(DataMotor* motor, DataBearing* bearing) {
     const bool done = guarded_module_call(
         *logger, "vibro_zt410_2_pd", packet_id,
         [&] {
-            vibro_zt410_2_pd(magnet, waves.axes[0], waves.axes[1], waves.axes[2], waves.n, static_cast<double>(Lm), &sensitivities, ku, motor->power,
-                             motor->p2, &geometry, option, &table, &lines, &estimate.FREAL, &estimate.Amp_Freal, &frm,
-                             &estimate.SAD, &estimate.SPEED, &harmonics[0], &harmonics[1], &harmonics[2], &imbalance,
-                             estimate.side_lines_1, estimate.side_lines_2, &fault, &status_bits);
+            vibro_zt410_2_pd(magnet, waves.axes[0], waves.axes[1], waves.axes[2], waves.n, static_cast<double>(Lm),
+                             &sensitivities, ku, motor->power, motor->p2, &geometry, option, &table, &lines,
+                             &estimate.FREAL, &estimate.Amp_Freal, &frm, &estimate.SAD, &estimate.SPEED,
+                             &harmonics[0], &harmonics[1], &harmonics[2], &imbalance, estimate.side_lines_1,
+                             estimate.side_lines_2, &fault, &status_bits);
         },
         [&] {
             adapters::write_motor_estimate(*this, estimate);

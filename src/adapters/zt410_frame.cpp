@@ -109,7 +109,8 @@ void write_motor_estimate(DataParsing& parsing, const MotorEstimate& motor) {
 }
 
 void write_zt410_diagnostics(DataParsing& parsing, const vibro_common::bearing_result& bearing, int type_bearing,
-                             const vibro_common::rotor_lines (&harmonics)[3], const vibro_common::xyz_values& imbalance) {
+                             const vibro_common::rotor_lines (&harmonics)[3],
+                             const vibro_common::xyz_values& imbalance) {
     write_rotor_and_bearing(parsing, bearing, type_bearing);
     write_axis_lines(parsing, "X", harmonics[0], imbalance.X);
     write_axis_lines(parsing, "Y", harmonics[1], imbalance.Y);
