@@ -136,10 +136,10 @@ TEST_F(PacketPipeline, PacketWithoutOrWithBrokenRawRowsIsInvalid) {
 }
 
 TEST_F(PacketPipeline, AdapterChoiceByModuleAndPacketType) {
-    // Every vibration adapter refuses this packet (its settings are missing,
-    // or the adapter is not built yet) and reports false, so `calculated`
-    // drops from true exactly when one of them ran; the electrical adapter
-    // (module type 3) shows its run by the result it appends.
+    // Every vibration adapter refuses this packet (its settings are missing)
+    // and reports false, so `calculated` drops from true exactly when one of
+    // them ran; the electrical adapter (module type 3) shows its run by the
+    // result it appends.
     struct Case {
         int type_mod;
         int type_param;

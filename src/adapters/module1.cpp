@@ -1,0 +1,151 @@
+// Adapter of the first-model sensor modules (module types 1 and 9): packet
+// type 6 carries the case temperature, 7 eight bearing and stator
+// temperatures, 8 a vibration record of a magnet channel and three LIS344
+// axes.
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "adapters/adapter_frame.h"
+#include "adapters/table_readers.h"
+#include "adapters/vibration_frame.h"
+#include "adapters/zt410_frame.h"
+#include "pipeline/DataBearing.h"
+#include "pipeline/DataMotor.h"
+#include "pipeline/DataParsing.h"
+#include "pipeline/Module.h"
+#include "PrintLog.h"
+#include "vibro_zt410_2_pd/vibro_zt410_2_pd.h"
+
+namespace {
+
+const SettingTest kKuTest = SettingTest::below(1e-7);
+const SettingTest kGDelTest = SettingTest::below(1.0);  // mV/g
+const char* const kLetters[] = {"x", "y", "z"};
+
+// Conversion coefficients and sensitivities of one vibration record. Keys
+// are sub-channel letters.
+struct Calibration {
+    double magnet_ku = 0.0;
+    std::map<std::string, double> ku{{"x", 0.0}, {"y", 0.0}, {"z", 0.0}};
+    std::map<std::string, double> g_del{{"x", 0.0}, {"y", 0.0}, {"z", 0.0}};
+    bool fallback = false;  // a coefficient was searched in the module parameters
+
+    bool any_missing() const {
+        return kKuTest.missing(magnet_ku) || kKuTest.missing(ku.at("x")) || kGDelTest.missing(g_del.at("x"));
+    }
+};
+
+// The raw rows first. The packet settings are read while any of the magnet
+// ku, the ku of "x" or the sensitivity of "x" is missing, and replace what
+// they name; the module parameters fill each of the three that is still
+// missing, the coefficients raising the fallback flag.
+Calibration calibration(const DataParsing& parsing) {
+    Calibration c;
+    const auto take = [&](const char* key, const SettingChannel& channel, int form, unsigned place, double& value) {
+        const double found = parsing.setting({key, channel, SettingTest::zero(), form, place});
+        if (found != 0.0) value = found;
+    };
+    const auto take_axes = [&](const char* key, std::map<std::string, double>& values, unsigned place) {
+        for (const char* k : kLetters)
+            take(key, SettingChannel::axis(k), adapters::kAccelerationForm, place, values[k]);
+    };
+    take("ku", SettingChannel::packet(), adapters::kMagnetForm, kRawRows, c.magnet_ku);
+    take_axes("ku", c.ku, kRawRows);
+    take_axes("g_del", c.g_del, kRawRows);
+    if (c.any_missing()) {
+        take("ku", SettingChannel::named("magnet"), 0, kPacketSettings, c.magnet_ku);
+        take_axes("ku", c.ku, kPacketSettings);
+        take_axes("g_del", c.g_del, kPacketSettings);
+    }
+    if (kKuTest.missing(c.magnet_ku)) {
+        take("ku", SettingChannel::named("magnet"), 0, kModuleParams, c.magnet_ku);
+        c.fallback = true;
+    }
+    if (kKuTest.missing(c.ku.at("x"))) {
+        take_axes("ku", c.ku, kModuleParams);
+        c.fallback = true;
+    }
+    if (kGDelTest.missing(c.g_del.at("x"))) take_axes("g_del", c.g_del, kModuleParams);
+    return c;
+}
+
+double of_letter(const std::map<std::string, double>& values, const std::string& letter) {
+    const auto found = values.find(letter);
+    return found == values.end() ? 0.0 : found->second;
+}
+
+}  // namespace
+
+bool DataParsing::computeModule1(DataMotor* motor, DataBearing* bearing) {
+    if (type_param == 6) {
+        adapters::append_case_temperature(*this);
+        return true;
+    }
+    if (type_param == 7) {
+        adapters::append_eight_temperatures(*this);
+        return true;
+    }
+    if (type_param != 8) return false;
+
+    const struct1_T geometry{bearing->pitch_diameter, bearing->ball_diameter, bearing->angle_rad,
+                             static_cast<double>(bearing->count_balls)};
+    const Calibration c = calibration(*this);
+    // The coefficient of "x" serves all three axes; each axis takes the
+    // sensitivity of the row that carries it.
+    const double ku = c.ku.at("x");
+    const struct0_T sensitivities{of_letter(c.g_del, axis_map_1.at("x")), of_letter(c.g_del, axis_map_1.at("y")),
+                                  of_letter(c.g_del, axis_map_1.at("z"))};
+    if (kKuTest.missing(ku) || kGDelTest.missing(c.g_del.at("x")) || kGDelTest.missing(sensitivities.X) ||
+        kGDelTest.missing(sensitivities.Y) || kGDelTest.missing(sensitivities.Z)) {
+        logger->print("no data  ku_vx  or  g_del_x  in param_info.param_settings or param_module\n");
+        return false;
+    }
+    const uint32_t option = option_word(module->config, bearing->type_bearing);
+
+    auto waves =
+        adapters::gather_waveforms(raws, "xyz", {axis_map_1.at("x"), axis_map_1.at("y"), axis_map_1.at("z")});
+    if (!waves.rejection.empty()) {
+        logger->print(waves.rejection);
+        return false;
+    }
+    const std::size_t Lm = adapters::last_row_count(raws, adapters::kMagnetForm, true);
+    coder::array<double, 2> magnet;
+    const adapters::RowPick magnet_rows{adapters::kMagnetForm, std::nullopt, false, false};
+    if (const auto line = adapters::fill_waveform(raws, magnet_rows, Lm, magnet)) {
+        logger->print(*line);
+        return false;
+    }
+    logger->print(adapters::record_lengths_line(static_cast<std::size_t>(waves.n), Lm));
+
+    const uint32_t base = status_base(type_mod, packet.kind);
+    calc_result result = newResult(base);
+    vibro_zt410_2_pd_ns::d_table table;
+    struct3_T lines;
+    adapters::MotorEstimate estimate;
+    struct4_T harmonics[3];
+    struct0_T imbalance;
+    uint32_t fault = 0;
+    uint32_t status_bits = 0;
+    const bool done = guarded_module_call(
+        *logger, "vibro_zt410_2_pd", packet_id,
+        [&] {
+            vibro_zt410_2_pd(magnet, waves.axes[0], waves.axes[1], waves.axes[2], waves.n, static_cast<double>(Lm),
+                             &sensitivities, ku, motor->power, motor->p2, &geometry, option, &table, &lines,
+                             &estimate.FREAL, &estimate.Amp_Freal, &frm, &estimate.SAD, &estimate.SPEED,
+                             &harmonics[0], &harmonics[1], &harmonics[2], &imbalance, estimate.side_lines_1,
+                             estimate.side_lines_2, &fault, &status_bits);
+        },
+        [&] {
+            adapters::write_motor_estimate(*this, estimate);
+            parsing_TimeSignalData(table, run_values);
+            adapters::share_run_values(*this);
+            if (statistics_only(module->config)) return;
+            adapters::write_zt410_diagnostics(*this, lines, bearing->type_bearing, harmonics, imbalance);
+        });
+    if (!done) return false;
+    std::tie(result.status_calc, result.status_vector) = adapters::zt410_status(c.fallback, fault, status_bits, base);
+    appendResult(std::move(result));
+    return true;
+}
