@@ -1,6 +1,7 @@
 // The vibration adapters on a plant of their own: FU_RAW rows built in the
 // decoder's encodings from known sines, run through DataParsing against
 // PostgreSQL, checked against closed forms of the lines they carry.
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -11,7 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "pipeline/DataParsing.h"
-#include "support/plant_fixture.h"
+#include "service/module_runs.h"
+#include "support/packet_road.h"
 
 namespace {
 
@@ -25,7 +27,10 @@ constexpr double kFullScale = 4.0;                 // g, module type 7
 
 // Control point 211: motor with two pole pairs, rolling bearing; 212 the
 // same motor with a bearing of type 3. Sources 30xx carry module type xx
-// (3016 the multichannel module of type 6, 3110/3111 types 101/102).
+// (3016 the multichannel module of type 6, 3110/3111 types 101/102); 3025
+// is a module of type 5 whose only channel link is inactive. Each module's
+// channel on 211 shows "OIL_WHIRL_INSTABILITY" and "BEARING_OUTER_RING";
+// the type-5 channels show "SENSOR_T1".
 const char* const kVibrationPlant = R"SQL(
 INSERT INTO aggregate (id, node_id, name, type_aggregate_id, type_equipment_id, status_type, rul_days, trend_start)
     VALUES (110, 1, 'Fan 1', 3, 1, 1, 30, '2026-01-01 00:00:00');
@@ -40,13 +45,29 @@ INSERT INTO module (id, source, type_module, revision, gateway_id, broadcasting_
     (34, 3012, 12, 1, 1, 10, '0x0', false),
     (35, 3110, 101, 1, 1, 10, '0x0', false),
     (36, 3111, 102, 1, 1, 10, '0x0', false),
-    (37, 3016, 6, 1, 1, 10, '0x0', true);
+    (37, 3016, 6, 1, 1, 10, '0x0', true),
+    (38, 3025, 5, 1, 1, 10, '0x0', false);
 INSERT INTO channel (id, source, raw_param, axis_order) VALUES
     (331, 3005, '', ''), (332, 3006, '', ''), (333, 3007, '', ''), (334, 3012, 'vibro_x', ''),
-    (335, 3110, '', ''), (336, 3111, '', ''), (337, 3016, 'vibro_x', ''), (338, 3016, 'vibro_y', '');
+    (335, 3110, '', ''), (336, 3111, '', ''), (337, 3016, 'vibro_x', ''), (338, 3016, 'vibro_y', ''),
+    (339, 3025, '', '');
 INSERT INTO channel_contol_point (channel_id, control_point_id, active) VALUES
     (331, 211, true), (332, 211, true), (333, 211, true), (334, 211, true),
-    (335, 211, true), (336, 211, true), (337, 211, true), (338, 212, true);
+    (335, 211, true), (336, 211, true), (337, 211, true), (338, 212, true), (339, 211, false);
+INSERT INTO observed_param (name, type_corridor) VALUES
+    ('OIL_WHIRL_INSTABILITY', 1), ('BEARING_OUTER_RING', 1), ('SENSOR_T1', 1);
+INSERT INTO visualization (id, source, type_param, channel_id, control_point_id, name_param,
+                           green, yellow, orange, kz, active, middle, trend)
+SELECT c.id + shown.offset_id, c.source, 1, c.id, 211, shown.name, 1, 2, 3, 1, true, false, false
+FROM channel c, (VALUES (400, 'OIL_WHIRL_INSTABILITY'), (410, 'BEARING_OUTER_RING')) AS shown (offset_id, name)
+WHERE c.id BETWEEN 331 AND 336;
+INSERT INTO visualization (id, source, type_param, channel_id, control_point_id, name_param,
+                           green, yellow, orange, kz, active, middle, trend) VALUES
+    (751, 3005, 1, 331, 211, 'SENSOR_T1', 100, 200, 300, 1, true, false, false),
+    (752, 3025, 1, 339, 0, 'SENSOR_T1', 100, 200, 300, 1, true, false, false);
+SELECT create_result_partition(id) FROM visualization WHERE id BETWEEN 731 AND 752;
+INSERT INTO list_of_messages (code, visible, description) VALUES
+    ('28', true, 'temperature sensor fault'), ('2001', true, 'defect 1');
 INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, sub_1_packet)
 SELECT 'fd', 4000, t, 0, 1, 1, '' FROM unnest(ARRAY[5, 6, 7, 12, 101, 102]) AS t;
 INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, sub_1_packet) VALUES
@@ -129,40 +150,29 @@ const Adapter kAdapters[] = {
     {"type 102", 3111, 102, 4, Sensor::kw87x, 1, true, false},
 };
 
-class VibrationAdapters : public PlantTest {
+class VibrationAdapters : public PacketRoadTest {
 protected:
     VibrationAdapters() { database.exec(kVibrationPlant); }
 
-    void packet(int id, long source, int type_mod, int type_param, int kind = 0, const std::string& settings = "") {
-        database.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, param_settings, kind) "
-                      "VALUES (" + std::to_string(id) + ", " + std::to_string(source) + ", " +
-                      std::to_string(type_mod) + ", " + std::to_string(type_param) +
-                      ", TIMESTAMP '2026-03-05 07:05:00' + INTERVAL '" + std::to_string(id) + " seconds', '" +
-                      settings + "', " + std::to_string(kind) + ")");
+    void sensor_row(int id, Sensor s, const std::string& sub_channel, const std::vector<double>& g,
+                    const std::string& settings = "") {
+        row(id, 2, c_type_of(s), sub_channel, hex_of(s, g), settings);
     }
-    void row(int id, Sensor s, const std::string& sub_channel, const std::vector<double>& g,
-             const std::string& settings = "") {
-        database.exec("INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data, settings) VALUES (" +
-                      std::to_string(id) + ", 2, " + std::to_string(c_type_of(s)) + ", '" + sub_channel + "', decode('" +
-                      hex_of(s, g) + "', 'hex'), '" + settings + "')");
-    }
-    // The plant's sines on the adapter's axes.
+    // The plant's sines on the adapter's axes; `extra` lines on X and Y only.
     void axis_rows(int id, const Adapter& a, const std::vector<Line>& extra = {}) {
         const char* letters[] = {"x", "y", "z"};
         for (int k = 0; k < a.axes; ++k) {
             std::vector<Line> lines{{kRotor, kAmplitude[k]}};
-            lines.insert(lines.end(), extra.begin(), extra.end());
-            row(id, a.sensor, letters[k], acceleration(lines));
+            if (k < 2) lines.insert(lines.end(), extra.begin(), extra.end());
+            sensor_row(id, a.sensor, letters[k], acceleration(lines));
         }
     }
 
-    // The runs of a packet for every control point of its module.
-    std::unique_ptr<DataParsing> run(int id, PrintLog* logger = nullptr) {
-        auto parsing = opened.open(storage.get(), logger ? logger : &log, id);
-        for (const auto& point : opened.aggregate->control_points) {
-            parsing->setControlPoint(point);
-            parsing->run(true);
-        }
+    // The runs of a packet for every control point of its module, as the
+    // main loop makes them (one run without control point when it has none).
+    std::unique_ptr<DataParsing> run(int id, PrintLog* logger = nullptr, bool history = false) {
+        auto parsing = opened.open(storage.get(), logger ? logger : &log, id, history);
+        run_for_control_points(*parsing, *opened.aggregate, false);
         return parsing;
     }
     // The log of the runs of a packet.
@@ -172,8 +182,6 @@ protected:
         parsing = run(id, &console);
         return testing::internal::GetCapturedStdout();
     }
-
-    OpenedPacket opened;
 };
 
 int count_prefixed(const std::map<std::string, float>& values, const std::string& prefix) {
@@ -275,7 +283,7 @@ TEST_P(VibrationRejections, LogOneLineAndGiveNoResult) {
     packet(1000, r.source, r.type_mod, r.type_param);
     bool first = true;
     for (const auto& [sub_channel, count] : r.rows) {
-        row(1000, Sensor::kw87x, sub_channel, std::vector<double>(static_cast<std::size_t>(count), 0.1),
+        sensor_row(1000, Sensor::kw87x, sub_channel, std::vector<double>(static_cast<std::size_t>(count), 0.1),
             first ? r.row_settings : "");
         first = false;
     }
@@ -292,5 +300,76 @@ INSTANTIATE_TEST_SUITE_P(Adapters, VibrationRejections, testing::ValuesIn(kRejec
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+// Packet type 5 of module type 5: the temperature's first sample, stored
+// unscaled; the sensor's fault marker gives NaN and notification "28" with
+// the hardware bit, unless the packet is reprocessed or has no channel.
+TEST_F(VibrationAdapters, TemperatureBranchOfType5) {
+    struct Case {
+        const char* name;
+        long source;
+        int kind;
+        bool history;
+        bool shown;  // "SENSOR_T1" active on the result's channel
+        float reading;
+        uint32_t code;
+        bool notified;
+    };
+    constexpr float kNoSensor = -32767.0f;
+    const Case cases[] = {
+        {"fault", 3005, 0, false, true, kNoSensor, 1, true},
+        {"fault kind 1", 3005, 1, false, true, kNoSensor, 3, true},
+        {"fault reprocessed", 3005, 0, true, true, kNoSensor, 1, false},
+        {"fault without channels", 3025, 0, false, true, kNoSensor, 1, false},
+        {"reading", 3005, 0, false, true, 23.5f, 0, false},
+        {"reading not shown", 3005, 1, false, false, 23.5f, 2, false},
+        {"fault not shown", 3005, 0, false, false, kNoSensor, 0, false},
+    };
+    int id = 300;
+    for (const Case& c : cases) {
+        database.exec("DELETE FROM notification; UPDATE module SET hardware_status = 0; "
+                      "UPDATE visualization SET active = " + std::string(c.shown ? "true" : "false") +
+                      " WHERE name_param = 'SENSOR_T1'");
+        packet(id, c.source, 5, 5, c.kind);
+        row(id, 4, 7, "", little_endian(std::bit_cast<uint32_t>(c.reading), 4) +
+                              little_endian(std::bit_cast<uint32_t>(7.0f), 4));
+        const auto parsing = run(id, nullptr, c.history);
+        ASSERT_EQ(parsing->results.size(), 1u) << c.name;
+        const calc_result& result = parsing->results[0];
+        EXPECT_EQ(result.status_calc, c.code) << c.name;
+        const bool fault = c.shown && c.reading == kNoSensor;
+        EXPECT_EQ(result.status_vector, fault ? 0x20000000u : 0u) << c.name;
+        EXPECT_FALSE(result.has_raw_data);
+        if (!c.shown)
+            EXPECT_TRUE(result.values.empty()) << c.name;
+        else if (fault)
+            EXPECT_TRUE(std::isnan(result.values.at("SENSOR_T1"))) << c.name;
+        else
+            EXPECT_EQ(result.values, (std::map<std::string, float>{{"SENSOR_T1", 23.5f}})) << c.name;
+        if (c.source == 3025) {
+            EXPECT_EQ(result.channel, 339);
+            EXPECT_EQ(result.control_point, 0);
+        }
+
+        const auto notices = database.exec("SELECT message_code, type_message_id, status, source, channel_id, "
+                                           "control_point_id FROM notification");
+        const auto hardware = database.exec("SELECT hardware_status FROM module WHERE source = " +
+                                            std::to_string(c.source))[0][0];
+        if (c.notified) {
+            ASSERT_EQ(notices.size(), 1u) << c.name;
+            EXPECT_EQ(notices[0][0].as<std::string>(), "28");
+            EXPECT_EQ(notices[0][1].as<int>(), 2);
+            EXPECT_EQ(notices[0][2].as<int>(), 1);
+            EXPECT_EQ(notices[0][3].as<long>(), 3005);
+            EXPECT_EQ(notices[0][4].as<int>(), 331);
+            EXPECT_EQ(notices[0][5].as<int>(), 211);
+            EXPECT_EQ(hardware.as<long>(), 2) << c.name;
+        } else {
+            EXPECT_TRUE(notices.empty()) << c.name;
+            EXPECT_TRUE(hardware.is_null() || hardware.as<long>() == 0) << c.name;
+        }
+        ++id;
+    }
+}
 
 }  // namespace
