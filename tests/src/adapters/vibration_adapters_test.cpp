@@ -228,6 +228,83 @@ TEST_F(VibrationAdapters, MeasureThePlantSines) {
     }
 }
 
+// The defects of the 1x ratio rule reach DEFECTS and notification "2001"
+// only where the adapter keeps the module's defect codes; with bearing type
+// 3 a subsynchronous line at 0.44 of the rotor frequency on X and Y is the
+// oil whirl, and no rolling-bearing name is stored.
+TEST_F(VibrationAdapters, DefectsAndOilWhirlThroughThePacketRoad) {
+    database.exec("UPDATE control_point_bearing SET bearing_id = 502 WHERE control_point_id = 211");
+    constexpr double kWhirl = 0.05;  // g
+    constexpr double kWhirlFrequency = 0.44 * kRotor;
+    int i = 0;
+    for (const Adapter& a : kAdapters) {
+        const int id = 400 + i;
+        const std::string shown = std::to_string(731 + i);  // the adapter's channel 331 + i
+        const std::string bearing_shown = std::to_string(741 + i);
+        packet(id, a.source, a.type_mod, a.type_param);
+        axis_rows(id, a, {{kWhirlFrequency, kWhirl}});
+        process(id);
+
+        const double whirl = velocity(kWhirl, kWhirlFrequency) * (a.axes > 1 ? std::sqrt(2.0) : 1.0);
+        const auto stored = database.exec("SELECT value FROM result_base WHERE visualization_id = " + shown);
+        ASSERT_EQ(stored.size(), 1u) << a.name;
+        EXPECT_NEAR(stored[0][0].as<double>(), whirl, 0.03 * whirl) << a.name;
+        EXPECT_EQ(count("SELECT count(*) FROM result_base WHERE visualization_id = " + bearing_shown), 0) << a.name;
+
+        const auto defect = database.exec("SELECT defect_code, defect_type FROM defects WHERE id = " + std::to_string(id));
+        const auto notices = database.exec("SELECT type_message_id, channel_id, control_point_id FROM notification "
+                                           "WHERE message_code = '2001' AND source = " + std::to_string(a.source));
+        if (a.keeps_defects) {
+            ASSERT_EQ(defect.size(), 1u) << a.name;
+            EXPECT_EQ(defect[0][0].as<int>(), 1);
+            EXPECT_EQ(defect[0][1].as<int>(), 1);
+            ASSERT_EQ(notices.size(), 1u) << a.name;
+            EXPECT_EQ(notices[0][0].as<int>(), 2);  // level 1
+            EXPECT_EQ(notices[0][1].as<int>(), 331 + i);
+            EXPECT_EQ(notices[0][2].as<int>(), 211);
+        } else {
+            EXPECT_TRUE(defect.empty()) << a.name;
+            EXPECT_TRUE(notices.empty()) << a.name;
+        }
+        ++i;
+    }
+}
+
+// CONFIG exactly 0x80000000 is the statistics-only mode: the table names and
+// no defect. With another bit beside it the module still computes only the
+// table, and the diagnostic names carry the NaN it leaves.
+TEST_F(VibrationAdapters, StatisticsOnlyConfigWords) {
+    struct Case {
+        const Adapter& adapter;
+        const char* config;
+        bool statistics_only;
+    };
+    const Case cases[] = {{kAdapters[2], "0x80000000", true}, {kAdapters[1], "0x80000010", false}};
+    int id = 500;
+    for (const Case& c : cases) {
+        const Adapter& a = c.adapter;
+        ++id;
+        database.exec("UPDATE module SET config = '" + std::string(c.config) + "' WHERE source = " +
+                      std::to_string(a.source));
+        packet(id, a.source, a.type_mod, a.type_param);
+        axis_rows(id, a);
+        const auto parsing = run(id);
+        ASSERT_EQ(parsing->results.size(), 1u) << c.config;
+        const auto& v = parsing->results[0].values;
+        const int table = count_prefixed(v, "ACC_") + count_prefixed(v, "VEL_") + count_prefixed(v, "DSP_");
+        EXPECT_EQ(table, 24 * (a.type_mod == 6 ? 2 : 3)) << c.config;
+        EXPECT_NEAR(v.at("ACC_RMS_CF_1_X"), kAmplitude[0] / std::sqrt(2.0), 0.01 * kAmplitude[0]) << c.config;
+        EXPECT_TRUE(parsing->defects.empty()) << c.config;
+        if (c.statistics_only) {
+            EXPECT_EQ(static_cast<int>(v.size()), table) << c.config;
+            continue;
+        }
+        for (const char* name : {"FRM", "BEARING_OUTER_RING", "BEARING_INNER_RING", "BSF", "FTF", "AFRM_1_X",
+                                 "AFRM_3_Y", "IMBALANCE_X", "IMBALANCE_Y"})
+            EXPECT_TRUE(std::isnan(v.at(name))) << c.config << " " << name;
+    }
+}
+
 // A packet the adapter refuses: one log line, no result.
 struct Rejection {
     const char* name;
