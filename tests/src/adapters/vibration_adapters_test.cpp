@@ -305,6 +305,90 @@ TEST_F(VibrationAdapters, StatisticsOnlyConfigWords) {
     }
 }
 
+// A text-form row of a parameter packet: the name, then its float value.
+std::string named_reading(const std::string& name, float value) {
+    std::string hex;
+    for (const char c : name) hex += little_endian(static_cast<unsigned char>(c), 1);
+    return hex + little_endian(std::bit_cast<uint32_t>(value), 4);
+}
+
+// Parameter packets of types 101 and 102: named readings, "U_BATTERY"
+// clamped to 0..100, type 101's axis letters through the axis order, and the
+// velocity rule above 20 mm/s (all three axes present on type 101).
+TEST_F(VibrationAdapters, ParameterPacketsOfTypes101And102) {
+    struct Case {
+        const char* name;
+        long source;
+        int type_mod;
+        int type_param;
+        int kind;
+        const char* axis_order;  // of the type-101 channel
+        std::vector<std::pair<std::string, float>> readings;
+        std::map<std::string, float> values;
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {"102 battery above 100", 3111, 102, 200, 0, "", {{"U_BATTERY", 104.5f}, {"TEMP", -3.0f}},
+         {{"U_BATTERY", 100.0f}, {"TEMP", -3.0f}}, 0},
+        {"102 battery below 0", 3111, 102, 201, 1, "", {{"U_BATTERY", -0.2f}}, {{"U_BATTERY", 0.0f}}, 0},
+        {"102 velocity 20", 3111, 102, 200, 0, "", {{"VEL_RMS_CF_4", 20.0f}}, {{"VEL_RMS_CF_4", 20.0f}}, 0},
+        {"102 velocity 20.5", 3111, 102, 200, 1, "", {{"VEL_RMS_CF_4", 20.5f}}, {{"VEL_RMS_CF_4", 20.5f}}, 1},
+        {"101 letters yxz", 3110, 101, 200, 0, "yxz", {{"U_BATTERY", 3.61f}, {"VEL_RMS_CF_4_X", 1.2f}},
+         {{"U_BATTERY", 3.61f}, {"VEL_RMS_CF_4_Y", 1.2f}}, 0},
+        {"101 letters as sent", 3110, 101, 200, 0, "", {{"VEL_RMS_CF_4_X", 1.2f}}, {{"VEL_RMS_CF_4_X", 1.2f}}, 0},
+        {"101 three velocities", 3110, 101, 201, 1, "",
+         {{"VEL_RMS_CF_4_X", 1.0f}, {"VEL_RMS_CF_4_Y", 20.5f}, {"VEL_RMS_CF_4_Z", 1.0f}},
+         {{"VEL_RMS_CF_4_X", 1.0f}, {"VEL_RMS_CF_4_Y", 20.5f}, {"VEL_RMS_CF_4_Z", 1.0f}}, 1},
+        {"101 two velocities", 3110, 101, 200, 0, "", {{"VEL_RMS_CF_4_X", 25.0f}, {"VEL_RMS_CF_4_Y", 1.0f}},
+         {{"VEL_RMS_CF_4_X", 25.0f}, {"VEL_RMS_CF_4_Y", 1.0f}}, 0},
+    };
+    int id = 600;
+    for (const Case& c : cases) {
+        database.exec("UPDATE channel SET axis_order = '" + std::string(c.axis_order) + "' WHERE id = 335");
+        packet(id, c.source, c.type_mod, c.type_param, c.kind);
+        for (const auto& [name, value] : c.readings) row(id, 15, 7, "", named_reading(name, value));
+        const auto parsing = run(id);
+        ASSERT_EQ(parsing->results.size(), 1u) << c.name;
+        const calc_result& result = parsing->results[0];
+        EXPECT_EQ(result.values, c.values) << c.name;
+        EXPECT_EQ(result.status_calc, c.code) << c.name;
+        EXPECT_EQ(result.status_vector, 0u) << c.name;
+        EXPECT_FALSE(result.has_raw_data) << c.name;
+        ++id;
+    }
+}
+
+// The velocity rule on the measured band velocity: A = 0.340 g at 25 Hz is
+// 15 mm/s RMS (code 0), 0.567 g is 25 mm/s (code 1, values kept); the
+// packet's kind adds nothing on these modules.
+TEST_F(VibrationAdapters, VelocityRuleOfTypes101And102) {
+    struct Case {
+        const Adapter& adapter;
+        double amplitude;  // g on X
+        int kind;
+        uint32_t code;
+    };
+    const Case cases[] = {{kAdapters[4], 0.340, 1, 0}, {kAdapters[4], 0.567, 0, 1},
+                          {kAdapters[5], 0.340, 0, 0}, {kAdapters[5], 0.567, 1, 1}};
+    int id = 700;
+    for (const Case& c : cases) {
+        const Adapter& a = c.adapter;
+        packet(id, a.source, a.type_mod, a.type_param, c.kind);
+        const char* letters[] = {"x", "y", "z"};
+        for (int k = 0; k < a.axes; ++k)
+            sensor_row(id, a.sensor, letters[k], acceleration({{kRotor, k == 0 ? c.amplitude : kAmplitude[k]}}));
+        const auto parsing = run(id);
+        ASSERT_EQ(parsing->results.size(), 1u) << a.name;
+        const calc_result& result = parsing->results[0];
+        const double rms = velocity(c.amplitude, kRotor) / std::sqrt(2.0);
+        const std::string name = a.one_axis ? "VEL_RMS_CF_4" : "VEL_RMS_CF_4_X";
+        EXPECT_NEAR(result.values.at(name), rms, 0.03 * rms) << a.name;
+        EXPECT_EQ(result.status_calc, c.code) << a.name << " " << c.amplitude;
+        EXPECT_EQ(count_prefixed(result.values, "AFRM_1"), a.one_axis ? 1 : 3) << a.name;
+        ++id;
+    }
+}
+
 // A packet the adapter refuses: one log line, no result.
 struct Rejection {
     const char* name;
