@@ -11,7 +11,9 @@
 -- module has also sent a measurement every ten minutes (one of them with no
 -- sensor on its second input), the pressure module one packet with a series
 -- of readings; their values are shown by visualizations of type 1 that ask
--- for moving medians.
+-- for moving medians. The vibration module has also sent one measurement
+-- (packet 300): two axes of 8000 samples at 4000 Hz carrying the rotor line
+-- of the two-pole-pair motor at 25 Hz, 0.4 g on X and 0.2 g on Y.
 -- Receipt times are relative to now, so the packets pass the service's
 -- plausibility check on the time whenever the demo is loaded.
 
@@ -21,7 +23,7 @@ INSERT INTO gateway (id, node_id, sync_time, connection_status_control)
     VALUES (1, 1, date_trunc('second', localtimestamp) - interval '2 minutes', 1);
 
 INSERT INTO module (id, source, type_module, revision, gateway_id, broadcasting_period, config, multichannel) VALUES
-    (1, 5001, 6, 1, 1, 60, '0x80000000', false),
+    (1, 5001, 6, 1, 1, 60, '0x0', false),
     (2, 5002, 8, 1, 1, 60, NULL, false),
     (3, 5003, 2, 1, 1, 60, NULL, false);
 
@@ -41,9 +43,21 @@ INSERT INTO channel_contol_point (channel_id, control_point_id, active) VALUES
     (702, 12, true),
     (703, 13, true);
 
+INSERT INTO motor (id, power, speed, i, u, p2, class_vibro) VALUES (1, 15, 1480, 30, 380, 2, 1);
+INSERT INTO bearing (id, ball_diameter, count_balls, type_bearing, inner_diameter, external_diameter, angle)
+    VALUES (1, 12.5, 9, 1, 40, 90, 15);
+INSERT INTO control_point_motor (control_point_id, motor_id) VALUES (11, 1);
+INSERT INTO control_point_bearing (control_point_id, bearing_id) VALUES (11, 1);
+-- The vibration module samples at 4000 Hz; its sensors give 100 mV/g.
+INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, sub_1_packet) VALUES
+    ('fd', 4000, 6, 0, 1, 1, ''),
+    ('g_del', 100, 6, 0, 1, 1, 'x'),
+    ('g_del', 100, 6, 0, 1, 1, 'y');
+
 INSERT INTO observed_param (name, type_corridor) VALUES
     ('TEMP', 1), ('RSSI', 1), ('RESET_COUNT', 1), ('U_BATTERY', 1),
-    ('SENSOR_T1', 1), ('SENSOR_T2', 1), ('PRESSURE', 1);
+    ('SENSOR_T1', 1), ('SENSOR_T2', 1), ('PRESSURE', 1),
+    ('FRM', 1), ('IMBALANCE_X', 1), ('IMBALANCE_Y', 1), ('ACC_RMS_CF_1_X', 1);
 
 -- Telemetry shown per module: thresholds green / yellow / orange.
 INSERT INTO visualization (id, source, type_param, channel_id, control_point_id, name_param,
@@ -52,6 +66,10 @@ INSERT INTO visualization (id, source, type_param, channel_id, control_point_id,
     (102, 5001, 2, 701, 11, 'RSSI',       -60, -80, -95, 1, true, false, false),
     (103, 5001, 2, 701, 11, 'RESET_COUNT', 10,  20,  30, 1, true, false, false),
     (104, 5001, 2, 701, 11, 'U_BATTERY',   50,  30,  10, 1, true, false, false),
+    (105, 5001, 1, 701, 11, 'FRM',          30,  40,  50, 1, true, false, false),
+    (106, 5001, 1, 701, 11, 'IMBALANCE_X', 2.8, 4.5, 7.1, 1, true, false, false),
+    (107, 5001, 1, 701, 11, 'IMBALANCE_Y', 2.8, 4.5, 7.1, 1, true, false, false),
+    (108, 5001, 1, 701, 11, 'ACC_RMS_CF_1_X', 1, 2,   4, 1, true, false, false),
     (201, 5002, 2, 702, 12, 'TEMP',        40,  60,  80, 1, true, false, false),
     (202, 5002, 2, 702, 12, 'RSSI',       -60, -80, -95, 1, true, false, false),
     (203, 5002, 2, 702, 12, 'RESET_COUNT', 10,  20,  30, 1, true, false, false),
@@ -66,7 +84,8 @@ INSERT INTO list_of_messages (code, visible, description) VALUES
     ('11', true, 'module restarted repeatedly'),
     ('13', true, 'packet time is not correct'),
     ('28', true, 'temperature sensor fault'),
-    ('29', true, 'telemetry error');
+    ('29', true, 'telemetry error'),
+    ('2001', true, 'imbalance');
 
 -- Telemetry packets, one per module every hour, the newest ten minutes ago.
 -- The vibration module reports a non-zero state word in its last packet.
@@ -117,6 +136,21 @@ SELECT 200, 7, 5, '',
            '' ORDER BY m DESC), 'hex'),
        ''
 FROM generate_series(13, 2, -1) AS m;
+
+-- One vibration measurement (packet type 1) of the last minute: axes x and
+-- y as 24-bit converter counts, count = (a * 100 mV/g + 7 mV) * 2^23 / 1200
+-- taken modulo 2^24.
+INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, tu_error, param_settings, module_config, kind)
+VALUES (300, 5001, 6, 1, date_trunc('second', localtimestamp) - interval '1 minute', '', '', '', 0);
+INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data, settings)
+SELECT 300, 2, 4, axis.letter,
+       decode(string_agg(substr(h, 5, 2) || substr(h, 3, 2) || substr(h, 1, 2), '' ORDER BY k), 'hex'),
+       ''
+FROM (VALUES ('x', 0.4), ('y', 0.2)) AS axis(letter, amplitude)
+CROSS JOIN generate_series(0, 7999) AS k,
+LATERAL (SELECT lpad(to_hex(((round((axis.amplitude * cos(2 * pi() * 25 * k / 4000) * 100 + 7) * 8388608 / 1200)::bigint
+                              % 16777216) + 16777216) % 16777216), 6, '0') AS h) AS c
+GROUP BY axis.letter;
 
 -- Instance 1 processes every source and keeps its main log in a file.
 INSERT INTO vsk_calculation (id, lag, settings) VALUES (1, 0, '{"calc_source": 0, "log": true}');

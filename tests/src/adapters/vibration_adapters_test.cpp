@@ -1,6 +1,7 @@
 // The vibration adapters on a plant of their own: FU_RAW rows built in the
 // decoder's encodings from known sines, run through DataParsing against
 // PostgreSQL, checked against closed forms of the lines they carry.
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -11,7 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "pipeline/DataParsing.h"
-#include "support/plant_fixture.h"
+#include "service/module_runs.h"
+#include "support/packet_road.h"
 
 namespace {
 
@@ -25,7 +27,10 @@ constexpr double kFullScale = 4.0;                 // g, module type 7
 
 // Control point 211: motor with two pole pairs, rolling bearing; 212 the
 // same motor with a bearing of type 3. Sources 30xx carry module type xx
-// (3016 the multichannel module of type 6, 3110/3111 types 101/102).
+// (3016 the multichannel module of type 6, 3110/3111 types 101/102); 3025
+// is a module of type 5 whose only channel link is inactive. Each module's
+// channel on 211 shows "OIL_WHIRL_INSTABILITY" and "BEARING_OUTER_RING";
+// the type-5 channels show "SENSOR_T1".
 const char* const kVibrationPlant = R"SQL(
 INSERT INTO aggregate (id, node_id, name, type_aggregate_id, type_equipment_id, status_type, rul_days, trend_start)
     VALUES (110, 1, 'Fan 1', 3, 1, 1, 30, '2026-01-01 00:00:00');
@@ -40,13 +45,29 @@ INSERT INTO module (id, source, type_module, revision, gateway_id, broadcasting_
     (34, 3012, 12, 1, 1, 10, '0x0', false),
     (35, 3110, 101, 1, 1, 10, '0x0', false),
     (36, 3111, 102, 1, 1, 10, '0x0', false),
-    (37, 3016, 6, 1, 1, 10, '0x0', true);
+    (37, 3016, 6, 1, 1, 10, '0x0', true),
+    (38, 3025, 5, 1, 1, 10, '0x0', false);
 INSERT INTO channel (id, source, raw_param, axis_order) VALUES
     (331, 3005, '', ''), (332, 3006, '', ''), (333, 3007, '', ''), (334, 3012, 'vibro_x', ''),
-    (335, 3110, '', ''), (336, 3111, '', ''), (337, 3016, 'vibro_x', ''), (338, 3016, 'vibro_y', '');
+    (335, 3110, '', ''), (336, 3111, '', ''), (337, 3016, 'vibro_x', ''), (338, 3016, 'vibro_y', ''),
+    (339, 3025, '', '');
 INSERT INTO channel_contol_point (channel_id, control_point_id, active) VALUES
     (331, 211, true), (332, 211, true), (333, 211, true), (334, 211, true),
-    (335, 211, true), (336, 211, true), (337, 211, true), (338, 212, true);
+    (335, 211, true), (336, 211, true), (337, 211, true), (338, 212, true), (339, 211, false);
+INSERT INTO observed_param (name, type_corridor) VALUES
+    ('OIL_WHIRL_INSTABILITY', 1), ('BEARING_OUTER_RING', 1), ('SENSOR_T1', 1);
+INSERT INTO visualization (id, source, type_param, channel_id, control_point_id, name_param,
+                           green, yellow, orange, kz, active, middle, trend)
+SELECT c.id + shown.offset_id, c.source, 1, c.id, 211, shown.name, 1, 2, 3, 1, true, false, false
+FROM channel c, (VALUES (400, 'OIL_WHIRL_INSTABILITY'), (410, 'BEARING_OUTER_RING')) AS shown (offset_id, name)
+WHERE c.id BETWEEN 331 AND 336;
+INSERT INTO visualization (id, source, type_param, channel_id, control_point_id, name_param,
+                           green, yellow, orange, kz, active, middle, trend) VALUES
+    (751, 3005, 1, 331, 211, 'SENSOR_T1', 100, 200, 300, 1, true, false, false),
+    (752, 3025, 1, 339, 0, 'SENSOR_T1', 100, 200, 300, 1, true, false, false);
+SELECT create_result_partition(id) FROM visualization WHERE id BETWEEN 731 AND 752;
+INSERT INTO list_of_messages (code, visible, description) VALUES
+    ('28', true, 'temperature sensor fault'), ('2001', true, 'defect 1');
 INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, sub_1_packet)
 SELECT 'fd', 4000, t, 0, 1, 1, '' FROM unnest(ARRAY[5, 6, 7, 12, 101, 102]) AS t;
 INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, sub_1_packet) VALUES
@@ -129,40 +150,29 @@ const Adapter kAdapters[] = {
     {"type 102", 3111, 102, 4, Sensor::kw87x, 1, true, false},
 };
 
-class VibrationAdapters : public PlantTest {
+class VibrationAdapters : public PacketRoadTest {
 protected:
     VibrationAdapters() { database.exec(kVibrationPlant); }
 
-    void packet(int id, long source, int type_mod, int type_param, int kind = 0, const std::string& settings = "") {
-        database.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, param_settings, kind) "
-                      "VALUES (" + std::to_string(id) + ", " + std::to_string(source) + ", " +
-                      std::to_string(type_mod) + ", " + std::to_string(type_param) +
-                      ", TIMESTAMP '2026-03-05 07:05:00' + INTERVAL '" + std::to_string(id) + " seconds', '" +
-                      settings + "', " + std::to_string(kind) + ")");
+    void sensor_row(int id, Sensor s, const std::string& sub_channel, const std::vector<double>& g,
+                    const std::string& settings = "") {
+        row(id, 2, c_type_of(s), sub_channel, hex_of(s, g), settings);
     }
-    void row(int id, Sensor s, const std::string& sub_channel, const std::vector<double>& g,
-             const std::string& settings = "") {
-        database.exec("INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data, settings) VALUES (" +
-                      std::to_string(id) + ", 2, " + std::to_string(c_type_of(s)) + ", '" + sub_channel + "', decode('" +
-                      hex_of(s, g) + "', 'hex'), '" + settings + "')");
-    }
-    // The plant's sines on the adapter's axes.
+    // The plant's sines on the adapter's axes; `extra` lines on X and Y only.
     void axis_rows(int id, const Adapter& a, const std::vector<Line>& extra = {}) {
         const char* letters[] = {"x", "y", "z"};
         for (int k = 0; k < a.axes; ++k) {
             std::vector<Line> lines{{kRotor, kAmplitude[k]}};
-            lines.insert(lines.end(), extra.begin(), extra.end());
-            row(id, a.sensor, letters[k], acceleration(lines));
+            if (k < 2) lines.insert(lines.end(), extra.begin(), extra.end());
+            sensor_row(id, a.sensor, letters[k], acceleration(lines));
         }
     }
 
-    // The runs of a packet for every control point of its module.
-    std::unique_ptr<DataParsing> run(int id, PrintLog* logger = nullptr) {
-        auto parsing = opened.open(storage.get(), logger ? logger : &log, id);
-        for (const auto& point : opened.aggregate->control_points) {
-            parsing->setControlPoint(point);
-            parsing->run(true);
-        }
+    // The runs of a packet for every control point of its module, as the
+    // main loop makes them (one run without control point when it has none).
+    std::unique_ptr<DataParsing> run(int id, PrintLog* logger = nullptr, bool history = false) {
+        auto parsing = opened.open(storage.get(), logger ? logger : &log, id, history);
+        run_for_control_points(*parsing, *opened.aggregate, false);
         return parsing;
     }
     // The log of the runs of a packet.
@@ -172,8 +182,6 @@ protected:
         parsing = run(id, &console);
         return testing::internal::GetCapturedStdout();
     }
-
-    OpenedPacket opened;
 };
 
 int count_prefixed(const std::map<std::string, float>& values, const std::string& prefix) {
@@ -217,6 +225,167 @@ TEST_F(VibrationAdapters, MeasureThePlantSines) {
             EXPECT_EQ(parsing->defects, defects) << a.name;
             ++id;
         }
+    }
+}
+
+// The defects of the 1x ratio rule reach DEFECTS and notification "2001"
+// only where the adapter keeps the module's defect codes; with bearing type
+// 3 a subsynchronous line at 0.44 of the rotor frequency on X and Y is the
+// oil whirl, and no rolling-bearing name is stored.
+TEST_F(VibrationAdapters, DefectsAndOilWhirlThroughThePacketRoad) {
+    database.exec("UPDATE control_point_bearing SET bearing_id = 502 WHERE control_point_id = 211");
+    constexpr double kWhirl = 0.05;  // g
+    constexpr double kWhirlFrequency = 0.44 * kRotor;
+    int i = 0;
+    for (const Adapter& a : kAdapters) {
+        const int id = 400 + i;
+        const std::string shown = std::to_string(731 + i);  // the adapter's channel 331 + i
+        const std::string bearing_shown = std::to_string(741 + i);
+        packet(id, a.source, a.type_mod, a.type_param);
+        axis_rows(id, a, {{kWhirlFrequency, kWhirl}});
+        process(id);
+
+        const double whirl = velocity(kWhirl, kWhirlFrequency) * (a.axes > 1 ? std::sqrt(2.0) : 1.0);
+        const auto stored = database.exec("SELECT value FROM result_base WHERE visualization_id = " + shown);
+        ASSERT_EQ(stored.size(), 1u) << a.name;
+        EXPECT_NEAR(stored[0][0].as<double>(), whirl, 0.03 * whirl) << a.name;
+        EXPECT_EQ(count("SELECT count(*) FROM result_base WHERE visualization_id = " + bearing_shown), 0) << a.name;
+
+        const auto defect = database.exec("SELECT defect_code, defect_type FROM defects WHERE id = " + std::to_string(id));
+        const auto notices = database.exec("SELECT type_message_id, channel_id, control_point_id FROM notification "
+                                           "WHERE message_code = '2001' AND source = " + std::to_string(a.source));
+        if (a.keeps_defects) {
+            ASSERT_EQ(defect.size(), 1u) << a.name;
+            EXPECT_EQ(defect[0][0].as<int>(), 1);
+            EXPECT_EQ(defect[0][1].as<int>(), 1);
+            ASSERT_EQ(notices.size(), 1u) << a.name;
+            EXPECT_EQ(notices[0][0].as<int>(), 2);  // level 1
+            EXPECT_EQ(notices[0][1].as<int>(), 331 + i);
+            EXPECT_EQ(notices[0][2].as<int>(), 211);
+        } else {
+            EXPECT_TRUE(defect.empty()) << a.name;
+            EXPECT_TRUE(notices.empty()) << a.name;
+        }
+        ++i;
+    }
+}
+
+// CONFIG exactly 0x80000000 is the statistics-only mode: the table names and
+// no defect. With another bit beside it the module still computes only the
+// table, and the diagnostic names carry the NaN it leaves.
+TEST_F(VibrationAdapters, StatisticsOnlyConfigWords) {
+    struct Case {
+        const Adapter& adapter;
+        const char* config;
+        bool statistics_only;
+    };
+    const Case cases[] = {{kAdapters[2], "0x80000000", true}, {kAdapters[1], "0x80000010", false}};
+    int id = 500;
+    for (const Case& c : cases) {
+        const Adapter& a = c.adapter;
+        ++id;
+        database.exec("UPDATE module SET config = '" + std::string(c.config) + "' WHERE source = " +
+                      std::to_string(a.source));
+        packet(id, a.source, a.type_mod, a.type_param);
+        axis_rows(id, a);
+        const auto parsing = run(id);
+        ASSERT_EQ(parsing->results.size(), 1u) << c.config;
+        const auto& v = parsing->results[0].values;
+        const int table = count_prefixed(v, "ACC_") + count_prefixed(v, "VEL_") + count_prefixed(v, "DSP_");
+        EXPECT_EQ(table, 24 * (a.type_mod == 6 ? 2 : 3)) << c.config;
+        EXPECT_NEAR(v.at("ACC_RMS_CF_1_X"), kAmplitude[0] / std::sqrt(2.0), 0.01 * kAmplitude[0]) << c.config;
+        EXPECT_TRUE(parsing->defects.empty()) << c.config;
+        if (c.statistics_only) {
+            EXPECT_EQ(static_cast<int>(v.size()), table) << c.config;
+            continue;
+        }
+        for (const char* name : {"FRM", "BEARING_OUTER_RING", "BEARING_INNER_RING", "BSF", "FTF", "AFRM_1_X",
+                                 "AFRM_3_Y", "IMBALANCE_X", "IMBALANCE_Y"})
+            EXPECT_TRUE(std::isnan(v.at(name))) << c.config << " " << name;
+    }
+}
+
+// A text-form row of a parameter packet: the name, then its float value.
+std::string named_reading(const std::string& name, float value) {
+    std::string hex;
+    for (const char c : name) hex += little_endian(static_cast<unsigned char>(c), 1);
+    return hex + little_endian(std::bit_cast<uint32_t>(value), 4);
+}
+
+// Parameter packets of types 101 and 102: named readings, "U_BATTERY"
+// clamped to 0..100, type 101's axis letters through the axis order, and the
+// velocity rule above 20 mm/s (all three axes present on type 101).
+TEST_F(VibrationAdapters, ParameterPacketsOfTypes101And102) {
+    struct Case {
+        const char* name;
+        long source;
+        int type_mod;
+        int type_param;
+        int kind;
+        const char* axis_order;  // of the type-101 channel
+        std::vector<std::pair<std::string, float>> readings;
+        std::map<std::string, float> values;
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {"102 battery above 100", 3111, 102, 200, 0, "", {{"U_BATTERY", 104.5f}, {"TEMP", -3.0f}},
+         {{"U_BATTERY", 100.0f}, {"TEMP", -3.0f}}, 0},
+        {"102 battery below 0", 3111, 102, 201, 1, "", {{"U_BATTERY", -0.2f}}, {{"U_BATTERY", 0.0f}}, 0},
+        {"102 velocity 20", 3111, 102, 200, 0, "", {{"VEL_RMS_CF_4", 20.0f}}, {{"VEL_RMS_CF_4", 20.0f}}, 0},
+        {"102 velocity 20.5", 3111, 102, 200, 1, "", {{"VEL_RMS_CF_4", 20.5f}}, {{"VEL_RMS_CF_4", 20.5f}}, 1},
+        {"101 letters yxz", 3110, 101, 200, 0, "yxz", {{"U_BATTERY", 3.61f}, {"VEL_RMS_CF_4_X", 1.2f}},
+         {{"U_BATTERY", 3.61f}, {"VEL_RMS_CF_4_Y", 1.2f}}, 0},
+        {"101 letters as sent", 3110, 101, 200, 0, "", {{"VEL_RMS_CF_4_X", 1.2f}}, {{"VEL_RMS_CF_4_X", 1.2f}}, 0},
+        {"101 three velocities", 3110, 101, 201, 1, "",
+         {{"VEL_RMS_CF_4_X", 1.0f}, {"VEL_RMS_CF_4_Y", 20.5f}, {"VEL_RMS_CF_4_Z", 1.0f}},
+         {{"VEL_RMS_CF_4_X", 1.0f}, {"VEL_RMS_CF_4_Y", 20.5f}, {"VEL_RMS_CF_4_Z", 1.0f}}, 1},
+        {"101 two velocities", 3110, 101, 200, 0, "", {{"VEL_RMS_CF_4_X", 25.0f}, {"VEL_RMS_CF_4_Y", 1.0f}},
+         {{"VEL_RMS_CF_4_X", 25.0f}, {"VEL_RMS_CF_4_Y", 1.0f}}, 0},
+    };
+    int id = 600;
+    for (const Case& c : cases) {
+        database.exec("UPDATE channel SET axis_order = '" + std::string(c.axis_order) + "' WHERE id = 335");
+        packet(id, c.source, c.type_mod, c.type_param, c.kind);
+        for (const auto& [name, value] : c.readings) row(id, 15, 7, "", named_reading(name, value));
+        const auto parsing = run(id);
+        ASSERT_EQ(parsing->results.size(), 1u) << c.name;
+        const calc_result& result = parsing->results[0];
+        EXPECT_EQ(result.values, c.values) << c.name;
+        EXPECT_EQ(result.status_calc, c.code) << c.name;
+        EXPECT_EQ(result.status_vector, 0u) << c.name;
+        EXPECT_FALSE(result.has_raw_data) << c.name;
+        ++id;
+    }
+}
+
+// The velocity rule on the measured band velocity: A = 0.340 g at 25 Hz is
+// 15 mm/s RMS (code 0), 0.567 g is 25 mm/s (code 1, values kept); the
+// packet's kind adds nothing on these modules.
+TEST_F(VibrationAdapters, VelocityRuleOfTypes101And102) {
+    struct Case {
+        const Adapter& adapter;
+        double amplitude;  // g on X
+        int kind;
+        uint32_t code;
+    };
+    const Case cases[] = {{kAdapters[4], 0.340, 1, 0}, {kAdapters[4], 0.567, 0, 1},
+                          {kAdapters[5], 0.340, 0, 0}, {kAdapters[5], 0.567, 1, 1}};
+    int id = 700;
+    for (const Case& c : cases) {
+        const Adapter& a = c.adapter;
+        packet(id, a.source, a.type_mod, a.type_param, c.kind);
+        const char* letters[] = {"x", "y", "z"};
+        for (int k = 0; k < a.axes; ++k)
+            sensor_row(id, a.sensor, letters[k], acceleration({{kRotor, k == 0 ? c.amplitude : kAmplitude[k]}}));
+        const auto parsing = run(id);
+        ASSERT_EQ(parsing->results.size(), 1u) << a.name;
+        const calc_result& result = parsing->results[0];
+        const double rms = velocity(c.amplitude, kRotor) / std::sqrt(2.0);
+        const std::string name = a.one_axis ? "VEL_RMS_CF_4" : "VEL_RMS_CF_4_X";
+        EXPECT_NEAR(result.values.at(name), rms, 0.03 * rms) << a.name;
+        EXPECT_EQ(result.status_calc, c.code) << a.name << " " << c.amplitude;
+        EXPECT_EQ(count_prefixed(result.values, "AFRM_1"), a.one_axis ? 1 : 3) << a.name;
+        ++id;
     }
 }
 
@@ -275,7 +444,7 @@ TEST_P(VibrationRejections, LogOneLineAndGiveNoResult) {
     packet(1000, r.source, r.type_mod, r.type_param);
     bool first = true;
     for (const auto& [sub_channel, count] : r.rows) {
-        row(1000, Sensor::kw87x, sub_channel, std::vector<double>(static_cast<std::size_t>(count), 0.1),
+        sensor_row(1000, Sensor::kw87x, sub_channel, std::vector<double>(static_cast<std::size_t>(count), 0.1),
             first ? r.row_settings : "");
         first = false;
     }
@@ -292,5 +461,76 @@ INSTANTIATE_TEST_SUITE_P(Adapters, VibrationRejections, testing::ValuesIn(kRejec
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+// Packet type 5 of module type 5: the temperature's first sample, stored
+// unscaled; the sensor's fault marker gives NaN and notification "28" with
+// the hardware bit, unless the packet is reprocessed or has no channel.
+TEST_F(VibrationAdapters, TemperatureBranchOfType5) {
+    struct Case {
+        const char* name;
+        long source;
+        int kind;
+        bool history;
+        bool shown;  // "SENSOR_T1" active on the result's channel
+        float reading;
+        uint32_t code;
+        bool notified;
+    };
+    constexpr float kNoSensor = -32767.0f;
+    const Case cases[] = {
+        {"fault", 3005, 0, false, true, kNoSensor, 1, true},
+        {"fault kind 1", 3005, 1, false, true, kNoSensor, 3, true},
+        {"fault reprocessed", 3005, 0, true, true, kNoSensor, 1, false},
+        {"fault without channels", 3025, 0, false, true, kNoSensor, 1, false},
+        {"reading", 3005, 0, false, true, 23.5f, 0, false},
+        {"reading not shown", 3005, 1, false, false, 23.5f, 2, false},
+        {"fault not shown", 3005, 0, false, false, kNoSensor, 0, false},
+    };
+    int id = 300;
+    for (const Case& c : cases) {
+        database.exec("DELETE FROM notification; UPDATE module SET hardware_status = 0; "
+                      "UPDATE visualization SET active = " + std::string(c.shown ? "true" : "false") +
+                      " WHERE name_param = 'SENSOR_T1'");
+        packet(id, c.source, 5, 5, c.kind);
+        row(id, 4, 7, "", little_endian(std::bit_cast<uint32_t>(c.reading), 4) +
+                              little_endian(std::bit_cast<uint32_t>(7.0f), 4));
+        const auto parsing = run(id, nullptr, c.history);
+        ASSERT_EQ(parsing->results.size(), 1u) << c.name;
+        const calc_result& result = parsing->results[0];
+        EXPECT_EQ(result.status_calc, c.code) << c.name;
+        const bool fault = c.shown && c.reading == kNoSensor;
+        EXPECT_EQ(result.status_vector, fault ? 0x20000000u : 0u) << c.name;
+        EXPECT_FALSE(result.has_raw_data);
+        if (!c.shown)
+            EXPECT_TRUE(result.values.empty()) << c.name;
+        else if (fault)
+            EXPECT_TRUE(std::isnan(result.values.at("SENSOR_T1"))) << c.name;
+        else
+            EXPECT_EQ(result.values, (std::map<std::string, float>{{"SENSOR_T1", 23.5f}})) << c.name;
+        if (c.source == 3025) {
+            EXPECT_EQ(result.channel, 339);
+            EXPECT_EQ(result.control_point, 0);
+        }
+
+        const auto notices = database.exec("SELECT message_code, type_message_id, status, source, channel_id, "
+                                           "control_point_id FROM notification");
+        const auto hardware = database.exec("SELECT hardware_status FROM module WHERE source = " +
+                                            std::to_string(c.source))[0][0];
+        if (c.notified) {
+            ASSERT_EQ(notices.size(), 1u) << c.name;
+            EXPECT_EQ(notices[0][0].as<std::string>(), "28");
+            EXPECT_EQ(notices[0][1].as<int>(), 2);
+            EXPECT_EQ(notices[0][2].as<int>(), 1);
+            EXPECT_EQ(notices[0][3].as<long>(), 3005);
+            EXPECT_EQ(notices[0][4].as<int>(), 331);
+            EXPECT_EQ(notices[0][5].as<int>(), 211);
+            EXPECT_EQ(hardware.as<long>(), 2) << c.name;
+        } else {
+            EXPECT_TRUE(notices.empty()) << c.name;
+            EXPECT_TRUE(hardware.is_null() || hardware.as<long>() == 0) << c.name;
+        }
+        ++id;
+    }
+}
 
 }  // namespace
