@@ -165,5 +165,22 @@ INSTANTIATE_TEST_SUITE_P(Entries, AxisEntries,
                                            entry::zt430_2_single, entry::kw870_2),
                          [](const ::testing::TestParamInfo<entry>& info) { return name_of(info.param); });
 
+// Eight raw counts of 16,777,215 from sample 2 on X: 0 mV to the single-axis
+// conversion (offset 16,777,215), a zero run; -1200/8388608 mV to the
+// multi-axis one (offset 16,777,216), no run.
+TEST(AxisEntriesConversion, TopCountIsZeroOnlyInTheSingleAxisEntry) {
+    const struct {
+        entry e;
+        std::uint32_t sensor_bits;
+    } cases[] = {{entry::zt430_2_single, 0x1u}, {entry::zt430_4, 0u}};
+    for (const auto& k : cases) {
+        axis_call c = call_of(k.e, rotor_packet(), kFd);
+        for (int i = 1; i <= 8; ++i) c.raw[0][i] = 16777215.0;
+        const axis_outcome o = run(k.e, c);
+        EXPECT_EQ(o.bits & 0x7u, k.sensor_bits) << name_of(k.e);
+        EXPECT_EQ(o.fault, k.sensor_bits != 0 ? 1u : 0u) << name_of(k.e);
+    }
+}
+
 }  // namespace
 }  // namespace vibro_test
