@@ -15,16 +15,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace zt410_rows;
 
-// The motor values of the three vibration sources, shown on control point 221.
-const char* const kShownMotor = R"SQL(
-INSERT INTO visualization (id, source, type_param, channel_id, control_point_id, name_param,
-                           green, yellow, orange, kz, active, middle, trend)
-SELECT 650 + 3 * s.k + n.k, s.source, 1, s.channel, 221, n.name, 1000, 2000, 3000, 1, true, false, false
-FROM (VALUES (0, 4001, 341), (1, 4009, 342), (2, 4010, 343)) AS s(k, source, channel)
-CROSS JOIN (VALUES (0, 'FREAL'), (1, 'FRM'), (2, 'SPEED')) AS n(k, name);
-SELECT create_result_partition(v) FROM generate_series(650, 658) AS v;
-)SQL";
-
 class Zt410Service : public testing::Test {
 protected:
     Zt410Service() {
