@@ -5,6 +5,7 @@
 --   source 5001, vibration module (type 6) on the drive end (channel 701)
 --   source 5002, temperature module (type 8) on the non-drive end (channel 702)
 --   source 5003, pressure module (type 2) on the discharge (channel 703)
+--   source 5004, zt410 vibration module (type 10) on the motor (channel 704)
 -- The first two have sent telemetry packets over the last hours; the values
 -- are shown by the visualizations of packet type 2 (TEMP, RSSI,
 -- RESET_COUNT, U_BATTERY), each with its result partition. The temperature
@@ -13,7 +14,10 @@
 -- of readings; their values are shown by visualizations of type 1 that ask
 -- for moving medians. The vibration module has also sent one measurement
 -- (packet 300): two axes of 8000 samples at 4000 Hz carrying the rotor line
--- of the two-pole-pair motor at 25 Hz, 0.4 g on X and 0.2 g on Y.
+-- of the two-pole-pair motor at 25 Hz, 0.4 g on X and 0.2 g on Y. The zt410
+-- module has sent one vibration record of its motor (two pole pairs, 2 %
+-- slip), whose supply frequency, rotor frequency, speed and imbalance are
+-- shown.
 -- Receipt times are relative to now, so the packets pass the service's
 -- plausibility check on the time whenever the demo is loaded.
 
@@ -25,27 +29,34 @@ INSERT INTO gateway (id, node_id, sync_time, connection_status_control)
 INSERT INTO module (id, source, type_module, revision, gateway_id, broadcasting_period, config, multichannel) VALUES
     (1, 5001, 6, 1, 1, 60, '0x0', false),
     (2, 5002, 8, 1, 1, 60, NULL, false),
-    (3, 5003, 2, 1, 1, 60, NULL, false);
+    (3, 5003, 2, 1, 1, 60, NULL, false),
+    (4, 5004, 10, 1, 1, 60, '0x0', false);
 
 INSERT INTO aggregate (id, node_id, name, type_aggregate_id, type_equipment_id, status_type, rul_days, trend_start)
     VALUES (1, 1, 'Demo pump', 1, 1, 1, 30, NULL);
 INSERT INTO control_point (id, aggregate_id, name, significance_coefficient) VALUES
     (11, 1, 'Drive end', 1.0),
     (12, 1, 'Non-drive end', 1.0),
-    (13, 1, 'Discharge', 1.0);
+    (13, 1, 'Discharge', 1.0),
+    (14, 1, 'Motor', 1.0);
+INSERT INTO motor (id, power, speed, i, u, p2, class_vibro) VALUES (1, 55, 1470, 100, 380, 2, 1);
+INSERT INTO bearing (id, ball_diameter, count_balls, type_bearing, inner_diameter, external_diameter, angle)
+    VALUES (1, 12.5, 9, 1, 40, 90, 15);
+INSERT INTO control_point_motor (control_point_id, motor_id) VALUES (14, 1);
+INSERT INTO control_point_bearing (control_point_id, bearing_id) VALUES (14, 1);
 
 INSERT INTO channel (id, source, raw_param, axis_order) VALUES
     (701, 5001, '', 'xyz'),
     (702, 5002, '', ''),
-    (703, 5003, '', '');
+    (703, 5003, '', ''),
+    (704, 5004, '', 'xyz');
 INSERT INTO channel_contol_point (channel_id, control_point_id, active) VALUES
     (701, 11, true),
     (702, 12, true),
-    (703, 13, true);
+    (703, 13, true),
+    (704, 14, true);
 
-INSERT INTO motor (id, power, speed, i, u, p2, class_vibro) VALUES (1, 15, 1480, 30, 380, 2, 1);
-INSERT INTO bearing (id, ball_diameter, count_balls, type_bearing, inner_diameter, external_diameter, angle)
-    VALUES (1, 12.5, 9, 1, 40, 90, 15);
+-- The vibration and zt410 modules watch the same motor and bearing.
 INSERT INTO control_point_motor (control_point_id, motor_id) VALUES (11, 1);
 INSERT INTO control_point_bearing (control_point_id, bearing_id) VALUES (11, 1);
 -- The vibration module samples at 4000 Hz; its sensors give 100 mV/g.
@@ -57,7 +68,7 @@ INSERT INTO module_param (name, value, type_module, type_param, module_revision,
 INSERT INTO observed_param (name, type_corridor) VALUES
     ('TEMP', 1), ('RSSI', 1), ('RESET_COUNT', 1), ('U_BATTERY', 1),
     ('SENSOR_T1', 1), ('SENSOR_T2', 1), ('PRESSURE', 1),
-    ('FRM', 1), ('IMBALANCE_X', 1), ('IMBALANCE_Y', 1), ('ACC_RMS_CF_1_X', 1);
+    ('FREAL', 1), ('FRM', 1), ('SPEED', 1), ('IMBALANCE_X', 1), ('IMBALANCE_Y', 1), ('ACC_RMS_CF_1_X', 1);
 
 -- Telemetry shown per module: thresholds green / yellow / orange.
 INSERT INTO visualization (id, source, type_param, channel_id, control_point_id, name_param,
@@ -76,7 +87,11 @@ INSERT INTO visualization (id, source, type_param, channel_id, control_point_id,
     (204, 5002, 2, 702, 12, 'U_BATTERY',   50,  30,  10, 1, true, false, false),
     (205, 5002, 1, 702, 12, 'SENSOR_T1',   60,  80,  95, 1, true, true,  false),
     (206, 5002, 1, 702, 12, 'SENSOR_T2',   60,  80,  95, 1, true, true,  false),
-    (301, 5003, 1, 703, 13, 'PRESSURE',     6,   8,  10, 1, true, true,  false);
+    (301, 5003, 1, 703, 13, 'PRESSURE',     6,   8,  10, 1, true, true,  false),
+    (401, 5004, 1, 704, 14, 'FREAL',       55,  60,  65, 1, true, false, false),
+    (402, 5004, 1, 704, 14, 'FRM',         30,  40,  50, 1, true, false, false),
+    (403, 5004, 1, 704, 14, 'SPEED',     1800, 2400, 3000, 1, true, false, false),
+    (404, 5004, 1, 704, 14, 'IMBALANCE_X',  2.8, 4.5, 7.1, 1, true, false, false);
 SELECT create_result_partition(id) FROM visualization ORDER BY id;
 
 INSERT INTO list_of_messages (code, visible, description) VALUES
@@ -151,6 +166,31 @@ CROSS JOIN generate_series(0, 7999) AS k,
 LATERAL (SELECT lpad(to_hex(((round((axis.amplitude * cos(2 * pi() * 25 * k / 4000) * 100 + 7) * 8388608 / 1200)::bigint
                               % 16777216) + 16777216) % 16777216), 6, '0') AS h) AS c
 GROUP BY axis.letter;
+
+-- One vibration record of the zt410 module: on each magnet row 5,000
+-- samples at 500 Hz of the 50 Hz supply with the rotor side lines at 25.5
+-- and 74.5 Hz, on each axis row 8,000 samples at 4,000 Hz of a 24.5 Hz
+-- rotor line of 0.1, 0.05 and 0.025 g at a full scale of 2 g; every sample
+-- is a signed 16-bit count on a DC offset.
+INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, tu_error, param_settings, module_config, kind)
+VALUES (201, 5004, 10, 9, date_trunc('second', localtimestamp) - interval '30 seconds', '', '', '', 0);
+INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data, settings)
+SELECT 201, r.form, 2, r.axis,
+       decode(string_agg(substr(h, 3, 2) || substr(h, 1, 2), '' ORDER BY k), 'hex'), r.settings
+FROM (VALUES (1, 'x', 0.0, '[{"name_param": "fd", "value": 500}]'),
+             (1, 'y', 0.0, '[{"name_param": "fd", "value": 500}]'),
+             (1, 'z', 0.0, '[{"name_param": "fd", "value": 500}]'),
+             (2, 'x', 0.1, '[{"name_param": "fd", "value": 4000}, {"name_param": "FS", "value": 2}]'),
+             (2, 'y', 0.05, '[{"name_param": "fd", "value": 4000}, {"name_param": "FS", "value": 2}]'),
+             (2, 'z', 0.025, '[{"name_param": "fd", "value": 4000}, {"name_param": "FS", "value": 2}]'))
+         AS r(form, axis, g, settings)
+CROSS JOIN LATERAL generate_series(0, CASE r.form WHEN 1 THEN 4999 ELSE 7999 END) AS k
+CROSS JOIN LATERAL (SELECT CASE r.form
+           WHEN 1 THEN 1200 + 1000 * cos(2 * pi() * 50 * k / 500.0) + 50 * cos(2 * pi() * 25.5 * k / 500.0)
+                       + 50 * cos(2 * pi() * 74.5 * k / 500.0)
+           ELSE 5000 + r.g * 32768 / 2 * sin(2 * pi() * 24.5 * k / 4000.0) END AS v) AS c
+CROSS JOIN LATERAL (SELECT lpad(to_hex(round(c.v)::integer & 65535), 4, '0') AS h) AS x
+GROUP BY r.form, r.axis, r.settings;
 
 -- Instance 1 processes every source and keeps its main log in a file.
 INSERT INTO vsk_calculation (id, lag, settings) VALUES (1, 0, '{"calc_source": 0, "log": true}');
