@@ -1,5 +1,6 @@
 #include "vibro_common/zt410_core.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -223,38 +224,19 @@ void evaluate(const zt410_packet &p, const axis_signals *axes,
 void status(zt410_model model, const zt410_results &r, std::uint32_t *fault,
             std::uint32_t *bits) {
   const auto &L = r.line_flags;
-  if (model == zt410_model::lis344) {
-    const std::array<double, 15> flags = {r.zero_windows[0],
-                                          r.zero_windows[1],
-                                          r.zero_windows[2],
-                                          r.agreement.axis_spread,
-                                          r.agreement.motor_disagreement,
-                                          r.weak_line,
-                                          L[0][0],
-                                          L[0][1],
-                                          L[0][2],
-                                          L[1][0],
-                                          L[1][1],
-                                          L[1][2],
-                                          L[2][0],
-                                          L[2][1],
-                                          L[2][2]};
-    nc::status_vector_fun_all(flags, fault, bits);
-  } else {
-    const std::array<double, 12> flags = {r.agreement.axis_spread,
-                                          r.agreement.motor_disagreement,
-                                          r.weak_line,
-                                          L[0][0],
-                                          L[0][1],
-                                          L[0][2],
-                                          L[1][0],
-                                          L[1][1],
-                                          L[1][2],
-                                          L[2][0],
-                                          L[2][1],
-                                          L[2][2]};
-    nc::status_vector_fun_all(flags, fault, bits);
+  const std::array<double, 12> diagnostics = {
+      r.agreement.axis_spread, r.agreement.motor_disagreement, r.weak_line,
+      L[0][0], L[0][1], L[0][2], L[1][0], L[1][1], L[1][2],
+      L[2][0], L[2][1], L[2][2]};
+  if (model != zt410_model::lis344) {
+    nc::status_vector_fun_all(diagnostics, fault, bits);
+    return;
   }
+  // The LIS344 axes also report their all-zero windows, ahead of the rest.
+  std::array<double, 15> flags = {r.zero_windows[0], r.zero_windows[1],
+                                  r.zero_windows[2]};
+  std::copy(diagnostics.begin(), diagnostics.end(), flags.begin() + 3);
+  nc::status_vector_fun_all(flags, fault, bits);
 }
 
 void write(const zt410_results &r, const zt410_outputs &out) {
