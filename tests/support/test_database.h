@@ -24,6 +24,16 @@ public:
     // Runs SQL in a committed transaction of its own.
     pqxx::result exec(const std::string& sql);
 
+    // Counts the advisory locks of this database that match `condition`.
+    // The server keeps them per database, and tests of other databases may
+    // hold the same keys meanwhile.
+    static std::string advisory_lock_count(const std::string& condition)
+    {
+        return "SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND "
+               "database=(SELECT oid FROM pg_database WHERE datname=current_database()) AND " +
+               condition;
+    }
+
 private:
     std::string name_;
     std::unique_ptr<pqxx::connection> connection_;

@@ -40,15 +40,14 @@ TEST(RecalculationProcess, KilledWorkersRequestIsResumedAfterItsProgressByTheNex
     plant.db.exec(kHoldProgressSql);
     plant.db.exec("SELECT pg_advisory_lock(7399)");
     const auto worker_lock_held = [&] {
-        return plant.count("SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND classid=7301 AND objid=9");
+        return plant.count(TestDatabase::advisory_lock_count("classid=7301 AND objid=9"));
     };
     const std::string receipt_4 = plant.text("SELECT receipt_date::text FROM param_info WHERE id=4");
     {
         ServiceProcess service({"-name", plant.db.name()});
         // The worker has done packet 5 and waits to record it.
         ASSERT_TRUE(wait_until(30s, [&] {
-            return plant.count("SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND objid=7399 "
-                               "AND NOT granted") == 1;
+            return plant.count(TestDatabase::advisory_lock_count("objid=7399 AND NOT granted")) == 1;
         })) << service.output();
         service.signal(SIGKILL);
         ASSERT_EQ(service.wait(10s), 128 + SIGKILL);

@@ -223,7 +223,7 @@ TEST_F(RecalculationTest, OneWorkerPerRequest)
     // Once that worker is gone the request waits again and is taken up.
     other.disconnect();
     const auto lock_released = [&] {
-        return plant.count("SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND classid=7301 AND objid=8") == 0;
+        return plant.count(TestDatabase::advisory_lock_count("classid=7301 AND objid=8")) == 0;
     };
     wait_until(10s, lock_released, 10ms);  // the server ends the session on its own time
     check();

@@ -33,7 +33,7 @@ TEST(ResultTempLock, KeepsTheScratchTableToOneSessionAtATime)
     }
     other.join();
     EXPECT_TRUE(second_has_it.load());
-    EXPECT_EQ(db.exec("SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND classid=7302")[0][0].as<int>(), 0);
+    EXPECT_EQ(db.exec(TestDatabase::advisory_lock_count("classid=7302"))[0][0].as<int>(), 0);
 }
 
 TEST(ResultTempLock, LostConnectionReleasesIt)
