@@ -15,8 +15,20 @@ std::string little_endian(uint64_t bits, int bytes) {
     return text;
 }
 
-std::string PacketRoadTest::quoted_or_null(const std::string& text) {
-    return text.empty() ? "NULL" : database.connection().quote(text);
+namespace {
+
+std::string quoted_or_null(TestDatabase& db, const std::string& text) {
+    return text.empty() ? "NULL" : db.connection().quote(text);
+}
+
+}  // namespace
+
+void insert_raw_row(TestDatabase& db, int id, int form, int c_type, const std::string& sub_channel,
+                    const std::string& hex, const std::string& settings) {
+    db.exec("INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data, settings) VALUES (" +
+            std::to_string(id) + ", " + std::to_string(form) + ", " + std::to_string(c_type) + ", " +
+            db.connection().quote(sub_channel) + ", decode('" + hex + "', 'hex'), " + quoted_or_null(db, settings) +
+            ")");
 }
 
 void PacketRoadTest::packet(int id, long source, int type_mod, int type_param, int kind,
@@ -25,14 +37,12 @@ void PacketRoadTest::packet(int id, long source, int type_mod, int type_param, i
                   "VALUES (" +
                   std::to_string(id) + ", " + std::to_string(source) + ", " + std::to_string(type_mod) + ", " +
                   std::to_string(type_param) + ", TIMESTAMP '2026-03-05 07:05:00' + INTERVAL '" + std::to_string(id) +
-                  " seconds', " + std::to_string(kind) + ", " + quoted_or_null(param_settings) + ")");
+                  " seconds', " + std::to_string(kind) + ", " + quoted_or_null(database, param_settings) + ")");
 }
 
 void PacketRoadTest::row(int id, int form, int c_type, const std::string& sub_channel, const std::string& hex,
                          const std::string& settings) {
-    database.exec("INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data, settings) VALUES (" +
-                  std::to_string(id) + ", " + std::to_string(form) + ", " + std::to_string(c_type) + ", '" +
-                  sub_channel + "', decode('" + hex + "', 'hex'), " + quoted_or_null(settings) + ")");
+    insert_raw_row(database, id, form, c_type, sub_channel, hex, settings);
 }
 
 void PacketRoadTest::int32_row(int id, int form, const std::string& sub_channel, const std::vector<double>& values,

@@ -13,6 +13,11 @@
 // `bytes` bytes of `bits`, least significant first, as hexadecimal digits.
 std::string little_endian(uint64_t bits, int bytes);
 
+// One FU_RAW row of packet `id`: form, encoding, sub-channel, the data as
+// hexadecimal digits and the row's settings JSON text ("" for none).
+void insert_raw_row(TestDatabase& db, int id, int form, int c_type, const std::string& sub_channel,
+                    const std::string& hex, const std::string& settings = "");
+
 class PacketRoadTest : public PlantTest {
 protected:
     // A measurement packet received `id` seconds after 2026-03-05 07:05:00.
@@ -33,7 +38,4 @@ protected:
     int count(const std::string& sql);
 
     OpenedPacket opened;
-
-private:
-    std::string quoted_or_null(const std::string& text);
 };

@@ -36,7 +36,7 @@ protected:
     }
     void row(int id, int form, int c_type, const std::string& sub_channel, const std::string& hex,
              const std::string& settings = "") {
-        insert_row(database, id, form, c_type, sub_channel, hex, settings);
+        insert_raw_row(database, id, form, c_type, sub_channel, hex, settings);
     }
     void module_param(int type_module, const std::string& name, double value, const std::string& sub_1_packet,
                       int type_param = 0) {

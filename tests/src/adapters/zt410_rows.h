@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/packet_road.h"
 #include "support/test_database.h"
 
 namespace zt410_rows {
@@ -77,17 +78,6 @@ CROSS JOIN (VALUES (0, 'FREAL'), (1, 'FRM'), (2, 'SPEED')) AS n(k, name);
 SELECT create_result_partition(v) FROM generate_series(650, 658) AS v;
 )SQL";
 
-// Hexadecimal digits of `bytes` little-endian bytes.
-inline std::string little_endian(uint64_t bits, int bytes) {
-    std::string text;
-    char pair[3];
-    for (int i = 0; i < bytes; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned>((bits >> (8 * i)) & 0xFF));
-        text += pair;
-    }
-    return text;
-}
-
 // Rows of 16-bit counts (encoding 2) and of floats (encoding 7).
 inline std::string int16_hex(const std::vector<double>& counts) {
     std::string hex;
@@ -139,15 +129,6 @@ inline std::string setting_json(const std::vector<std::pair<std::string, double>
     return text + "]";
 }
 
-// One FU_RAW row of packet `id`: form, encoding, sub-channel, the data as
-// hexadecimal digits and the row's settings.
-inline void insert_row(TestDatabase& db, int id, int form, int c_type, const std::string& sub_channel,
-                       const std::string& hex, const std::string& settings = "") {
-    db.exec("INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data, settings) VALUES (" +
-            std::to_string(id) + ", " + std::to_string(form) + ", " + std::to_string(c_type) + ", '" + sub_channel +
-            "', decode('" + hex + "', 'hex'), '" + settings + "')");
-}
-
 // A vibration record of module type 1 or 9: the magnet row and the axis
 // rows x, y, z with their settings.
 struct Lis344Record {
@@ -160,9 +141,9 @@ struct Lis344Record {
     std::vector<double> magnet = motor_magnet();
 };
 inline void insert_rows(TestDatabase& db, int id, const Lis344Record& r) {
-    insert_row(db, id, 1, 2, "m", int16_hex(r.magnet), r.magnet_settings);
+    insert_raw_row(db, id, 1, 2, "m", int16_hex(r.magnet), r.magnet_settings);
     const char* letters[] = {"x", "y", "z"};
-    for (int k = 0; k < 3; ++k) insert_row(db, id, 2, 2, letters[k], int16_hex(r.axes[k]), r.axis_settings[k]);
+    for (int k = 0; k < 3; ++k) insert_raw_row(db, id, 2, 2, letters[k], int16_hex(r.axes[k]), r.axis_settings[k]);
 }
 
 // A vibration record of module type 10: magnet rows and axis rows x, y, z
@@ -177,9 +158,9 @@ struct Iis3dwbRecord {
 inline void insert_rows(TestDatabase& db, int id, const Iis3dwbRecord& r) {
     const char* letters[] = {"x", "y", "z"};
     for (int k = 0; k < 3; ++k)
-        if (!r.magnets[k].empty()) insert_row(db, id, 1, 2, letters[k], int16_hex(r.magnets[k]), r.magnet_settings);
+        if (!r.magnets[k].empty()) insert_raw_row(db, id, 1, 2, letters[k], int16_hex(r.magnets[k]), r.magnet_settings);
     for (int k = 0; k < 3; ++k)
-        if (!r.axes[k].empty()) insert_row(db, id, 2, 2, letters[k], int16_hex(r.axes[k]), r.axis_settings);
+        if (!r.axes[k].empty()) insert_raw_row(db, id, 2, 2, letters[k], int16_hex(r.axes[k]), r.axis_settings);
 }
 
 }  // namespace zt410_rows

@@ -47,7 +47,7 @@ TEST_F(Zt410Service, VibrationOfEachModuleTypeAndACaseTemperatureFault) {
     packet(4, 4010, 10, 9);
     insert_rows(db, 4, Iis3dwbRecord{});
     packet(5, 4010, 10, 10);
-    insert_row(db, 5, 4, 7, "", float_hex({-100.5, 20.0}));
+    insert_raw_row(db, 5, 4, 7, "", float_hex({-100.5, 20.0}));
 
     ServiceProcess service({"-name", db.name(), "-stop", "6"});
     ASSERT_EQ(service.wait(300s), 0) << service.output();
