@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "PrintLog.h"
+#include "func/settings_text.h"
 #include "pipeline/Aggregate.h"
 #include "pipeline/DataCache.h"
 #include "pipeline/DataParsing.h"
@@ -34,7 +35,9 @@ protected:
 class OpenedPacket {
 public:
     std::unique_ptr<DataParsing> open(DataBase* db, PrintLog* log, int id, bool history = false) {
+        info = param_info{};
         db->readParamInfo(id, info);
+        if (!info.param_settings.empty()) info.settings = parse_param_settings(info.param_settings);
         return open(db, log, history);
     }
     // The packet as `info` holds it.

@@ -259,7 +259,7 @@ struct Rejection {
     long source;
     int type_mod;
     int type_param;
-    const char* setup;  // SQL run before the packet
+    const char* setup;  // SQL run once the packet is stored
     std::vector<std::pair<std::string, int>> rows;  // sub-channel and sample count
     const char* row_settings;  // settings of the first row
     const char* line;
@@ -294,6 +294,15 @@ const Rejection kRejections[] = {
      "UPDATE module_param SET value = 16 WHERE name = 'FS'; "
      "UPDATE module_param SET value = 60000 WHERE name = 'fd' AND type_module = 7",
      {{"x", 16}, {"y", 16}, {"z", 16}}, "", "error data: FS or fd:16 : 60000\n"},
+    {"type 7 FS nan in the packet settings", 3007, 7, 4,
+     "DELETE FROM module_param WHERE name = 'FS'; UPDATE param_info SET param_settings = "
+     "'[{\"name_param\": \"FS\", \"sub_1_packet\": \"\", \"value\": nan}]' WHERE id = 1000",
+     {{"x", 16}, {"y", 16}, {"z", 16}}, "", "no data FS or fd in param_info.param_settings or param_module\n"},
+    {"type 6 g_del nan in the packet settings", 3006, 6, 1,
+     "DELETE FROM module_param WHERE name = 'g_del'; UPDATE param_info SET param_settings = "
+     "'[{\"name_param\": \"g_del\", \"sub_1_packet\": \"x\", \"value\": nan}, "
+     "{\"name_param\": \"g_del\", \"sub_1_packet\": \"y\", \"value\": 100}]' WHERE id = 1000",
+     {{"x", 16}, {"y", 16}}, "", "no data  g_del_x  in param_info.param_settings or param_module\n"},
     {"type 12 unknown raw_param", 3012, 12, 1, "UPDATE channel SET raw_param = 'vibro_z' WHERE id = 334",
      {{"x", 16}}, "", "error data: raw_param:vibro_z\n"},
     {"type 12 y missing", 3012, 12, 1, "UPDATE channel SET raw_param = 'vibro_y' WHERE id = 334", {{"y", 16}}, "",
@@ -304,8 +313,8 @@ class VibrationRejections : public VibrationAdapters, public testing::WithParamI
 
 TEST_P(VibrationRejections, LogOneLineAndGiveNoResult) {
     const Rejection& r = GetParam();
-    if (*r.setup) database.exec(r.setup);
     packet(1000, r.source, r.type_mod, r.type_param);
+    if (*r.setup) database.exec(r.setup);
     bool first = true;
     for (const auto& [sub_channel, count] : r.rows) {
         sensor_row(1000, Sensor::kw87x, sub_channel, std::vector<double>(static_cast<std::size_t>(count), 0.1),
@@ -393,6 +402,108 @@ TEST_F(VibrationAdapters, TemperatureBranchOfType5) {
             EXPECT_TRUE(notices.empty()) << c.name;
             EXPECT_TRUE(hardware.is_null() || hardware.as<long>() == 0) << c.name;
         }
+        ++id;
+    }
+}
+
+// PARAM_SETTINGS in its stored layout: name, sub-channel text and value.
+struct PacketSetting {
+    const char* name;
+    const char* sub_1_packet;
+    double value;
+};
+std::string packet_settings(const std::vector<PacketSetting>& settings) {
+    if (settings.empty()) return "";
+    std::string text = "[";
+    for (const PacketSetting& s : settings)
+        text += std::string(text.size() > 1 ? ", " : "") + "{\"name_param\": \"" + s.name +
+                "\", \"sub_1_packet\": \"" + s.sub_1_packet + "\", \"value\": " + std::to_string(s.value) + "}";
+    return text + "]";
+}
+std::string row_setting(const char* name, double value) {
+    return "[{\"name_param\": \"" + std::string(name) + "\", \"value\": " + std::to_string(value) + "}]";
+}
+
+// Where each adapter finds its sensitivity or full scale, read off the
+// results: the rows were encoded with 100 mV/g (types 5, 6, 12) or a full
+// scale of 4 g (type 7), so the band RMS of X scales with 100/g_del or FS/4
+// of the values used; a module told fd finds the 25 Hz line, sampled at
+// 4,000 Hz, at 25·fd/4000 Hz.
+TEST_F(VibrationAdapters, SettingsPrecedence) {
+    struct Case {
+        const char* name;
+        const Adapter& adapter;
+        std::map<std::string, std::string> row_settings;  // by sub-channel
+        std::vector<PacketSetting> packet;
+        double fd;     // used, Hz
+        double scale;  // of "ACC_RMS_CF_1(_X)"
+    };
+    const std::string g500 = row_setting("g_del", 500), g_half = row_setting("g_del", 0.5),
+                      g800 = row_setting("g_del", 800), fd800 = row_setting("fd", 800),
+                      fd3920_fs2 = "[{\"name_param\": \"fd\", \"value\": 3920}, {\"name_param\": \"FS\", \"value\": 2}]";
+    const Case cases[] = {
+        {"6: packet settings replace a row sensitivity below 1", kAdapters[1], {{"x", g_half}, {"y", g_half}},
+         {{"g_del", "acc_x", 800}, {"g_del", "acc_y", 800}}, kFd, 100.0 / 800},
+        {"6: a row sensitivity keeps the packet settings out", kAdapters[1], {{"x", g800}, {"y", g800}},
+         {{"g_del", "x", 200}, {"g_del", "y", 200}}, kFd, 100.0 / 800},
+        {"5: a row sensitivity keeps the module parameters out", kAdapters[0],
+         {{"x", g500}, {"y", g500}, {"z", g500}}, {}, kFd, 100.0 / 500},
+        {"5: packet settings before the module parameters", kAdapters[0], {},
+         {{"g_del", "x", 400}, {"g_del", "y", 400}, {"g_del", "z", 400}}, kFd, 100.0 / 400},
+        {"7: packet settings replace the row fd while FS is missing", kAdapters[2],
+         {{"x", fd800}, {"y", fd800}, {"z", fd800}}, {{"FS", "", 8}, {"fd", "", 3920}}, 3920, 2.0},
+        {"7: row fd and FS keep the packet settings out", kAdapters[2],
+         {{"x", fd3920_fs2}, {"y", fd3920_fs2}, {"z", fd3920_fs2}}, {{"FS", "", 16}, {"fd", "", 1000}}, 3920, 0.5},
+        {"12: a packet setting of the channel's name replaces a row sensitivity below 1", kAdapters[3],
+         {{"x", g_half}}, {{"g_del", "vibro_x", 200}}, kFd, 0.5},
+        {"12: a row sensitivity keeps the packet settings out", kAdapters[3], {{"x", row_setting("g_del", 200)}},
+         {{"g_del", "vibro_x", 400}}, kFd, 0.5},
+        {"12: a packet setting of the bare letter is never used", kAdapters[3], {}, {{"g_del", "x", 400}}, kFd, 1.0},
+    };
+    int id = 800;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Adapter& a = c.adapter;
+        packet(id, a.source, a.type_mod, a.type_param, 0, packet_settings(c.packet));
+        const char* letters[] = {"x", "y", "z"};
+        for (int k = 0; k < a.axes; ++k) {
+            const auto settings = c.row_settings.find(letters[k]);
+            sensor_row(id, a.sensor, letters[k], acceleration({{kRotor, kAmplitude[k]}}),
+                       settings == c.row_settings.end() ? "" : settings->second);
+        }
+        const auto parsing = run(id);
+        ASSERT_EQ(parsing->results.size(), 1u);
+        const auto& v = parsing->results[0].values;
+        EXPECT_NEAR(v.at("FRM"), kRotor * c.fd / kFd, 0.01);
+        const double rms = kAmplitude[0] / std::sqrt(2.0) * c.scale;
+        EXPECT_NEAR(v.at(a.one_axis ? "ACC_RMS_CF_1" : "ACC_RMS_CF_1_X"), rms, 0.01 * rms);
+        ++id;
+    }
+}
+
+// The module parameters' fd: the last one of type 0 or of the packet's type
+// wins and another packet type's is passed over; types 6, 101 and 102 read
+// it nowhere else, so an fd in the rows or the packet settings is a decoy
+// too. The 25 Hz line is found at 25·3920/4000 = 24.50 Hz.
+TEST_F(VibrationAdapters, SamplingFrequencyOfTheModuleParameters) {
+    database.exec(
+        "INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, sub_1_packet) "
+        "VALUES ('fd', 3920, 6, 1, 1, 1, ''), ('fd', 1000, 6, 2, 1, 1, ''), ('fd', 3920, 7, 4, 1, 1, ''), "
+        "('fd', 1000, 7, 5, 1, 1, ''), ('fd', 3920, 101, 4, 1, 1, ''), ('fd', 1000, 101, 200, 1, 1, ''), "
+        "('fd', 3920, 102, 4, 1, 1, ''), ('fd', 1000, 102, 200, 1, 1, '')");
+    const std::string fd1000 = row_setting("fd", 1000);
+    int id = 850;
+    for (const Adapter& a : {kAdapters[1], kAdapters[2], kAdapters[4], kAdapters[5]}) {
+        SCOPED_TRACE(a.name);
+        // Type 7 reads the rows and packet settings first: none for it.
+        const bool decoys = a.type_mod != 7;
+        packet(id, a.source, a.type_mod, a.type_param, 0, decoys ? packet_settings({{"fd", "", 1000}}) : "");
+        const char* letters[] = {"x", "y", "z"};
+        for (int k = 0; k < a.axes; ++k)
+            sensor_row(id, a.sensor, letters[k], acceleration({{kRotor, kAmplitude[k]}}), decoys ? fd1000 : "");
+        const auto parsing = run(id);
+        ASSERT_EQ(parsing->results.size(), 1u);
+        EXPECT_NEAR(parsing->results[0].values.at("FRM"), kRotor * 3920 / kFd, 0.01);
         ++id;
     }
 }
