@@ -1,6 +1,7 @@
 // The vibration adapters on a plant of their own: FU_RAW rows built in the
 // decoder's encodings from known sines, run through DataParsing against
 // PostgreSQL, checked against closed forms of the lines they carry.
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cmath>
@@ -505,6 +506,109 @@ TEST_F(VibrationAdapters, SamplingFrequencyOfTheModuleParameters) {
         ASSERT_EQ(parsing->results.size(), 1u);
         EXPECT_NEAR(parsing->results[0].values.at("FRM"), kRotor * 3920 / kFd, 0.01);
         ++id;
+    }
+}
+
+// An axis order "yxz" on the module's channel hands the row "y" to the
+// module as axis X and "x" as axis Y; type 102 measures the row "y" as its
+// one axis, while type 12 keeps to the axis its channel names.
+TEST_F(VibrationAdapters, AxisOrderOfTheChannel) {
+    database.exec("UPDATE channel SET axis_order = 'yxz' WHERE id BETWEEN 331 AND 336");
+    const double v_x = velocity(kAmplitude[0], kRotor), v_y = velocity(kAmplitude[1], kRotor);
+    int id = 900;
+    for (const Adapter& a : kAdapters) {
+        SCOPED_TRACE(a.name);
+        packet(id, a.source, a.type_mod, a.type_param);
+        const char* letters[] = {"x", "y", "z"};
+        for (int k = 0; k < std::max(a.axes, 2); ++k)
+            sensor_row(id, a.sensor, letters[k], acceleration({{kRotor, kAmplitude[k]}}));
+        const auto parsing = run(id);
+        ASSERT_EQ(parsing->results.size(), 1u);
+        const auto& v = parsing->results[0].values;
+        if (a.one_axis) {
+            const double expected = a.type_mod == 102 ? v_y : v_x;
+            EXPECT_NEAR(v.at("IMBALANCE"), expected, 0.03 * expected);
+        } else {
+            EXPECT_NEAR(v.at("IMBALANCE_X"), v_y, 0.03 * v_y);
+            EXPECT_NEAR(v.at("IMBALANCE_Y"), v_x, 0.03 * v_x);
+        }
+        ++id;
+    }
+}
+
+// One axis per channel: a multichannel module of type 6, and a module of
+// type 12 given a second channel, measure "vibro_x" on control point 211 and
+// "vibro_y" on 212; each result holds the bearing names of its own control
+// point (rolling bearing on 211, type 3 on 212).
+TEST_F(VibrationAdapters, OneResultPerChannelOfTheOneAxisModules) {
+    database.exec(
+        "INSERT INTO channel (id, source, raw_param, axis_order) VALUES (340, 3012, 'vibro_y', ''); "
+        "INSERT INTO channel_contol_point (channel_id, control_point_id, active) VALUES (340, 212, true); "
+        "INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, "
+        "sub_1_packet) VALUES ('g_del', 100, 12, 0, 1, 1, 'vibro_y')");
+    const char* const rolling[] = {"BEARING_OUTER_RING", "BEARING_INNER_RING", "BSF", "FTF"};
+    struct Case {
+        long source;
+        int type_mod;
+        int channels[2];
+    };
+    int id = 950;
+    for (const Case& c : {Case{3016, 6, {337, 338}}, Case{3012, 12, {334, 340}}}) {
+        SCOPED_TRACE(c.type_mod);
+        packet(id, c.source, c.type_mod, 1);
+        sensor_row(id, Sensor::ads131_single, "x", acceleration({{kRotor, kAmplitude[0]}}));
+        sensor_row(id, Sensor::ads131_single, "y", acceleration({{kRotor, kAmplitude[1]}}));
+        const auto parsing = run(id);
+        ASSERT_EQ(parsing->results.size(), 2u);
+        for (int k = 0; k < 2; ++k) {
+            const calc_result& result = parsing->results[static_cast<std::size_t>(k)];
+            const auto& v = result.values;
+            EXPECT_EQ(result.channel, c.channels[k]);
+            EXPECT_EQ(result.control_point, 211 + k);
+            const double expected = velocity(kAmplitude[k], kRotor);
+            EXPECT_NEAR(v.at("IMBALANCE"), expected, 0.03 * expected) << k;
+            EXPECT_NEAR(v.at("FRM"), kRotor, 0.01) << k;
+            EXPECT_EQ(v.count("OIL_WHIRL_INSTABILITY"), k == 1 ? 1u : 0u) << k;
+            for (const char* name : rolling) EXPECT_EQ(v.count(name), k == 0 ? 1u : 0u) << k << " " << name;
+        }
+        ++id;
+    }
+}
+
+// The limits of the defect rules: 2x and 3x lines of 1.8 mm/s on X and Y
+// (equal 1x lines) lie above 0.35 of the default yellow limit 4.5 (1.575
+// mm/s), which is the warning of code 3, and below 0.35 of a yellow limit of
+// 6 (2.1 mm/s), which "VEL_RMS_CF_1_Y" with 3, 6 and 12 on the result's
+// channel and control point sets.
+TEST_F(VibrationAdapters, LimitsOfTheDefectRules) {
+    constexpr double kLine = 1.8;  // mm/s
+    const std::vector<Line> harmonics{{2 * kRotor, kLine * 2 * kPi * 2 * kRotor / 9800.0},
+                                      {3 * kRotor, kLine * 2 * kPi * 3 * kRotor / 9800.0}};
+    int id = 980;
+    for (const bool limited : {false, true}) {
+        if (limited)
+            database.exec("INSERT INTO observed_param (name, type_corridor) VALUES ('VEL_RMS_CF_1_Y', 1); "
+                          "INSERT INTO visualization (id, source, type_param, channel_id, control_point_id, name_param, "
+                          "green, yellow, orange, kz, active, middle, trend) "
+                          "SELECT 760 + c.id - 331, c.source, 1, c.id, 211, 'VEL_RMS_CF_1_Y', 3, 6, 12, 1, true, "
+                          "false, false FROM channel c WHERE c.id BETWEEN 331 AND 336");
+        for (const Adapter& a : {kAdapters[1], kAdapters[2], kAdapters[4]}) {
+            SCOPED_TRACE(std::string(a.name) + (limited ? " limited" : " defaults"));
+            packet(id, a.source, a.type_mod, a.type_param);
+            const char* letters[] = {"x", "y", "z"};
+            for (int k = 0; k < a.axes; ++k) {
+                std::vector<Line> lines{{kRotor, k < 2 ? kAmplitude[1] : kAmplitude[2]}};
+                if (k < 2) lines.insert(lines.end(), harmonics.begin(), harmonics.end());
+                sensor_row(id, a.sensor, letters[k], acceleration(lines));
+            }
+            const auto parsing = run(id);
+            ASSERT_EQ(parsing->results.size(), 1u);
+            const double v2 = parsing->results[0].values.at("AFRM_2_X");
+            EXPECT_NEAR(v2, kLine, 0.03 * kLine);
+            const std::map<int, int> none, warning{{3, 1}};
+            EXPECT_EQ(parsing->defects, limited ? none : warning);
+            ++id;
+        }
     }
 }
 
