@@ -48,6 +48,8 @@ TEST_F(Zt410Service, VibrationOfEachModuleTypeAndACaseTemperatureFault) {
     insert_rows(db, 4, Iis3dwbRecord{});
     packet(5, 4010, 10, 10);
     insert_raw_row(db, 5, 4, 7, "", float_hex({-100.5, 20.0}));
+    // A packet past the stop id spares the loop its idle pause before stopping.
+    packet(6, 4010, 10, 10);
 
     ServiceProcess service({"-name", db.name(), "-stop", "6"});
     ASSERT_EQ(service.wait(300s), 0) << service.output();
