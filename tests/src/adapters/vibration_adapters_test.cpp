@@ -304,6 +304,10 @@ const Rejection kRejections[] = {
      "'[{\"name_param\": \"g_del\", \"sub_1_packet\": \"x\", \"value\": nan}, "
      "{\"name_param\": \"g_del\", \"sub_1_packet\": \"y\", \"value\": 100}]' WHERE id = 1000",
      {{"x", 16}, {"y", 16}}, "", "no data  g_del_x  in param_info.param_settings or param_module\n"},
+    {"type 5 g_del of an empty sub_1_packet skipped", 3005, 5, 4,
+     "DELETE FROM module_param WHERE name = 'g_del'; UPDATE param_info SET param_settings = "
+     "'[{\"name_param\": \"g_del\", \"sub_1_packet\": \"\", \"value\": 100}]' WHERE id = 1000",
+     {{"x", 16}, {"y", 16}, {"z", 16}}, "", "no data  g_del_x  in param_info.param_settings or param_module\n"},
     {"type 12 unknown raw_param", 3012, 12, 1, "UPDATE channel SET raw_param = 'vibro_z' WHERE id = 334",
      {{"x", 16}}, "", "error data: raw_param:vibro_z\n"},
     {"type 12 y missing", 3012, 12, 1, "UPDATE channel SET raw_param = 'vibro_y' WHERE id = 334", {{"y", 16}}, "",
