@@ -34,6 +34,7 @@ protected:
 // object with its raw rows decoded.
 class OpenedPacket {
 public:
+    // The packet `id` as the loops read it, its PARAM_SETTINGS parsed.
     std::unique_ptr<DataParsing> open(DataBase* db, PrintLog* log, int id, bool history = false) {
         info = param_info{};
         db->readParamInfo(id, info);

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "adapters/zt410_frame.h"
-#include "func/settings_text.h"
 #include "pipeline/DataParsing.h"
 #include "service/module_runs.h"
 #include "support/plant_fixture.h"
@@ -48,11 +47,7 @@ protected:
 
     // The runs of a packet as the loops make them.
     std::unique_ptr<DataParsing> run(int id, bool history = false, PrintLog* logger = nullptr) {
-        opened.info = param_info{};
-        storage->readParamInfo(id, opened.info);
-        if (!opened.info.param_settings.empty())  // as the loops do
-            opened.info.settings = parse_param_settings(opened.info.param_settings);
-        auto parsing = opened.open(storage.get(), logger ? logger : &log, history);
+        auto parsing = opened.open(storage.get(), logger ? logger : &log, id, history);
         run_for_control_points(*parsing, *opened.aggregate, false);
         return parsing;
     }
