@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint32_t kStatisticsOnly = 0x80000000u;
 constexpr uint32_t kOilWhirl = 0x10u;
-constexpr int kOilWhirlBearing = 3;
 
 bool in(int value, int low, int high) { return value >= low && value <= high; }
 

@@ -57,6 +57,26 @@ void copy_defects(const std::array<uint32_t, 20>& defect_status, std::map<int, i
 // Status word of a temperature sensor fault that the adapter has notified.
 inline constexpr uint32_t kSensorFaultWord = 0x20000000u;
 
+// Bearings of this type are measured by the oil-whirl line.
+inline constexpr int kOilWhirlBearing = 3;
+
+namespace adapters {
+
+// Forms of the raw rows (PARAM_TYPE_ID) the adapters read.
+inline constexpr int kMagnetForm = 1;
+inline constexpr int kAccelerationForm = 2;
+inline constexpr int kPressureForm = 3;
+inline constexpr int kTemperatureForm = 4;
+inline constexpr int kVoltageForm = 5;
+inline constexpr int kCurrentForm = 6;
+inline constexpr int kHumidityForm = 13;
+inline constexpr int kValveForm = 14;
+
+// The reading a temperature sensor sends when it is missing or broken.
+inline constexpr double kNoSensor = -32767.0;
+
+}  // namespace adapters
+
 // Where a calibration setting may come from, consulted in this order.
 enum SettingPlace : unsigned {
     kRawRows = 1u,        // settings of the raw rows that carry the channel

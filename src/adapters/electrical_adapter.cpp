@@ -14,12 +14,10 @@
 
 namespace {
 
-constexpr int kVoltageForm = 5;
-constexpr int kCurrentForm = 6;
 constexpr double kNominalSupply = 50.0;
 
 bool is_phase_row(const raw& row) {
-    return (row.param_type_id == kVoltageForm || row.param_type_id == kCurrentForm) &&
+    return (row.param_type_id == adapters::kVoltageForm || row.param_type_id == adapters::kCurrentForm) &&
            (row.sub_channel == "a" || row.sub_channel == "b" || row.sub_channel == "c");
 }
 
@@ -65,12 +63,12 @@ bool DataParsing::computeModule3(DataMotor* motor, DataBearing* bearing) {
     const uint32_t option = option_word(module->config, bearing->type_bearing);
 
     const int32_t Lwin = window_length(raws);
-    const coder::array<double, 2> U_a = waveform(raws, kVoltageForm, ua, Lwin);
-    const coder::array<double, 2> U_b = waveform(raws, kVoltageForm, ub, Lwin);
-    const coder::array<double, 2> U_c = waveform(raws, kVoltageForm, uc, Lwin);
-    const coder::array<double, 2> I_a = waveform(raws, kCurrentForm, ia, Lwin);
-    const coder::array<double, 2> I_b = waveform(raws, kCurrentForm, ib, Lwin);
-    const coder::array<double, 2> I_c = waveform(raws, kCurrentForm, ic, Lwin);
+    const coder::array<double, 2> U_a = waveform(raws, adapters::kVoltageForm, ua, Lwin);
+    const coder::array<double, 2> U_b = waveform(raws, adapters::kVoltageForm, ub, Lwin);
+    const coder::array<double, 2> U_c = waveform(raws, adapters::kVoltageForm, uc, Lwin);
+    const coder::array<double, 2> I_a = waveform(raws, adapters::kCurrentForm, ia, Lwin);
+    const coder::array<double, 2> I_b = waveform(raws, adapters::kCurrentForm, ib, Lwin);
+    const coder::array<double, 2> I_c = waveform(raws, adapters::kCurrentForm, ic, Lwin);
     logger->print("Lwin: " + std::to_string(Lwin) + "\n");
 
     double U_A = 0.0, U_B = 0.0, U_C = 0.0, U_AB = 0.0, U_BC = 0.0, U_CA = 0.0, U_0 = 0.0;

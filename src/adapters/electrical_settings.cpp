@@ -1,9 +1,9 @@
 #include "adapters/electrical_settings.h"
 
+#include "adapters/adapter_frame.h"
+
 namespace {
 
-constexpr int kVoltageForm = 5;
-constexpr int kCurrentForm = 6;
 constexpr uint32_t kLowCurrentBit = 0x100000u;
 
 // Which keys failed their range test.
@@ -66,8 +66,8 @@ ElectricalSettings gather_electrical_settings(const std::vector<raw>& raws, cons
                 flag_of(flags, key) = true;
                 continue;
             }
-            if (row.param_type_id == kVoltageForm) setting_map(out.voltage, key)[row.sub_channel] = v;
-            if (row.param_type_id == kCurrentForm) setting_map(out.current, key)[row.sub_channel] = v;
+            if (row.param_type_id == adapters::kVoltageForm) setting_map(out.voltage, key)[row.sub_channel] = v;
+            if (row.param_type_id == adapters::kCurrentForm) setting_map(out.current, key)[row.sub_channel] = v;
         }
     }
     if (flags.any() && !param_settings.empty()) {

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr int kTemperatureForm = 4;
-constexpr double kNoSensor = -32767.0;  // the sensor's fault marker
-
 bool shows_temperature(const visualization& v, const calc_result& result) {
     return v.name_param == "SENSOR_T1" && v.active == 1 && v.channel_id == result.channel &&
            v.control_point_id == result.control_point;
@@ -32,8 +29,8 @@ bool DataParsing::computeModule5(DataMotor* motor, DataBearing* bearing) {
         const bool shown = std::any_of(visualizations.begin(), visualizations.end(),
                                        [&](const visualization& v) { return shows_temperature(v, result); });
         for (const auto& row : raws) {
-            if (row.param_type_id != kTemperatureForm || row.samples.empty() || !shown) continue;
-            if (row.samples.front() == kNoSensor)
+            if (row.param_type_id != adapters::kTemperatureForm || row.samples.empty() || !shown) continue;
+            if (row.samples.front() == adapters::kNoSensor)
                 temperatureFault(result, "SENSOR_T1", base, true);
             else
                 setValue("SENSOR_T1", static_cast<float>(row.samples.front()));

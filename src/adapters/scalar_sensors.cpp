@@ -12,12 +12,7 @@
 
 namespace {
 
-constexpr int kPressureForm = 3;
-constexpr int kTemperatureForm = 4;
-constexpr int kHumidityForm = 13;
-constexpr int kValveForm = 14;
-
-constexpr double kLowestTemperature = -200.0;   // below: no sensor (-32767) or a broken one
+constexpr double kLowestTemperature = -200.0;   // below: no sensor (kNoSensor) or a broken one
 constexpr double kHighestTemperature = 300.0;   // module type 103: above is a fault
 constexpr int kSensorsOfModule8 = 4;
 
@@ -70,7 +65,7 @@ bool DataParsing::computeModule8() {
     const uint32_t base = status_base(type_mod, packet.kind);
     calc_result result = newResult(base);
     for (const auto& row : raws) {
-        if (row.param_type_id != kTemperatureForm) continue;
+        if (row.param_type_id != adapters::kTemperatureForm) continue;
         const std::size_t used = std::min<std::size_t>(row.samples.size(), kSensorsOfModule8);
         for (std::size_t j = 0; j < used; ++j) {
             const std::string name = "SENSOR_T" + std::to_string(j + 1);
@@ -122,7 +117,7 @@ bool DataParsing::computeModule103() {
         storeParameterRows();
     } else {
         const auto row = std::find_if(raws.begin(), raws.end(), [](const raw& r) {
-            return r.param_type_id == kTemperatureForm && !r.samples.empty();
+            return r.param_type_id == adapters::kTemperatureForm && !r.samples.empty();
         });
         if (row != raws.end()) {
             const double reading = row->samples.front();
@@ -153,8 +148,8 @@ bool DataParsing::computeReading(int form, const std::string& name, bool takes_p
     return true;
 }
 
-bool DataParsing::computeModule104() { return computeReading(kHumidityForm, "HUMIDITY", true); }
+bool DataParsing::computeModule104() { return computeReading(adapters::kHumidityForm, "HUMIDITY", true); }
 
-bool DataParsing::computeModule105() { return computeReading(kPressureForm, "PRESSURE", true); }
+bool DataParsing::computeModule105() { return computeReading(adapters::kPressureForm, "PRESSURE", true); }
 
-bool DataParsing::computeModule106() { return computeReading(kValveForm, "VALVE_STATUS", false); }
+bool DataParsing::computeModule106() { return computeReading(adapters::kValveForm, "VALVE_STATUS", false); }

@@ -16,7 +16,6 @@ namespace {
 constexpr double kLeastSensitivity = 1.0;  // mV/g; below it a sensitivity is missing
 constexpr std::array<double, 3> kDefaultLimits{2.38, 4.5, 11.2};
 constexpr float kVelocityLimit = 20.0f;  // mm/s
-constexpr int kOilWhirlBearing = 3;  // measured by the oil-whirl line
 
 std::string count_text(std::size_t count) { return std::to_string(count); }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "adapters/adapter_frame.h"
 #include "numeric/common.h"
 #include "pipeline/DataBearing.h"
 #include "types.h"
@@ -19,9 +20,6 @@ class DataParsing;
 class PrintLog;
 
 namespace adapters {
-
-// Form of the raw rows that carry an acceleration waveform.
-inline constexpr int kAccelerationForm = 2;
 
 // A sampling frequency the modules can work with: a finite number above 0.
 bool usable_fd(double fd);

@@ -11,7 +11,6 @@ namespace adapters {
 namespace {
 
 constexpr double kCaseFloor = -100.0;  // degrees; a colder reading is a sensor fault
-constexpr double kNoSensor = -32767.0;  // a bearing or stator sensor's fault marker
 constexpr double kTenths = 10.0;
 const char* const kEightTemperatures[] = {"T1_BEARING",         "T2_BEARING",         "T_A_STATOR_CORE",
                                           "T_B_STATOR_CORE",    "T_C_STATOR_CORE",    "T_A_STATOR_WINDING",

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "adapters/adapter_frame.h"
 #include "numeric/common.h"
 #include "types.h"
 #include "vibro_common/records.h"
@@ -19,8 +20,6 @@ class DataParsing;
 namespace adapters {
 
 // Forms of the raw rows of the zt410 modules.
-inline constexpr int kMagnetForm = 1;
-inline constexpr int kTemperatureForm = 4;
 
 // The case temperature "T_CASE" of the first temperature row, when an active
 // visualization of the result's channel and control point shows it; below
