@@ -104,12 +104,10 @@ bool DataParsing::computeModule1(DataMotor* motor, DataBearing* bearing) {
     }
     const uint32_t option = option_word(module->config, bearing->type_bearing);
 
-    auto waves =
-        adapters::gather_waveforms(raws, "xyz", {axis_map_1.at("x"), axis_map_1.at("y"), axis_map_1.at("z")});
-    if (!waves.rejection.empty()) {
-        logger->print(waves.rejection);
-        return false;
-    }
+    auto gathered =
+        adapters::gather_waveforms(*this, "xyz", {axis_map_1.at("x"), axis_map_1.at("y"), axis_map_1.at("z")});
+    if (!gathered) return false;
+    adapters::Waveforms& waves = *gathered;  // the module takes its axes by non-const reference
     const std::size_t Lm = adapters::last_row_count(raws, adapters::kMagnetForm, true);
     coder::array<double, 2> magnet;
     const adapters::RowPick magnet_rows{adapters::kMagnetForm, std::nullopt, false, false};

@@ -25,11 +25,9 @@ bool DataParsing::computeModule102(DataMotor* motor, DataBearing* bearing) {
         const double fd = setting({"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
         if (!adapters::kw870_fd_accepted(fd, *logger)) return false;
         const uint32_t option = option_word(module->config, bearing->type_bearing);
-        const auto waves = adapters::gather_waveforms(raws, "x", {axis_map_1.at("x")});
-        if (!waves.rejection.empty()) {
-            logger->print(waves.rejection);
-            return false;
-        }
+        const auto gathered = adapters::gather_waveforms(*this, "x", {axis_map_1.at("x")});
+        if (!gathered) return false;
+        const adapters::Waveforms& waves = *gathered;
         const auto limits = adapters::vibration_limits(visualizations, "VEL_RMS_CF_1", result);
         vibro_kw_870_2_pd_ns::coder::d_table table;
         struct2_T lines;

@@ -27,11 +27,9 @@ bool DataParsing::computeModule6(DataMotor* motor, DataBearing* bearing) {
         logger->print(*line);
         return false;
     }
-    const auto waves = adapters::gather_waveforms(raws, "xy", {axis_map_1.at("x"), axis_map_1.at("y")});
-    if (!waves.rejection.empty()) {
-        logger->print(waves.rejection);
-        return false;
-    }
+    const auto gathered = adapters::gather_waveforms(*this, "xy", {axis_map_1.at("x"), axis_map_1.at("y")});
+    if (!gathered) return false;
+    const adapters::Waveforms& waves = *gathered;
     logger->print("Lv: " + std::to_string(static_cast<long long>(waves.n)) + "\n");
 
     calc_result result = newResult(status_base(type_mod, packet.kind));

@@ -48,11 +48,9 @@ bool DataParsing::computeModule6_single(DataMotor* motor, DataBearing* bearing) 
         return false;
     }
     const uint32_t option = option_word(module->config, bearing->type_bearing);
-    const auto waves = adapters::gather_waveforms(raws, "xy", {axis.letter});
-    if (!waves.rejection.empty()) {
-        logger->print(waves.rejection);
-        return false;
-    }
+    const auto gathered = adapters::gather_waveforms(*this, "xy", {axis.letter});
+    if (!gathered) return false;
+    const adapters::Waveforms& waves = *gathered;
 
     calc_result result = newResult(status_base(type_mod, packet.kind));
     const auto limits = adapters::vibration_limits(visualizations, "VEL_RMS_CF_1_Y", result);

@@ -65,8 +65,9 @@ std::optional<std::string> unequal_first_rows(const std::vector<raw>& raws, std:
     return length_line(counts);
 }
 
-Waveforms gather_waveforms(const std::vector<raw>& raws, const std::string& length_letters,
-                           const std::vector<std::string>& sub_channels) {
+std::optional<Waveforms> gather_waveforms(const DataParsing& parsing, const std::string& length_letters,
+                                          const std::vector<std::string>& sub_channels) {
+    const std::vector<raw>& raws = parsing.raws;
     Waveforms w;
     std::size_t n = 0;
     for (const auto& row : raws)
@@ -88,8 +89,8 @@ Waveforms gather_waveforms(const std::vector<raw>& raws, const std::string& leng
             if (filled_by != n) break;
         }
         if (!filled || filled_by != n || n == 0) {
-            w.rejection = length_line({count_text(n), count_text(filled ? filled_by : 0)});
-            return w;
+            parsing.logger->print(length_line({count_text(n), count_text(filled ? filled_by : 0)}));
+            return std::nullopt;
         }
         w.axes.push_back(std::move(axis));
     }
@@ -102,12 +103,7 @@ std::optional<Waveforms> three_axis_waveforms(const DataParsing& parsing) {
         return std::nullopt;
     }
     const auto& axis = parsing.axis_map_1;
-    auto waves = gather_waveforms(parsing.raws, "xyz", {axis.at("x"), axis.at("y"), axis.at("z")});
-    if (!waves.rejection.empty()) {
-        parsing.logger->print(waves.rejection);
-        return std::nullopt;
-    }
-    return waves;
+    return gather_waveforms(parsing, "xyz", {axis.at("x"), axis.at("y"), axis.at("z")});
 }
 
 vibro_common::bearing_geometry bearing_geometry(const DataBearing& bearing) {

@@ -46,16 +46,15 @@ std::optional<std::string> unequal_first_rows(const std::vector<raw>& raws, std:
 struct Waveforms {
     std::vector<coder::array<double, 2>> axes;
     double n = 0.0;
-    std::string rejection;  // the log line when the packet is rejected
 };
 
 // N is the sample count of the last acceleration row whose sub-channel is
 // one of `length_letters`; waveform i takes the acceleration rows whose
 // sub-channel is sub_channels[i] (a later row overwriting an earlier one).
 // A waveform that no row fills (N = 0 included) or a copied row of another
-// length than N rejects the packet.
-Waveforms gather_waveforms(const std::vector<raw>& raws, const std::string& length_letters,
-                           const std::vector<std::string>& sub_channels);
+// length than N rejects the packet: the line is logged and gives nothing.
+std::optional<Waveforms> gather_waveforms(const DataParsing& parsing, const std::string& length_letters,
+                                          const std::vector<std::string>& sub_channels);
 
 // The three waveforms of the axis map's x, y and z, once the first three
 // raw rows hold equal counts; a rejection is logged and gives nothing.
