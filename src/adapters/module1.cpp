@@ -71,11 +71,6 @@ Calibration calibration(const DataParsing& parsing) {
     return c;
 }
 
-double of_letter(const std::map<std::string, double>& values, const std::string& letter) {
-    const auto found = values.find(letter);
-    return found == values.end() ? 0.0 : found->second;
-}
-
 }  // namespace
 
 bool DataParsing::computeModule1(DataMotor* motor, DataBearing* bearing) {
@@ -95,8 +90,8 @@ bool DataParsing::computeModule1(DataMotor* motor, DataBearing* bearing) {
     // The coefficient of "x" serves all three axes; each axis takes the
     // sensitivity of the row that carries it.
     const double ku = c.ku.at("x");
-    const struct0_T sensitivities{of_letter(c.g_del, axis_map_1.at("x")), of_letter(c.g_del, axis_map_1.at("y")),
-                                  of_letter(c.g_del, axis_map_1.at("z"))};
+    const struct0_T sensitivities{c.g_del.at(axis_map_1.at("x")), c.g_del.at(axis_map_1.at("y")),
+                                  c.g_del.at(axis_map_1.at("z"))};
     if (kKuTest.missing(ku) || kGDelTest.missing(c.g_del.at("x")) || kGDelTest.missing(sensitivities.X) ||
         kGDelTest.missing(sensitivities.Y) || kGDelTest.missing(sensitivities.Z)) {
         logger->print("no data  ku_vx  or  g_del_x  in param_info.param_settings or param_module\n");

@@ -19,8 +19,6 @@ class DataParsing;
 
 namespace adapters {
 
-// Forms of the raw rows of the zt410 modules.
-
 // The case temperature "T_CASE" of the first temperature row, when an active
 // visualization of the result's channel and control point shows it; below
 // -100 degrees the sensor is faulty. Appends the result.
