@@ -156,3 +156,8 @@ void DataParsing::temperatureFault(calc_result& result, const std::string& name,
 double DataParsing::setting(const SettingQuery& query) const {
     return lookup_setting(query, SettingSources{raws, packet.settings, module_params, type_param});
 }
+
+void DataParsing::takeSetting(const SettingQuery& query, double& value) const {
+    const double found = setting(query);
+    if (found != 0.0) value = found;
+}

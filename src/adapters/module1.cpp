@@ -44,8 +44,7 @@ struct Calibration {
 Calibration calibration(const DataParsing& parsing) {
     Calibration c;
     const auto take = [&](const char* key, const SettingChannel& channel, int form, unsigned place, double& value) {
-        const double found = parsing.setting({key, channel, SettingTest::zero(), form, place});
-        if (found != 0.0) value = found;
+        parsing.takeSetting({key, channel, SettingTest::zero(), form, place}, value);
     };
     const auto take_axes = [&](const char* key, std::map<std::string, double>& values, unsigned place) {
         for (const char* k : kLetters)

@@ -25,8 +25,7 @@ struct SamplingAndScale {
 SamplingAndScale sampling_and_scale(const DataParsing& parsing) {
     const SettingTest test = SettingTest::zero();
     const auto take = [&](const char* key, unsigned place, double& value) {
-        const double found = parsing.setting({key, SettingChannel::packet(), test, adapters::kAccelerationForm, place});
-        if (found != 0.0) value = found;
+        parsing.takeSetting({key, SettingChannel::packet(), test, adapters::kAccelerationForm, place}, value);
     };
     SamplingAndScale s;
     take("fd", kRawRows, s.fd);

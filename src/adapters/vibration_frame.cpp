@@ -45,11 +45,8 @@ std::map<std::string, double> axis_sensitivities(const DataParsing& parsing) {
     const SettingTest test = SettingTest::below(kLeastSensitivity);
     // One place fills every letter it names, whatever the letter held.
     const auto take_from = [&](unsigned place) {
-        for (auto& [letter, value] : g_del) {
-            const double found =
-                parsing.setting({"g_del", SettingChannel::axis(letter), test, kAccelerationForm, place});
-            if (found != 0.0) value = found;
-        }
+        for (auto& [letter, value] : g_del)
+            parsing.takeSetting({"g_del", SettingChannel::axis(letter), test, kAccelerationForm, place}, value);
     };
     take_from(kRawRows);
     if (test.missing(g_del["x"])) take_from(kPacketSettings);

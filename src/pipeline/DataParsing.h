@@ -114,12 +114,14 @@ public:
     // the call's named values appended; a temperature sensor fault of the
     // named reading (notified unless reprocessing, and, when
     // `needs_channels`, only while the packet has channels); a calibration
-    // setting of the packet.
+    // setting of the packet, and that setting replacing `value` where the
+    // query's places hold one (a value other than 0).
     calc_result newResult(uint32_t status_calc) const;
     void setValue(const std::string& name, float value);
     void appendResult(calc_result result);
     void temperatureFault(calc_result& result, const std::string& name, uint32_t base, bool needs_channels);
     double setting(const SettingQuery& query) const;
+    void takeSetting(const SettingQuery& query, double& value) const;
 
     // Readers of the vibration modules' output tables into named values
     // (three-, two- and one-axis tables).
