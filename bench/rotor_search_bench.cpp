@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "numeric/rotor_search/rotor_search.h"
+#include "omp_threads.h"
 
 namespace {
 
@@ -58,20 +59,9 @@ double bare_grid(std::int32_t points, std::int32_t samples, double f0, double dt
     return total;
 }
 
-class Threads {
-public:
-    explicit Threads(int n) : previous_(omp_get_max_threads()) { omp_set_num_threads(n); }
-    ~Threads() { omp_set_num_threads(previous_); }
-    Threads(const Threads&) = delete;
-    Threads& operator=(const Threads&) = delete;
-
-private:
-    int previous_;
-};
-
 // 65,536 samples at 16 kHz: 8,192 decimated samples.
 void BM_MainsSearch(benchmark::State& state) {
-    const Threads threads(static_cast<int>(state.range(0)));
+    const OmpThreads threads(static_cast<int>(state.range(0)));
     const coder::array<double, 2> x = record(65536, 16000, 49.3);
     double f, a, l, flag;
     for (auto _ : state) {
@@ -86,7 +76,7 @@ void BM_MainsBareLoop(benchmark::State& state) {
 }
 
 void BM_ConverterSearch(benchmark::State& state) {
-    const Threads threads(static_cast<int>(state.range(0)));
+    const OmpThreads threads(static_cast<int>(state.range(0)));
     const coder::array<double, 2> x = record(65536, 16000, 33.3);
     double f, a, l, flag;
     for (auto _ : state) {
@@ -102,7 +92,7 @@ void BM_ConverterBareLoop(benchmark::State& state) {
 
 // Three axes of 32,768 samples at 2000 Hz, searched undecimated.
 void BM_ThreeAxisSearch(benchmark::State& state) {
-    const Threads threads(static_cast<int>(state.range(0)));
+    const OmpThreads threads(static_cast<int>(state.range(0)));
     const coder::array<double, 2> x = record(32768, 2000, 49.3);
     const coder::array<double, 2> y = record(32768, 2000, 49.4);
     const coder::array<double, 2> z = record(32768, 2000, 49.5);

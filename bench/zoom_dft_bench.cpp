@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "numeric/conditioning/zoom_dft.h"
+#include "omp_threads.h"
 
 namespace {
 
@@ -29,15 +30,13 @@ coder::array<creal_T, 2> record() {
 
 void BM_ZoomDft(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
-    const int previous = omp_get_max_threads();
-    omp_set_num_threads(threads);
+    const OmpThreads running_on(threads);
     const coder::array<creal_T, 2> x = record();
     coder::array<creal_T, 2> S;
     for (auto _ : state) {
         numeric::coder::cor_for(x, kDt, kF1, kStep, kF2, kSamples, S);
         benchmark::DoNotOptimize(S.data());
     }
-    omp_set_num_threads(previous);
     state.counters["threads"] = threads;
 }
 

@@ -9,31 +9,6 @@
 namespace numeric::coder {
 namespace {
 
-// All n lines of the forward DFT of the real row x (n >= 1).
-void spectrum(const array<double, 2>& x, std::int32_t n, array<creal_T, 1>& y) {
-    array<double, 1> column;
-    column.set_size(n);
-    for (std::int32_t k = 0; k < n; ++k) column[k] = x[k];
-    const unsigned char radix2 = (n & (n - 1)) == 0 ? 1 : 0;
-    int conv_length = 0;
-    int table_length = 0;
-    internal::get_algo_sizes(n, radix2, &conv_length, &table_length);
-    array<double, 2> costab;
-    array<double, 2> sintab;
-    array<double, 2> sintabinv;
-    internal::generate_twiddle_tables(table_length, radix2, costab, sintab, sintabinv);
-    if (radix2 != 0) {
-        y.set_size(n);
-        if (n == 1) {
-            y[0] = {column[0], 0.0};
-        } else {
-            internal::doHalfLengthRadix2(column, y, n, costab, sintab);
-        }
-    } else {
-        internal::dobluesteinfft(column, conv_length, n, costab, sintab, sintabinv, y);
-    }
-}
-
 // out_k = 20 log10(v_k / max |v|): quotient, log10, then the product.
 void decibels(const array<double, 2>& v, array<double, 2>& out) {
     const std::int32_t n = v.numel();
@@ -61,8 +36,11 @@ void convert_g_to_vspeed_old_05_02_2021(const array<double, 2>& x, double N, dou
     if (!std::isfinite(N) || N < 1.0 || N > static_cast<double>(n)) {
         N = static_cast<double>(n);
     }
+    array<double, 1> column;
+    column.set_size(n);
+    for (std::int32_t k = 0; k < n; ++k) column[k] = x[k];
     array<creal_T, 1> Y;
-    spectrum(x, n, Y);
+    fft(column, Y);
 
     A.set_size(1, n);
     for (std::int32_t k = 0; k < n; ++k) {

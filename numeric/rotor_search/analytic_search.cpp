@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "numeric/filtering/filtering.h"
+#include "numeric/line_finders/line_search.h"
 #include "numeric/rotor_search/rotor_search.h"
 #include "numeric/rotor_search/search_steps.h"
 #include "numeric/stats/math_helpers.h"
@@ -37,13 +38,6 @@ bool band_filtered(const array<creal_T, 2>& x, double fs, std::int32_t row, cons
     return true;
 }
 
-// |S / N|, the parts divided apart; a zero part stays an exact zero.
-double line_amplitude(const creal_T& S, double N) {
-    if (S.im == 0.0) return rt_hypotd_snf(S.re / N, 0.0);
-    if (S.re == 0.0) return rt_hypotd_snf(0.0, S.im / N);
-    return rt_hypotd_snf(S.re / N, S.im / N);
-}
-
 }  // namespace
 
 AnalyticLine search_analytic(const array<creal_T, 2>& x, double fs, double N, double p,
@@ -62,7 +56,8 @@ AnalyticLine search_analytic(const array<creal_T, 2>& x, double fs, double N, do
     band_grid_values(band, y, 1.0 / fs, divisor, S);
     const StrongestLine line = strongest_line(band, S);
     const double magnitude = rt_hypotd_snf(line.value.re, line.value.im);
-    return {grid_frequency(band, line.index), line_amplitude(line.value, divisor),
+    return {grid_frequency(band, line.index),
+            line_amplitude(line.value, divisor, amplitude_rule::parts_over_n_then_modulus),
             peak_to_rms_level(magnitude, y), true};
 }
 

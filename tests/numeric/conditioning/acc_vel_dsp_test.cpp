@@ -44,7 +44,7 @@ TEST(AccVelDsp, StraightLinesGiveZeros) {
         const Stages s = integrate(x, 2000.0);
         for (const auto* r : {&s.acc, &s.vel, &s.dsp}) {
             ASSERT_EQ(static_cast<int>(x.size()), r->size(1));
-            for (double v : values(*r)) EXPECT_NEAR(0.0, v, 1e-12);
+            for (double v : values_of(*r)) EXPECT_NEAR(0.0, v, 1e-12);
         }
     }
 }
@@ -52,12 +52,12 @@ TEST(AccVelDsp, StraightLinesGiveZeros) {
 TEST(AccVelDsp, NaNSpreadsAndZeroRateSpoilsOnlyTheIntegrals) {
     const Stages s = integrate({1.0, 2.0, kNaN, 0.5, 3.0}, 2000.0);
     for (const auto* r : {&s.acc, &s.vel, &s.dsp}) {
-        for (double v : values(*r)) EXPECT_TRUE(std::isnan(v));
+        for (double v : values_of(*r)) EXPECT_TRUE(std::isnan(v));
     }
     const Stages zero_rate = integrate({1.0, 2.0, -1.0, 0.5, 3.0}, 0.0);
-    for (double v : values(zero_rate.acc)) EXPECT_TRUE(std::isfinite(v));
+    for (double v : values_of(zero_rate.acc)) EXPECT_TRUE(std::isfinite(v));
     for (const auto* r : {&zero_rate.vel, &zero_rate.dsp}) {
-        for (double v : values(*r)) EXPECT_TRUE(std::isnan(v));
+        for (double v : values_of(*r)) EXPECT_TRUE(std::isnan(v));
     }
 }
 
@@ -66,7 +66,7 @@ TEST(AccVelDsp, InputIsLeftAsItWas) {
     const coder::array<double, 2> x = row(samples);
     Stages s;
     nc::ACC_VEL_DSP(x, 1000.0, s.acc, s.vel, s.dsp);
-    EXPECT_EQ(samples, values(x));
+    EXPECT_EQ(samples, values_of(x));
 }
 
 // Velocity line of a 1 g cosine: 1 / (2 pi f) times the trapezoid gain
@@ -103,7 +103,7 @@ TEST(AccVelDsp, LongRecordKeepsAnEvenTimeAxis) {
     const Stages s = integrate(std::vector<double>(n, 1.0), 2000.0);
     ASSERT_EQ(n, s.vel.size(1));
     for (const auto* r : {&s.acc, &s.vel, &s.dsp}) {
-        for (double v : values(*r)) ASSERT_NEAR(0.0, v, 1e-9);
+        for (double v : values_of(*r)) ASSERT_NEAR(0.0, v, 1e-9);
     }
 }
 

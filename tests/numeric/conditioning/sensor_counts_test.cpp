@@ -18,8 +18,8 @@ TEST(VDataLis344, RepairsScalesAndCounts) {
     nc::v_data_LIS344(x, 1.1, 1.0, y, &zeros, &windows);
     EXPECT_EQ(2.0, zeros);
     EXPECT_EQ(0.0, windows);
-    EXPECT_EQ((std::vector<double>{0, -1, 1, 0}), values(x));
-    EXPECT_EQ((std::vector<double>{0, -1.0681766510009765, 1.0681766510009765, 0}), values(y));
+    EXPECT_EQ((std::vector<double>{0, -1, 1, 0}), values_of(x));
+    EXPECT_EQ((std::vector<double>{0, -1.0681766510009765, 1.0681766510009765, 0}), values_of(y));
 }
 
 // Zero windows: 32 for LIS344, 8 for the others; the window at the first
@@ -62,25 +62,25 @@ TEST(SensorCounts, AllZeroRecordsFollowTheirGuard) {
     nc::v_data_LIS344(x, 1.1, 1.0, y, &zeros, &windows);
     EXPECT_EQ(40.0, zeros);
     EXPECT_EQ(8.0, windows);
-    for (double v : values(x)) EXPECT_EQ(0.0, v);
-    for (double v : values(y)) EXPECT_EQ(0.0, v);
+    for (double v : values_of(x)) EXPECT_EQ(0.0, v);
+    for (double v : values_of(y)) EXPECT_EQ(0.0, v);
 
     x = row(std::vector<double>(12, 0.0));
     nc::v_data_kw_87x_x(x, y, &zeros, &windows);
-    for (double v : values(y)) EXPECT_EQ(0.0, v);
+    for (double v : values_of(y)) EXPECT_EQ(0.0, v);
 
     x = row(std::vector<double>(12, 0.0));
     nc::v_data_IIS3DWBTR(x, 4.0, y);
-    for (double v : values(x)) EXPECT_TRUE(std::isnan(v));
-    for (double v : values(y)) EXPECT_TRUE(std::isnan(v));
+    for (double v : values_of(x)) EXPECT_TRUE(std::isnan(v));
+    for (double v : values_of(y)) EXPECT_TRUE(std::isnan(v));
 
     x = row(std::vector<double>(12, 0.0));
     nc::v_data_ads131_v2(x, 1.0, y, &zeros, &windows);
-    for (double v : values(y)) EXPECT_TRUE(std::isnan(v));
+    for (double v : values_of(y)) EXPECT_TRUE(std::isnan(v));
 
     x = row(std::vector<double>(12, 0.0));
     nc::dell_null_data(x, 12, y);
-    for (double v : values(y)) EXPECT_TRUE(std::isnan(v));
+    for (double v : values_of(y)) EXPECT_TRUE(std::isnan(v));
 }
 
 TEST(SensorCounts, EmptyRecords) {
@@ -106,15 +106,15 @@ TEST(SensorCounts, NaNSampleSpoilsTheMean) {
     double zeros = 0, windows = 0;
     nc::v_data_LIS344(x, 1.1, 1.0, y, &zeros, &windows);
     EXPECT_EQ(1.0, zeros);
-    for (double v : values(x)) EXPECT_TRUE(std::isnan(v));
-    for (double v : values(y)) EXPECT_TRUE(std::isnan(v));
+    for (double v : values_of(x)) EXPECT_TRUE(std::isnan(v));
+    for (double v : values_of(y)) EXPECT_TRUE(std::isnan(v));
 }
 
 TEST(VDataIis3dwbtr, ScalesThenRepairs) {
     coder::array<double, 2> x = row({16384, 0, 8192, 0}), y;
     nc::v_data_IIS3DWBTR(x, 4.0, y);
-    EXPECT_EQ((std::vector<double>{2, 1.5, 1, 1.5}), values(x));
-    EXPECT_EQ((std::vector<double>{0.5, 0, -0.5, 0}), values(y));
+    EXPECT_EQ((std::vector<double>{2, 1.5, 1, 1.5}), values_of(x));
+    EXPECT_EQ((std::vector<double>{0.5, 0, -0.5, 0}), values_of(y));
 }
 
 TEST(VDataAds131, TwentyFourBitCodes) {
@@ -143,26 +143,26 @@ TEST(VDataKw87x, NineDroppedSamplesThenOne) {
     nc::v_data_kw_87x_x(x, y, &zeros, &windows);
     EXPECT_EQ(9.0, zeros);
     EXPECT_EQ(1.0, windows);
-    for (double v : values(x)) EXPECT_EQ(0.0, v);
-    for (double v : values(y)) EXPECT_EQ(0.0, v);
+    for (double v : values_of(x)) EXPECT_EQ(0.0, v);
+    for (double v : values_of(y)) EXPECT_EQ(0.0, v);
 }
 
 TEST(DellNullData, RepairsTheFirstNSamples) {
     coder::array<double, 2> x = row({0, 2, 4, 0}), y;
     nc::dell_null_data(x, 4, y);
-    EXPECT_EQ((std::vector<double>{3, 2, 4, 3}), values(x));
-    EXPECT_EQ((std::vector<double>{0, -1, 1, 0}), values(y));
+    EXPECT_EQ((std::vector<double>{3, 2, 4, 3}), values_of(x));
+    EXPECT_EQ((std::vector<double>{0, -1, 1, 0}), values_of(y));
 
     // N past the record stops at the record: the same as N = n.
     x = row({0, 2, 4, 0});
     nc::dell_null_data(x, 7, y);
-    EXPECT_EQ((std::vector<double>{3, 2, 4, 3}), values(x));
-    EXPECT_EQ((std::vector<double>{0, -1, 1, 0}), values(y));
+    EXPECT_EQ((std::vector<double>{3, 2, 4, 3}), values_of(x));
+    EXPECT_EQ((std::vector<double>{0, -1, 1, 0}), values_of(y));
 
     x = row({0, 2, 4, 0});
     nc::dell_null_data(x, kNaN, y);
-    EXPECT_EQ((std::vector<double>{0, 2, 4, 0}), values(x));
-    for (double v : values(y)) EXPECT_TRUE(std::isnan(v));
+    EXPECT_EQ((std::vector<double>{0, 2, 4, 0}), values_of(x));
+    for (double v : values_of(y)) EXPECT_TRUE(std::isnan(v));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(SpectralVelocity, FourSampleCosine) {
     EXPECT_NEAR(1.0, s.A[3], 1e-15);
     EXPECT_NEAR(0.0, s.A[0], 1e-15);
     EXPECT_NEAR(0.0, s.A[2], 1e-15);
-    EXPECT_EQ((std::vector<double>{0, 500, 1000, 1500}), values(s.f));
+    EXPECT_EQ((std::vector<double>{0, 500, 1000, 1500}), values_of(s.f));
     ASSERT_EQ(4, s.V.size(1));
     EXPECT_EQ(0.0, s.V[0]);
     EXPECT_NEAR(9800.0 / (6.28 * 500), s.V[1], 1e-12);
@@ -84,9 +84,9 @@ TEST(SpectralVelocity, EmptyRecordAndCountsOutsideTheRecord) {
     const Spectra whole = run(x, 5, 2000);
     for (double N : {10.0, kNaN, kInf, 0.0, -1.0}) {
         const Spectra s = run(x, N, 2000);
-        EXPECT_EQ(values(whole.V), values(s.V)) << N;
-        EXPECT_EQ(values(whole.f), values(s.f)) << N;
-        EXPECT_EQ(values(whole.A), values(s.A)) << N;
+        EXPECT_EQ(values_of(whole.V), values_of(s.V)) << N;
+        EXPECT_EQ(values_of(whole.f), values_of(s.f)) << N;
+        EXPECT_EQ(values_of(whole.A), values_of(s.A)) << N;
     }
 }
 

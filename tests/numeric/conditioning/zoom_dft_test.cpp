@@ -5,32 +5,17 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <limits>
 #include <random>
 #include <vector>
 
+#include "rows.h"
+
 namespace {
 
+using namespace conditioning_test;
 namespace nc = numeric::coder;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kTwoPi = 6.283185307179586;
-
-coder::array<creal_T, 2> complex_row(const std::vector<creal_T>& v) {
-    coder::array<creal_T, 2> r;
-    r.set_size(1, static_cast<int>(v.size()));
-    for (std::size_t k = 0; k < v.size(); ++k) r[static_cast<int>(k)] = v[k];
-    return r;
-}
-
-coder::array<double, 2> real_row(const std::vector<double>& v) {
-    coder::array<double, 2> r;
-    r.set_size(1, static_cast<int>(v.size()));
-    for (std::size_t k = 0; k < v.size(); ++k) r[static_cast<int>(k)] = v[k];
-    return r;
-}
 
 std::vector<creal_T> random_record(int n, unsigned seed) {
     std::mt19937 random(seed);
@@ -39,8 +24,6 @@ std::vector<creal_T> random_record(int n, unsigned seed) {
     for (creal_T& v : x) v = {value(random), value(random)};
     return x;
 }
-
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void expect_same_bits(const coder::array<creal_T, 2>& a, const coder::array<creal_T, 2>& b) {
     ASSERT_EQ(a.size(0), b.size(0));
@@ -213,7 +196,7 @@ TEST(ZoomDft, RealRecordIsTheComplexRecordWithZeroImaginaryParts) {
         xc[k] = {xr[k], 0.0};
     }
     coder::array<creal_T, 2> real_result, complex_result;
-    nc::cor_for(real_row(xr), 0.002, 12.3, 0.005, 12.9, 640, real_result);
+    nc::cor_for(row(xr), 0.002, 12.3, 0.005, 12.9, 640, real_result);
     nc::cor_for(complex_row(xc), 0.002, 12.3, 0.005, 12.9, 640, complex_result);
     ASSERT_EQ(121, real_result.size(1));
     for (int i = 0; i < 121; ++i) {
@@ -222,7 +205,7 @@ TEST(ZoomDft, RealRecordIsTheComplexRecordWithZeroImaginaryParts) {
     }
 
     coder::array<creal_T, 2> ones;
-    nc::cor_for(real_row(std::vector<double>(37, 1.0)), 0.002, 0, 0.005, 0, 37, ones);
+    nc::cor_for(row(std::vector<double>(37, 1.0)), 0.002, 0, 0.005, 0, 37, ones);
     ASSERT_EQ(1, ones.size(1));
     EXPECT_EQ(37.0, ones[0].re);
     EXPECT_EQ(0.0, ones[0].im);
@@ -250,7 +233,7 @@ TEST(ZoomDft, FixedFormsAreTheGeneralFormWithTheirConstants) {
     const coder::array<creal_T, 2> z = complex_row(x);
     std::vector<double> xr(900);
     for (int k = 0; k < 900; ++k) xr[k] = x[k].re;
-    const coder::array<double, 2> r = real_row(xr);
+    const coder::array<double, 2> r = row(xr);
     coder::array<creal_T, 2> fixed, general;
 
     nc::cor_for_2mHz_dt2ms(z, 24.9, 25.1, 900, fixed);
@@ -308,13 +291,13 @@ TEST(ZoomDftValue, EqualLengthsGiveTheDirectSum) {
         c[k - 1] = std::cos(phase);
         s[k - 1] = std::sin(phase);
     }
-    const creal_T v = nc::zoom_dft_value(complex_row(x), 1499, real_row(c), real_row(s));
+    const creal_T v = nc::zoom_dft_value(complex_row(x), 1499, row(c), row(s));
     const creal_T expected = reference_value(x, 1500, dt, f);
     EXPECT_TRUE(same_bits(expected.re, v.re) && same_bits(expected.im, v.im));
 
     std::vector<double> xr(1500);
     for (int k = 0; k < 1500; ++k) xr[k] = x[k].re;
-    const creal_T vr = nc::zoom_dft_value(real_row(xr), 1499, real_row(c), real_row(s));
+    const creal_T vr = nc::zoom_dft_value(row(xr), 1499, row(c), row(s));
     double re = 0.0;
     double im = 0.0;
     for (int k = 0; k < 1500; ++k) {
@@ -329,7 +312,7 @@ TEST(ZoomDftValue, OperandOfLengthOneStandsForEveryPosition) {
     const coder::array<creal_T, 2> x = complex_row({{1, 2}, {3, -1}, {0.5, 0.25}, {-2, 4}, {7, 7}});
     const double c = 0.6, s = 0.8;
     // One factor against four samples.
-    const creal_T four = nc::zoom_dft_value(x, 3, real_row({c}), real_row({s}));
+    const creal_T four = nc::zoom_dft_value(x, 3, row({c}), row({s}));
     double re = 0.0, im = 0.0;
     for (int k = 0; k < 4; ++k) {
         re += x[k].re * c + x[k].im * s;
@@ -340,7 +323,7 @@ TEST(ZoomDftValue, OperandOfLengthOneStandsForEveryPosition) {
     // One sample against five factors.
     const std::vector<double> cs = {1, 0, -1, 0.5, 0.25};
     const std::vector<double> ss = {0, 1, 0, -0.5, 2};
-    const creal_T five = nc::zoom_dft_value(x, 0, real_row(cs), real_row(ss));
+    const creal_T five = nc::zoom_dft_value(x, 0, row(cs), row(ss));
     re = 0.0;
     im = 0.0;
     for (int k = 0; k < 5; ++k) {
@@ -350,15 +333,15 @@ TEST(ZoomDftValue, OperandOfLengthOneStandsForEveryPosition) {
     EXPECT_EQ(re, five.re);
     EXPECT_EQ(im, five.im);
     // Nothing to sum.
-    const creal_T none = nc::zoom_dft_value(x, -1, real_row({}), real_row({}));
+    const creal_T none = nc::zoom_dft_value(x, -1, row({}), row({}));
     EXPECT_EQ(0.0, none.re);
     EXPECT_EQ(0.0, none.im);
 }
 
 TEST(ZoomDftValue, ClashingLengthsGiveNaN) {
     const coder::array<creal_T, 2> x = complex_row({{1, 0}, {2, 0}, {3, 0}, {4, 0}});
-    const coder::array<double, 2> three = real_row({1, 1, 1});
-    const coder::array<double, 2> four = real_row({1, 1, 1, 1});
+    const coder::array<double, 2> three = row({1, 1, 1});
+    const coder::array<double, 2> four = row({1, 1, 1, 1});
     struct Case {
         std::int32_t last;
         const coder::array<double, 2>* c;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,7 +34,12 @@ Line search_2000(const coder::array<creal_T, 2>& x, double N, double p) {
     return l;
 }
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Every output of two searches, bit for bit.
+void expect_same_bits(const Line& a, const Line& b) {
+    EXPECT_TRUE(same_bits(a.frequency, b.frequency));
+    EXPECT_TRUE(same_bits(a.amplitude, b.amplitude));
+    EXPECT_TRUE(same_bits(a.level, b.level));
+}
 
 // A complex line a e^(j 2 pi f k / fs) with complex noise.
 coder::array<creal_T, 2> analytic_record(std::int32_t n, double fs, double f) {
@@ -108,10 +112,9 @@ TEST(AnalyticSearch, DesignedAndFixedFormsAgreeBitForBitAt2000Hz) {
         const coder::array<creal_T, 2> x = analytic_record(8192, 2000, lines[p - 1]);
         const Line designed = search(x, 2000, 8192, p);
         const Line fixed = search_2000(x, 8192, p);
-        EXPECT_NEAR(designed.frequency, lines[p - 1], 1e-9) << p;
-        EXPECT_TRUE(same_bits(designed.frequency, fixed.frequency)) << p;
-        EXPECT_TRUE(same_bits(designed.amplitude, fixed.amplitude)) << p;
-        EXPECT_TRUE(same_bits(designed.level, fixed.level)) << p;
+        SCOPED_TRACE(p);
+        EXPECT_NEAR(designed.frequency, lines[p - 1], 1e-9);
+        expect_same_bits(designed, fixed);
     }
 }
 
@@ -170,10 +173,8 @@ TEST(AnalyticSearch, CountsBeyondTheRecordCountAsTheRecord) {
     const coder::array<creal_T, 2> x = analytic_record(4000, 2000, 49.5);
     const Line exact = search(x, 2000, 4000, 1);
     for (double N : {4010.0, kInf}) {
-        const Line beyond = search(x, 2000, N, 1);
-        EXPECT_TRUE(same_bits(exact.frequency, beyond.frequency)) << N;
-        EXPECT_TRUE(same_bits(exact.amplitude, beyond.amplitude)) << N;
-        EXPECT_TRUE(same_bits(exact.level, beyond.level)) << N;
+        SCOPED_TRACE(N);
+        expect_same_bits(exact, search(x, 2000, N, 1));
     }
 }
 

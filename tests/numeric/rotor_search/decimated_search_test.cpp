@@ -5,7 +5,6 @@
 #include <omp.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,7 +42,13 @@ Result run(Mode mode, const coder::array<double, 2>& x, double fs, double p) {
     return r;
 }
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Every output of two searches, bit for bit.
+void expect_same_bits(const Result& a, const Result& b) {
+    EXPECT_TRUE(same_bits(a.frequency, b.frequency));
+    EXPECT_TRUE(same_bits(a.amplitude, b.amplitude));
+    EXPECT_TRUE(same_bits(a.level, b.level));
+    EXPECT_TRUE(same_bits(a.flag, b.flag));
+}
 
 // ------------------------------------------------------------ tones ----
 
@@ -318,12 +323,8 @@ TEST(ConverterSearch, TwoThreadsAtOnceGiveTheSerialBits) {
         std::thread second([&] { parallel_b = run(Mode::converter, b, 2000, 2); });
         first.join();
         second.join();
-        for (const auto& [s, q] : {std::pair{serial_a, parallel_a}, std::pair{serial_b, parallel_b}}) {
-            EXPECT_TRUE(same_bits(s.frequency, q.frequency));
-            EXPECT_TRUE(same_bits(s.amplitude, q.amplitude));
-            EXPECT_TRUE(same_bits(s.level, q.level));
-            EXPECT_TRUE(same_bits(s.flag, q.flag));
-        }
+        expect_same_bits(serial_a, parallel_a);
+        expect_same_bits(serial_b, parallel_b);
     }
 }
 
@@ -336,10 +337,7 @@ TEST(Search, ThreadCountLeavesTheBitsAlone) {
     omp_set_num_threads(previous > 1 ? previous : 4);
     const Result many = run(Mode::mains, x, 2000, 1);
     omp_set_num_threads(previous);
-    EXPECT_TRUE(same_bits(one.frequency, many.frequency));
-    EXPECT_TRUE(same_bits(one.amplitude, many.amplitude));
-    EXPECT_TRUE(same_bits(one.level, many.level));
-    EXPECT_TRUE(same_bits(one.flag, many.flag));
+    expect_same_bits(one, many);
 }
 
 }  // namespace

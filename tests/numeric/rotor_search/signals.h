@@ -1,10 +1,11 @@
-// Test signals of the rotor-speed search tests and a direct zoom-DFT value
-// in long double to check the searches against.
+// Test signals of the rotor-speed search tests, a direct zoom-DFT value in
+// long double to check the searches against and a bitwise comparison.
 #pragma once
 
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -42,6 +43,8 @@ inline coder::array<double, 2> busy_record(std::int32_t n, double fs, double f1,
     }
     return x;
 }
+
+inline bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 inline coder::array<double, 2> filled(std::int32_t n, double value) {
     coder::array<double, 2> x;
