@@ -14,8 +14,6 @@ namespace nc = numeric::coder;
 
 std::atomic<bool> isInitialized_detrend_filter_group_mon_rul{false};
 
-// Regimes at or below this recent key get the plain fit, never a forecast.
-constexpr double kStandstillKey = 5.0;
 // A forecast is attempted only for a regime rising at least this steadily.
 constexpr double kLeastRisingMonotone = 0.3;
 constexpr std::int32_t kFewestSamples = 3;

@@ -7,10 +7,6 @@
 namespace detrend_filter_group_mon_rul_ns {
 namespace {
 
-// Regimes at or below this key count as standstill: the regime of the
-// newest sample is then trusted only when it shows the largest values.
-constexpr double kStandstillKey = 5.0;
-
 // The middle of the three keys, NaN when one is NaN.
 double middle_key(double a, double b, double c) {
     if (std::isnan(a) || std::isnan(b) || std::isnan(c)) return rtNaN;

@@ -7,6 +7,11 @@
 
 namespace detrend_filter_group_mon_rul_ns {
 
+// Speed keys at or below this count as standstill: the regime of the newest
+// sample is then trusted only when it shows the largest values, and a
+// standstill regime gets the plain fit, never a forecast.
+inline constexpr double kStandstillKey = 5.0;
+
 // Speed key of a rotor frequency: rounded to the nearest even number,
 // halves away from zero.
 double speed_key(double frm);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "numeric/numeric.h"
 #include "rt_nonfinite.h"
 
 namespace coder::internal {
@@ -106,11 +107,7 @@ double SortedBuffer::median() const {
     if (nan_count > 0 || stored_count == 0) return rtNaN;
     const int half = stored_count / 2;
     if (stored_count % 2 != 0) return buffer[half];
-    const double a = buffer[half - 1];
-    const double b = buffer[half];
-    const bool same_side = (a < 0.0) == (b < 0.0);
-    if (same_side && std::isfinite(a)) return a + (b - a) / 2.0;
-    return (a + b) / 2.0;
+    return numeric::coder::internal::mean2(buffer[half - 1], buffer[half]);
 }
 
 }  // namespace coder::internal

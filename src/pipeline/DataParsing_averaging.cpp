@@ -55,13 +55,12 @@ void DataParsing::computeTrend(std::string trend_start, int horizon_days, std::v
         }
         if (v.name_param == "FRM") frm_visualization_id = v.id;
     }
-    const int status_calc = packet.kind == 1 ? 2 : 0;
     const auto frm = values.find("FRM");
-    if (frm == values.end() || !(static_cast<double>(frm->second) > kLowestFrm)) return;
+    if (names.empty() || frm == values.end() || !(static_cast<double>(frm->second) > kLowestFrm)) return;
 
+    const int status_calc = packet.kind == 1 ? 2 : 0;
     Trend job(db, source, packet_id, trend_start, horizon_days, names, logger, ids, rul_ids, frm_visualization_id,
               status_calc);
-    if (names.empty()) return;
     job.calculateTrend(visualizations);
     const auto [trends, monotones] = job.write();
     updateLatest("trend", index, trends);

@@ -41,12 +41,6 @@ int64_t seconds_between(const std::string& from, const std::string& to) {
     return std::chrono::duration_cast<std::chrono::seconds>(stringToDateTime(to) - stringToDateTime(from)).count();
 }
 
-const visualization* find_visualization(const std::vector<visualization>& visualizations, int id) {
-    const auto found = std::find_if(visualizations.begin(), visualizations.end(),
-                                    [id](const visualization& v) { return v.id == id; });
-    return found == visualizations.end() ? nullptr : &*found;
-}
-
 coder::array<double, 1> oldest_first(const std::vector<double>& newest_first) {
     coder::array<double, 1> column;
     const auto n = static_cast<int32_t>(newest_first.size());
@@ -56,6 +50,12 @@ coder::array<double, 1> oldest_first(const std::vector<double>& newest_first) {
 }
 
 }  // namespace
+
+const visualization* Trend::findVisualization(const std::vector<visualization>& visualizations, int id) {
+    const auto found = std::find_if(visualizations.begin(), visualizations.end(),
+                                    [id](const visualization& v) { return v.id == id; });
+    return found == visualizations.end() ? nullptr : &*found;
+}
 
 Trend::Trend(DataBase* db, long source, int param_info_id, std::string trend_start, int horizon_days,
              std::vector<std::string> names, PrintLog* log, std::map<std::string, int> visualization_ids,
@@ -165,7 +165,7 @@ void Trend::calculateSeries(str_trend& s, const std::vector<visualization>& visu
     for (int32_t k = 0; k < n; ++k)
         t[k] = static_cast<double>(seconds_between(oldest, s.receipt_dates[static_cast<std::size_t>(n - 1 - k)]));
     double limits[3] = {0.0, 0.0, 0.0};
-    if (const visualization* v = find_visualization(visualizations, s.visualization_id)) {
+    if (const visualization* v = findVisualization(visualizations, s.visualization_id)) {
         limits[0] = v->green;
         limits[1] = v->yellow;
         limits[2] = v->orange;

@@ -66,6 +66,8 @@ public:
     std::map<std::string, double> monotones;
 
 private:
+    // The first visualization of the id, null for none.
+    static const visualization* findVisualization(const std::vector<visualization>& visualizations, int id);
     // The date filter of the FRM history: empty without a usable trend start.
     std::string trendStartCondition() const;
     // The FRM history: packet id to FRM, with the newest and oldest packet.

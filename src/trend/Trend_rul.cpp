@@ -32,12 +32,8 @@ void Trend::rulNotification(int channel, int control_point, std::string organiza
         log->print("rul: " + s.name + " : v id: " + std::to_string(s.visualization_id) + " : " +
                    std::to_string(days) + "\n");
         if (days < 1) continue;
-        std::string settings;
-        for (const auto& v : visualizations) {
-            if (v.id != s.visualization_id) continue;
-            settings = v.message_settings;
-            break;
-        }
+        const visualization* shown = findVisualization(visualizations, s.visualization_id);
+        const std::string settings = shown != nullptr ? shown->message_settings : std::string();
         rul_notice notice;
         notice.source = source;
         notice.date = s.receipt_dates.front();
