@@ -1,5 +1,6 @@
 #include "adapters/adapter_frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -38,6 +39,17 @@ Adapter select_adapter(int tm, int tp, bool multichannel, bool names_raw_row) {
     if (tm == 106) return Adapter::module106;
     if (tm == 12 && tp == 1) return Adapter::module6_single;
     return Adapter::none;
+}
+
+bool is_parameter_packet(int type_param) { return type_param == 200 || type_param == 201; }
+
+bool shows(const visualization& v, const std::string& name, const calc_result& result) {
+    return v.name_param == name && v.active == 1 && v.channel_id == result.channel &&
+           v.control_point_id == result.control_point;
+}
+
+bool any_shows(const std::vector<visualization>& shown, const std::string& name, const calc_result& result) {
+    return std::any_of(shown.begin(), shown.end(), [&](const visualization& v) { return shows(v, name, result); });
 }
 
 uint32_t status_base(int type_mod, int kind) { return kind == 1 && in(type_mod, 1, 12) ? 2u : 0u; }

@@ -41,6 +41,14 @@ enum class Adapter {
 // decides only for multichannel modules of type 6).
 Adapter select_adapter(int type_mod, int type_param, bool multichannel, bool names_raw_row);
 
+// Packet types 200 and 201 carry named parameter readings.
+bool is_parameter_packet(int type_param);
+
+// Whether `v` is an active visualization of `name` on the result's channel
+// and control point; whether any of `shown` is.
+bool shows(const visualization& v, const std::string& name, const calc_result& result);
+bool any_shows(const std::vector<visualization>& shown, const std::string& name, const calc_result& result);
+
 // 2 when the packet's kind is 1 for module types 1 to 12, else 0.
 uint32_t status_base(int type_mod, int kind);
 

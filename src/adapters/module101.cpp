@@ -40,7 +40,7 @@ bool DataParsing::computeModule101(DataMotor* motor, DataBearing* bearing) {
     calc_result result = newResult(0);
     uint32_t fault = 0;
     uint32_t status_bits = 0;
-    if (type_param == 200 || type_param == 201) {
+    if (is_parameter_packet(type_param)) {
         storeParameterRows([this](const std::string& data) { return equipment_axis_name(data, channels, axis_map_1); });
         result.has_raw_data = false;
     } else {

@@ -16,7 +16,7 @@ bool DataParsing::computeModule102(DataMotor* motor, DataBearing* bearing) {
     calc_result result = newResult(0);
     uint32_t fault = 0;
     uint32_t status_bits = 0;
-    if (type_param == 200 || type_param == 201) {
+    if (is_parameter_packet(type_param)) {
         storeParameterRows();
         result.has_raw_data = false;
     } else {

@@ -1,7 +1,6 @@
 // Adapter of the three-axis vibration sensor module with a temperature
 // sensor (module type 5): packet type 5 carries the temperature, packet
 // type 4 the three acceleration axes.
-#include <algorithm>
 
 #include "adapters/adapter_frame.h"
 #include "adapters/table_readers.h"
@@ -13,21 +12,11 @@
 #include "PrintLog.h"
 #include "vibro_zt430_4_pd/vibro_zt430_4_pd.h"
 
-namespace {
-
-bool shows_temperature(const visualization& v, const calc_result& result) {
-    return v.name_param == "SENSOR_T1" && v.active == 1 && v.channel_id == result.channel &&
-           v.control_point_id == result.control_point;
-}
-
-}  // namespace
-
 bool DataParsing::computeModule5(DataMotor* motor, DataBearing* bearing) {
     const uint32_t base = status_base(type_mod, packet.kind);
     if (type_param == 5) {
         calc_result result = newResult(base);
-        const bool shown = std::any_of(visualizations.begin(), visualizations.end(),
-                                       [&](const visualization& v) { return shows_temperature(v, result); });
+        const bool shown = any_shows(visualizations, "SENSOR_T1", result);
         for (const auto& row : raws) {
             if (row.param_type_id != adapters::kTemperatureForm || row.samples.empty() || !shown) continue;
             if (row.samples.front() == adapters::kNoSensor)

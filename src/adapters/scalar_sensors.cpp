@@ -16,14 +16,6 @@ constexpr double kLowestTemperature = -200.0;   // below: no sensor (kNoSensor) 
 constexpr double kHighestTemperature = 300.0;   // module type 103: above is a fault
 constexpr int kSensorsOfModule8 = 4;
 
-bool is_parameter_packet(int type_param) { return type_param == 200 || type_param == 201; }
-
-// A visualization that shows `name` for the result's channel and control point.
-bool shows(const visualization& v, const std::string& name, const calc_result& result) {
-    return v.name_param == name && v.active == 1 && v.channel_id == result.channel &&
-           v.control_point_id == result.control_point;
-}
-
 }  // namespace
 
 std::vector<std::pair<std::string, double>> DataParsing::seriesInTimeOrder() const {

@@ -16,11 +16,6 @@ const char* const kEightTemperatures[] = {"T1_BEARING",         "T2_BEARING",   
                                           "T_B_STATOR_CORE",    "T_C_STATOR_CORE",    "T_A_STATOR_WINDING",
                                           "T_B_STATOR_WINDING", "T_C_STATOR_WINDING"};
 
-bool shows(const visualization& v, const std::string& name, const calc_result& result) {
-    return v.name_param == name && v.active == 1 && v.channel_id == result.channel &&
-           v.control_point_id == result.control_point;
-}
-
 void append_readings(DataParsing& parsing, calc_result result) {
     result.has_raw_data = false;
     parsing.appendResult(std::move(result));
@@ -41,10 +36,7 @@ void append_case_temperature(DataParsing& parsing) {
     calc_result result = parsing.newResult(base);
     for (const auto& row : parsing.raws) {
         if (row.param_type_id != kTemperatureForm || row.samples.empty()) continue;
-        const auto& shown = parsing.visualizations;
-        if (std::none_of(shown.begin(), shown.end(),
-                         [&](const visualization& v) { return shows(v, "T_CASE", result); }))
-            continue;
+        if (!any_shows(parsing.visualizations, "T_CASE", result)) continue;
         const double s = row.samples.front();
         if (s < kCaseFloor)
             parsing.temperatureFault(result, "T_CASE", base, true);
