@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <thread>
 #include <vector>
 
 #include "motor_signals.h"
 #include "numeric/numeric.h"
+#include "numeric/stats/arrays.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ using numeric::coder::internal::coarse_supply_scan;
 using numeric::coder::internal::CoarseScan;
 using numeric::coder::internal::weak_line_flag;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using stats_test::kInf;
+using stats_test::kNaN;
 constexpr double kSine = -motor_test::kTwoPi / 4.0;  // cos(x + kSine) = sin x
 
 struct Member {
