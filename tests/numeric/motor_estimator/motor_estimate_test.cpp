@@ -53,6 +53,15 @@ void expect_same_bits(const Estimate& a, const Estimate& b) {
     for (int i = 0; i < 7; ++i) EXPECT_TRUE(pa[i] == pb[i] || (std::isnan(pa[i]) && std::isnan(pb[i]))) << i;
 }
 
+// A rejected line: no supply frequency, slip, speed or torque.
+void expect_no_estimate(const Estimate& e) {
+    EXPECT_EQ(e.Freal, 0.0);
+    EXPECT_EQ(e.Frm, 0.0);
+    EXPECT_EQ(e.slip, 0.0);
+    EXPECT_EQ(e.rpm, 0.0);
+    EXPECT_EQ(e.torque, 0.0);
+}
+
 TEST(CoarseScan, SineOnTheFixedGrid) {
     const CoarseScan scan = coarse_supply_scan(real_tones(1000, {{1.0, 50.0, kSine}}), 1000.0, 0U);
     EXPECT_EQ(scan.f0, 50.0);
@@ -158,11 +167,7 @@ TEST(MotorEstimate, FullChain) {
 TEST(MotorEstimate, RejectedLineGivesZeroSpeedAndTorque) {
     const Member& zt410 = kMembers[0];
     const Estimate strong = estimate(real_tones(4096, {{1.0, 50.0, kSine}, {200.0, 80.0}}), 100.0, 1.0, 4096.0, zt410);
-    EXPECT_EQ(strong.Freal, 0.0);
-    EXPECT_EQ(strong.Frm, 0.0);
-    EXPECT_EQ(strong.slip, 0.0);
-    EXPECT_EQ(strong.rpm, 0.0);
-    EXPECT_EQ(strong.torque, 0.0);
+    expect_no_estimate(strong);
     EXPECT_GT(strong.Amp_Freal, 1000.0);
 
     const Estimate kept = estimate(real_tones(4096, {{1.0, 50.0, kSine}, {20.0, 80.0}}), 100.0, 1.0, 4096.0, zt410);
@@ -176,11 +181,7 @@ TEST(MotorEstimate, PolePairsNoMotorHas) {
         for (const Member& member : kMembers) {
             SCOPED_TRACE(testing::Message() << member.name << " p " << p);
             const Estimate e = estimate(x, 100.0, p, 4096.0, member);
-            EXPECT_EQ(e.Freal, 0.0);
-            EXPECT_EQ(e.Frm, 0.0);
-            EXPECT_EQ(e.slip, 0.0);
-            EXPECT_EQ(e.rpm, 0.0);
-            EXPECT_EQ(e.torque, 0.0);
+            expect_no_estimate(e);
             EXPECT_EQ(e.weak_line, 1.0);
             EXPECT_GT(e.Amp_Freal, 1.9e6);
         }
