@@ -15,11 +15,7 @@ namespace {
 
 namespace internal = numeric::coder::internal;
 using internal::kernels::Path;
-
-template <typename Array>
-std::vector<creal_T> values(const Array& y) {
-    return {y.begin(), y.end()};
-}
+using stats_test::values_of;
 
 // Outputs of one length on one path: the forward transform of `samples`
 // values (cut or zero-extended), the inverse of a complex signal and the
@@ -36,7 +32,7 @@ std::vector<std::vector<creal_T>> outputs(int n, int samples, Path path) {
     internal::forward_real(fft_test::column(signal), plan, forward);
     internal::inverse_complex(fft_test::complex_column(complex), plan, inverse);
     if (samples == n) internal::analytic_signal(fft_test::column(signal), plan, analytic);
-    return {values(forward), values(inverse), values(analytic)};
+    return {values_of(forward), values_of(inverse), values_of(analytic)};
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "motor_signals.h"
 #include "numeric/numeric.h"
+#include "numeric/stats/arrays.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using motor_test::time_row;
 using Demodulator = void (*)(const coder::array<double, 2>&, const coder::array<double, 2>&, double,
                              double, coder::array<creal_T, 2>&);
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using stats_test::kNaN;
 
 void p1_at_20_and_116(const coder::array<double, 2>& x, const coder::array<double, 2>& t, double f,
                       double N, coder::array<creal_T, 2>& y) {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "motor_signals.h"
 #include "numeric/numeric.h"
+#include "numeric/stats/arrays.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ using numeric::coder::LowSupplyRule;
 using numeric::coder::internal::fine_supply_scan;
 using numeric::coder::internal::SupplyLine;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using stats_test::kInf;
+using stats_test::kNaN;
 
 struct Fine {
     double Freal;

@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <thread>
 #include <vector>
 
 #include "motor_signals.h"
 #include "numeric/numeric.h"
+#include "numeric/stats/arrays.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ using numeric::coder::internal::coarse_supply_scan;
 using numeric::coder::internal::CoarseScan;
 using numeric::coder::internal::weak_line_flag;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using stats_test::kInf;
+using stats_test::kNaN;
 constexpr double kSine = -motor_test::kTwoPi / 4.0;  // cos(x + kSine) = sin x
 
 struct Member {
@@ -51,6 +51,15 @@ void expect_same_bits(const Estimate& a, const Estimate& b) {
     const double* pb = &b.Freal;
     for (int i = 0; i < 7; ++i) EXPECT_EQ(std::signbit(pa[i]), std::signbit(pb[i])) << i;
     for (int i = 0; i < 7; ++i) EXPECT_TRUE(pa[i] == pb[i] || (std::isnan(pa[i]) && std::isnan(pb[i]))) << i;
+}
+
+// A rejected line: no supply frequency, slip, speed or torque.
+void expect_no_estimate(const Estimate& e) {
+    EXPECT_EQ(e.Freal, 0.0);
+    EXPECT_EQ(e.Frm, 0.0);
+    EXPECT_EQ(e.slip, 0.0);
+    EXPECT_EQ(e.rpm, 0.0);
+    EXPECT_EQ(e.torque, 0.0);
 }
 
 TEST(CoarseScan, SineOnTheFixedGrid) {
@@ -158,11 +167,7 @@ TEST(MotorEstimate, FullChain) {
 TEST(MotorEstimate, RejectedLineGivesZeroSpeedAndTorque) {
     const Member& zt410 = kMembers[0];
     const Estimate strong = estimate(real_tones(4096, {{1.0, 50.0, kSine}, {200.0, 80.0}}), 100.0, 1.0, 4096.0, zt410);
-    EXPECT_EQ(strong.Freal, 0.0);
-    EXPECT_EQ(strong.Frm, 0.0);
-    EXPECT_EQ(strong.slip, 0.0);
-    EXPECT_EQ(strong.rpm, 0.0);
-    EXPECT_EQ(strong.torque, 0.0);
+    expect_no_estimate(strong);
     EXPECT_GT(strong.Amp_Freal, 1000.0);
 
     const Estimate kept = estimate(real_tones(4096, {{1.0, 50.0, kSine}, {20.0, 80.0}}), 100.0, 1.0, 4096.0, zt410);
@@ -176,11 +181,7 @@ TEST(MotorEstimate, PolePairsNoMotorHas) {
         for (const Member& member : kMembers) {
             SCOPED_TRACE(testing::Message() << member.name << " p " << p);
             const Estimate e = estimate(x, 100.0, p, 4096.0, member);
-            EXPECT_EQ(e.Freal, 0.0);
-            EXPECT_EQ(e.Frm, 0.0);
-            EXPECT_EQ(e.slip, 0.0);
-            EXPECT_EQ(e.rpm, 0.0);
-            EXPECT_EQ(e.torque, 0.0);
+            expect_no_estimate(e);
             EXPECT_EQ(e.weak_line, 1.0);
             EXPECT_GT(e.Amp_Freal, 1.9e6);
         }

@@ -2,18 +2,18 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "motor_signals.h"
 #include "numeric/numeric.h"
+#include "numeric/stats/arrays.h"
 
 namespace {
 
 using motor_test::real_tones;
 using numeric::coder::cal_param_ad_error;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using stats_test::kInf;
+using stats_test::kNaN;
 
 struct Pairs {
     double first[4];

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "motor_signals.h"
 #include "numeric/numeric.h"
+#include "numeric/stats/arrays.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ using numeric::coder::cor_left_and_right;
 using numeric::coder::internal::sideband_bands;
 using numeric::coder::internal::SidebandBands;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using stats_test::kInf;
+using stats_test::kNaN;
 
 struct Search {
     double slip;
