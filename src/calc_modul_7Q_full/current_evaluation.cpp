@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc_modul_7Q_full/analytic_row.h"
 #include "calc_modul_7Q_full/bearing_bands.h"
 #include "calc_modul_7Q_full/harmonic_distortion.h"
 #include "calc_modul_7Q_full/option_word.h"
 #include "calc_modul_7Q_full/sample_rows.h"
 #include "numeric/conditioning/zoom_dft.h"
+#include "numeric/fft/fft.h"
 #include "numeric/motor_estimator/motor_estimator.h"
 #include "numeric/stats/stats.h"
 
@@ -112,7 +112,7 @@ SupplyEstimate supply_estimate(const coder::array<double, 2>& x, double p2, doub
 void sideband_levels(const coder::array<double, 2>& x, double f_s, double s, double dt, double* L_lower,
                      double* L_upper) {
     coder::array<creal_T, 2> z;
-    analytic_row(x, z);
+    numeric::coder::hilbert(x, z);
     const creal_T S0 = strongest_near(z, dt, f_s);
     *L_lower = sideband_level(S0, strongest_near(z, dt, f_s * (1.0 - (s + s))));
     *L_upper = sideband_level(S0, strongest_near(z, dt, f_s * ((s + s) + 1.0)));
