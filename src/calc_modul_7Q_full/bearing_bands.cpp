@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "calc_modul_7Q_full/option_word.h"
-#include "numeric/conditioning/zoom_dft.h"
+#include "calc_modul_7Q_full/zoom_peak.h"
 #include "numeric/fft/fft.h"
 #include "numeric/spectral/spectral.h"
 #include "numeric/stats/stats.h"
@@ -36,11 +36,7 @@ double envelope_band_amplitude(const coder::array<double, 1>& es, const coder::a
 }
 
 double zoom_band_amplitude(const coder::array<creal_T, 2>& z, double dt, double f, double N) {
-    coder::array<creal_T, 2> S;
-    numeric::coder::cor_for(z, dt, f - 1.0, 0.01, f + 1.0, N, S);
-    creal_T strongest;
-    std::int32_t index = 0;
-    numeric::coder::internal::maximum(S.data(), S.numel(), &strongest, &index);
+    const creal_T strongest = strongest_zoom_value(z, dt, f - 1.0, 0.01, f + 1.0, N);
     return numeric::rt_hypotd_snf(strongest.re, strongest.im);
 }
 

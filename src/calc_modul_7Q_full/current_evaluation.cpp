@@ -7,7 +7,7 @@
 #include "calc_modul_7Q_full/harmonic_distortion.h"
 #include "calc_modul_7Q_full/option_word.h"
 #include "calc_modul_7Q_full/sample_rows.h"
-#include "numeric/conditioning/zoom_dft.h"
+#include "calc_modul_7Q_full/zoom_peak.h"
 #include "numeric/fft/fft.h"
 #include "numeric/motor_estimator/motor_estimator.h"
 #include "numeric/stats/stats.h"
@@ -25,15 +25,9 @@ struct Member {
     bool sideband_test;
 };
 
-// Strongest value (complex ordering, first of equals) of the zoom DFT of z
-// within 0.2 Hz of f.
+// Strongest value of the zoom DFT of z within 0.2 Hz of f.
 creal_T strongest_near(const coder::array<creal_T, 2>& z, double dt, double f) {
-    coder::array<creal_T, 2> S;
-    numeric::coder::cor_for(z, dt, f - 0.2, 0.002, f + 0.2, static_cast<double>(z.numel()), S);
-    creal_T strongest;
-    std::int32_t index = 0;
-    numeric::coder::internal::maximum(S.data(), S.numel(), &strongest, &index);
-    return strongest;
+    return strongest_zoom_value(z, dt, f - 0.2, 0.002, f + 0.2, static_cast<double>(z.numel()));
 }
 
 // RMS of the phase the option word names as missing, from the other two.
