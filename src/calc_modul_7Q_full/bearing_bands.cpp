@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "calc_modul_7Q_full/analytic_row.h"
 #include "calc_modul_7Q_full/option_word.h"
-#include "numeric/conditioning/zoom_dft.h"
+#include "calc_modul_7Q_full/zoom_peak.h"
+#include "numeric/fft/fft.h"
 #include "numeric/spectral/spectral.h"
 #include "numeric/stats/stats.h"
 
@@ -36,11 +36,7 @@ double envelope_band_amplitude(const coder::array<double, 1>& es, const coder::a
 }
 
 double zoom_band_amplitude(const coder::array<creal_T, 2>& z, double dt, double f, double N) {
-    coder::array<creal_T, 2> S;
-    numeric::coder::cor_for(z, dt, f - 1.0, 0.01, f + 1.0, N, S);
-    creal_T strongest;
-    std::int32_t index = 0;
-    numeric::coder::internal::maximum(S.data(), S.numel(), &strongest, &index);
+    const creal_T strongest = strongest_zoom_value(z, dt, f - 1.0, 0.01, f + 1.0, N);
     return numeric::rt_hypotd_snf(strongest.re, strongest.im);
 }
 
@@ -57,7 +53,7 @@ void bearing_bands(const coder::array<double, 2>& x, double N, const char* band_
         *amp_bsf = envelope_band_amplitude(es, F, f.bsf);
     } else if (text_is(band_method, band_method_size, "mode_bpf_filter_cor")) {
         coder::array<creal_T, 2> z;
-        analytic_row(x, z);
+        numeric::coder::hilbert(x, z);
         const double dt = 1.0 / fs;  // the nearest double to 0.002 s or 0.0001 s
         *amp_bpfo = zoom_band_amplitude(z, dt, f.bpfo, N);
         *amp_bpfi = zoom_band_amplitude(z, dt, f.bpfi, N);

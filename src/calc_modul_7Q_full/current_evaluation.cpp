@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc_modul_7Q_full/analytic_row.h"
 #include "calc_modul_7Q_full/bearing_bands.h"
 #include "calc_modul_7Q_full/harmonic_distortion.h"
 #include "calc_modul_7Q_full/option_word.h"
 #include "calc_modul_7Q_full/sample_rows.h"
-#include "numeric/conditioning/zoom_dft.h"
+#include "calc_modul_7Q_full/zoom_peak.h"
+#include "numeric/fft/fft.h"
 #include "numeric/motor_estimator/motor_estimator.h"
 #include "numeric/stats/stats.h"
 
@@ -25,15 +25,9 @@ struct Member {
     bool sideband_test;
 };
 
-// Strongest value (complex ordering, first of equals) of the zoom DFT of z
-// within 0.2 Hz of f.
+// Strongest value of the zoom DFT of z within 0.2 Hz of f.
 creal_T strongest_near(const coder::array<creal_T, 2>& z, double dt, double f) {
-    coder::array<creal_T, 2> S;
-    numeric::coder::cor_for(z, dt, f - 0.2, 0.002, f + 0.2, static_cast<double>(z.numel()), S);
-    creal_T strongest;
-    std::int32_t index = 0;
-    numeric::coder::internal::maximum(S.data(), S.numel(), &strongest, &index);
-    return strongest;
+    return strongest_zoom_value(z, dt, f - 0.2, 0.002, f + 0.2, static_cast<double>(z.numel()));
 }
 
 // RMS of the phase the option word names as missing, from the other two.
@@ -112,7 +106,7 @@ SupplyEstimate supply_estimate(const coder::array<double, 2>& x, double p2, doub
 void sideband_levels(const coder::array<double, 2>& x, double f_s, double s, double dt, double* L_lower,
                      double* L_upper) {
     coder::array<creal_T, 2> z;
-    analytic_row(x, z);
+    numeric::coder::hilbert(x, z);
     const creal_T S0 = strongest_near(z, dt, f_s);
     *L_lower = sideband_level(S0, strongest_near(z, dt, f_s * (1.0 - (s + s))));
     *L_upper = sideband_level(S0, strongest_near(z, dt, f_s * ((s + s) + 1.0)));

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "calc_modul_7Q_full/analytic_row.h"
 #include "calc_modul_7Q_full/phdiffmeasure.h"
 #include "calc_modul_7Q_full/sample_rows.h"
+#include "numeric/fft/fft.h"
 #include "numeric/stats/stats.h"
 
 namespace calc_modul_7Q_full_ns {
@@ -24,8 +24,8 @@ double mean_product(const coder::array<double, 2>& u, const coder::array<double,
 // Complex power ((1/N) * sum of H(u) conj(H(i))) * 0.5.
 creal_T complex_power(const coder::array<double, 2>& u, const coder::array<double, 2>& i, double N) {
     coder::array<creal_T, 2> hu, hi;
-    analytic_row(u, hu);
-    analytic_row(i, hi);
+    numeric::coder::hilbert(u, hu);
+    numeric::coder::hilbert(i, hi);
     const std::int32_t n = paired_length(hu.numel(), hi.numel());
     coder::array<creal_T, 2> products;
     products.set_size(1, n);

@@ -8,6 +8,7 @@
 #include "numeric/line_finders/line_finders.h"
 #include "numeric/rotor_search/rotor_search.h"
 #include "numeric/vibration_parameters/vibration_parameters.h"
+#include "vibro_common/axis_lines.h"
 #include "vibro_common/frame.h"
 #include "vibro_common/option_word.h"
 
@@ -18,16 +19,6 @@ namespace nc = numeric::coder;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kLevelGate = 0.6;
-
-// One axis from its raw samples: a the trend-free acceleration that the
-// bearing lines read, acc, vel, dsp of the integration.
-struct axis_signals {
-    array<double, 2> a;
-    array<double, 2> acc;
-    array<double, 2> vel;
-    array<double, 2> dsp;
-    double zero_windows = 0.0;
-};
 
 bool has_sensor_check(axis_sensor s) { return s != axis_sensor::iis3dwb; }
 
@@ -94,37 +85,11 @@ void bearing_lines(const axis_packet<A>& packet, const axis_signals* axes, const
                    std::string_view method, bearing_result& r) {
     if (!is_usable(packet.geometry)) return;
     const bearing_geometry& g = packet.geometry;
-    double outer[A];
-    double inner[A];
-    double ftf[A];
-    double bsf[A];
+    nc::bearing_lines lines[A];
     for (int k = 0; k < A; ++k) {
-        const nc::bearing_lines lines =
-            nc::vibro_rms_bpfio(axes[k].a, packet.fd, packet.N, f[k], method, g.d, g.D, g.phi, g.n);
-        outer[k] = lines.bpfoAmplitude;
-        inner[k] = lines.bpfiAmplitude;
-        ftf[k] = lines.ftfAmplitude;
-        bsf[k] = lines.bsfAmplitude;
+        lines[k] = nc::vibro_rms_bpfio(axes[k].a, packet.fd, packet.N, f[k], method, g.d, g.D, g.phi, g.n);
     }
-    r.outer_ring = root_sum_square(outer, A);
-    r.inner_ring = root_sum_square(inner, A);
-    r.ftf = root_sum_square(ftf, A);
-    r.bsf = root_sum_square(bsf, A);
-}
-
-// Oil whirl of X and Y (of the one axis of a single-axis packet), mm/s.
-template <int A>
-double oil_whirl(const axis_signals* axes, const double f[A], double dt, double N) {
-    constexpr int kAxes = A < 2 ? A : 2;
-    double amplitudes[kAxes];
-    for (int k = 0; k < kAxes; ++k) {
-        double whirl = f[k];
-        double a = 0.0;
-        double flag = 0.0;
-        nc::find_oil_whirl_instability_freq(axes[k].vel, &whirl, dt, N, &a, &flag);
-        amplitudes[k] = to_mm(a);
-    }
-    return root_sum_square(amplitudes, kAxes);
+    combine_bearing_lines(lines, A, r);
 }
 
 template <int A>
@@ -219,17 +184,12 @@ void evaluate(const axis_packet<A>& packet, axis_results<A>& r) {
         } else {
             const double dt = 1.0 / packet.fd;
             if ((packet.config & kOilWhirl) != 0) {
-                r.bearing.oil_whirl = oil_whirl<A>(axes, f, dt, packet.N);
+                r.bearing.oil_whirl = oil_whirl(axes, f, A, dt, packet.N);
             } else {
                 bearing_lines(packet, axes, f, method, r.bearing);
             }
             for (int k = 0; k < A; ++k) {
-                double a[3];
-                double lineFrequencies[3];
-                nc::find_rotor_freq_all(axes[k].vel, f[k], dt, packet.N, &a[0], &a[1], &a[2], &lineFrequencies[0],
-                                        &lineFrequencies[1], &lineFrequencies[2], &lineFlags[k][0],
-                                        &lineFlags[k][1], &lineFlags[k][2]);
-                r.lines[k] = {to_mm(a[0]), to_mm(a[1]), to_mm(a[2])};
+                r.lines[k] = rotor_lines_of(axes[k].vel, f[k], dt, packet.N, lineFlags[k]);
             }
             for (int k = 0; k < A; ++k) {
                 double refined = f[k];

@@ -11,6 +11,7 @@
 #include "numeric/motor_estimator/motor_estimator.h"
 #include "numeric/rotor_search/rotor_search.h"
 #include "numeric/vibration_parameters/vibration_parameters.h"
+#include "vibro_common/axis_lines.h"
 #include "vibro_common/frame.h"
 #include "vibro_common/option_word.h"
 #include "vibro_common/zt410_agreement.h"
@@ -23,14 +24,6 @@ namespace nc = numeric::coder;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // The motor estimator reads its record as one sample every 0.002 s.
 constexpr double kEstimatorRate = 500.0;
-
-struct axis_signals {
-  array<double, 2> a; // converted acceleration, g
-  array<double, 2> acc;
-  array<double, 2> vel;
-  array<double, 2> dsp;
-  double zero_windows = 0.0;
-};
 
 // The results of one call, written to the entry's records at its end.
 struct zt410_results {
@@ -128,38 +121,15 @@ void bearing_bands(const zt410_packet &p, const axis_signals *axes, double F,
     return;
   const bearing_geometry &g = p.geometry;
   const std::string_view method = bearing_method_text(p.config);
-  double outer[3];
-  double inner[3];
-  double cage[3];
-  double ball[3];
+  nc::bearing_lines lines[3];
   for (int k = 0; k < 3; ++k) {
-    const nc::bearing_lines lines =
-        p.model == zt410_model::lis344
-            ? nc::vibro_rms_bpfio_lite(axes[k].acc, g.d, g.D, g.phi, g.n, F)
-            : nc::vibro_rms_bpfio(axes[k].a, p.fv, p.Lv, F, method, g.d, g.D,
-                                  g.phi, g.n);
-    outer[k] = lines.bpfoAmplitude;
-    inner[k] = lines.bpfiAmplitude;
-    cage[k] = lines.ftfAmplitude;
-    ball[k] = lines.bsfAmplitude;
+    lines[k] = p.model == zt410_model::lis344
+                   ? nc::vibro_rms_bpfio_lite(axes[k].acc, g.d, g.D, g.phi,
+                                              g.n, F)
+                   : nc::vibro_rms_bpfio(axes[k].a, p.fv, p.Lv, F, method,
+                                         g.d, g.D, g.phi, g.n);
   }
-  b.outer_ring = root_sum_square(outer, 3);
-  b.inner_ring = root_sum_square(inner, 3);
-  b.ftf = root_sum_square(cage, 3);
-  b.bsf = root_sum_square(ball, 3);
-}
-
-// Oil whirl of X and Y, mm/s.
-double oil_whirl(const axis_signals *axes, double F, double dt, double Lv) {
-  double amplitudes[2];
-  for (int k = 0; k < 2; ++k) {
-    double whirl = F;
-    double a = 0.0;
-    double flag = 0.0;
-    nc::find_oil_whirl_instability_freq(axes[k].vel, &whirl, dt, Lv, &a, &flag);
-    amplitudes[k] = to_mm(a);
-  }
-  return root_sum_square(amplitudes, 2);
+  combine_bearing_lines(lines, 3, b);
 }
 
 void measure(const zt410_packet &p, const array<double, 2> &m,
@@ -174,19 +144,14 @@ void measure(const zt410_packet &p, const array<double, 2> &m,
                            r.motor.SAD, r.side1, r.side2);
   }
   if ((p.config & kOilWhirl) != 0) {
-    r.bearing.oil_whirl = oil_whirl(axes, r.motor.F, dt, p.Lv);
+    const double F[3] = {r.motor.F, r.motor.F, r.motor.F};
+    r.bearing.oil_whirl = oil_whirl(axes, F, 3, dt, p.Lv);
   } else {
     bearing_bands(p, axes, r.motor.F, r.bearing);
   }
-  for (int k = 0; k < 3; ++k) {
-    double a[3];
-    double frequencies[3];
-    double *flags = r.line_flags[k];
-    nc::find_rotor_freq_all(axes[k].vel, r.motor.F, dt, p.Lv, &a[0], &a[1],
-                            &a[2], &frequencies[0], &frequencies[1],
-                            &frequencies[2], &flags[0], &flags[1], &flags[2]);
-    r.lines[k] = {to_mm(a[0]), to_mm(a[1]), to_mm(a[2])};
-  }
+  for (int k = 0; k < 3; ++k)
+    r.lines[k] =
+        rotor_lines_of(axes[k].vel, r.motor.F, dt, p.Lv, r.line_flags[k]);
   for (int k = 0; k < 3; ++k) {
     double refined = r.motor.F;
     r.imbalance[k] =

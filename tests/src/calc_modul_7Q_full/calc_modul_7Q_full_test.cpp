@@ -18,12 +18,7 @@ using namespace electrical_test;
 constexpr double kFs500 = 500.0;
 
 ModuleCall record(std::int32_t n, double fs, double kind) {
-    ModuleCall call;
-    const double angles[3] = {0, -120, 120};
-    for (int p = 0; p < 3; ++p) {
-        call.rows[p] = distorted_phase(n, fs, 230, 50, angles[p]);
-        call.rows[3 + p] = sine(n, fs, 10, 50, angles[p] - 20);
-    }
+    ModuleCall call = balanced_feeder(n, fs);
     call.kind = kind;
     call.option |= 0x40000u;  // scheme 4
     return call;

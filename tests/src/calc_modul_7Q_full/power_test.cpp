@@ -16,12 +16,7 @@ constexpr std::int32_t kN = 10000;
 constexpr double kFs = 10000.0;
 
 ModuleCall feeder(std::uint32_t scheme) {
-    ModuleCall call;
-    const double angles[3] = {0, -120, 120};
-    for (int p = 0; p < 3; ++p) {
-        call.rows[p] = distorted_phase(kN, kFs, 230, 50, angles[p]);
-        call.rows[3 + p] = sine(kN, kFs, 10, 50, angles[p] - 20);
-    }
+    ModuleCall call = balanced_feeder(kN, kFs);
     call.option |= scheme << 16;
     return call;
 }
