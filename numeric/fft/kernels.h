@@ -12,6 +12,9 @@ namespace numeric::coder::internal::kernels {
 // The code the radix-2 stages run on: 128-bit vectors, which every x86-64
 // processor has, or 256-bit vectors on a processor with AVX2. Both form every
 // value by the same operations in the same order, so they give the same bits.
+// The one exception is the sign of a NaN: where two NaNs meet in an add or a
+// multiply, the processor passes on the first operand's, and the compiler
+// may order the operands of these commutative operations either way.
 enum class Path { baseline, wide };
 
 // The path the transforms take unless told otherwise: wide where the

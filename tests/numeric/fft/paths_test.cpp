@@ -5,6 +5,8 @@
 // forward, inverse and analytic-signal routines of a plan made for the path.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,7 @@ using stats_test::values_of;
 // Outputs of one length on one path: the forward transform of `samples`
 // values (cut or zero-extended), the inverse of a complex signal and the
 // analytic signal.
-std::vector<std::vector<creal_T>> outputs(int n, int samples, Path path) {
-    const std::vector<double> signal = fft_test::test_signal(samples);
+std::vector<std::vector<creal_T>> outputs(int n, int samples, Path path, const std::vector<double>& signal) {
     std::vector<creal_T> complex(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) complex[i] = {signal[i % samples], -0.5 * signal[(3 * i) % samples]};
 
@@ -33,6 +34,15 @@ std::vector<std::vector<creal_T>> outputs(int n, int samples, Path path) {
     internal::inverse_complex(fft_test::complex_column(complex), plan, inverse);
     if (samples == n) internal::analytic_signal(fft_test::column(signal), plan, analytic);
     return {values_of(forward), values_of(inverse), values_of(analytic)};
+}
+
+std::vector<std::vector<creal_T>> outputs(int n, int samples, Path path) {
+    return outputs(n, samples, path, fft_test::test_signal(samples));
+}
+
+// Equal bits, or a NaN on both sides whatever its sign.
+bool same_bits_or_both_nan(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
 }
 
 }  // namespace
@@ -73,6 +83,31 @@ TEST(FftPaths, EveryPathGivesTheBitsOfTheBaseline) {
                 EXPECT_TRUE(fft_test::same_bits(other[r], baseline[r]))
                     << length.algorithm << " (N = " << length.n << "), " << routines[r] << ", path "
                     << static_cast<int>(path);
+            }
+        }
+    }
+}
+
+// A NaN or an infinite sample spreads alike on every path: the same values,
+// with NaNs at the same places (their sign is not fixed by the operation
+// order, see the kernels).
+TEST(FftPaths, NonFiniteSamplesSpreadAlikeOnEveryPath) {
+    for (const int n : {8, 64, 2048, 7, 300}) {
+        for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+            std::vector<double> signal = fft_test::test_signal(n);
+            signal[static_cast<std::size_t>(n / 3)] = bad;
+            const auto baseline = outputs(n, n, Path::baseline, signal);
+            for (Path path : internal::kernels::available_paths()) {
+                const auto other = outputs(n, n, path, signal);
+                for (int r = 0; r < 3; ++r) {
+                    ASSERT_EQ(other[r].size(), baseline[r].size());
+                    for (std::size_t k = 0; k < baseline[r].size(); ++k) {
+                        EXPECT_TRUE(same_bits_or_both_nan(other[r][k].re, baseline[r][k].re) &&
+                                    same_bits_or_both_nan(other[r][k].im, baseline[r][k].im))
+                            << "N = " << n << ", sample " << bad << ", routine " << r << ", value " << k
+                            << ", path " << static_cast<int>(path);
+                    }
+                }
             }
         }
     }
