@@ -1,6 +1,7 @@
 #include "support/packet_road.h"
 
 #include "Calculation.h"
+#include "service/module_runs.h"
 #include "service/packet_sequence.h"
 #include "supervision/ModuleWork.h"
 
@@ -66,13 +67,17 @@ void PacketRoadTest::process(int id, bool reprocessing) {
     process_packet(services, pass, slots);
 }
 
-std::unique_ptr<DataParsing> PacketRoadTest::run(int id, bool history) {
-    auto parsing = opened.open(storage.get(), &log, id, history);
-    for (const auto& point : opened.aggregate->control_points) {
-        parsing->setControlPoint(point);
-        parsing->run(true);
-    }
+std::unique_ptr<DataParsing> PacketRoadTest::run(int id, bool history, PrintLog* logger) {
+    auto parsing = opened.open(storage.get(), logger ? logger : &log, id, history);
+    run_for_control_points(*parsing, *opened.aggregate, false);
     return parsing;
+}
+
+std::string PacketRoadTest::run_log(int id, std::unique_ptr<DataParsing>& parsing, bool history) {
+    PrintLog console(true, false, "");
+    testing::internal::CaptureStdout();
+    parsing = run(id, history, &console);
+    return testing::internal::GetCapturedStdout();
 }
 
 int PacketRoadTest::count(const std::string& sql) { return database.exec(sql)[0][0].as<int>(); }

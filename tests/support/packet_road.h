@@ -32,8 +32,12 @@ protected:
 
     // The main loop's road for one packet.
     void process(int id, bool reprocessing = false);
-    // The adapter run of one packet for each control point, for the result list.
-    std::unique_ptr<DataParsing> run(int id, bool history = false);
+    // The adapter runs of one packet as the loops make them (one per control
+    // point, or one without when there is none), for the result list; the
+    // log goes to `logger` when one is given.
+    std::unique_ptr<DataParsing> run(int id, bool history = false, PrintLog* logger = nullptr);
+    // The log of the runs of a packet.
+    std::string run_log(int id, std::unique_ptr<DataParsing>& parsing, bool history = false);
 
     int count(const std::string& sql);
 

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "pipeline/DataParsing.h"
-#include "service/module_runs.h"
 #include "src/adapters/vibration_rows.h"
 #include "support/packet_road.h"
 
@@ -31,21 +30,6 @@ protected:
     }
     void axis_rows(int id, const Adapter& a, const std::vector<Line>& extra = {}) {
         insert_axis_rows(database, id, a, extra);
-    }
-
-    // The runs of a packet for every control point of its module, as the
-    // main loop makes them (one run without control point when it has none).
-    std::unique_ptr<DataParsing> run(int id, PrintLog* logger = nullptr, bool history = false) {
-        auto parsing = opened.open(storage.get(), logger ? logger : &log, id, history);
-        run_for_control_points(*parsing, *opened.aggregate, false);
-        return parsing;
-    }
-    // The log of the runs of a packet.
-    std::string run_log(int id, std::unique_ptr<DataParsing>& parsing) {
-        PrintLog console(true, false, "");
-        testing::internal::CaptureStdout();
-        parsing = run(id, &console);
-        return testing::internal::GetCapturedStdout();
     }
 };
 
@@ -372,7 +356,7 @@ TEST_F(VibrationAdapters, TemperatureBranchOfType5) {
         packet(id, c.source, 5, 5, c.kind);
         row(id, 4, 7, "", little_endian(std::bit_cast<uint32_t>(c.reading), 4) +
                               little_endian(std::bit_cast<uint32_t>(7.0f), 4));
-        const auto parsing = run(id, nullptr, c.history);
+        const auto parsing = run(id, c.history);
         ASSERT_EQ(parsing->results.size(), 1u) << c.name;
         const calc_result& result = parsing->results[0];
         EXPECT_EQ(result.status_calc, c.code) << c.name;

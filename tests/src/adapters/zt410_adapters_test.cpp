@@ -14,29 +14,17 @@
 
 #include "adapters/zt410_frame.h"
 #include "pipeline/DataParsing.h"
-#include "service/module_runs.h"
-#include "support/plant_fixture.h"
+#include "support/packet_road.h"
 #include "zt410_rows.h"
 
 namespace {
 
 using namespace zt410_rows;
 
-class Zt410Adapters : public PlantTest {
+class Zt410Adapters : public PacketRoadTest {
 protected:
     Zt410Adapters() { database.exec(kZt410Plant); }
 
-    void packet(int id, long source, int type_mod, int type_param, int kind = 0, const std::string& settings = "") {
-        database.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, param_settings, kind) "
-                      "VALUES (" + std::to_string(id) + ", " + std::to_string(source) + ", " +
-                      std::to_string(type_mod) + ", " + std::to_string(type_param) +
-                      ", TIMESTAMP '2026-03-05 07:05:00' + INTERVAL '" + std::to_string(id) + " seconds', '" +
-                      settings + "', " + std::to_string(kind) + ")");
-    }
-    void row(int id, int form, int c_type, const std::string& sub_channel, const std::string& hex,
-             const std::string& settings = "") {
-        insert_raw_row(database, id, form, c_type, sub_channel, hex, settings);
-    }
     void module_param(int type_module, const std::string& name, double value, const std::string& sub_1_packet,
                       int type_param = 0) {
         database.exec("INSERT INTO module_param (name, value, type_module, type_param, module_revision, "
@@ -45,21 +33,6 @@ protected:
                       "')");
     }
 
-    // The runs of a packet as the loops make them.
-    std::unique_ptr<DataParsing> run(int id, bool history = false, PrintLog* logger = nullptr) {
-        auto parsing = opened.open(storage.get(), logger ? logger : &log, id, history);
-        run_for_control_points(*parsing, *opened.aggregate, false);
-        return parsing;
-    }
-    // The log of the runs of a packet.
-    std::string run_log(int id, std::unique_ptr<DataParsing>& parsing) {
-        PrintLog console(true, false, "");
-        testing::internal::CaptureStdout();
-        parsing = run(id, false, &console);
-        return testing::internal::GetCapturedStdout();
-    }
-
-    int count(const std::string& sql) { return database.exec(sql)[0][0].as<int>(); }
     long hardware_status(long source) {
         const auto rows = database.exec("SELECT hardware_status FROM module WHERE source = " + std::to_string(source));
         return rows[0][0].is_null() ? 0 : rows[0][0].as<long>();
