@@ -69,8 +69,11 @@ void v_data_LIS344(array<double, 2>& x, double ku, double g_del, array<double, 2
 // IIS3DWB counts (no guard): x = (x * FS) / 32768, fill, y = x - m (x keeps
 // its mean).
 void v_data_IIS3DWBTR(array<double, 2>& x, double FS, array<double, 2>& y);
-// ADS131 24-bit counts (no guard, W = 8): c > 8388607 reads as c - 16777216;
-// millivolts (1200 * c) / 8388608; windows, zeros, fill, x -= m, y = x / g_del.
+// One 24-bit ADS131 count in millivolts: c > 8388607 reads as c - offset,
+// then (1200 * c) / 8388608, the product first. A NaN count stays NaN.
+double ads131_millivolts(double count, double offset);
+// ADS131 24-bit counts (no guard, W = 8): ads131_millivolts with the offset
+// 16777216; windows, zeros, fill, x -= m, y = x / g_del.
 void v_data_ads131_v2(array<double, 2>& x, double g_del, array<double, 2>& y, double* zeros,
                       double* zero_windows);
 // The single-channel ADS131 form: the same steps with the upper half read as

@@ -84,15 +84,17 @@ void v_data_IIS3DWBTR(array<double, 2>& x, double FS, array<double, 2>& y) {
     scaled_copy(x, y, [m](double v) { return v - m; });
 }
 
+double ads131_millivolts(double count, double offset) {
+    return count > 8388607.0 ? (1200.0 * (count - offset)) / 8388608.0 : (1200.0 * count) / 8388608.0;
+}
+
 namespace {
 
-// ADS131 counts to millivolts, the upper half of the range read as c -
-// offset, then the checks and the repair on the millivolts.
+// ADS131 counts to millivolts, then the checks and the repair on the
+// millivolts.
 void ads131_counts(array<double, 2>& x, double offset, double g_del, array<double, 2>& y, double* zeros,
                    double* zero_windows_out) {
-    for (double& c : x) {
-        c = c > 8388607.0 ? (1200.0 * (c - offset)) / 8388608.0 : (1200.0 * c) / 8388608.0;
-    }
+    for (double& c : x) c = ads131_millivolts(c, offset);
     *zero_windows_out = zero_windows(x, 8);
     const std::int32_t z = zero_count(x, x.numel());
     *zeros = z;

@@ -213,3 +213,24 @@ TEST(VDataAds131, FullScaleCountsAreDroppedOnlyInTheSingleForm) {
 }
 
 }  // namespace
+
+// The millivolts of one count under both offsets, at the edges of the halves.
+TEST(Ads131Millivolts, EdgeCounts) {
+    struct Case {
+        double count, offset, millivolts;
+    };
+    const Case cases[] = {
+        {0, 16777216, 0.0},
+        {8388607, 16777216, 1199.9998569488525},
+        {8388608, 16777216, -1200.0},
+        {16777215, 16777216, -0.0001430511474609375},
+        {-5, 16777216, -0.0007152557373046875},
+        {8388608, 16777215, -1199.9998569488525},
+        {16777215, 16777215, 0.0},
+        {16777214, 16777215, -0.0001430511474609375},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.millivolts, nc::ads131_millivolts(c.count, c.offset)) << c.count << " " << c.offset;
+    }
+    EXPECT_TRUE(std::isnan(nc::ads131_millivolts(NAN, 16777215)));
+}
