@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+using numeric::kTwoPi;
 
 coder::array<double, 2> phase(std::int32_t n, double fs, double amplitude, double degrees) {
     coder::array<double, 2> x;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+using numeric::kTwoPi;
 
 // Supply line at 50 Hz with the slip sidebands of 2 % slip for p pole pairs.
 coder::array<double, 2> motor_current(std::int32_t n, double p) {

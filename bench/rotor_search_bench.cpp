@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+using numeric::kTwoPi;
 
 coder::array<double, 2> record(std::int32_t n, double fs, double f) {
     coder::array<double, 2> x;

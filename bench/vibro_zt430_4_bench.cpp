@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "omp_threads.h"
 #include "vibro_zt430_4_pd/vibro_zt430_4_pd.h"
 
 namespace {
@@ -39,14 +40,12 @@ void packet(benchmark::State& state) {
     vibro_zt430_4_pd_ns::struct1_T imbalance;
     std::uint32_t defects[20], fault, bits;
     double frm = 0;
-    const int before = omp_get_max_threads();
-    omp_set_num_threads(threads > 0 ? threads : omp_get_num_procs());
+    const OmpThreads running_on(threads > 0 ? threads : omp_get_num_procs());
     for (auto _ : state) {
         vibro_zt430_4_pd_ns::vibro_zt430_4_pd(x, y, z, kN, kFd, 2, &bearing, &g_del, limits, config, &table, &result,
                                               &frm, &ax, &ay, &az, &imbalance, defects, &fault, &bits);
         benchmark::DoNotOptimize(frm);
     }
-    omp_set_num_threads(before);
 }
 
 // Arguments: CONFIG, threads (0: every core).

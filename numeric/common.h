@@ -5,6 +5,12 @@
 #include "src/res/creal.h"
 #include "src/res/rt_nonfinite.h"
 
+namespace numeric {
+// 2 pi as the nearest double: every angular frequency is 2 pi times Hz,
+// multiplied first.
+inline constexpr double kTwoPi = 6.283185307179586;
+}  // namespace numeric
+
 namespace numeric::coder {
 // Inside numeric::coder the name coder::array means the container.
 using ::coder::array;

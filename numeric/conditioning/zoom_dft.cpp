@@ -10,8 +10,6 @@
 namespace numeric::coder {
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
 // Below this many cos/sin pairs (about 3 ms on one core) a call stays on its
 // own thread: waking and joining a team costs more than it saves, most of
 // all on a machine whose cores are busy with other work.

@@ -9,7 +9,7 @@ namespace numeric::coder {
 void cor_re_im_freal(const array<double, 2>& x, const array<double, 2>& t, double f, double N,
                      array<creal_T, 2>& z) {
     internal::MixedBand band;
-    internal::mix_and_band_pass(x, t, internal::mixing_samples(x, t, N), internal::kTwoPi * f, 1.0,
+    internal::mix_and_band_pass(x, t, internal::mixing_samples(x, t, N), kTwoPi * f, 1.0,
                                 static_cast<internal::RealRowFilter>(filter), band);
     z = band.z;
 }

@@ -10,7 +10,6 @@
 namespace numeric::coder {
 namespace {
 
-using internal::kTwoPi;
 // 2 pi * 20 Hz, the fixed first branch of the p3 and p4 demodulators.
 constexpr double kTwentyHz = 125.66370614359172;
 

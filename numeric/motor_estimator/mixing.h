@@ -10,10 +10,6 @@
 
 namespace numeric::coder::internal {
 
-// 2 pi as the nearest double: every angular frequency is 2 pi times Hz,
-// multiplied first.
-inline constexpr double kTwoPi = 6.283185307179586;
-
 // A fixed-table filter of real rows (zero initial state, output as long as
 // the input).
 using RealRowFilter = void (*)(const array<double, 2>&, array<double, 2>&);

@@ -2,12 +2,15 @@
 // level of its supply line.
 #pragma once
 
+#include <cmath>
+
 #include "numeric/common.h"
+#include "numeric/stats/statistics.h"
 
 namespace numeric::coder::internal {
 
-// |sqrt(sum of x_k * x_k / numel(x))| over every sample, the sum in the
-// library's blocked order; NaN for an empty record.
-double record_rms(const array<double, 2>& x);
+// |root_mean_square(x)| over every sample: the magnitude also clears the
+// sign of the NaN an empty record gives.
+inline double record_rms(const array<double, 2>& x) { return std::abs(root_mean_square(x)); }
 
 }  // namespace numeric::coder::internal

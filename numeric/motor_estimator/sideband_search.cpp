@@ -55,8 +55,8 @@ void combined_scan(const array<creal_T, 2>& x, std::int32_t n, double L1, double
         std::vector<double> s(static_cast<std::size_t>(n));
 #pragma omp for schedule(static)
         for (std::int32_t k = 0; k < count; ++k) {
-            const double wL = internal::kTwoPi * (L1 + static_cast<double>(k) * kGrid);
-            const double wR = internal::kTwoPi * (R2 - static_cast<double>(k) * kGrid);
+            const double wL = kTwoPi * (L1 + static_cast<double>(k) * kGrid);
+            const double wR = kTwoPi * (R2 - static_cast<double>(k) * kGrid);
             for (std::int32_t i = 0; i < n; ++i) {
                 const double phase_left = static_cast<double>(i + 1) * wL * kGrid;
                 const double phase_right = static_cast<double>(i + 1) * wR * kGrid;

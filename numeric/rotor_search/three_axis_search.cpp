@@ -10,7 +10,6 @@
 namespace numeric::coder {
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr std::uint32_t kConverterFed = 0x100U;
 constexpr double kRate2000 = 2000.0;
 

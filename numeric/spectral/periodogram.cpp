@@ -11,8 +11,6 @@
 namespace numeric::coder {
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
 // A transform length is usable when it is a whole number of at least two
 // points that the transform supports.
 bool usable_nfft(double nfft) {

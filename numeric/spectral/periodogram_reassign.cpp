@@ -12,8 +12,6 @@
 namespace numeric::coder {
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
 // Imaginary part of (a + bi) / (c + di) by scaled division.
 double quotient_imag(double a, double b, double c, double d) {
     if (d == 0.0) {

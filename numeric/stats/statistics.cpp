@@ -7,7 +7,6 @@
 #include "numeric/stats/extrema.h"
 #include "numeric/stats/math_helpers.h"
 #include "numeric/stats/row_length.h"
-#include "numeric/stats/sums.h"
 
 namespace numeric::coder {
 namespace {
@@ -46,6 +45,12 @@ std::vector<double> deviations(const array<double, 2>& x) {
         d[k] = x[k] - mean;
     }
     return d;
+}
+
+// sqrt(blocked sum of x_k * x_k / n) over the first n samples.
+double root_mean_square(const double* x, std::int32_t n) {
+    const double sum_of_squares = n == 0 ? 0.0 : blocked_sum(n, [x](std::int32_t k) { return x[k] * x[k]; });
+    return std::sqrt(sum_of_squares / static_cast<double>(n));
 }
 
 }  // namespace
@@ -132,16 +137,13 @@ double peak2rms(const array<double, 2>& x) {
         return rtNaN;
     }
     array<double, 2> magnitudes;
-    array<double, 2> squares;
     magnitudes.set_size(1, n);
-    squares.set_size(1, n);
     for (std::int32_t k = 0; k < n; ++k) {
         magnitudes[k] = std::abs(x[k]);
-        squares[k] = x[k] * x[k];
     }
-    const double peak = internal::maximum(magnitudes);
-    const double rms = std::sqrt(combineVectorElements(squares) / static_cast<double>(n));
-    return peak / rms;
+    return internal::maximum(magnitudes) / root_mean_square(x.data(), n);
 }
+
+double root_mean_square(const array<double, 2>& x) { return root_mean_square(x.data(), x.numel()); }
 
 }  // namespace numeric::coder

@@ -1,6 +1,6 @@
 // Descriptive statistics of a signal row (1 x n). NaN samples are omitted by
 // skewness, kurtosis, nanmean, nan_sum_or_mean and peak2peak, and propagate
-// through b_std and peak2rms.
+// through b_std, peak2rms and root_mean_square.
 #pragma once
 
 #include <cstdint>
@@ -30,5 +30,9 @@ double peak2peak(const array<double, 2>& x);
 
 // Largest magnitude over the root mean square; NaN for an empty row.
 double peak2rms(const array<double, 2>& x);
+
+// sqrt(sum of x_k * x_k / numel(x)) over every element, the sum in the
+// blocked order; 0 / 0 (NaN) when x is empty.
+double root_mean_square(const array<double, 2>& x);
 
 }  // namespace numeric::coder

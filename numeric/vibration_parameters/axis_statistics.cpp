@@ -93,13 +93,6 @@ array<double, 2> to_millimetres(const array<double, 2>& x) {
 
 double mean_of(const array<double, 2>& x) { return combineVectorElements(x) / static_cast<double>(x.numel()); }
 
-double rms_of(const array<double, 2>& x) {
-    array<double, 2> squares;
-    squares.set_size(1, x.numel());
-    for (int k = 0; k < x.numel(); ++k) squares[k] = x[k] * x[k];
-    return std::sqrt(combineVectorElements(squares) / static_cast<double>(x.numel()));
-}
-
 // Largest magnitude over the given RMS.
 double peak_over(const array<double, 2>& x, double rms) {
     array<double, 2> magnitudes;
@@ -113,7 +106,7 @@ enum class Variant { zt430_kw870, zt410_3, lis344 };
 void axis_statistics(const array<double, 2>& a, const array<double, 2>& v, const array<double, 2>& d, double N,
                      double fs, Variant variant, table& acc, b_table& vel, c_table& dsp) {
     double accValues[acc_rows];
-    accValues[6] = rms_of(a);
+    accValues[6] = root_mean_square(a);
     accValues[7] = kNaN;
     accValues[8] = kNaN;
     if (variant != Variant::lis344) {
@@ -144,7 +137,7 @@ void axis_statistics(const array<double, 2>& a, const array<double, 2>& v, const
     velValues[2] = skewness(vs);
     velValues[3] = kurtosis(vs);
     velValues[4] = peak2peak(vs);
-    velValues[6] = rms_of(vs);
+    velValues[6] = root_mean_square(vs);
     velValues[5] = peak_over(vs, velValues[6]);
     velValues[7] = band(spectrum, fs, 10.0, 990.0, 32.0);
     velValues[8] = band(spectrum, fs, 2.0, 65.0, 32.0);

@@ -2,7 +2,6 @@
 // all numeric tests.
 #pragma once
 
-#include <cstring>
 #include <vector>
 
 #include "numeric/common.h"
@@ -13,6 +12,7 @@ namespace conditioning_test {
 using stats_test::kInf;
 using stats_test::kNaN;
 using stats_test::row;
+using stats_test::same_bits;
 using stats_test::values_of;
 
 inline constexpr double kPi = 3.141592653589793;
@@ -23,7 +23,5 @@ inline coder::array<creal_T, 2> complex_row(const std::vector<creal_T>& v) {
     for (std::size_t k = 0; k < v.size(); ++k) r[static_cast<int>(k)] = v[k];
     return r;
 }
-
-inline bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace conditioning_test

@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <complex>
-#include <cstring>
 #include <vector>
 
 #include "numeric/numeric.h"
@@ -43,6 +42,7 @@ inline Spectrum direct_dft(const std::vector<double>& x) {
 
 using stats_test::column;
 using stats_test::row;
+using stats_test::same_bits;
 
 inline coder::array<creal_T, 1> complex_column(const std::vector<creal_T>& values) {
     coder::array<creal_T, 1> x;
@@ -76,11 +76,6 @@ long double relative_error(const Array& y, const Spectrum& reference, long doubl
         worst = std::max(worst, std::abs(v - reference[k]));
     }
     return l1_norm == 0.0L ? worst : worst / l1_norm;
-}
-
-// Equal sizes and equal bit patterns, signed zeros included.
-inline bool same_bits(const std::vector<creal_T>& a, const std::vector<creal_T>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(creal_T)) == 0;
 }
 
 }  // namespace fft_test

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <complex>
-#include <cstring>
 #include <vector>
 
 #include "numeric/numeric.h"
@@ -15,6 +14,7 @@ namespace line_test {
 
 using stats_test::kInf;
 using stats_test::kNaN;
+using stats_test::same_bits;
 
 inline constexpr double kDt = 0.0005;  // 2000 Hz
 inline constexpr int kSamples = 4000;  // 2 s: every tone below completes whole periods
@@ -48,12 +48,6 @@ inline std::complex<long double> direct_value(const coder::array<creal_T, 2>& z,
                std::complex<long double>(std::cos(angle), -std::sin(angle));
     }
     return sum;
-}
-
-inline bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-inline bool same_bits(const creal_T& a, const creal_T& b) {
-    return same_bits(a.re, b.re) && same_bits(a.im, b.im);
 }
 
 }  // namespace line_test

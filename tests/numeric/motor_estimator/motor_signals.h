@@ -7,8 +7,11 @@
 #include <numbers>
 
 #include "numeric/common.h"
+#include "numeric/stats/arrays.h"
 
 namespace motor_test {
+
+using stats_test::constant_row;
 
 inline constexpr double kTwoPi = 2.0 * std::numbers::pi;
 inline constexpr double kStep = 0.002;
@@ -56,13 +59,6 @@ inline coder::array<double, 2> time_row(std::int32_t n) {
     t.set_size(1, n);
     for (std::int32_t k = 0; k < n; ++k) t[k] = k * kStep;
     return t;
-}
-
-inline coder::array<double, 2> constant_row(std::int32_t n, double value) {
-    coder::array<double, 2> x;
-    x.set_size(1, n);
-    for (std::int32_t k = 0; k < n; ++k) x[k] = value;
-    return x;
 }
 
 }  // namespace motor_test

@@ -166,7 +166,7 @@ TEST_P(SearchDegenerate, ShortRecordsGiveTheFirstGridPointWithoutAmplitude) {
 
 TEST_P(SearchDegenerate, ZeroRecordGivesZeroAmplitudeAndNoLevel) {
     const BandStart& b = GetParam();
-    const Result r = run(b.mode, filled(4096, 0.0), 2000, b.p);
+    const Result r = run(b.mode, constant_row(4096, 0.0), 2000, b.p);
     EXPECT_EQ(r.frequency, b.f0);
     EXPECT_EQ(r.amplitude, 0.0);
     EXPECT_TRUE(std::isnan(r.level));

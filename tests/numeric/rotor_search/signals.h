@@ -5,16 +5,18 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
-#include <cstring>
-#include <limits>
 #include <vector>
 
 #include "numeric/common.h"
+#include "numeric/stats/arrays.h"
 
 namespace rotor_search_test {
 
-inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-inline constexpr double kInf = std::numeric_limits<double>::infinity();
+using stats_test::constant_row;
+using stats_test::kInf;
+using stats_test::kNaN;
+using stats_test::same_bits;
+
 inline constexpr double kTwoPi = 6.283185307179586;
 
 enum class Wave { cosine, sine };
@@ -41,15 +43,6 @@ inline coder::array<double, 2> busy_record(std::int32_t n, double fs, double f1,
         const double noise = static_cast<double>(state >> 8) / 16777216.0 - 0.5;
         x[k] += 0.4 * std::cos(kTwoPi * f2 * static_cast<double>(k) / fs + 0.3) + 0.2 * noise;
     }
-    return x;
-}
-
-inline bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-inline coder::array<double, 2> filled(std::int32_t n, double value) {
-    coder::array<double, 2> x;
-    x.set_size(1, n);
-    for (std::int32_t k = 0; k < n; ++k) x[k] = value;
     return x;
 }
 

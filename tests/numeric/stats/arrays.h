@@ -1,6 +1,9 @@
-// Small builders of rows and columns, shared by the numeric tests.
+// Small builders of rows and columns and a bitwise comparison, shared by the
+// numeric tests.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <vector>
@@ -19,6 +22,13 @@ inline coder::array<double, 2> row(const std::vector<double>& values) {
     return r;
 }
 
+inline coder::array<double, 2> constant_row(std::int32_t n, double value) {
+    coder::array<double, 2> x;
+    x.set_size(1, n);
+    for (std::int32_t k = 0; k < n; ++k) x[k] = value;
+    return x;
+}
+
 inline coder::array<double, 1> column(const std::vector<double>& values) {
     coder::array<double, 1> c;
     c.set_size(static_cast<int>(values.size()));
@@ -29,6 +39,18 @@ inline coder::array<double, 1> column(const std::vector<double>& values) {
 template <typename T, int N>
 std::vector<T> values_of(const coder::array<T, N>& a) {
     return std::vector<T>(a.begin(), a.end());
+}
+
+// Equal bit patterns: equal NaNs match, +0 and -0 do not.
+inline bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+inline bool same_bits(const creal_T& a, const creal_T& b) {
+    return same_bits(a.re, b.re) && same_bits(a.im, b.im);
+}
+
+// Equal sizes and equal bit patterns, signed zeros included.
+inline bool same_bits(const std::vector<creal_T>& a, const std::vector<creal_T>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(creal_T)) == 0;
 }
 
 }  // namespace stats_test

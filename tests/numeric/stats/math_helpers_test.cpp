@@ -126,6 +126,61 @@ TEST(Remainder, SpecialValues) {
     EXPECT_GT(std::fmod(0.3, 0.1), 0.09);
 }
 
+// Quotients chosen exact in binary, so the closed form (a * conj(b)) / |b|^2
+// is the result to the last bit: each branch of the method, parts of b of
+// equal magnitude, and parts near 2^+-1000 whose squares a naive |b|^2 would
+// overflow or flush to zero.
+TEST(ComplexDivide, ExactQuotientsOnEveryBranch) {
+    const double big = std::ldexp(1.0, 1000);
+    const double tiny = std::ldexp(1.0, -1000);
+    struct Case {
+        creal_T a;
+        creal_T b;
+        creal_T expected;
+    };
+    const Case cases[] = {
+        {{6, 3}, {3, 0}, {2, 1}},                                  // real divisor
+        {{8, 0}, {0, 2}, {0, -4}},                                 // imaginary divisor, real dividend
+        {{6, 4}, {0, 2}, {2, -3}},                                 // imaginary divisor
+        {{14, -5}, {4, 1}, {3, -2}},                               // |re b| > |im b|
+        {{-2, 9}, {1, 4}, {2, 1}},                                 // |im b| > |re b|
+        {{2, 4}, {1, 1}, {3, 1}},                                  // equal-magnitude parts
+        {{2, 4}, {-1, -1}, {-3, -1}},                              // equal magnitude, negative parts
+        {{14 * big, -5 * big}, {4 * big, big}, {3, -2}},           // |b|^2 would overflow
+        {{-2 * big, 9 * big}, {big, 4 * big}, {2, 1}},
+        {{2 * big, 4 * big}, {big, big}, {3, 1}},
+        {{14 * tiny, -5 * tiny}, {4 * tiny, tiny}, {3, -2}},       // |b|^2 would flush to zero
+    };
+    for (const Case& c : cases) {
+        const creal_T q = numeric::complex_divide(c.a, c.b);
+        SCOPED_TRACE(testing::Message() << "(" << c.a.re << ", " << c.a.im << ") / (" << c.b.re << ", " << c.b.im
+                                         << ")");
+        expect_same(c.expected.re, q.re);
+        expect_same(c.expected.im, q.im);
+    }
+}
+
+// A zero divisor gives the real divisions of the parts by zero.
+TEST(ComplexDivide, ZeroDivisorGivesInfinitiesOrNaN) {
+    struct Case {
+        creal_T a;
+        creal_T expected;
+    };
+    const Case cases[] = {
+        {{1, 1}, {kInf, kInf}},
+        {{-1, 1}, {-kInf, kInf}},
+        {{1, 0}, {kInf, 0}},
+        {{0, -1}, {0, -kInf}},
+        {{0, 0}, {kNaN, 0}},
+    };
+    for (const Case& c : cases) {
+        const creal_T q = numeric::complex_divide(c.a, {0.0, 0.0});
+        SCOPED_TRACE(testing::Message() << "(" << c.a.re << ", " << c.a.im << ") / 0");
+        expect_same(c.expected.re, q.re);
+        expect_same(c.expected.im, q.im);
+    }
+}
+
 TEST(IntegerDivision, TruncatesAndSaturates) {
     constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
