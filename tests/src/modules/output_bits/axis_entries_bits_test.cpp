@@ -14,15 +14,20 @@ namespace {
 using vibro_test::axis_call;
 using vibro_test::entry;
 
+// Short records of half a second at 2048 Hz; the long record of 8192
+// samples at 10,240 Hz, where the two acceleration bands above 500 Hz are
+// evaluated too.
 constexpr double kFd = 2048;
-constexpr int kShort = 1024;  // half a second
-constexpr int kLong = 8192;   // four seconds
+constexpr int kShort = 1024;
+constexpr double kFdLong = 10240;
+constexpr int kLong = 8192;
 
 // What a case changes in the call after the record is made.
 using spoil = void (*)(axis_call&);
 
 struct axis_case {
     const char* name;
+    double fd;
     int n;
     double rotor_hz[3];  // rotor line of each axis
     double level;        // scale of every line and of the noise
@@ -51,24 +56,24 @@ void no_pole_pairs(axis_call& c) { c.p = 0; }
 // clear) and the envelope (0x4) bearing method, oil whirl (0x10) and
 // statistics only (0x80000000); then the rejected inputs.
 const axis_case kCases[] = {
-    {"mains_zoom", kShort, {25, 25, 25}, 1, 0},
-    {"mains_envelope", kShort, {25, 25, 25}, 1, 0x4},
-    {"converter_zoom", kShort, {17.5, 17.5, 17.5}, 1, 0x100},
-    {"converter_envelope", kShort, {17.5, 17.5, 17.5}, 1, 0x104},
-    {"oil_whirl", kShort, {25, 25, 25}, 1, 0x10},
-    {"statistics_only", kShort, {25, 25, 25}, 1, 0x80000000},
-    {"long_record", kLong, {25, 25, 25}, 1, 0x4},
-    {"below_level_gate", kShort, {25, 25, 25}, 0.02, 0},
-    {"axes_disagree", kShort, {25, 25, 22.5}, 1, 0, nullptr, false, true},
-    {"nan_samples", kShort, {25, 25, 25}, 1, 0, nan_samples},
-    {"zero_run", kShort, {25, 25, 25}, 1, 0, zero_run},
-    {"fd_zero", kShort, {25, 25, 25}, 1, 0, fd_zero},
-    {"sensitivity_nan", kShort, {25, 25, 25}, 1, 0, sensitivity_nan, true},
-    {"n_above_rows", kShort, {25, 25, 25}, 1, 0, n_above_rows},
-    {"n_not_whole", kShort, {25, 25, 25}, 1, 0, n_not_whole},
-    {"no_bearing", kShort, {25, 25, 25}, 1, 0, no_bearing},
-    {"contact_angle_nan", kShort, {25, 25, 25}, 1, 0x4, contact_angle_nan},
-    {"no_pole_pairs", kShort, {25, 25, 25}, 1, 0, no_pole_pairs},
+    {"mains_zoom", kFd, kShort, {25, 25, 25}, 1, 0},
+    {"mains_envelope", kFd, kShort, {25, 25, 25}, 1, 0x4},
+    {"converter_zoom", kFd, kShort, {17.5, 17.5, 17.5}, 1, 0x100},
+    {"converter_envelope", kFd, kShort, {17.5, 17.5, 17.5}, 1, 0x104},
+    {"oil_whirl", kFd, kShort, {25, 25, 25}, 1, 0x10},
+    {"statistics_only", kFd, kShort, {25, 25, 25}, 1, 0x80000000},
+    {"long_record", kFdLong, kLong, {25, 25, 25}, 1, 0x4},
+    {"below_level_gate", kFd, kShort, {25, 25, 25}, 0.02, 0},
+    {"axes_disagree", kFd, kShort, {25, 25, 22.5}, 1, 0, nullptr, false, true},
+    {"nan_samples", kFd, kShort, {25, 25, 25}, 1, 0, nan_samples},
+    {"zero_run", kFd, kShort, {25, 25, 25}, 1, 0, zero_run},
+    {"fd_zero", kFd, kShort, {25, 25, 25}, 1, 0, fd_zero},
+    {"sensitivity_nan", kFd, kShort, {25, 25, 25}, 1, 0, sensitivity_nan, true},
+    {"n_above_rows", kFd, kShort, {25, 25, 25}, 1, 0, n_above_rows},
+    {"n_not_whole", kFd, kShort, {25, 25, 25}, 1, 0, n_not_whole},
+    {"no_bearing", kFd, kShort, {25, 25, 25}, 1, 0, no_bearing},
+    {"contact_angle_nan", kFd, kShort, {25, 25, 25}, 1, 0x4, contact_angle_nan},
+    {"no_pole_pairs", kFd, kShort, {25, 25, 25}, 1, 0, no_pole_pairs},
 };
 
 void record(const vibro_test::axis_outcome& o, int axes, case_bits& out) {
@@ -90,9 +95,9 @@ void check_entry(entry e, const std::string& name) {
         if (c.needs_axes && axes == 1) continue;
         std::vector<std::vector<double>> g;
         for (int k = 0; k < axes; ++k) {
-            g.push_back(axis_record(kFd, c.n, c.rotor_hz[k], c.level, static_cast<std::uint64_t>(k + 1)));
+            g.push_back(axis_record(c.fd, c.n, c.rotor_hz[k], c.level, static_cast<std::uint64_t>(k + 1)));
         }
-        axis_call call = vibro_test::call_of(e, g, kFd, c.config);
+        axis_call call = vibro_test::call_of(e, g, c.fd, c.config);
         if (c.change != nullptr) c.change(call);
         case_bits out = bits.in_case(c.name);
         record(vibro_test::run(e, call), axes, out);

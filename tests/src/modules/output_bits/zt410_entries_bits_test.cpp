@@ -14,10 +14,13 @@ namespace {
 using vibro_test::zt410;
 using vibro_test::zt410_call;
 
+// Axis records of half a second and of four seconds at 2000 Hz, and one of
+// half a second at 10,000 Hz (the IIS3DWB entry alone takes the rate),
+// where the two acceleration bands above 500 Hz are evaluated too. The
+// magnet record is the shortest the motor estimate takes (4096 samples at
+// 500 Hz) beside the short ones and twice that beside the long one.
 constexpr double kFv = 2000;
-// Axis records of half a second and of four seconds; the magnet record is
-// the shortest the motor estimate takes (4096 samples at 500 Hz) beside the
-// short ones and twice that beside the long one.
+constexpr double kFvHigh = 10000;
 constexpr int kShort = 1000;
 constexpr int kLong = 8000;
 constexpr int kMagnetShort = 4096;
@@ -28,6 +31,7 @@ using spoil = void (*)(zt410_call&);
 
 struct zt410_case {
     const char* name;
+    double fv;
     int n;
     double rotor_hz[3];
     double level;
@@ -60,28 +64,29 @@ void no_pole_pairs(zt410_call& c) { c.P2 = 0; }
 // The option bits as in the other vibration entries, and 0x2000: the two
 // highest of the three axis estimates.
 const zt410_case kCases[] = {
-    {"mains_zoom", kShort, {kRotor, kRotor, kRotor}, 1, 0},
-    {"mains_envelope", kShort, {kRotor, kRotor, kRotor}, 1, 0x4},
-    {"converter_zoom", kShort, {kRotor, kRotor, kRotor}, 1, 0x100},
-    {"oil_whirl", kShort, {kRotor, kRotor, kRotor}, 1, 0x10},
-    {"statistics_only", kShort, {kRotor, kRotor, kRotor}, 1, 0x80000000},
-    {"long_record", kLong, {kRotor, kRotor, kRotor}, 1, 0x4},
-    {"below_level_gate", kShort, {kRotor, kRotor, kRotor}, 0.02, 0},
-    {"axes_disagree", kShort, {24.9, 25.0, 22.5}, 1, 0},
-    {"two_highest_axes", kShort, {24.9, 25.0, 22.5}, 1, 0x2000},
-    {"axis_nan_samples", kShort, {kRotor, kRotor, kRotor}, 1, 0, axis_nan_samples},
-    {"magnet_nan_samples", kShort, {kRotor, kRotor, kRotor}, 1, 0, magnet_nan_samples},
-    {"zero_magnet", kShort, {kRotor, kRotor, kRotor}, 1, 0, zero_magnet},
-    {"lv_above_rows", kShort, {kRotor, kRotor, kRotor}, 1, 0, lv_above_rows},
-    {"lm_below_row", kShort, {kRotor, kRotor, kRotor}, 1, 0, lm_below_row},
-    {"ku_zero", kShort, {kRotor, kRotor, kRotor}, 1, 0, ku_zero, false, true},
-    {"divisor_nan", kShort, {kRotor, kRotor, kRotor}, 1, 0, divisor_nan, false, true},
-    {"fs_zero", kShort, {kRotor, kRotor, kRotor}, 1, 0, fs_zero, true},
-    {"fv_zero", kShort, {kRotor, kRotor, kRotor}, 1, 0, fv_zero, true},
-    {"fm_1000", kShort, {kRotor, kRotor, kRotor}, 1, 0, fm_1000, true},
-    {"no_bearing", kShort, {kRotor, kRotor, kRotor}, 1, 0, no_bearing},
-    {"contact_angle_nan", kShort, {kRotor, kRotor, kRotor}, 1, 0x4, contact_angle_nan},
-    {"no_pole_pairs", kShort, {kRotor, kRotor, kRotor}, 1, 0, no_pole_pairs},
+    {"mains_zoom", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0},
+    {"mains_envelope", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0x4},
+    {"converter_zoom", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0x100},
+    {"oil_whirl", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0x10},
+    {"statistics_only", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0x80000000},
+    {"long_record", kFv, kLong, {kRotor, kRotor, kRotor}, 1, 0x4},
+    {"high_rate", kFvHigh, 5000, {kRotor, kRotor, kRotor}, 1, 0x4, nullptr, true},
+    {"below_level_gate", kFv, kShort, {kRotor, kRotor, kRotor}, 0.02, 0},
+    {"axes_disagree", kFv, kShort, {24.9, 25.0, 22.5}, 1, 0},
+    {"two_highest_axes", kFv, kShort, {24.9, 25.0, 22.5}, 1, 0x2000},
+    {"axis_nan_samples", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0, axis_nan_samples},
+    {"magnet_nan_samples", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0, magnet_nan_samples},
+    {"zero_magnet", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0, zero_magnet},
+    {"lv_above_rows", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0, lv_above_rows},
+    {"lm_below_row", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0, lm_below_row},
+    {"ku_zero", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0, ku_zero, false, true},
+    {"divisor_nan", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0, divisor_nan, false, true},
+    {"fs_zero", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0, fs_zero, true},
+    {"fv_zero", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0, fv_zero, true},
+    {"fm_1000", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0, fm_1000, true},
+    {"no_bearing", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0, no_bearing},
+    {"contact_angle_nan", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0x4, contact_angle_nan},
+    {"no_pole_pairs", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0, no_pole_pairs},
 };
 
 void record(const vibro_test::zt410_outcome& o, case_bits& out) {
@@ -105,9 +110,10 @@ void check_entry(zt410 model, const std::string& name) {
         if (c.model_2_only && model != zt410::model_2) continue;
         std::vector<std::vector<double>> g;
         for (int k = 0; k < 3; ++k) {
-            g.push_back(axis_record(kFv, c.n, c.rotor_hz[k], c.level, static_cast<std::uint64_t>(k + 1)));
+            g.push_back(axis_record(c.fv, c.n, c.rotor_hz[k], c.level, static_cast<std::uint64_t>(k + 1)));
         }
         zt410_call call = vibro_test::zt410_call_of(model, g, c.n == kLong ? long_magnet : short_magnet, c.config);
+        call.fv = c.fv;
         if (c.change != nullptr) c.change(call);
         case_bits out = bits.in_case(c.name);
         record(vibro_test::run(model, call), out);
