@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "omp_threads.h"
-#include "vibro_zt430_4_pd/vibro_zt430_4_pd.h"
+#include "modules/vibro_zt430_4_pd/vibro_zt430_4_pd.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "PrintLog.h"
 #include "adapters/adapter_frame.h"
 #include "adapters/electrical_settings.h"
-#include "calc_modul_7Q_full/calc_modul_7Q_full.h"
+#include "modules/calc_modul_7Q_full/calc_modul_7Q_full.h"
 #include "pipeline/DataBearing.h"
 #include "pipeline/DataMotor.h"
 #include "pipeline/DataParsing.h"

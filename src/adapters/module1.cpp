@@ -16,7 +16,7 @@
 #include "pipeline/DataParsing.h"
 #include "pipeline/Module.h"
 #include "PrintLog.h"
-#include "vibro_zt410_2_pd/vibro_zt410_2_pd.h"
+#include "modules/vibro_zt410_2_pd/vibro_zt410_2_pd.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "pipeline/DataParsing.h"
 #include "pipeline/Module.h"
 #include "PrintLog.h"
-#include "vibro_zt410_3_pd/vibro_zt410_3_pd.h"
+#include "modules/vibro_zt410_3_pd/vibro_zt410_3_pd.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "pipeline/DataParsing.h"
 #include "pipeline/Module.h"
 #include "PrintLog.h"
-#include "vibro_kw870_4_pd/vibro_kw870_4_pd.h"
+#include "modules/vibro_kw870_4_pd/vibro_kw870_4_pd.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "pipeline/DataParsing.h"
 #include "pipeline/Module.h"
 #include "PrintLog.h"
-#include "vibro_kw870_2_pd/vibro_kw870_2_pd.h"
+#include "modules/vibro_kw870_2_pd/vibro_kw870_2_pd.h"
 
 bool DataParsing::computeModule102(DataMotor* motor, DataBearing* bearing) {
     using namespace vibro_kw_870_2_pd_ns;

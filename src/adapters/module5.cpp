@@ -10,7 +10,7 @@
 #include "pipeline/DataParsing.h"
 #include "pipeline/Module.h"
 #include "PrintLog.h"
-#include "vibro_zt430_4_pd/vibro_zt430_4_pd.h"
+#include "modules/vibro_zt430_4_pd/vibro_zt430_4_pd.h"
 
 bool DataParsing::computeModule5(DataMotor* motor, DataBearing* bearing) {
     const uint32_t base = status_base(type_mod, packet.kind);

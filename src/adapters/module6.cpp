@@ -8,7 +8,7 @@
 #include "pipeline/DataParsing.h"
 #include "pipeline/Module.h"
 #include "PrintLog.h"
-#include "vibro_zt430_2_pd/vibro_zt430_2_pd.h"
+#include "modules/vibro_zt430_2_pd/vibro_zt430_2_pd.h"
 
 bool DataParsing::computeModule6(DataMotor* motor, DataBearing* bearing) {
     using namespace vibro_zt430_2_pd_ns;

@@ -8,7 +8,7 @@
 #include "pipeline/DataParsing.h"
 #include "pipeline/Module.h"
 #include "PrintLog.h"
-#include "vibro_zt430_2_single_pd/vibro_zt430_2_single_pd.h"
+#include "modules/vibro_zt430_2_single_pd/vibro_zt430_2_single_pd.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "pipeline/DataParsing.h"
 #include "pipeline/Module.h"
 #include "PrintLog.h"
-#include "vibro_zt430_3_pd/vibro_zt430_3_pd.h"
+#include "modules/vibro_zt430_3_pd/vibro_zt430_3_pd.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "numeric/common.h"
 #include "pipeline/DataBearing.h"
 #include "types.h"
-#include "vibro_common/records.h"
+#include "modules/vibro_common/records.h"
 
 class DataParsing;
 class PrintLog;

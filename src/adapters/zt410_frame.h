@@ -13,7 +13,7 @@
 #include "adapters/adapter_frame.h"
 #include "numeric/common.h"
 #include "types.h"
-#include "vibro_common/records.h"
+#include "modules/vibro_common/records.h"
 
 class DataParsing;
 

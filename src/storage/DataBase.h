@@ -230,6 +230,8 @@ public:
     // Id of the code's enabled recommendation for the message type; 0 for none.
     virtual int getRecommendationCode(std::string code, int type_message) = 0;
 
-    // Declared last so that the operations above keep their slot order.
+    // The operations are grouped by what they touch, newer ones beside their
+    // kin (claimRecalculation among the recalculation requests), so nothing
+    // may rely on their order of declaration.
     virtual ~DataBase() = default;
 };

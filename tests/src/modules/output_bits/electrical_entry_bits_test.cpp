@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "src/calc_modul_7Q_full/electrical_signals.h"
+#include "src/modules/calc_modul_7Q_full/electrical_signals.h"
 #include "src/modules/output_bits/entry_bits.h"
 #include "src/modules/output_bits/noise.h"
 

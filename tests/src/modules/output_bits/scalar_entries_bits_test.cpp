@@ -6,10 +6,10 @@
 #include <limits>
 #include <vector>
 
-#include "median_filter/median_filter.h"
+#include "modules/median_filter/median_filter.h"
 #include "src/modules/output_bits/entry_bits.h"
 #include "src/modules/output_bits/noise.h"
-#include "v_data_d/v_data_d.h"
+#include "modules/v_data_d/v_data_d.h"
 
 namespace output_bits {
 namespace {

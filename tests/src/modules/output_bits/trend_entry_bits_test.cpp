@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "detrend_filter_group_mon_rul/detrend_filter_group_mon_rul.h"
-#include "src/detrend_filter_group_mon_rul/trend_series.h"
+#include "modules/detrend_filter_group_mon_rul/detrend_filter_group_mon_rul.h"
+#include "src/modules/detrend_filter_group_mon_rul/trend_series.h"
 #include "src/modules/output_bits/entry_bits.h"
 #include "src/modules/output_bits/noise.h"
 

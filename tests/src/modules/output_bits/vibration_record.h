@@ -9,9 +9,9 @@
 
 #include "src/modules/output_bits/entry_bits.h"
 #include "src/modules/output_bits/noise.h"
-#include "src/vibro_common/table_values.h"
-#include "src/vibro_common/vibration_signals.h"
-#include "vibro_common/records.h"
+#include "src/modules/vibro_common/table_values.h"
+#include "src/modules/vibro_common/vibration_signals.h"
+#include "modules/vibro_common/records.h"
 
 namespace output_bits {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "src/modules/output_bits/vibration_record.h"
-#include "src/vibro_common/zt410_entries.h"
+#include "src/modules/vibro_common/zt410_entries.h"
 
 namespace output_bits {
 namespace {
