@@ -147,7 +147,7 @@ TEST(Zt410Agreement, ExitsBeforeMeasuring) {
   };
   for (const Case &c : cases) {
     motor_speed m = kMotor;
-    EXPECT_EQ(passes_exits(c.level, c.weak_line, c.flags, m), c.goes_on)
+    EXPECT_EQ(passes_exits(c.level, 1.2, c.weak_line, c.flags, m), c.goes_on)
         << c.what;
     if (c.goes_on) {
       EXPECT_EQ(m.FREAL, kMotor.FREAL) << c.what;
