@@ -39,7 +39,7 @@ struct zt410_results {
   double zero_windows[3] = {0.0, 0.0, 0.0};
   agreement_flags agreement{0.0, 0.0};
   double weak_line = 0.0;
-  bool below_gate = false;
+  bool below_running_level = false;
   double line_flags[3][3] = {};
 };
 
@@ -182,7 +182,7 @@ void evaluate(const zt410_packet &p, const axis_signals *axes,
   r.agreement = agree(combine_axes(f, p.config), p.P2, r.motor);
   const double level = vibration_level(r.table);
   const double gate = running_level_gate(p.level_gate, kZt410LevelGate);
-  r.below_gate = below_gate(level, gate);
+  r.below_running_level = below_gate(level, gate);
   if (!passes_exits(level, gate, r.weak_line, r.agreement, r.motor))
     return;
   measure(p, m, axes, r);
@@ -204,7 +204,7 @@ void status(zt410_model model, const zt410_results &r, std::uint32_t *fault,
     std::copy(diagnostics.begin(), diagnostics.end(), flags.begin() + 3);
     nc::status_vector_fun_all(flags, fault, bits);
   }
-  if (r.below_gate)
+  if (r.below_running_level)
     *bits |= kBelowRunningLevel;
 }
 
