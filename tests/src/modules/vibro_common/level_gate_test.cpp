@@ -56,9 +56,9 @@ constexpr double kAxisFd = 4096;
 constexpr int kAxisN = 8192;
 
 std::vector<std::vector<double>> axis_record(int axes) {
-    const auto a = acceleration(kAxisFd, kAxisN,
-                                {{25, 0.1}, {50, acceleration_for(5, 50, kAxisFd)}, {75, acceleration_for(2, 75, kAxisFd)}},
-                                {{1280, 0.1, 0.5, 80}});
+    const std::vector<tone> rotor = {
+        {25, 0.1}, {50, acceleration_for(5, 50, kAxisFd)}, {75, acceleration_for(2, 75, kAxisFd)}};
+    const auto a = acceleration(kAxisFd, kAxisN, rotor, {{1280, 0.1, 0.5, 80}});
     return std::vector<std::vector<double>>(static_cast<std::size_t>(axes), a);
 }
 
@@ -119,9 +119,9 @@ constexpr int kLv = 10000;  // five seconds: the outer-race line on a bin of the
 constexpr int kLm = 5000;
 
 std::vector<std::vector<double>> zt410_record() {
-    const auto a = acceleration(2000, kLv,
-                                {{24.5, 0.1}, {49, acceleration_for(1, 49, 2000)}, {73.5, acceleration_for(0.5, 73.5, 2000)}},
-                                {{625, 0.1, 0.5, 78.4}});
+    const std::vector<tone> rotor = {
+        {24.5, 0.1}, {49, acceleration_for(1, 49, 2000)}, {73.5, acceleration_for(0.5, 73.5, 2000)}};
+    const auto a = acceleration(2000, kLv, rotor, {{625, 0.1, 0.5, 78.4}});
     return {a, a, a};
 }
 
