@@ -62,8 +62,8 @@ struct ModuleRun {
 };
 
 // Simulated data (samples in V and A, option bit 0x10000000) of phase
-// voltages (wiring "four", 0x1): every ku 1, rk and rn 0; N the length of
-// the first row.
+// voltages (wiring "four", 0x1): every ku 1, rk and rn 0 unless a test sets
+// them; N the length of the first row.
 struct ModuleCall {
     coder::array<double, 2> rows[6];
     double kind = 21.0;
@@ -71,16 +71,20 @@ struct ModuleCall {
     double N = -1.0;  // -1: the length of the first row
     calc_modul_7Q_full_ns::struct1_T bearing{50.0, 10.0, 8.0, 0.0};
     calc_modul_7Q_full_ns::struct2_T motor{1.0, 50.0, 3000.0, 5500.0};
+    // Amplifier codes, channel factors and range codes, channels in the
+    // order of the rows.
+    double rk[6] = {0, 0, 0, 0, 0, 0};
+    double ku[6] = {1, 1, 1, 1, 1, 1};
+    calc_modul_7Q_full_ns::struct0_T rn{0, 0, 0, 0, 0, 0};
 
     ModuleRun run() const {
         ModuleRun r{};
-        const calc_modul_7Q_full_ns::struct0_T rn{0, 0, 0, 0, 0, 0};
         const double n = N < 0.0 ? static_cast<double>(rows[0].numel()) : N;
         calc_modul_7Q_full_ns::calc_modul_7Q_full(
-            rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], 0, 0, 0, 1, 1, 1, 0, 0, 0, 1, 1, 1, &rn, n,
-            &bearing, &motor, kind, option, &r.U_A, &r.U_B, &r.U_C, &r.U_AB, &r.U_BC, &r.U_CA, &r.U_0,
-            &r.currents, &r.current_thd, &r.voltage_thd, &r.power, &r.bands, &r.voltage_harmonics,
-            &r.current_harmonics, r.status20, &r.module_fault, &r.module_status_bits);
+            rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], rk[0], rk[1], rk[2], ku[0], ku[1], ku[2], rk[3],
+            rk[4], rk[5], ku[3], ku[4], ku[5], &rn, n, &bearing, &motor, kind, option, &r.U_A, &r.U_B, &r.U_C,
+            &r.U_AB, &r.U_BC, &r.U_CA, &r.U_0, &r.currents, &r.current_thd, &r.voltage_thd, &r.power, &r.bands,
+            &r.voltage_harmonics, &r.current_harmonics, r.status20, &r.module_fault, &r.module_status_bits);
         return r;
     }
 };

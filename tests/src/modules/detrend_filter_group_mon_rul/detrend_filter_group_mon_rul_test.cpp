@@ -4,45 +4,28 @@
 #include "modules/detrend_filter_group_mon_rul/detrend_filter_group_mon_rul.h"
 
 #include <cmath>
-#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "modules/detrend_filter_group_mon_rul/forecast.h"
 #include "modules/detrend_filter_group_mon_rul/regime.h"
+#include "src/modules/detrend_filter_group_mon_rul/trend_series.h"
 
 namespace {
 
 using detrend_filter_group_mon_rul_ns::detrend_filter_group_mon_rul;
 using detrend_filter_group_mon_rul_ns::struct0_T;
+using trend_test::column;
+using trend_test::kStep;
+using trend_test::Series;
 
 constexpr double kDay = 86400.0;
-constexpr double kStep = 600.0;
 constexpr double kHorizon = 28 * kDay;
 
 // The test's line: 2 at the first ramp sample, rising 0.5 a day.
 double rising(double seconds) { return 2.0 + 0.5 * seconds / kDay; }
 double falling(double seconds) { return 4.0 - 0.5 * seconds / kDay; }
-
-struct Series {
-    std::vector<double> values;
-    std::vector<double> frm;
-    std::vector<double> t;
-
-    // count samples every `step` seconds after the last one (or from 0) at
-    // this FRM, valued by `line` of the seconds since the first of them.
-    Series& add(int count, double frm_value, const std::function<double(double)>& line, double step = kStep) {
-        const double start = t.empty() ? 0.0 : t.back() + step;
-        for (int k = 0; k < count; ++k) {
-            const double seconds = static_cast<double>(k) * step;
-            t.push_back(start + seconds);
-            values.push_back(line(seconds));
-            frm.push_back(frm_value);
-        }
-        return *this;
-    }
-};
 
 struct Output {
     std::vector<double> trend;
@@ -54,13 +37,6 @@ struct Output {
     int forecast_columns = -1;
     int first_selected = -1;
 };
-
-coder::array<double, 1> column(const std::vector<double>& v) {
-    coder::array<double, 1> a;
-    a.set_size(static_cast<int>(v.size()));
-    for (std::size_t i = 0; i < v.size(); ++i) a[static_cast<int>(i)] = v[i];
-    return a;
-}
 
 Output run(const Series& s, double orange, unsigned options, double horizon = kHorizon) {
     const double limits[3] = {1.0, 2.0, orange};

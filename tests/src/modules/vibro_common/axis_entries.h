@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "src/modules/vibro_common/table_values.h"
 #include "src/modules/vibro_common/vibration_signals.h"
 #include "modules/vibro_kw870_2_pd/vibro_kw870_2_pd.h"
 #include "modules/vibro_kw870_4_pd/vibro_kw870_4_pd.h"
@@ -77,7 +78,7 @@ inline axis_call call_of(entry e, const std::vector<std::vector<double>>& g, dou
 }
 
 struct axis_outcome {
-    std::vector<double> statistics;     // every value of the output table
+    std::vector<double> statistics;     // every value of the output table, by table_values
     std::vector<double> velocity_band;  // rms_cf_4 of each axis
     vibro_common::bearing_result bearing;
     double frm;
@@ -90,13 +91,8 @@ struct axis_outcome {
 
 template <int A>
 void read_table(const numeric::coder::d_table_axes<A>& t, axis_outcome& o) {
-    for (int k = 0; k < A; ++k) {
-        const auto& c = t.data;
-        o.statistics.insert(o.statistics.end(), c.accTables[k].data.values, c.accTables[k].data.values + 9);
-        o.statistics.insert(o.statistics.end(), c.velTables[k].data.values, c.velTables[k].data.values + 10);
-        o.statistics.insert(o.statistics.end(), c.dspTables[k].values, c.dspTables[k].values + 5);
-        o.velocity_band.push_back(c.velTables[k].data.values[7]);
-    }
+    o.statistics = table_values(t);
+    for (int k = 0; k < A; ++k) o.velocity_band.push_back(t.data.velTables[k].data.values[7]);
 }
 
 inline axis_outcome run(entry e, const axis_call& c) {

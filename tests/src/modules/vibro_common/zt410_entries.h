@@ -3,9 +3,11 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "src/modules/vibro_common/table_values.h"
 #include "src/modules/vibro_common/vibration_signals.h"
 #include "modules/vibro_zt410_2_pd/vibro_zt410_2_pd.h"
 #include "modules/vibro_zt410_3_pd/vibro_zt410_3_pd.h"
@@ -34,6 +36,20 @@ struct zt410_call {
   double level_gate = 0; // mm/s; 0: the entry's built-in gate
 };
 
+// Magnet at 500 Hz: the 50 Hz supply line with the slip side lines of
+// 2 % slip at 25.5 and 74.5 Hz; ten seconds unless n says otherwise.
+constexpr int kMagnetSamples = 5000;
+inline std::vector<double> motor_magnet(int n = kMagnetSamples) {
+  std::vector<double> m(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    const double t = k / 500.0;
+    m[static_cast<std::size_t>(k)] = 1000 * std::cos(2 * kPi * 50 * t) +
+                                     50 * std::cos(2 * kPi * 25.5 * t) +
+                                     50 * std::cos(2 * kPi * 74.5 * t);
+  }
+  return m;
+}
+
 inline coder::array<double, 2> magnet_row(const std::vector<double> &m) {
   return row_of(m, [](double v) { return v + 100.0; });
 }
@@ -56,6 +72,7 @@ inline zt410_call zt410_call_of(zt410 model,
 }
 
 struct zt410_outcome {
+  std::vector<double> statistics; // every value of the output table, by table_values
   std::vector<double> velocity_band;
   vibro_common::bearing_result bearing;
   double FREAL, Amp_Freal, FRM, SAD, SPEED;
@@ -103,6 +120,7 @@ inline zt410_outcome run(zt410 model, zt410_call &c) {
         &o.lines[0], &o.lines[1], &o.lines[2], &o.imbalance, o.side1, o.side2,
         &o.fault, &o.bits);
   }
+  o.statistics = table_values(t);
   for (int k = 0; k < 3; ++k)
     o.velocity_band.push_back(t.data.velTables[k].data.values[7]);
   return o;

@@ -12,26 +12,12 @@ namespace vibro_test {
 namespace {
 
 constexpr int kLv = 20000;
-constexpr int kLm = 5000;
 
 // Axes: 24.5 Hz of 0.1 g and a 625 Hz carrier of 0.1 g modulated 50 % at
 // the outer-ring frequency (n 8, d 10, D 50, phi 0 at 24.5 Hz: 78.4 Hz).
 std::vector<std::vector<double>> motor_axes(double fv) {
   const auto a = acceleration(fv, kLv, {{24.5, 0.1}}, {{625, 0.1, 0.5, 78.4}});
   return {a, a, a};
-}
-
-// Magnet at 500 Hz: the 50 Hz supply line with the slip side lines of
-// 2 % slip at 25.5 and 74.5 Hz.
-std::vector<double> motor_magnet(int n = kLm) {
-  std::vector<double> m(static_cast<std::size_t>(n));
-  for (int k = 0; k < n; ++k) {
-    const double t = k / 500.0;
-    m[static_cast<std::size_t>(k)] = 1000 * std::cos(2 * kPi * 50 * t) +
-                                     50 * std::cos(2 * kPi * 25.5 * t) +
-                                     50 * std::cos(2 * kPi * 74.5 * t);
-  }
-  return m;
 }
 
 class Zt410Entries : public ::testing::TestWithParam<zt410> {};
@@ -84,7 +70,7 @@ TEST_P(Zt410Entries, RejectedSupplyLineTakesTheWeakLineExit) {
   const Case cases[] = {
       {"magnet of 4000 samples", motor_magnet(4000), 2, true},
       {"no pole pairs", motor_magnet(), 0, false},
-      {"zero magnet", std::vector<double>(kLm, 0.0), 2, true},
+      {"zero magnet", std::vector<double>(kMagnetSamples, 0.0), 2, true},
   };
   for (const Case &k : cases) {
     zt410_call c = zt410_call_of(GetParam(), motor_axes(2000), k.magnet);
