@@ -116,7 +116,6 @@ INSTANTIATE_TEST_SUITE_P(Entries, AxisLevelGate,
 // outer-ring frequency (78.4 Hz), and a magnet channel with the 50 Hz
 // supply line and the side lines of 2 % slip.
 constexpr int kLv = 10000;  // five seconds: the outer-race line on a bin of the envelope spectrum
-constexpr int kLm = 5000;
 
 std::vector<std::vector<double>> zt410_record() {
     const std::vector<tone> rotor = {
@@ -125,27 +124,17 @@ std::vector<std::vector<double>> zt410_record() {
     return {a, a, a};
 }
 
-std::vector<double> zt410_magnet() {
-    std::vector<double> m(kLm);
-    for (int k = 0; k < kLm; ++k) {
-        const double t = k / 500.0;
-        m[static_cast<std::size_t>(k)] =
-            1000 * std::cos(2 * kPi * 50 * t) + 50 * std::cos(2 * kPi * 25.5 * t) + 50 * std::cos(2 * kPi * 74.5 * t);
-    }
-    return m;
-}
-
 class Zt410LevelGate : public ::testing::TestWithParam<zt410> {};
 
 TEST_P(Zt410LevelGate, QuietMachineIsEvaluatedBelowALoweredGate) {
     const zt410 model = GetParam();
     const auto g = zt410_record();
-    zt410_call statistics = zt410_call_of(model, g, zt410_magnet(), 0x80000000u);
+    zt410_call statistics = zt410_call_of(model, g, motor_magnet(), 0x80000000u);
     const double full = level_of(run(model, statistics).velocity_band);
     for (const GateCase& c : kCases) {
         const double level = c.level != 0 ? c.level : 0.8;
         const double factor = level / full;
-        zt410_call call = zt410_call_of(model, scaled(g, factor), zt410_magnet(), kEnvelopeMethod);
+        zt410_call call = zt410_call_of(model, scaled(g, factor), motor_magnet(), kEnvelopeMethod);
         call.level_gate = c.setting;
         const zt410_outcome o = run(model, call);
         EXPECT_NEAR(level_of(o.velocity_band), level, 1e-9 * level) << c.what;
