@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "numeric/core/creal.h"
+
 namespace numeric::coder {
 
 inline constexpr std::int32_t kSumBlock = 1024;
@@ -35,6 +37,32 @@ double blocked_sum(std::int32_t n, Element element) {
             }
             total += block_sum;
         }
+    }
+    return total;
+}
+
+// Both parts of term(0) ... term(n - 1), each summed in the order of
+// blocked_sum, every term formed once; n >= 1. The two parts are summed
+// apart, so each comes out as blocked_sum of that part alone.
+template <typename Term>
+creal_T blocked_sum_parts(std::int32_t n, Term term) {
+    const std::int32_t first_length = n <= kSumBlock ? n : kSumBlock;
+    creal_T total = term(0);
+    for (std::int32_t k = 1; k < first_length; ++k) {
+        const creal_T v = term(k);
+        total.re += v.re;
+        total.im += v.im;
+    }
+    for (std::int32_t offset = kSumBlock; offset < n; offset += kSumBlock) {
+        const std::int32_t end = n - offset > kSumBlock ? offset + kSumBlock : n;
+        creal_T block = term(offset);
+        for (std::int32_t k = offset + 1; k < end; ++k) {
+            const creal_T v = term(k);
+            block.re += v.re;
+            block.im += v.im;
+        }
+        total.re += block.re;
+        total.im += block.im;
     }
     return total;
 }
