@@ -12,14 +12,32 @@ namespace {
 
 bool is_whole(double v) { return std::floor(v) == v; }
 
-// V(f) at w = 2 pi f: each phase's cosine and sine formed as the product
-// needs them, so no row of them is kept.
+// V(f) at w = 2 pi f (samples >= 1), block by block as the sum takes them:
+// the cosines and sines of a block's phases first, then its products summed
+// from the block's first one, each block sum added to the first. No row of
+// the whole record is kept.
 template <typename Sample>
 creal_T grid_value(const Sample* x, std::int32_t samples, double w, double dt) {
-    return internal::rotated_sum(samples, [x, w, dt](std::int32_t k) {
-        const double phase = static_cast<double>(k + 1) * w * dt;
-        return internal::rotated(x[k], std::cos(phase), std::sin(phase));
-    });
+    double c[kSumBlock];
+    double s[kSumBlock];
+    creal_T total{0.0, 0.0};
+    for (std::int32_t offset = 0; offset < samples; offset += kSumBlock) {
+        const std::int32_t length = samples - offset < kSumBlock ? samples - offset : kSumBlock;
+        for (std::int32_t k = 0; k < length; ++k) {
+            const double phase = static_cast<double>(offset + k + 1) * w * dt;
+            c[k] = std::cos(phase);
+            s[k] = std::sin(phase);
+        }
+        const creal_T block = internal::rotated_sum(
+            length, [x, offset, &c, &s](std::int32_t k) { return internal::rotated(x[offset + k], c[k], s[k]); });
+        if (offset == 0) {
+            total = block;
+        } else {
+            total.re += block.re;
+            total.im += block.im;
+        }
+    }
+    return total;
 }
 
 template <typename Sample>
