@@ -144,18 +144,21 @@ std::uint64_t pairs_of(const packet& p) {
     return sincos_calls - before;
 }
 
-// The same number of pairs as one cos and one sin per phase, the phases of
-// a 50 Hz line over the packet's record as the zoom DFT forms them, summed
-// so that none is dropped.
+// The same number of pairs as one cos and one sin per phase, nothing else
+// but their sum, so that none is dropped: rows of the packet's record
+// length, row i at the grid frequency 20 + 0.01 i Hz, the phases formed as
+// the zoom DFT forms them. (A single line commensurate with the rate would
+// repeat a few phases, which the processor predicts better than the
+// packet's.)
 void run_floor(benchmark::State& state, const packet* p) {
     const std::uint64_t pairs = pairs_of(*p);
     const double dt = 1.0 / p->rate;
-    const double w = 6.283185307179586 * 50.0;
     const auto n = static_cast<std::uint64_t>(p->samples);
     for (auto _ : state) {
         double sum = 0.0;
         std::uint64_t done = 0;
-        while (done < pairs) {
+        for (std::uint64_t row = 0; done < pairs; ++row) {
+            const double w = 6.283185307179586 * (static_cast<double>(row) * 0.01 + 20.0);
             const std::uint64_t length = pairs - done < n ? pairs - done : n;
             for (std::uint64_t k = 0; k < length; ++k) {
                 const double phase = static_cast<double>(k + 1) * w * dt;
@@ -170,16 +173,20 @@ void run_floor(benchmark::State& state, const packet* p) {
 
 std::string name_of(const packet& p, const char* what) { return "type " + std::to_string(p.type) + "/" + what; }
 
-// Keeps each run's real time per iteration by name, for the summary.
+// Keeps the fastest real time per iteration of each benchmark over its
+// repetitions, for the summary: on a machine that other work shares, the
+// fastest run is the one least disturbed.
 class summary_reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-                seconds_[r.run_name.function_name] = r.GetAdjustedRealTime() * 1e-3;  // ms to s
-                if (r.counters.count("pairs") != 0) pairs_[r.run_name.function_name] = r.counters.at("pairs");
-            }
+            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            const std::string& name = r.run_name.function_name;
+            const double seconds = r.GetAdjustedRealTime() * 1e-3;  // ms to s
+            const auto kept = seconds_.find(name);
+            if (kept == seconds_.end() || seconds < kept->second) seconds_[name] = seconds;
+            if (r.counters.count("pairs") != 0) pairs_[name] = r.counters.at("pairs");
         }
     }
 
@@ -187,7 +194,8 @@ public:
         ConsoleReporter::Finalize();
         double load[3] = {0, 0, 0};
         getloadavg(load, 3);
-        std::printf("\nload average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+        std::printf("\nload average at the end: %.2f %.2f %.2f; the fastest repetition of each\n", load[0],
+                    load[1], load[2]);
         std::printf("%-5s %-58s %10s %10s %8s %12s %10s %7s\n", "type", "packet", "1 thread", "all", "speed-up",
                     "pairs", "floor", "ratio");
         for (const packet& p : kPackets) {

@@ -26,6 +26,22 @@ creal_T rotated_sum(std::int32_t n, Product product) {
     return blocked_sum_parts(n, product);
 }
 
+// One block of such a sum: rotated(x[k], c[k], s[k]) over k = 0 ... n - 1
+// (1 <= n <= 1024) from the first product on, the parts apart, as
+// blocked_sum adds the elements of one block.
+template <typename Sample>
+creal_T rotated_block_sum(const Sample* x, const double* c, const double* s, std::int32_t n) {
+    const creal_T first = rotated(x[0], c[0], s[0]);
+    double re = first.re;
+    double im = first.im;
+    for (std::int32_t k = 1; k < n; ++k) {
+        const creal_T v = rotated(x[k], c[k], s[k]);
+        re += v.re;
+        im += v.im;
+    }
+    return {re, im};
+}
+
 // Sum over k = 0 ... n - 1 of rotated(x(k), c(k), s(k)) as above.
 template <typename Sample, typename Cosine, typename Sine>
 creal_T rotated_sum(std::int32_t n, Sample x, Cosine c, Sine s) {

@@ -28,8 +28,7 @@ creal_T grid_value(const Sample* x, std::int32_t samples, double w, double dt) {
             c[k] = std::cos(phase);
             s[k] = std::sin(phase);
         }
-        const creal_T block = internal::rotated_sum(
-            length, [x, offset, &c, &s](std::int32_t k) { return internal::rotated(x[offset + k], c[k], s[k]); });
+        const creal_T block = internal::rotated_block_sum(x + offset, c, s, length);
         if (offset == 0) {
             total = block;
         } else {

@@ -47,24 +47,28 @@ double blocked_sum(std::int32_t n, Element element) {
 template <typename Term>
 creal_T blocked_sum_parts(std::int32_t n, Term term) {
     const std::int32_t first_length = n <= kSumBlock ? n : kSumBlock;
-    creal_T total = term(0);
+    const creal_T first = term(0);
+    double re = first.re;
+    double im = first.im;
     for (std::int32_t k = 1; k < first_length; ++k) {
         const creal_T v = term(k);
-        total.re += v.re;
-        total.im += v.im;
+        re += v.re;
+        im += v.im;
     }
     for (std::int32_t offset = kSumBlock; offset < n; offset += kSumBlock) {
         const std::int32_t end = n - offset > kSumBlock ? offset + kSumBlock : n;
-        creal_T block = term(offset);
+        const creal_T start = term(offset);
+        double block_re = start.re;
+        double block_im = start.im;
         for (std::int32_t k = offset + 1; k < end; ++k) {
             const creal_T v = term(k);
-            block.re += v.re;
-            block.im += v.im;
+            block_re += v.re;
+            block_im += v.im;
         }
-        total.re += block.re;
-        total.im += block.im;
+        re += block_re;
+        im += block_im;
     }
-    return total;
+    return {re, im};
 }
 
 }  // namespace numeric::coder
