@@ -84,11 +84,11 @@ struct packet {
 
 const packet kPackets[] = {
     {7, "zt430_3, 3 x 16,000 at 3,200 Hz, converter-fed", 3200, 16000, true, entry::zt430_3, false, {}, 0x100},
-    {5, "zt430_4, 3 x 16,384 at 2,560 Hz, mains-fed", 2560, 16384, true, entry::zt430_4, false, {}, 0},
-    {6, "zt430_2, 2 x 16,384 at 2,560 Hz, mains-fed", 2560, 16384, false, entry::zt430_2, false, {}, 0},
-    {12, "zt430_2_single, 1 x 16,384 at 2,560 Hz, mains-fed", 2560, 16384, false, entry::zt430_2_single, false, {}, 0},
-    {101, "kw870_4, 3 x 16,384 at 2,560 Hz, mains-fed", 2560, 16384, false, entry::kw870_4, false, {}, 0},
-    {102, "kw870_2, 1 x 16,384 at 2,560 Hz, mains-fed", 2560, 16384, false, entry::kw870_2, false, {}, 0},
+    {5, "zt430_4, 3 x 16,000 at 2,560 Hz, mains-fed", 2560, 16000, true, entry::zt430_4, false, {}, 0},
+    {6, "zt430_2, 2 x 16,000 at 2,560 Hz, mains-fed", 2560, 16000, false, entry::zt430_2, false, {}, 0},
+    {12, "zt430_2_single, 1 x 16,000 at 2,560 Hz, mains-fed", 2560, 16000, false, entry::zt430_2_single, false, {}, 0},
+    {101, "kw870_4, 3 x 16,000 at 2,560 Hz, mains-fed", 2560, 16000, false, entry::kw870_4, false, {}, 0},
+    {102, "kw870_2, 1 x 16,000 at 2,560 Hz, mains-fed", 2560, 16000, false, entry::kw870_2, false, {}, 0},
     {1, "zt410_2, 3 x 8,000 at 2,000 Hz, magnet 5,000 at 500 Hz", 2000, 8000, false, {}, true, zt410::model_2, 0},
     {10, "zt410_3, 3 x 16,000 at 3,200 Hz, magnet 5,000 at 500 Hz", 3200, 16000, false, {}, true, zt410::model_3, 0},
 };
@@ -183,9 +183,8 @@ public:
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
             const std::string& name = r.run_name.function_name;
-            const double seconds = r.GetAdjustedRealTime() * 1e-3;  // ms to s
-            const auto kept = seconds_.find(name);
-            if (kept == seconds_.end() || seconds < kept->second) seconds_[name] = seconds;
+            keep_fastest(seconds_, name, r.GetAdjustedRealTime() * 1e-3);  // ms to s
+            keep_fastest(cpu_seconds_, name, r.GetAdjustedCPUTime() * 1e-3);
             if (r.counters.count("pairs") != 0) pairs_[name] = r.counters.at("pairs");
         }
     }
@@ -196,8 +195,8 @@ public:
         getloadavg(load, 3);
         std::printf("\nload average at the end: %.2f %.2f %.2f; the fastest repetition of each\n", load[0],
                     load[1], load[2]);
-        std::printf("%-5s %-58s %10s %10s %8s %12s %10s %7s\n", "type", "packet", "1 thread", "all", "speed-up",
-                    "pairs", "floor", "ratio");
+        std::printf("%-5s %-58s %10s %10s %8s %12s %10s %7s %7s\n", "type", "packet", "1 thread", "all",
+                    "speed-up", "pairs", "floor", "ratio", "cpu");
         for (const packet& p : kPackets) {
             const auto one = seconds_.find(name_of(p, "threads:1"));
             const auto all = seconds_.find(name_of(p, "threads:all"));
@@ -211,15 +210,22 @@ public:
             std::printf("%-5d %-58s %9.3fs %9.3fs %7.2fx", p.type, p.what, t1, tn, t1 / tn);
             const auto floor = seconds_.find(name_of(p, "floor"));
             if (floor != seconds_.end()) {
-                std::printf(" %12.0f %9.3fs %6.2fx", pairs_[name_of(p, "floor")], floor->second,
-                            t1 / floor->second);
+                const double cpu_ratio = cpu_seconds_[name_of(p, "threads:1")] / cpu_seconds_[name_of(p, "floor")];
+                std::printf(" %12.0f %9.3fs %6.2fx %6.2fx", pairs_[name_of(p, "floor")], floor->second,
+                            t1 / floor->second, cpu_ratio);
             }
             std::printf("\n");
         }
     }
 
 private:
+    static void keep_fastest(std::map<std::string, double>& kept, const std::string& name, double seconds) {
+        const auto it = kept.find(name);
+        if (it == kept.end() || seconds < it->second) kept[name] = seconds;
+    }
+
     std::map<std::string, double> seconds_;
+    std::map<std::string, double> cpu_seconds_;
     std::map<std::string, double> pairs_;
 };
 
@@ -267,13 +273,16 @@ int main(int argc, char** argv) {
     for (const packet& p : kPackets) {
         benchmark::RegisterBenchmark(name_of(p, "threads:1").c_str(), run_packet, &p, 1)
             ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
             ->UseRealTime();
         benchmark::RegisterBenchmark(name_of(p, "threads:all").c_str(), run_packet, &p, all_threads())
             ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
             ->UseRealTime();
         if (p.floor) {
             benchmark::RegisterBenchmark(name_of(p, "floor").c_str(), run_floor, &p)
                 ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime()
                 ->UseRealTime();
         }
     }
