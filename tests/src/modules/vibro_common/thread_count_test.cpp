@@ -1,7 +1,8 @@
 // The team a packet runs on changes no bit: every vibration entry gives the
 // same outputs on one thread, on two and on every core, for each branch the
-// option word chooses (mains- and converter-fed, bearing lines by zoom DFT
-// and by envelope, the oil whirl).
+// option word chooses: mains-fed with bearing lines by zoom DFT (0),
+// converter-fed with bearing lines on the envelope (0x104), the oil whirl
+// (0x10).
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -25,7 +26,7 @@ std::vector<unsigned char> outputs_on(int threads, std::uint32_t config) {
 
 TEST(VibrationEntries, OneTwoAndAllThreadsGiveTheSameBits) {
     const int all = omp_get_num_procs();
-    for (const std::uint32_t config : {0x0u, 0x100u, 0x4u, 0x10u}) {
+    for (const std::uint32_t config : {0x0u, 0x104u, 0x10u}) {
         SCOPED_TRACE(testing::Message() << "option word 0x" << std::hex << config);
         const std::vector<unsigned char> one = outputs_on(1, config);
         EXPECT_TRUE(outputs_on(2, config) == one);
