@@ -298,8 +298,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SearchBands, EveryGridHasItsPointCount) {
     for (double p : {1.0, 2.0, 3.0, 4.0}) {
-        for (const auto* band : {numeric::coder::internal::mains_band(p),
-                                 numeric::coder::internal::converter_band(p)}) {
+        const auto mains = numeric::coder::internal::mains_band(p, numeric::Mains::hz50);
+        ASSERT_TRUE(mains.has_value());
+        for (const auto* band : {&*mains, numeric::coder::internal::converter_band(p)}) {
             ASSERT_NE(band, nullptr);
             EXPECT_EQ(numeric::coder::zoom_dft_point_count(band->f0, 0.01, band->last),
                       band->points)
