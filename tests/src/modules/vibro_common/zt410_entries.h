@@ -34,6 +34,7 @@ struct zt410_call {
   vibro_common::bearing_geometry geometry{10, 50, 0, 8};
   std::uint32_t config = 0;
   double level_gate = 0; // mm/s; 0: the entry's built-in gate
+  double supply_hz = 50; // the mains frequency, Hz
 };
 
 // Magnet at 500 Hz: the 50 Hz supply line with the slip side lines of
@@ -106,7 +107,7 @@ inline zt410_outcome run(zt410 model, zt410_call &c) {
     const struct1_T bearing{g.D, g.d, g.phi, g.n};
     vibro_zt410_2_pd(c.magnet, c.rows[0], c.rows[1], c.rows[2], c.Lv, c.Lm,
                      &divisors, c.ku, 5500, c.P2, &bearing, c.config,
-                     c.level_gate, &t, &o.bearing, &o.FREAL, &o.Amp_Freal,
+                     c.level_gate, c.supply_hz, &t, &o.bearing, &o.FREAL, &o.Amp_Freal,
                      &o.FRM, &o.SAD, &o.SPEED, &o.lines[0], &o.lines[1],
                      &o.lines[2], &o.imbalance, o.side1, o.side2, &o.fault,
                      &o.bits);
@@ -115,7 +116,7 @@ inline zt410_outcome run(zt410 model, zt410_call &c) {
     const coder::array<double, 2> unused;
     vibro_zt410_3_pd_ns::vibro_zt410_3_pd(
         c.magnet, unused, unused, c.rows[0], c.rows[1], c.rows[2], c.Lv, c.fv,
-        c.Lm, c.fm, 5500, c.P2, &bearing, c.FS, c.config, c.level_gate, &t,
+        c.Lm, c.fm, 5500, c.P2, &bearing, c.FS, c.config, c.level_gate, c.supply_hz, &t,
         &o.bearing, &o.FREAL, &o.Amp_Freal, &o.FRM, &o.SAD, &o.SPEED,
         &o.lines[0], &o.lines[1], &o.lines[2], &o.imbalance, o.side1, o.side2,
         &o.fault, &o.bits);
