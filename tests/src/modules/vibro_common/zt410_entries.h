@@ -37,16 +37,19 @@ struct zt410_call {
   double supply_hz = 50; // the mains frequency, Hz
 };
 
-// Magnet at 500 Hz: the 50 Hz supply line with the slip side lines of
+// Magnet at 500 Hz: the supply line with the slip side lines of a rotor of
+// two pole pairs, supply -+ rotor: by default the 50 Hz line with those of
 // 2 % slip at 25.5 and 74.5 Hz; ten seconds unless n says otherwise.
 constexpr int kMagnetSamples = 5000;
-inline std::vector<double> motor_magnet(int n = kMagnetSamples) {
+inline std::vector<double> motor_magnet(int n = kMagnetSamples,
+                                        double supply = 50, double rotor = 24.5) {
   std::vector<double> m(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k) {
     const double t = k / 500.0;
-    m[static_cast<std::size_t>(k)] = 1000 * std::cos(2 * kPi * 50 * t) +
-                                     50 * std::cos(2 * kPi * 25.5 * t) +
-                                     50 * std::cos(2 * kPi * 74.5 * t);
+    m[static_cast<std::size_t>(k)] =
+        1000 * std::cos(2 * kPi * supply * t) +
+        50 * std::cos(2 * kPi * (supply - rotor) * t) +
+        50 * std::cos(2 * kPi * (supply + rotor) * t);
   }
   return m;
 }
