@@ -140,18 +140,24 @@ void record(const ModuleRun& r, case_bits& out) {
     out.add_word("module_status_bits", r.module_status_bits);
 }
 
-TEST(OutputBits, calc_modul_7Q_full) {
+// The motor record's nominal supply frequency 50 writes and checks the
+// reference; 0, no setting, must give the same bits.
+void check_entry(double f_nom) {
     entry_bits bits("calc_modul_7Q_full");
     for (const electrical_case& c : kCases) {
         ModuleCall call = feeder(c.n, c.kind == 21 ? kFastRate : kSlowRate);
         call.kind = c.kind;
         call.option = c.option;
+        call.motor.f_nom = f_nom;
         if (c.change != nullptr) c.change(call);
         case_bits out = bits.in_case(c.name);
         record(call.run(), out);
     }
-    bits.check();
+    bits.check(f_nom != 50);
 }
+
+TEST(OutputBits, calc_modul_7Q_full) { check_entry(50); }
+TEST(OutputBitsWithoutSupplySetting, calc_modul_7Q_full) { check_entry(0); }
 
 }  // namespace
 }  // namespace output_bits

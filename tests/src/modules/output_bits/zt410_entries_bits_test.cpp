@@ -101,7 +101,9 @@ void record(const vibro_test::zt410_outcome& o, case_bits& out) {
     out.add_word("module_status_bits", o.bits);
 }
 
-void check_entry(zt410 model, const std::string& name) {
+// supply_hz 50 writes and checks the reference; 0, the entry's "no
+// setting", must give the same bits.
+void check_entry(zt410 model, const std::string& name, double supply_hz = 50) {
     entry_bits bits(name);
     const std::vector<double> short_magnet = vibro_test::motor_magnet(kMagnetShort);
     const std::vector<double> long_magnet = vibro_test::motor_magnet(kMagnetLong);
@@ -114,15 +116,19 @@ void check_entry(zt410 model, const std::string& name) {
         }
         zt410_call call = vibro_test::zt410_call_of(model, g, c.n == kLong ? long_magnet : short_magnet, c.config);
         call.fv = c.fv;
+        call.supply_hz = supply_hz;
         if (c.change != nullptr) c.change(call);
         case_bits out = bits.in_case(c.name);
         record(vibro_test::run(model, call), out);
     }
-    bits.check();
+    bits.check(supply_hz != 50);
 }
 
 TEST(OutputBits, vibro_zt410_2_pd) { check_entry(zt410::model_2, "vibro_zt410_2_pd"); }
 TEST(OutputBits, vibro_zt410_3_pd) { check_entry(zt410::model_3, "vibro_zt410_3_pd"); }
+
+TEST(OutputBitsWithoutSupplySetting, vibro_zt410_2_pd) { check_entry(zt410::model_2, "vibro_zt410_2_pd", 0); }
+TEST(OutputBitsWithoutSupplySetting, vibro_zt410_3_pd) { check_entry(zt410::model_3, "vibro_zt410_3_pd", 0); }
 
 }  // namespace
 }  // namespace output_bits
