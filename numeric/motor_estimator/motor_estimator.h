@@ -49,8 +49,9 @@ void cal_param_ad_par(const array<double, 2>& x, double P, double p, double N,
                       double* weak_line, Mains mains = Mains::hz50);
 
 // The fine stage: band shift of the supply line to 50 Hz, a 401-point scan
-// of f0 +- 0.4 Hz by 0.002 Hz (Freal, and Amp_Freal, the undivided magnitude
-// of its strongest point), the demodulator and post-filters of p = 1 ... 4
+// of f0 +- 0.4 Hz by 0.002 Hz (on 60 Hz mains to 60 Hz, 481 points, f0 +-
+// 0.48 Hz; Freal, and Amp_Freal, the undivided magnitude of its strongest
+// point), the demodulator and post-filters of p = 1 ... 4
 // and the sideband search for slip and Frm = (1 - slip) * Freal / p. The
 // line is rejected (Freal = Frm = slip = 0, Amp_Freal kept) when its level
 // 20 * log10(rms / Amp_Freal) is above -30 dB or NaN, when fewer than 4096
@@ -66,8 +67,9 @@ void cal_param_ad(const array<double, 2>& x, double f0, double p, double N, LowS
 // of the two branches. p1: branches at f1 and f2 through the b_filter and
 // c_filter tables (sum images); p3 / p4: a fixed 20 Hz branch and one at f
 // through the d_filter / e_filter or f_filter / g_filter tables
-// (difference images). N counts the samples of x and t; N NaN or below 1
-// gives an empty y.
+// (difference images). On 60 Hz mains the fixed branch is 24 Hz and every
+// table its twin. N counts the samples of x and t; N NaN or below 1 gives
+// an empty y.
 void cor_re_im_dual_p1_pp(const array<double, 2>& x, const array<double, 2>& t, double f1, double f2,
                           double N, array<creal_T, 2>& y, Mains mains = Mains::hz50);
 void cor_re_im_dual_p3_pp(const array<double, 2>& x, const array<double, 2>& t, double f, double N,
@@ -76,8 +78,8 @@ void cor_re_im_dual_p4_pp(const array<double, 2>& x, const array<double, 2>& t, 
                           array<creal_T, 2>& y, Mains mains = Mains::hz50);
 
 // Band shift: z (1 x N) = the 301-tap 49 ... 51 Hz band-pass of x * e^(j 2
-// pi f t) (500 zeros appended, outputs 249 ... N + 248 kept). N NaN or
-// below 1 gives an empty z.
+// pi f t) (500 zeros appended, outputs 249 ... N + 248 kept); on 60 Hz
+// mains its twin, 58.8 ... 61.2 Hz. N NaN or below 1 gives an empty z.
 void cor_re_im_freal(const array<double, 2>& x, const array<double, 2>& t, double f, double N,
                      array<creal_T, 2>& z, Mains mains = Mains::hz50);
 
@@ -128,7 +130,8 @@ CoarseScan coarse_supply_scan(const array<double, 2>& x, double N, std::uint32_t
 double weak_line_flag(std::uint32_t option_word, double L1, double pp, double L2);
 
 // Steps of the fine stage before the sideband search: the index m of the
-// strongest point of the 401-point scan (0 ... 400), Freal, Amp_Freal and
+// strongest point of the 401-point scan (0 ... 400; 481 points on 60 Hz
+// mains), Freal, Amp_Freal and
 // the level 20 * log10(rms / Amp_Freal) (0 when Amp_Freal is 0). z is the
 // band-shifted record the scan ran on.
 struct SupplyLine {

@@ -621,7 +621,8 @@ TEST_F(Zt410Adapters, SixtyHertzMotorWithTheSupplySetting) {
             module_param(10, "supply_hz", 60, "");
         }
         for (const int type_mod : {1, 10}) {
-            const std::string label = std::string(sixty ? "60 Hz" : "no setting") + ", type " + std::to_string(type_mod);
+            const std::string label =
+                std::string(sixty ? "60 Hz" : "no setting") + ", type " + std::to_string(type_mod);
             if (type_mod == 1)
                 lis344_packet(id, 4001, lis);
             else

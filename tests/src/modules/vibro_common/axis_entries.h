@@ -110,8 +110,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             const vibro_zt430_4_pd_ns::struct1_T gains{s, s, s};
             vibro_zt430_4_pd_ns::struct1_T imb;
             vibro_zt430_4_pd_ns::vibro_zt430_4_pd(r[0], r[1], r[2], c.N, c.fd, c.p, &g, &gains, c.limits, c.config,
-                                                  c.level_gate, c.supply_hz, &t, &o.bearing, &o.frm, &lines[0], &lines[1],
-                                                  &lines[2], &imb, d, &o.fault, &o.bits);
+                                                  c.level_gate, c.supply_hz, &t, &o.bearing, &o.frm, &lines[0],
+                                                  &lines[1], &lines[2], &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y, imbalance[2] = imb.Z;
             break;
@@ -120,8 +120,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_zt430_3_pd_ns::d_table t;
             vibro_zt430_3_pd_ns::struct4_T imb;
             vibro_zt430_3_pd_ns::vibro_zt430_3_pd(r[0], r[1], r[2], c.N, c.fd, c.p, &g, s, c.limits, c.config,
-                                                  c.level_gate, c.supply_hz, &t, &o.bearing, &o.frm, &lines[0], &lines[1],
-                                                  &lines[2], &imb, d, &o.fault, &o.bits);
+                                                  c.level_gate, c.supply_hz, &t, &o.bearing, &o.frm, &lines[0],
+                                                  &lines[1], &lines[2], &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y, imbalance[2] = imb.Z;
             break;
@@ -131,8 +131,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             const vibro_zt430_2_pd_ns::struct1_T gains{s, s};
             vibro_zt430_2_pd_ns::struct1_T imb;
             vibro_zt430_2_pd_ns::vibro_zt430_2_pd(r[0], r[1], c.N, c.fd, c.p, &g, &gains, c.limits, c.config,
-                                                  c.level_gate, c.supply_hz, &t, &o.bearing, &o.frm, &lines[0], &lines[1], &imb, d,
-                                                  &o.fault, &o.bits);
+                                                  c.level_gate, c.supply_hz, &t, &o.bearing, &o.frm, &lines[0],
+                                                  &lines[1], &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y;
             break;
@@ -141,8 +141,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_kw870_4_pd_ns::d_table t;
             vibro_kw870_4_pd_ns::struct3_T imb;
             vibro_kw870_4_pd_ns::vibro_kw870_4_pd(r[0], r[1], r[2], c.N, c.fd, c.p, g.d, g.D, g.phi, g.n, c.limits,
-                                                  c.config, c.level_gate, c.supply_hz, &t, &o.bearing, &o.frm, &lines[0],
-                                                  &lines[1], &lines[2], &imb, d, &o.fault, &o.bits);
+                                                  c.config, c.level_gate, c.supply_hz, &t, &o.bearing, &o.frm,
+                                                  &lines[0], &lines[1], &lines[2], &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y, imbalance[2] = imb.Z;
             break;
@@ -153,8 +153,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             const vibro_zt430_2_single_pd_ns::struct1_T gain{s};
             vibro_zt430_2_single_pd_ns::struct1_T imb;
             vibro_zt430_2_single_pd_ns::vibro_zt430_2_single_pd(r[0], c.N, c.fd, c.p, &geometry, &gain, c.limits,
-                                                                c.config, c.level_gate, c.supply_hz, &t, &o.bearing, &o.frm,
-                                                                &lines[0], &imb, d, &o.fault, &o.bits);
+                                                                c.config, c.level_gate, c.supply_hz, &t, &o.bearing,
+                                                                &o.frm, &lines[0], &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.value;
             break;
@@ -163,8 +163,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_kw_870_2_pd_ns::coder::d_table t;
             const vibro_kw_870_2_pd_ns::struct0_T geometry{g.D, g.d, g.n, g.phi};
             vibro_kw_870_2_pd_ns::struct4_T imb;
-            vibro_kw_870_2_pd_ns::vibro_kw870_2_pd(r[0], c.N, c.fd, c.p, &geometry, c.limits, c.config,
-                                                   c.level_gate, c.supply_hz, &t, &o.bearing, &o.frm, &lines[0], &imb, d, &o.fault,
+            vibro_kw_870_2_pd_ns::vibro_kw870_2_pd(r[0], c.N, c.fd, c.p, &geometry, c.limits, c.config, c.level_gate,
+                                                   c.supply_hz, &t, &o.bearing, &o.frm, &lines[0], &imb, d, &o.fault,
                                                    &o.bits);
             read_table(t, o);
             imbalance[0] = imb.value;
