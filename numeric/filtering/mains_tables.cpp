@@ -27,7 +27,7 @@ constexpr Design design(const std::array<double, N>& table, double fs, Kind kind
     return {table.data(), static_cast<std::int32_t>(N), fs, kind, edges};
 }
 
-const std::array<Design, 20> kDesigns{{
+constexpr std::array<Design, 20> kDesigns{{
     design(b_filter, 500.0, Kind::band_pass, {18, 20, 26, 28}),
     design(c_filter, 500.0, Kind::band_pass, {114, 116, 121, 123}),
     design(d_filter, 500.0, Kind::band_pass, {11, 13, 17, 19}),
