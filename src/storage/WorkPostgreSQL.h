@@ -1,8 +1,9 @@
 // The storage over PostgreSQL (libpqxx 6): one connection per object, each
 // statement built as SQL text. Outside a unit of work a statement commits on
-// its own (read committed); inside one, each statement is sent together with
-// a savepoint in one round trip, so that a rejected statement is undone alone
-// and the unit goes on. Each connection has its own scratch table
+// its own (read committed); inside one, a statement is sent together with a
+// savepoint in one round trip once the unit has something to keep, so that
+// a rejected statement is undone alone and the unit goes on. Each
+// connection has its own scratch table
 // result_temp (a temporary table that shadows the shared one and is emptied
 // at every commit), so the moving-median and trend jobs of different threads
 // and instances never meet there and need no lock.
@@ -138,25 +139,33 @@ public:
 
 private:
     // Runs one statement, in a transaction of its own or within the open
-    // unit of work, and returns its rows.
+    // unit of work, and returns its rows: `query` for a statement that may
+    // change data, `read` for one that changes nothing.
     pqxx::result query(const std::string& sql);
-    // The same, dropping the rows.
+    pqxx::result read(const std::string& sql);
+    // query, dropping the rows.
     void execute(const std::string& sql);
+    // getValueInt of a statement that changes nothing.
+    int readInt(const std::string& sql);
+    // Within a unit, a statement is sent with a savepoint once the unit has
+    // something to keep (a statement that may have changed data has run),
+    // so that its failure undoes it alone; before that a failure starts the
+    // unit's transaction afresh.
+    pqxx::result run(const std::string& sql, bool may_change);
     // Sends a text in one round trip, counting it for the fault hook. A lost
     // connection is noted: nothing more is sent until openConnect.
     pqxx::result send(const std::string& text);
     // What the fault hook asks for right after a statement.
     void afterStatement();
-    // Undoes the statement that failed within the unit of work.
-    void undoFailedStatement();
+    // Gets the unit's transaction going again after a failed statement:
+    // back to its savepoint, or afresh when there was nothing to keep.
+    void recoverFromFailure(bool savepoint);
     // A text placed between single quotes in a statement, quoted by the
     // connection's rules.
     std::string quoted(const std::string& text);
     // TO_TIMESTAMP('time','yyyy-mm-dd hh24:mi:ss.ff6') of a time text.
     std::string timestamp(const std::string& time);
 
-    // Is a rejected insert the duplicate of a stored result?
-    static bool is_duplicate_result(const pqxx::sql_error& error);
     // Reports a rejected duplicate result: log line and notification "27".
     void report_duplicate(const std::string& organization_alias, const calc_result& result);
 
@@ -170,6 +179,6 @@ private:
     storage::FaultHook fault;
     bool broken = false;           // the connection was lost; not reopened yet
     int work_depth = 0;            // open units of work, joined ones counted
-    bool savepoint_set = false;    // the unit's statement savepoint exists
+    bool work_changed = false;     // the unit may have changed data
     bool work_spoilt = false;      // a failed statement could not be undone
 };

@@ -17,9 +17,9 @@ const char* const kScratchTable =
     "CREATE TEMPORARY TABLE result_temp (v_id integer, receipt_date timestamp without time zone, "
     "value double precision) ON COMMIT DELETE ROWS";
 
-// The savepoint that each statement of a unit of work is sent with.
-const char* const kFirstSavepoint = "SAVEPOINT statement; ";
-const char* const kNextSavepoint = "RELEASE SAVEPOINT statement; SAVEPOINT statement; ";
+// The savepoint a statement is sent with. Each is set within the one
+// before: a rollback to the name goes back to the newest.
+const char* const kSavepoint = "SAVEPOINT statement; ";
 
 }  // namespace
 
@@ -51,7 +51,7 @@ void WorkPostgreSQL::openConnect() {
             connection = std::move(fresh);
             broken = false;
             work_depth = 0;
-            savepoint_set = false;
+            work_changed = false;
             work_spoilt = false;
             try {
                 send(kScratchTable);
@@ -80,7 +80,7 @@ void WorkPostgreSQL::beginWork() {
     }
     send("BEGIN");
     work_depth = 1;
-    savepoint_set = false;
+    work_changed = false;
     work_spoilt = false;
 }
 
@@ -102,26 +102,30 @@ void WorkPostgreSQL::rollbackWork() {
     if (!broken) send("ROLLBACK");
 }
 
-pqxx::result WorkPostgreSQL::query(const std::string& sql) {
+pqxx::result WorkPostgreSQL::query(const std::string& sql) { return run(sql, true); }
+
+pqxx::result WorkPostgreSQL::read(const std::string& sql) { return run(sql, false); }
+
+void WorkPostgreSQL::execute(const std::string& sql) { run(sql, true); }
+
+pqxx::result WorkPostgreSQL::run(const std::string& sql, bool may_change) {
     if (work_depth == 0) return send(sql);
+    const bool savepoint = work_changed;
     try {
-        pqxx::result rows = send((savepoint_set ? kNextSavepoint : kFirstSavepoint) + sql);
-        savepoint_set = true;
+        pqxx::result rows = send(savepoint ? kSavepoint + sql : sql);
+        work_changed = work_changed || may_change;
         return rows;
     } catch (const pqxx::sql_error&) {
-        undoFailedStatement();
+        recoverFromFailure(savepoint);
         throw;
     }
 }
 
-void WorkPostgreSQL::execute(const std::string& sql) { query(sql); }
-
-void WorkPostgreSQL::undoFailedStatement() {
+void WorkPostgreSQL::recoverFromFailure(bool savepoint) {
     try {
-        send("ROLLBACK TO SAVEPOINT statement");
-        savepoint_set = true;
+        send(savepoint ? "ROLLBACK TO SAVEPOINT statement" : "ROLLBACK; BEGIN");
     } catch (const pqxx::sql_error&) {
-        // The savepoint itself failed: the transaction cannot go on.
+        // The transaction cannot go on.
         work_spoilt = true;
     }
 }

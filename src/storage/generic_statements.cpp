@@ -4,13 +4,23 @@
 
 using storage::read_number;
 
-int WorkPostgreSQL::getValueInt(std::string sql) {
+namespace {
+
+// Every column of every row read in turn into one int.
+int last_int(const pqxx::result& rows) {
     int value = 0;
-    for (const auto& row : query(sql)) {
+    for (const auto& row : rows) {
         for (const auto& column : row) read_number(column, value);
     }
     return value;
 }
+
+}  // namespace
+
+// The caller's statement may change data (an update with RETURNING).
+int WorkPostgreSQL::getValueInt(std::string sql) { return last_int(query(sql)); }
+
+int WorkPostgreSQL::readInt(const std::string& sql) { return last_int(read(sql)); }
 
 std::string WorkPostgreSQL::getValueString(std::string sql) {
     std::string value;

@@ -113,7 +113,7 @@ TEST_F(ResultWritersTest, StatementErrorsOtherThanDuplicatesPropagate) {
     EXPECT_THROW(storage_->writeResultBase("plant", result_of({param(17, 1.0f), param(40, 1.0f)}),
                                            false),
                  pqxx::sql_error);
-    EXPECT_EQ(stored(17, "value"), "1|;");  // committed before the failure
+    EXPECT_EQ(stored(17, "value"), "");  // the result's values are one statement
     EXPECT_EQ(value("SELECT COUNT(*) FROM notification"), "0");
 }
 
