@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "storage/fault_hook.h"
+
 #include "loop_fixture.h"
 
 namespace {
@@ -31,6 +33,44 @@ TEST_F(MainLoopTest, LostConnectionRepeatsThePassWithTheSameId)
     ASSERT_TRUE(loop.pass());
     EXPECT_EQ(loop.currentId(), 4);
     EXPECT_EQ(processed(), "1,2,3");
+}
+
+// A connection lost at any statement of the loop (the storage's fault hook
+// ends its own session right after the k-th; the first three are its
+// scratch table and the supervisor's reading) rolls the packet in progress
+// back, with what it changed in memory: after the reconnect the packet is
+// stored once and completely, and its module, held as lost, is recovered
+// once.
+TEST_F(MainLoopTest, LostConnectionInThePacketStoresItOnceAfterTheReconnect)
+{
+    plant.db.exec("INSERT INTO list_of_messages (code, visible) VALUES ('8', true), ('27', true)");
+    for (int k = 4;; ++k) {
+        SCOPED_TRACE("session ended after statement " + std::to_string(k));
+        plant.db.exec("TRUNCATE param_info, math_history, result_base, notification; "
+                      "UPDATE module SET connection_status = 1; UPDATE vsk_calculation SET last_calculated = NULL");
+        plant.telemetry(1, 0.5);
+        WorkPostgreSQL storage("", plant.db.name(), "", "", &log, kPause,
+                               storage::FaultHook(storage::FaultHook::Action::disconnect, k));
+        Calculation instance(&storage, 1);
+        ModuleWork supervisor(&storage, &log);
+        supervisor.moduleState[ServicePlant::kSource] = 1;
+        const auto before = errorLog().size();
+        MainLoop loop(PacketServices{&storage, &log, &cache, &instance, &supervisor}, options(2), 1, 0);
+        loop.run();
+
+        EXPECT_EQ(processed(), "1");
+        EXPECT_EQ(plant.count("SELECT count(*) FROM result_base WHERE param_info_id = 1"), 4);
+        EXPECT_EQ(plant.count("SELECT count(*) FROM notification WHERE message_code = '8'"), 1);
+        EXPECT_EQ(plant.count("SELECT count(*) FROM notification WHERE message_code = '27'"), 0);
+        EXPECT_EQ(plant.count("SELECT connection_status FROM module WHERE source = 7001"), 0);
+        EXPECT_EQ(plant.count("SELECT last_calculated FROM vsk_calculation"), 1);
+        // Past the run's last statement the connection is not lost any more.
+        if (errorLog().size() == before) {
+            EXPECT_GT(k, 20);
+            break;
+        }
+        EXPECT_NE(errorLog().find("  error: broken_connection\n", before), std::string::npos);
+    }
 }
 
 TEST_F(MainLoopTest, PacketErrorsSkipOnlyThatPacket)
