@@ -55,7 +55,6 @@ TEST_P(ServiceCrash, StoresWhatAnUninterruptedRunStores)
             if (*status == 0) {
                 // The run has fewer statements: nothing to end.
                 EXPECT_EQ(crash_plant::stored_rows(copy), expected);
-                std::cout << "K " << k << " crashes " << crashes << std::endl;
                 break;
             }
             ASSERT_EQ(*status, 128 + SIGKILL) << service.output();
