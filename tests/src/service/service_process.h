@@ -54,16 +54,18 @@ public:
         std::filesystem::remove_all(dir_);
     }
 
-    // Exit status once the process has ended, or nothing after `limit`.
+    // Exit status once the process has ended, or nothing after `limit` (a
+    // limit of 0 looks once).
     std::optional<int> wait(std::chrono::milliseconds limit)
     {
-        if (!status_)
-            wait_until(limit, [this] {
-                int status = 0;
-                if (waitpid(pid_, &status, WNOHANG) == pid_)
-                    status_ = status;
-                return status_.has_value();
-            });
+        const auto ended = [this] {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_)
+                status_ = status;
+            return status_.has_value();
+        };
+        if (!status_ && !ended())
+            wait_until(limit, ended);
         if (!status_)
             return std::nullopt;
         return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : 128 + WTERMSIG(*status_);
