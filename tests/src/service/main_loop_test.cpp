@@ -73,6 +73,73 @@ TEST_F(MainLoopTest, LostConnectionInThePacketStoresItOnceAfterTheReconnect)
     }
 }
 
+// The storage losing its connection with the answer to its first commit,
+// which the server has made.
+class LostCommitAnswer : public WorkPostgreSQL {
+public:
+    LostCommitAnswer(const std::string& name, PrintLog* log, std::chrono::milliseconds pause)
+        : WorkPostgreSQL("", name, "", "", log, pause)
+    {
+    }
+    void commitWork() override
+    {
+        WorkPostgreSQL::commitWork();
+        if (++commits_ == 1)
+            getValueInt("SELECT pg_terminate_backend(pg_backend_pid())");
+    }
+
+private:
+    int commits_ = 0;
+};
+
+// A packet whose commit went unanswered is looked up after the reconnect:
+// stored already, it is not processed again, and what it changed in memory
+// stays.
+TEST_F(MainLoopTest, PacketStoredBeforeALostAnswerIsNotProcessedAgain)
+{
+    plant.db.exec("INSERT INTO list_of_messages (code, visible) VALUES ('8', true), ('27', true);"
+                  "UPDATE module SET connection_status = 1");
+    plant.telemetry(1, 0.5);
+    LostCommitAnswer storage(plant.db.name(), &log, kPause);
+    Calculation instance(&storage, 1);
+    ModuleWork supervisor(&storage, &log);
+    supervisor.moduleState[ServicePlant::kSource] = 1;
+    MainLoop loop(PacketServices{&storage, &log, &cache, &instance, &supervisor}, options(2), 1, 0);
+    loop.run();
+    EXPECT_NE(errorLog().find("  error: broken_connection\n"), std::string::npos);
+    EXPECT_EQ(processed(), "1");
+    EXPECT_EQ(plant.count("SELECT count(*) FROM result_base WHERE param_info_id = 1"), 4);
+    EXPECT_EQ(plant.count("SELECT count(*) FROM notification WHERE message_code IN ('8', '27')"), 1);
+    EXPECT_EQ(supervisor.moduleState[ServicePlant::kSource], 0);
+    const std::string text = mainLog();
+    EXPECT_EQ(text.find("id_current: 1\n", text.find("id_current: 1\n") + 1), std::string::npos) << text;
+}
+
+// A statement error undoes that statement alone: what the packet wrote
+// before it commits with the packet's progress.
+TEST_F(MainLoopTest, StatementErrorKeepsWhatThePacketWroteBeforeIt)
+{
+    for (int id : {1, 2})
+        plant.telemetry(id, 1 - id / 100.0);
+    plant.db.exec("ALTER TABLE math_history ADD CONSTRAINT refuse_1 CHECK (param_info_id <> 1)");
+    MainLoop loop(services(), options(2), 1, 0);
+    EXPECT_FALSE(loop.pass());
+    EXPECT_EQ(plant.count("SELECT count(*) FROM result_base WHERE param_info_id = 1"), 4);
+    EXPECT_EQ(processed(), "");
+    EXPECT_EQ(plant.count("SELECT last_calculated FROM vsk_calculation"), 1);
+}
+
+// A pass that reaches the stop id ends the loop at once, even when no newer
+// packet exists.
+TEST_F(MainLoopTest, StopIdEndsTheLoopWithoutTheIdlePause)
+{
+    plant.telemetry(1, 0.5);
+    MainLoop loop(services(), options(2), 1, 0);
+    EXPECT_FALSE(loop.pass());
+    EXPECT_EQ(processed(), "1");
+    EXPECT_EQ(mainLog().find("pause:"), std::string::npos) << mainLog();
+}
+
 TEST_F(MainLoopTest, PacketErrorsSkipOnlyThatPacket)
 {
     struct Case {

@@ -34,7 +34,10 @@ INSERT INTO recalculation (id, source, time_start, time_stop, state, control) VA
 )SQL";
 
 // What the request stores: the results of its source (values and moving
-// medians), the processing records of its packets and its own row.
+// medians), the processing records of its packets and its state. Its
+// progress is the receipt time of its last packet; a worker killed after
+// storing that packet leaves its successor no packet, and an empty request
+// is finished at its stop time.
 std::string request_rows(TestDatabase& db)
 {
     return db.exec("SELECT concat_ws(E'\\n', "
@@ -43,7 +46,8 @@ std::string request_rows(TestDatabase& db)
                    "FROM result_base WHERE source = 2001), "
                    "(SELECT string_agg(concat_ws('|', param_info_id, status_calc, status_vector, has_raw_data), "
                    "E'\\n' ORDER BY param_info_id) FROM math_history WHERE param_info_id IN (11, 15)), "
-                   "(SELECT concat_ws('|', state, time_calculation) FROM recalculation))")[0][0]
+                   "(SELECT concat_ws('|', state, time_calculation IN ((SELECT receipt_date FROM param_info "
+                   "WHERE id = 15), time_stop)) FROM recalculation))")[0][0]
         .c_str();
 }
 
@@ -80,6 +84,8 @@ protected:
         wait_until(120s, [&] { return service.wait(0ms) || request_state(db) == 3; });
         if (const auto status = service.wait(0ms))
             return *status;
+        // Its signal handler is in place once it has shown its version.
+        service.printed("version: ", 30s);
         service.signal(SIGTERM);
         return service.wait(30s).value_or(-1);
     }
@@ -107,7 +113,7 @@ TEST_P(WorkerCrash, RequestCompletesAsAnUninterruptedRunLeavesIt)
         ASSERT_EQ(runUntilFinished(copy, service), 0) << service.output();
         expected = request_rows(copy);
     }
-    ASSERT_EQ(expected.substr(expected.rfind('\n') + 1, 2), "3|") << expected;
+    ASSERT_EQ(expected.substr(expected.rfind('\n') + 1), "3|t") << expected;
 
     int crashes = 0;
     for (int k = GetParam() + 1;; k += kShards) {

@@ -29,12 +29,15 @@ INSERT INTO visualization (id, source, type_param, channel_id, control_point_id,
     (814, 7002, 2, 71, 701, 'TEMP', true);
 SELECT create_result_partition(v) FROM generate_series(811, 814) AS v;
 INSERT INTO list_of_messages (code, visible) VALUES ('27', true);
-INSERT INTO vsk_calculation (id, ip, lag, settings) VALUES
-    (1, '', 0, '{"analyze_module": 0, "control_task": 0, "calc_source": 1, "source": [7001]}'),
-    (2, '', 0, '{"analyze_module": 0, "control_task": 0, "calc_source": 1, "source": [7002]}');
+INSERT INTO vsk_calculation (id, ip, lag, last_calculated, settings) VALUES
+    (1, '', 0, 10, '{"analyze_module": 0, "control_task": 0, "calc_source": 1, "source": [7001]}'),
+    (2, '', 0, 10, '{"analyze_module": 0, "control_task": 0, "calc_source": 1, "source": [7002]}');
 )SQL";
 
-constexpr int kPackets = 40;
+// Both instances have passed the packets up to 10; 40 are new.
+constexpr int kFirst = 11;
+constexpr int kLast = 50;
+constexpr int kPackets = kLast - kFirst + 1;
 
 }  // namespace
 
@@ -43,13 +46,13 @@ TEST(TwoInstances, EachProcessesEveryPacketOfItsSourceOnce)
     ServicePlant plant;
     plant.db.exec(kSecondModule);
     // Telemetry of the two sources in turn: 7001 the odd ids, 7002 the even.
-    for (int id = 1; id <= kPackets; ++id)
+    for (int id = kFirst; id <= kLast; ++id)
         plant.db.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, tu_error, kind) VALUES (" +
                       std::to_string(id) + ", " + std::to_string(7002 - id % 2) + ", 9, 0, " +
                       ServicePlant::hoursAgo(1 - id / 100.0) + ", '23;-70;1;36', 0)");
     const auto instance = [&](int id) {
         return std::vector<std::string>{"-name", plant.db.name(), "-id", std::to_string(id), "-stop",
-                                        std::to_string(kPackets + 1)};
+                                        std::to_string(kLast + 1)};
     };
 
     ServiceProcess other(instance(2));
@@ -59,8 +62,8 @@ TEST(TwoInstances, EachProcessesEveryPacketOfItsSourceOnce)
     }
     ASSERT_EQ(other.wait(60s), 0) << other.output();
     const int killed_at = plant.count("SELECT last_calculated FROM vsk_calculation WHERE id = 1");
-    ASSERT_LT(killed_at, kPackets - 5);
-    ASSERT_EQ(plant.count("SELECT max(param_info_id) FROM math_history"), kPackets);
+    ASSERT_LT(killed_at, kLast - 5);
+    ASSERT_EQ(plant.count("SELECT max(param_info_id) FROM math_history"), kLast);
 
     ServiceProcess again(instance(1));
     ASSERT_EQ(again.wait(60s), 0) << again.output();
@@ -75,5 +78,5 @@ TEST(TwoInstances, EachProcessesEveryPacketOfItsSourceOnce)
     EXPECT_EQ(plant.count("SELECT count(*) FROM math_history"), kPackets);
     EXPECT_EQ(plant.count("SELECT count(*) FROM notification WHERE message_code = '27'"), 0);
     EXPECT_EQ(plant.text("SELECT string_agg(last_calculated::text, ',' ORDER BY id) FROM vsk_calculation"),
-              std::to_string(kPackets) + "," + std::to_string(kPackets));
+              std::to_string(kLast) + "," + std::to_string(kLast));
 }
