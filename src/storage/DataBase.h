@@ -57,7 +57,9 @@ public:
 
     // --- statements composed by the caller -------------------------------
     // Every column of every row read in turn into one int: the last non-NULL
-    // value; 0 without rows.
+    // value; 0 without rows. The statement may change data (an update with
+    // RETURNING); those of the three readers below, and of readDataTable,
+    // read only.
     virtual int getValueInt(std::string sql) = 0;
     // First column of the last row; empty without rows or for NULL.
     virtual std::string getValueString(std::string sql) = 0;
