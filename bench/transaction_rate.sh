@@ -3,9 +3,9 @@
 # plant's kind, on a PostgreSQL cluster of its own with fsync on (the test
 # cluster's fsync=off would hide the commit flushes), for this tree and for a
 # base commit built from a git worktree, with the statements and round trips
-# per packet of each. pgbench gives the yardstick: the rate of transactions
-# of the same number of round trips as one packet of this tree (trivial
-# statements and one write, so one commit flush each).
+# per packet of each. pgbench gives the yardsticks: the rate of one packet's
+# statements of this tree replayed as one transaction, and that of as many
+# trivial round trips with one write (so one commit flush each).
 #
 #   bench/transaction_rate.sh [N] [runs]      (defaults: 1200 packets, 3 runs)
 #
@@ -102,27 +102,44 @@ run_once() {
   calc "$end - $start"
 }
 
-# Statements and round trips per packet, from the server's statement log.
+# Statements and round trips per packet, from the server's statement log
+# of a run over a copy of the plant (the statements are kept in the file
+# given).
 count_statements() {
-  local program=$1
+  local program=$1 statements=$2
   psql -q -d postgres -c "DROP DATABASE IF EXISTS bench_count" -c "CREATE DATABASE bench_count TEMPLATE bench_plant" \
     -c "ALTER DATABASE bench_count SET log_statement = 'all'"
   local from
   from=$(stat -c %s "$WORK/server.log")
   (cd "$WORK/run" && "$program" -name bench_count -stop $((N + 1)) >/dev/null 2>&1)
+  psql -q -d postgres -c "ALTER DATABASE bench_count RESET log_statement"
   tail -c +"$((from + 1))" "$WORK/server.log" | grep -o 'LOG:  statement: .*' | sed 's/^LOG:  statement: //' \
-    | awk -v n="$N" '
+    >"$statements"
+  awk -v n="$N" '
         { trips++ }
         !/^(BEGIN|COMMIT|ROLLBACK)$/ && !/^ROLLBACK TO SAVEPOINT/ { statements++ }
-        END { printf "%.1f %.1f\n", statements / n, trips / n }'
+        END { printf "%.1f %.1f\n", statements / n, trips / n }' "$statements"
 }
 
 mkdir -p "$WORK/run"
-read -r BASE_STATEMENTS BASE_TRIPS < <(count_statements "$BASE")
-read -r STATEMENTS TRIPS < <(count_statements "$CURRENT")
+read -r BASE_STATEMENTS BASE_TRIPS < <(count_statements "$BASE" "$WORK/base_statements.txt")
+read -r STATEMENTS TRIPS < <(count_statements "$CURRENT" "$WORK/statements.txt")
 
-# pgbench: one transaction of as many round trips as one packet of this
-# tree, BEGIN and COMMIT included, one of them a write.
+# pgbench, two yardsticks. First the statements of one packet of this tree
+# (the middle one) as they reached the server, from the pass's read of the
+# highest id to the packet's commit, replayed on the database of the
+# counting run (its results are stored already, so the inserts find their
+# rows and insert nothing).
+MIDDLE=$((N / 2))
+awk -v id="$MIDDLE" '
+    $0 == "SELECT ID FROM PARAM_INFO ORDER BY ID DESC LIMIT 1" { n = 0; mine = 0 }
+    { pass[++n] = $0 }
+    $0 ~ ("PARAM_INFO WHERE ID=" id "$") { mine = 1 }
+    $0 == "COMMIT" && mine { for (i = 1; i <= n; ++i) print pass[i]; exit }' "$WORK/statements.txt" \
+  | sed 's/^SAVEPOINT statement; /SAVEPOINT statement \\; /; s/$/;/' >"$WORK/replay.sql"
+REPLAY_TRIPS=$(wc -l <"$WORK/replay.sql")
+# Then as many trivial round trips as one packet of this tree, one of them
+# a write, so that each transaction flushes its commit.
 TRIPS_WHOLE=$(printf '%.0f' "$TRIPS")
 psql -q -d bench_plant -c "CREATE TABLE bench_counter (n bigint); INSERT INTO bench_counter VALUES (0)"
 {
@@ -131,22 +148,27 @@ psql -q -d bench_plant -c "CREATE TABLE bench_counter (n bigint); INSERT INTO be
   for ((i = 3; i < TRIPS_WHOLE; ++i)); do echo "SELECT 1;"; done
   echo "COMMIT;"
 } >"$WORK/packet.sql"
+pgbench_rate() {
+  pgbench -n -M simple -c 1 -T 10 -f "$1" "$2" 2>/dev/null | sed -n 's/^tps = \([0-9.]*\).*/\1/p'
+}
 
 rate() { calc "$N / $1"; }
 BASE_RATES=()
 RATES=()
+REPLAY_RATES=()
 PGBENCH_RATES=()
 for ((run = 1; run <= RUNS; ++run)); do
   BASE_RATES+=("$(rate "$(run_once "$BASE" bench_base)")")
   RATES+=("$(rate "$(run_once "$CURRENT" bench_current)")")
-  PGBENCH_RATES+=("$(pgbench -n -M simple -c 1 -T 10 -f "$WORK/packet.sql" bench_plant 2>/dev/null \
-                     | sed -n 's/^tps = \([0-9.]*\).*/\1/p')")
+  REPLAY_RATES+=("$(pgbench_rate "$WORK/replay.sql" bench_count)")
+  PGBENCH_RATES+=("$(pgbench_rate "$WORK/packet.sql" bench_plant)")
 done
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 list() { printf '%.1f ' "$@"; }
 BASE_RATE=$(median "${BASE_RATES[@]}")
 RATE=$(median "${RATES[@]}")
+REPLAY_RATE=$(median "${REPLAY_RATES[@]}")
 PGBENCH_RATE=$(median "${PGBENCH_RATES[@]}")
 
 echo
@@ -156,6 +178,9 @@ printf 'base %s:  %7.1f packets/s  [%s]  %s statements, %s round trips per packe
 printf 'this tree:     %7.1f packets/s  [%s]  %s statements, %s round trips per packet\n' \
   "$RATE" "$(list "${RATES[@]}")" "$STATEMENTS" "$TRIPS"
 printf 'ratio:         %7.2f  (aim: at least 3)\n' "$(calc "$RATE / $BASE_RATE")"
-printf 'pgbench:       %7.1f transactions/s of %s round trips with one commit  [%s]\n' \
-  "$PGBENCH_RATE" "$TRIPS_WHOLE" "$(list "${PGBENCH_RATES[@]}")"
-printf 'this tree reaches %.2f of pgbench'"'"'s rate  (aim: at least 0.5)\n' "$(calc "$RATE / $PGBENCH_RATE")"
+printf 'pgbench, packet %s of this tree replayed (%s round trips, one commit):  %7.1f/s  [%s]\n' \
+  "$MIDDLE" "$REPLAY_TRIPS" "$REPLAY_RATE" "$(list "${REPLAY_RATES[@]}")"
+printf '  this tree reaches %.2f of it  (aim: at least 0.5)\n' "$(calc "$RATE / $REPLAY_RATE")"
+printf 'pgbench, %s trivial round trips with one write and one commit:  %7.1f/s  [%s]\n' \
+  "$TRIPS_WHOLE" "$PGBENCH_RATE" "$(list "${PGBENCH_RATES[@]}")"
+printf '  this tree reaches %.2f of it\n' "$(calc "$RATE / $PGBENCH_RATE")"
