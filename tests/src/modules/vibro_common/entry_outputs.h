@@ -12,13 +12,16 @@ namespace vibro_test {
 
 // The six zt430 and kw870 entries on axes of n samples at fd, the two zt410
 // entries on axes of zt410_n samples at 2000 Hz beside the magnet row; all
-// with the option word config.
+// with the option word config and the mains frequency supply_hz, the axes'
+// lines at the frequencies of a two-pole-pair machine on those mains (the
+// 50 Hz ones times supply_hz / 50).
 struct entry_records {
     double fd;
     int n;
     int zt410_n;
     std::vector<double> magnet;
     std::uint32_t config;
+    double supply_hz = 50;
 };
 
 inline std::vector<unsigned char> every_entry_outputs(const entry_records& in) {
@@ -27,11 +30,16 @@ inline std::vector<unsigned char> every_entry_outputs(const entry_records& in) {
         const auto* b = static_cast<const unsigned char*>(p);
         bytes.insert(bytes.end(), b, b + n);
     };
+    const double scale = in.supply_hz / 50;
     std::vector<std::vector<double>> g;
-    for (double r : {0.1, 0.15, 0.12}) g.push_back(acceleration(in.fd, in.n, {{25, r}, {80, 0.05}}));
+    for (double r : {0.1, 0.15, 0.12}) {
+        g.push_back(acceleration(in.fd, in.n, {{25 * scale, r}, {80 * scale, 0.05}}));
+    }
     for (entry e : {entry::zt430_4, entry::zt430_3, entry::zt430_2, entry::kw870_4, entry::zt430_2_single,
                     entry::kw870_2}) {
-        const axis_outcome o = run(e, call_of(e, g, in.fd, in.config));
+        axis_call c = call_of(e, g, in.fd, in.config);
+        c.supply_hz = in.supply_hz;
+        const axis_outcome o = run(e, c);
         add(o.statistics.data(), o.statistics.size() * sizeof(double));
         add(&o.bearing, sizeof o.bearing);
         add(&o.frm, sizeof o.frm);
@@ -42,9 +50,10 @@ inline std::vector<unsigned char> every_entry_outputs(const entry_records& in) {
         add(&o.bits, sizeof o.bits);
     }
     std::vector<std::vector<double>> axes;
-    for (int k = 0; k < 3; ++k) axes.push_back(acceleration(2000, in.zt410_n, {{24.5, 0.1}}));
+    for (int k = 0; k < 3; ++k) axes.push_back(acceleration(2000, in.zt410_n, {{24.5 * scale, 0.1}}));
     for (zt410 model : {zt410::model_2, zt410::model_3}) {
         zt410_call c = zt410_call_of(model, axes, in.magnet, in.config);
+        c.supply_hz = in.supply_hz;
         const zt410_outcome o = run(model, c);
         add(o.statistics.data(), o.statistics.size() * sizeof(double));
         const std::vector<double> outputs = outputs_of(o);
