@@ -198,9 +198,9 @@ GROUP BY r.form, r.axis, r.settings;
 
 -- The fan: a second machine of the hall, whose impeller gathers dirt, so
 -- that its imbalance grows. Its vibration module (source 5006, type 6,
--- channel 706 at control point 21) has sent a short record every twelve
--- hours for three weeks (packets 400 to 441, the newest three hours ago):
--- 2048 samples at 4000 Hz on X and Y of the rotor line at 24.5 Hz (the
+-- channel 706 at control point 21) has sent a short record every day for
+-- three weeks (packets 400 to 420, the newest three hours ago): 1024
+-- samples at 4000 Hz on X and Y of the rotor line at 24.5 Hz (the
 -- 2-pole-pair fan motor at 1470 rpm), whose velocity on X rises from 1.6
 -- mm/s towards its alarm level (orange threshold) of 7.1 mm/s, faster and
 -- faster, with some scatter; Y carries 55 % of it. Six values of the record
@@ -232,26 +232,27 @@ INSERT INTO visualization (id, source, type_param, channel_id, control_point_id,
     (607, 5006, 1, 706, 21, 'DSP_PEAK2PEAK_Y', 50,  80,   130, 1, true, false, true,  false, NULL);
 SELECT create_result_partition(id) FROM visualization WHERE id BETWEEN 601 AND 607 ORDER BY id;
 INSERT INTO list_of_messages (code, visible, description)
-    VALUES ('3001', true, 'forecast: the value reaches its alarm level within the horizon');
+    VALUES ('3001', true, 'remaining life: the forecast reaches the alarm level');
 INSERT INTO recommendation (id, message_code, type_message_id, enabled, description)
-    VALUES (1, '3001', 6, true, 'plan the bearing replacement before the forecast date');
+    VALUES (1, '3001', 6, true, 'clean and balance the impeller before the forecast date');
 
--- Velocity RMS on X of packet n (0 the oldest, 41 the newest) in mm/s: a
--- quadratic rise and a deterministic scatter of up to 0.2 mm/s. The axis
+-- Velocity RMS on X of packet n (0 the oldest, 20 the newest) in mm/s: a
+-- quadratic rise and a deterministic scatter of up to 0.25 mm/s. The axis
 -- rows take the acceleration peak of that velocity at 24.5 Hz, 24-bit
 -- counts as in packet 300.
 INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, tu_error, param_settings, module_config, kind)
-SELECT 400 + n, 5006, 6, 1, date_trunc('second', localtimestamp) - interval '3 hours' - (41 - n) * interval '12 hours',
+SELECT 400 + n, 5006, 6, 1, date_trunc('second', localtimestamp) - interval '3 hours' - (20 - n) * interval '1 day',
        '', '', '', 0
-FROM generate_series(0, 41) AS n;
+FROM generate_series(0, 20) AS n;
 INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data, settings)
 SELECT 400 + n, 2, 4, axis.letter,
        decode(string_agg(substr(h, 5, 2) || substr(h, 3, 2) || substr(h, 1, 2), '' ORDER BY k), 'hex'),
        ''
-FROM generate_series(0, 41) AS n
-CROSS JOIN LATERAL (SELECT 1.6 + 3.4 * (n / 41.0) ^ 2 + 0.5 * (mod(abs(sin(n * 12.9898) * 43758.5453)::numeric, 1) - 0.5) AS v) AS level
+FROM generate_series(0, 20) AS n
+CROSS JOIN LATERAL (SELECT 1.6 + 2.7 * (n / 20.0) ^ 2
+                           + 0.5 * (mod(abs(sin(n * 12.9898) * 43758.5453)::numeric, 1) - 0.5) AS v) AS level
 CROSS JOIN (VALUES ('x', 1.0), ('y', 0.55)) AS axis(letter, share)
-CROSS JOIN generate_series(0, 2047) AS k
+CROSS JOIN generate_series(0, 1023) AS k
 CROSS JOIN LATERAL (SELECT axis.share * level.v * sqrt(2) * 2 * pi() * 24.5 / 9806.65 AS g) AS peak
 CROSS JOIN LATERAL (SELECT lpad(to_hex(((round((peak.g * sin(2 * pi() * 24.5 * k / 4000) * 100 + 7) * 8388608 / 1200)::bigint
                               % 16777216) + 16777216) % 16777216), 6, '0') AS h) AS c
