@@ -3,6 +3,7 @@
 // type 4 the three acceleration axes.
 
 #include "adapters/adapter_frame.h"
+#include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
 #include "pipeline/DataBearing.h"
@@ -44,6 +45,7 @@ bool DataParsing::computeModule5(DataMotor* motor, DataBearing* bearing) {
         return false;
     }
     const uint32_t option = option_word(module->config, bearing->type_bearing);
+    const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
     const auto gathered = adapters::three_axis_waveforms(*this);
     if (!gathered) return false;
     const adapters::Waveforms& waves = *gathered;
@@ -60,7 +62,7 @@ bool DataParsing::computeModule5(DataMotor* motor, DataBearing* bearing) {
         *logger, "vibro_zt430_4_pd", packet_id,
         [&] {
             vibro_zt430_4_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, fd, p, &geometry, &sensitivities,
-                             limits.data(), option, &table, &lines, &frm, &harmonics[0], &harmonics[1],
+                             limits.data(), option, level_gate, &table, &lines, &frm, &harmonics[0], &harmonics[1],
                              &harmonics[2], &imbalance, defect_table.data(), &fault, &status_bits);
         },
         [&] {
@@ -71,6 +73,7 @@ bool DataParsing::computeModule5(DataMotor* motor, DataBearing* bearing) {
             adapters::write_three_axis_lines(*this, harmonics, imbalance);
         });
     if (!done) return false;
+    adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
     adapters::append_module_result(*this, std::move(result), fault, status_bits);
     return true;
 }

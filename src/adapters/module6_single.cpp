@@ -1,6 +1,7 @@
 // Adapter of one vibration axis: an axis of a multichannel module of type
 // 6, whose axes are channels of their own, or the axis of module type 12.
 #include "adapters/adapter_frame.h"
+#include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
 #include "pipeline/DataBearing.h"
@@ -48,6 +49,7 @@ bool DataParsing::computeModule6_single(DataMotor* motor, DataBearing* bearing) 
         return false;
     }
     const uint32_t option = option_word(module->config, bearing->type_bearing);
+    const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
     const auto gathered = adapters::gather_waveforms(*this, "xy", {axis.letter});
     if (!gathered) return false;
     const adapters::Waveforms& waves = *gathered;
@@ -63,9 +65,9 @@ bool DataParsing::computeModule6_single(DataMotor* motor, DataBearing* bearing) 
     const bool done = guarded_module_call(
         *logger, "vibro_zt430_2_single_pd", packet_id,
         [&] {
-            vibro_zt430_2_single_pd(waves.axes[0], waves.n, fd, p, &geometry, &g_del, limits.data(), option, &table,
-                                    &lines, &frm, &harmonics, &imbalance, defect_table.data(), &fault,
-                                    &status_bits);
+            vibro_zt430_2_single_pd(waves.axes[0], waves.n, fd, p, &geometry, &g_del, limits.data(), option,
+                                    level_gate, &table, &lines, &frm, &harmonics, &imbalance, defect_table.data(),
+                                    &fault, &status_bits);
         },
         [&] {
             parsing_TimeSignalData_1x(table, run_values);
@@ -75,6 +77,7 @@ bool DataParsing::computeModule6_single(DataMotor* motor, DataBearing* bearing) 
             adapters::write_rotor_and_bearing(*this, lines, bearing->type_bearing);
         });
     if (!done) return false;
+    adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
     adapters::append_module_result(*this, std::move(result), fault, status_bits);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "numeric/vibration_parameters/vibration_parameters.h"
 #include "modules/vibro_common/axis_lines.h"
 #include "modules/vibro_common/frame.h"
+#include "modules/vibro_common/level_gate.h"
 #include "modules/vibro_common/option_word.h"
 
 namespace vibro_common {
@@ -18,7 +19,6 @@ namespace {
 namespace nc = numeric::coder;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kLevelGate = 0.6;
 
 bool has_sensor_check(axis_sensor s) { return s != axis_sensor::iis3dwb; }
 
@@ -168,18 +168,15 @@ void evaluate(const axis_packet<A>& packet, axis_results<A>& r) {
     nc::d_table_table(accTables, velTables, dspTables, r.table);
 
     double e = 0.0;
+    bool below = false;
     double lineFlags[A][3] = {};
     double frm = kNaN;
     if ((packet.config & kStatisticsOnly) == 0) {
         double f[A];
-        double bandRms[A];
-        for (int k = 0; k < A; ++k) {
-            f[k] = rotor_frequency(axes[k].vel, packet.fd, mode, packet.p);
-            bandRms[k] = velTables[k].data.values[7];  // rms_cf_4, 10-990 Hz
-        }
+        for (int k = 0; k < A; ++k) f[k] = rotor_frequency(axes[k].vel, packet.fd, mode, packet.p);
         e = disagreement<A>(f);
-        const double level = root_sum_square(bandRms, A);
-        if (e != 0.0 || !passes_gate(level, kLevelGate)) {
+        below = below_gate(vibration_level(r.table), running_level_gate(packet.level_gate, kAxisLevelGate));
+        if (e != 0.0 || below) {
             frm = 0.0;
         } else {
             const double dt = 1.0 / packet.fd;
@@ -207,6 +204,7 @@ void evaluate(const axis_packet<A>& packet, axis_results<A>& r) {
         r.fault = r.bits != 0 ? 1u : 0u;
     }
     if (e != 0.0) r.bits |= 0x100u;
+    if (below) r.bits |= kBelowRunningLevel;
     for (int k = 0; k < A; ++k) r.bits |= rotor_line_bits(k, lineFlags[k]);
     r.frm = frm;
 }

@@ -36,6 +36,7 @@ struct axis_packet {
     double scale[A];  // sensitivity (mV/g) per axis, or the full scale (g) of each axis
     const double* limits;
     std::uint32_t config;
+    double level_gate;  // the caller's running-level gate, mm/s (level_gate.h)
 };
 
 // Where the results go: the entry's own records.
@@ -53,7 +54,9 @@ struct axis_outputs {
 
 // Every output is written on every call. A packet whose N, fd or scale
 // cannot be used gives the statistics-only outputs with a table of NaN
-// statistics, fault 0 and status word 0.
+// statistics, fault 0 and status word 0. A level below the gate (the
+// caller's, else 0.6 mm/s) gives rotor frequency 0 and the status bit
+// kBelowRunningLevel.
 template <int A>
 void evaluate_axes(const axis_packet<A>& packet, const axis_outputs<A>& outputs);
 

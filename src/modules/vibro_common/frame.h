@@ -1,6 +1,7 @@
-// The frame every vibration entry follows: velocity units, the vibration
-// level and its gate, the checks of the caller's numbers, the output table
-// of a call that cannot be evaluated, and the rotor-line status bits.
+// The frame every vibration entry follows: velocity units, root sums of
+// squares, the checks of the caller's numbers, the output table of a call
+// that cannot be evaluated, and the rotor-line status bits. The running-level
+// gate has a header of its own (level_gate.h).
 #pragma once
 
 #include <cstdint>
@@ -22,10 +23,6 @@ void to_mm(const array<double, 2>& v, array<double, 2>& out);
 // The vibration level of the axes' band RMS values and the vector sum of
 // the axes' line amplitudes.
 double root_sum_square(const double* values, int count);
-
-// The level gate: a level below the limit stops the evaluation, a NaN level
-// does not.
-inline bool passes_gate(double level, double limit) { return !(level < limit); }
 
 // Checks of the caller's numbers before any is used. A sample count is a
 // finite whole number of at least 1 equal to its row's length; a rate is

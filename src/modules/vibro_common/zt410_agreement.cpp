@@ -5,6 +5,7 @@
 
 #include "numeric/stats/extrema.h"
 #include "numeric/stats/sorting.h"
+#include "modules/vibro_common/level_gate.h"
 #include "modules/vibro_common/option_word.h"
 
 namespace vibro_common {
@@ -12,7 +13,6 @@ namespace {
 
 namespace nc = numeric::coder;
 
-constexpr double kLevelGate = 1.2;
 constexpr double kAgreementPercent = 1.0;
 
 } // namespace
@@ -42,13 +42,12 @@ agreement_flags agree(const axes_estimate &axes, double P2, motor_speed &m) {
           e_motor > kAgreementPercent ? 1.0 : 0.0};
 }
 
-bool passes_exits(double level, double weak_line, const agreement_flags &flags,
-                  motor_speed &m) {
+bool passes_exits(double level, double gate, double weak_line,
+                  const agreement_flags &flags, motor_speed &m) {
   double value;
   if (flags.axis_spread != 0.0 && flags.motor_disagreement != 0.0) {
-    value =
-        level >= kLevelGate ? std::numeric_limits<double>::quiet_NaN() : 0.0;
-  } else if (level < kLevelGate || weak_line != 0.0) {
+    value = level >= gate ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+  } else if (below_gate(level, gate) || weak_line != 0.0) {
     value = 0.0;
   } else {
     return true;

@@ -34,11 +34,11 @@ axes_estimate combine_axes(const double f[3], std::uint32_t config);
 // spread, the axes give slip, F and speed.
 agreement_flags agree(const axes_estimate &axes, double P2, motor_speed &motor);
 
-// The exits after the agreement test, given the vibration level (mm/s) and
-// the weak-line flag of the motor estimate; true when the evaluation goes
-// on. An exit sets FREAL, F, SAD and SPEED to 0, or to NaN when both flags
-// are set at a level of 1.2 mm/s or more.
-bool passes_exits(double level, double weak_line, const agreement_flags &flags,
-                  motor_speed &motor);
+// The exits after the agreement test, given the vibration level and the
+// running-level gate (mm/s) and the weak-line flag of the motor estimate;
+// true when the evaluation goes on. An exit sets FREAL, F, SAD and SPEED to
+// 0, or to NaN when both flags are set at a level at or above the gate.
+bool passes_exits(double level, double gate, double weak_line,
+                  const agreement_flags &flags, motor_speed &motor);
 
 } // namespace vibro_common

@@ -13,6 +13,7 @@
 #include "numeric/vibration_parameters/vibration_parameters.h"
 #include "modules/vibro_common/axis_lines.h"
 #include "modules/vibro_common/frame.h"
+#include "modules/vibro_common/level_gate.h"
 #include "modules/vibro_common/option_word.h"
 #include "modules/vibro_common/zt410_agreement.h"
 
@@ -38,6 +39,7 @@ struct zt410_results {
   double zero_windows[3] = {0.0, 0.0, 0.0};
   agreement_flags agreement{0.0, 0.0};
   double weak_line = 0.0;
+  bool below_running_level = false;
   double line_flags[3][3] = {};
 };
 
@@ -72,10 +74,9 @@ void convert(const zt410_packet &p, int k, axis_signals &s) {
   }
 }
 
-// Converts and integrates the axes and builds the table; the band RMS
-// values of the velocities go to bandRms.
+// Converts and integrates the axes and builds the table.
 void axis_statistics(const zt410_packet &p, axis_signals *axes,
-                     zt410_results &r, double bandRms[3]) {
+                     zt410_results &r) {
   nc::table accTables[3];
   nc::b_table velTables[3];
   nc::c_table dspTables[3];
@@ -89,7 +90,6 @@ void axis_statistics(const zt410_packet &p, axis_signals *axes,
       nc::paramData_v_zt410_3(axes[k].acc, axes[k].vel, axes[k].dsp, p.Lv, p.fv,
                               accTables[k], velTables[k], dspTables[k]);
     }
-    bandRms[k] = velTables[k].data.values[7]; // rms_cf_4, 10-990 Hz
   }
   nc::d_table_table(accTables, velTables, dspTables, r.table);
 }
@@ -160,7 +160,7 @@ void measure(const zt410_packet &p, const array<double, 2> &m,
 }
 
 void evaluate(const zt410_packet &p, const axis_signals *axes,
-              const double bandRms[3], zt410_results &r) {
+              zt410_results &r) {
   array<double, 2> magnet = *p.magnet;
   array<double, 2> m;
   nc::dell_null_data(magnet, p.Lm, m);
@@ -180,8 +180,10 @@ void evaluate(const zt410_packet &p, const axis_signals *axes,
                                            p.config, f, amplitudes, levels);
   }
   r.agreement = agree(combine_axes(f, p.config), p.P2, r.motor);
-  if (!passes_exits(root_sum_square(bandRms, 3), r.weak_line, r.agreement,
-                    r.motor))
+  const double level = vibration_level(r.table);
+  const double gate = running_level_gate(p.level_gate, kZt410LevelGate);
+  r.below_running_level = below_gate(level, gate);
+  if (!passes_exits(level, gate, r.weak_line, r.agreement, r.motor))
     return;
   measure(p, m, axes, r);
 }
@@ -195,13 +197,15 @@ void status(zt410_model model, const zt410_results &r, std::uint32_t *fault,
       L[2][0], L[2][1], L[2][2]};
   if (model != zt410_model::lis344) {
     nc::status_vector_fun_all(diagnostics, fault, bits);
-    return;
+  } else {
+    // The LIS344 axes also report their all-zero windows, ahead of the rest.
+    std::array<double, 15> flags = {r.zero_windows[0], r.zero_windows[1],
+                                    r.zero_windows[2]};
+    std::copy(diagnostics.begin(), diagnostics.end(), flags.begin() + 3);
+    nc::status_vector_fun_all(flags, fault, bits);
   }
-  // The LIS344 axes also report their all-zero windows, ahead of the rest.
-  std::array<double, 15> flags = {r.zero_windows[0], r.zero_windows[1],
-                                  r.zero_windows[2]};
-  std::copy(diagnostics.begin(), diagnostics.end(), flags.begin() + 3);
-  nc::status_vector_fun_all(flags, fault, bits);
+  if (r.below_running_level)
+    *bits |= kBelowRunningLevel;
 }
 
 void write(const zt410_results &r, const zt410_outputs &out) {
@@ -239,10 +243,9 @@ void evaluate_zt410(const zt410_packet &p, const zt410_outputs &out) {
               r.table);
   } else {
     axis_signals axes[3];
-    double bandRms[3];
-    axis_statistics(p, axes, r, bandRms);
+    axis_statistics(p, axes, r);
     if ((p.config & kStatisticsOnly) == 0 && magnet_usable(p))
-      evaluate(p, axes, bandRms, r);
+      evaluate(p, axes, r);
   }
   status(p.model, r, out.fault, out.bits);
   write(r, out);

@@ -36,6 +36,7 @@ struct zt410_packet {
     double P2;
     bearing_geometry geometry;
     std::uint32_t config;
+    double level_gate;  // the caller's running-level gate, mm/s (level_gate.h)
 };
 
 struct zt410_outputs {
@@ -57,7 +58,9 @@ struct zt410_outputs {
 // Every output is written on every call. Axes whose count, rate or divisors
 // cannot be used give a table of NaN statistics and the statistics-only
 // outputs; a magnet channel whose count or rate cannot be used gives the
-// statistics-only outputs beside a computed table.
+// statistics-only outputs beside a computed table. Once the motor estimate
+// has given a supply frequency, a level below the gate (the caller's, else
+// 1.2 mm/s) sets the status bit kBelowRunningLevel.
 void evaluate_zt410(const zt410_packet& packet, const zt410_outputs& outputs);
 
 }  // namespace vibro_common

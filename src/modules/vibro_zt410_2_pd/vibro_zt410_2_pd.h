@@ -26,15 +26,16 @@ using struct4_T = vibro_common::rotor_lines;
 
 // magnet (1 x Lm) and x, y, z (1 x Lv) are raw counts; their NaN samples are
 // set to 0 in place. g_del the divisor of each axis, ku the gain divisor,
-// POWER and P2 from the motor record, CONFIG the option word; the outputs
-// after them.
+// POWER and P2 from the motor record, CONFIG the option word, level_gate the
+// running-level gate in mm/s (0: the built-in 1.2 mm/s); the outputs after
+// them.
 void vibro_zt410_2_pd(coder::array<double, 2>& magnet, coder::array<double, 2>& x, coder::array<double, 2>& y,
-                      coder::array<double, 2>& z, double Lv, double Lm, const struct0_T* g_del, double ku,
-                      double POWER, double P2, const struct1_T* bearing, std::uint32_t CONFIG,
-                      vibro_zt410_2_pd_ns::d_table* table, struct3_T* bearing_result, double* FREAL,
-                      double* Amp_Freal, double* FRM, double* SAD, double* SPEED, struct4_T* AFRM_X,
-                      struct4_T* AFRM_Y, struct4_T* AFRM_Z, struct0_T* IMBALANCE, double side_lines_1[4],
-                      double side_lines_2[4], std::uint32_t* module_fault, std::uint32_t* module_status_bits);
+                      coder::array<double, 2>& z, double Lv, double Lm, const struct0_T* g_del, double ku, double POWER,
+                      double P2, const struct1_T* bearing, std::uint32_t CONFIG, double level_gate,
+                      vibro_zt410_2_pd_ns::d_table* table, struct3_T* bearing_result, double* FREAL, double* Amp_Freal,
+                      double* FRM, double* SAD, double* SPEED, struct4_T* AFRM_X, struct4_T* AFRM_Y, struct4_T* AFRM_Z,
+                      struct0_T* IMBALANCE, double side_lines_1[4], double side_lines_2[4], std::uint32_t* module_fault,
+                      std::uint32_t* module_status_bits);
 
 void vibro_zt410_2_pd_initialize();
 void vibro_zt410_2_pd_terminate();

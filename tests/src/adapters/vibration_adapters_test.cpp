@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "modules/vibro_common/level_gate.h"
 #include "pipeline/DataParsing.h"
+#include "src/adapters/level_gate_line.h"
 #include "src/adapters/vibration_rows.h"
 #include "support/packet_road.h"
 
@@ -429,6 +431,7 @@ TEST_F(VibrationAdapters, SettingsPrecedence) {
     };
     const std::string g500 = row_setting("g_del", 500), g_half = row_setting("g_del", 0.5),
                       g800 = row_setting("g_del", 800), fd800 = row_setting("fd", 800),
+                      fd3920 = row_setting("fd", 3920),
                       fd3920_fs2 = "[{\"name_param\": \"fd\", \"value\": 3920}, {\"name_param\": \"FS\", \"value\": 2}]";
     const Case cases[] = {
         {"6: packet settings replace a row sensitivity below 1", kAdapters[1], {{"x", g_half}, {"y", g_half}},
@@ -441,6 +444,8 @@ TEST_F(VibrationAdapters, SettingsPrecedence) {
          {{"g_del", "x", 400}, {"g_del", "y", 400}, {"g_del", "z", 400}}, kFd, 100.0 / 400},
         {"7: packet settings replace the row fd while FS is missing", kAdapters[2],
          {{"x", fd800}, {"y", fd800}, {"z", fd800}}, {{"FS", "", 8}, {"fd", "", 3920}}, 3920, 2.0},
+        {"7: a packet setting of 0 leaves the row fd as it is", kAdapters[2],
+         {{"x", fd3920}, {"y", fd3920}, {"z", fd3920}}, {{"FS", "", 2}, {"fd", "", 0}}, 3920, 0.5},
         {"7: row fd and FS keep the packet settings out", kAdapters[2],
          {{"x", fd3920_fs2}, {"y", fd3920_fs2}, {"z", fd3920_fs2}}, {{"FS", "", 16}, {"fd", "", 1000}}, 3920, 0.5},
         {"12: a packet setting of the channel's name replaces a row sensitivity below 1", kAdapters[3],
@@ -597,6 +602,102 @@ TEST_F(VibrationAdapters, LimitsOfTheDefectRules) {
             EXPECT_EQ(parsing->defects, limited ? none : warning);
             ++id;
         }
+    }
+}
+
+// The running-level gate of every vibration adapter: a machine at 0.3 mm/s
+// is stopped by the built-in gate of 0.6 mm/s, which the status word and one
+// log line say; a gate of 0.1 mm/s from MODULE_PARAM has it evaluated.
+class LevelGateAdapters : public VibrationAdapters, public testing::WithParamInterface<Adapter> {
+protected:
+    void level_gate_param(int type_mod, double value, int type_param = 0) {
+        database.exec("INSERT INTO module_param (name, value, type_module, type_param, module_revision, "
+                      "type_settings, sub_1_packet) VALUES ('level_gate', " + std::to_string(value) + ", " +
+                      std::to_string(type_mod) + ", " + std::to_string(type_param) + ", 1, 1, '')");
+    }
+};
+
+TEST_P(LevelGateAdapters, QuietMachineStoppedByDefaultAndEvaluatedUnderTheSetting) {
+    const Adapter& a = GetParam();
+    for (const bool lowered : {false, true}) {
+        SCOPED_TRACE(lowered ? "gate 0.1 mm/s" : "no setting");
+        const int id = lowered ? 1101 : 1100;
+        if (lowered) level_gate_param(a.type_mod, 0.1);
+        packet(id, a.source, a.type_mod, a.type_param);
+        insert_quiet_rows(database, id, a, 0.3);
+        std::unique_ptr<DataParsing> parsing;
+        const GateLines line = gate_lines(run_log(id, parsing));
+        ASSERT_EQ(parsing->results.size(), 1u);
+        const calc_result& result = parsing->results[0];
+        const auto& v = result.values;
+        EXPECT_EQ(result.status_calc, 0u);
+        if (!lowered) {
+            EXPECT_EQ(v.at("FRM"), 0.0f);
+            EXPECT_TRUE(std::isnan(v.at("BEARING_OUTER_RING")));
+            EXPECT_TRUE(std::isnan(v.at(a.one_axis ? "IMBALANCE" : "IMBALANCE_X")));
+            EXPECT_EQ(result.status_vector, vibro_common::kBelowRunningLevel);
+            EXPECT_EQ(line.count, 1);
+            EXPECT_NEAR(line.level, 0.3, 0.011);
+            EXPECT_EQ(line.gate, "0.60");
+        } else {
+            EXPECT_NEAR(v.at("FRM"), kRotor, 0.01);
+            EXPECT_FALSE(std::isnan(v.at("BEARING_OUTER_RING")));
+            const double expected = velocity(amplitude_for_level(0.3, a.axes), kRotor);
+            EXPECT_NEAR(v.at(a.one_axis ? "IMBALANCE" : "IMBALANCE_X"), expected, 0.03 * expected);
+            EXPECT_EQ(result.status_vector, 0u);
+            EXPECT_EQ(line.count, 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, LevelGateAdapters, testing::ValuesIn(kAdapters),
+                         [](const testing::TestParamInfo<Adapter>& info) {
+                             return "type_" + std::to_string(info.param.type_mod);
+                         });
+
+// Where the gate comes from: the packet settings (any sub-channel text)
+// before the module parameters of the packet's type or of every type; a
+// packet setting of 0 or NaN is no setting, so the module parameters are
+// read; a value of 0 or below that reaches the module is its built-in gate.
+TEST_F(LevelGateAdapters, SettingFromThePacketSettingsThenTheModuleParameters) {
+    const Adapter& a = kAdapters[3];  // type 12, one axis
+    struct Case {
+        const char* name;
+        std::vector<PacketSetting> packet;
+        std::vector<std::pair<double, int>> module_params;  // value and packet type
+        const char* gate;  // as logged when the gate stops the packet; "" evaluated
+    };
+    const Case cases[] = {
+        {"packet setting", {{"level_gate", "vibro_x", 0.1}}, {}, ""},
+        {"packet setting before the module parameters", {{"level_gate", "", 0.2}}, {{5, 0}}, ""},
+        {"the module parameters lose to a raised packet setting", {{"level_gate", "", 2}}, {{0.1, 0}}, "2.00"},
+        {"packet setting 0 is none", {{"level_gate", "", 0}}, {{0.1, 0}}, ""},
+        {"module parameter of the packet's type", {}, {{0.1, 1}}, ""},
+        {"module parameter of another packet type", {}, {{0.1, 2}}, "0.60"},
+        {"negative packet setting: the built-in gate", {{"level_gate", "", -1}}, {{0.1, 0}}, "0.60"},
+    };
+    int id = 1200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        database.exec("DELETE FROM module_param WHERE name = 'level_gate'");
+        for (const auto& [value, type_param] : c.module_params) level_gate_param(a.type_mod, value, type_param);
+        packet(id, a.source, a.type_mod, a.type_param, 0, packet_settings(c.packet));
+        insert_quiet_rows(database, id, a, 0.3);
+        std::unique_ptr<DataParsing> parsing;
+        const GateLines line = gate_lines(run_log(id, parsing));
+        ASSERT_EQ(parsing->results.size(), 1u);
+        const calc_result& result = parsing->results[0];
+        if (*c.gate == 0) {
+            EXPECT_NEAR(result.values.at("FRM"), kRotor, 0.01);
+            EXPECT_EQ(result.status_vector, 0u);
+            EXPECT_EQ(line.count, 0);
+        } else {
+            EXPECT_EQ(result.values.at("FRM"), 0.0f);
+            EXPECT_EQ(result.status_vector, vibro_common::kBelowRunningLevel);
+            EXPECT_EQ(line.count, 1);
+            EXPECT_EQ(line.gate, c.gate);
+        }
+        ++id;
     }
 }
 

@@ -129,25 +129,30 @@ TEST(Zt410Agreement, ExitsBeforeMeasuring) {
   struct Case {
     const char *what;
     double level;
+    double gate;
     double weak_line;
     agreement_flags flags;
     bool goes_on;
     double value; // FREAL, F, SAD and SPEED after an exit
   };
   const Case cases[] = {
-      {"both flags at 1.2 mm/s", 1.2, 0, {1, 1}, false, kNaN},
-      {"both flags above, weak line", 3.0, 1, {1, 1}, false, kNaN},
-      {"both flags at 1.19 mm/s", 1.19, 0, {1, 1}, false, 0.0},
-      {"both flags, NaN level", kNaN, 0, {1, 1}, false, 0.0},
-      {"one flag at 1.2 mm/s", 1.2, 0, {1, 0}, true, 0.0},
-      {"one flag, NaN level", kNaN, 0, {0, 1}, true, 0.0},
-      {"level 1.19 mm/s", 1.19, 0, {0, 0}, false, 0.0},
-      {"weak line", 1.2, 1, {0, 0}, false, 0.0},
-      {"NaN weak line", 1.2, kNaN, {0, 1}, false, 0.0},
+      {"both flags at 1.2 mm/s", 1.2, 1.2, 0, {1, 1}, false, kNaN},
+      {"both flags above, weak line", 3.0, 1.2, 1, {1, 1}, false, kNaN},
+      {"both flags at 1.19 mm/s", 1.19, 1.2, 0, {1, 1}, false, 0.0},
+      {"both flags, NaN level", kNaN, 1.2, 0, {1, 1}, false, 0.0},
+      {"one flag at 1.2 mm/s", 1.2, 1.2, 0, {1, 0}, true, 0.0},
+      {"one flag, NaN level", kNaN, 1.2, 0, {0, 1}, true, 0.0},
+      {"level 1.19 mm/s", 1.19, 1.2, 0, {0, 0}, false, 0.0},
+      {"weak line", 1.2, 1.2, 1, {0, 0}, false, 0.0},
+      {"NaN weak line", 1.2, 1.2, kNaN, {0, 1}, false, 0.0},
+      {"level 0.3 mm/s above a gate of 0.2", 0.3, 0.2, 0, {0, 0}, true, 0.0},
+      {"both flags at 0.3 mm/s, gate 0.2", 0.3, 0.2, 0, {1, 1}, false, kNaN},
+      {"level 2 mm/s under a gate of 5", 2.0, 5.0, 0, {0, 1}, false, 0.0},
   };
   for (const Case &c : cases) {
     motor_speed m = kMotor;
-    EXPECT_EQ(passes_exits(c.level, c.weak_line, c.flags, m), c.goes_on)
+    EXPECT_EQ(passes_exits(c.level, c.gate, c.weak_line, c.flags, m),
+              c.goes_on)
         << c.what;
     if (c.goes_on) {
       EXPECT_EQ(m.FREAL, kMotor.FREAL) << c.what;

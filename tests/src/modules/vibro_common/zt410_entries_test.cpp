@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "modules/vibro_common/level_gate.h"
 #include "src/modules/vibro_common/zt410_entries.h"
 
 namespace vibro_test {
@@ -139,11 +140,12 @@ TEST(Zt410_2, AxesAndMotorEstimateCombined) {
     double amplitude; // g on each axis; 0.01 g keeps the level under 1.2 mm/s
     std::uint32_t agreement_bits;
     double FREAL; // after the exits; 50 when the evaluation goes on
+    bool below_gate;
   };
   const Case cases[] = {
-      {"two highest decide", 0x2000, 0.1, 0x200, 50.0},
-      {"both flags at a high level", 0, 0.1, 0x300, NAN},
-      {"both flags at a low level", 0, 0.01, 0x300, 0.0},
+      {"two highest decide", 0x2000, 0.1, 0x200, 50.0, false},
+      {"both flags at a high level", 0, 0.1, 0x300, NAN, false},
+      {"both flags at a low level", 0, 0.01, 0x300, 0.0, true},
   };
   for (const Case &k : cases) {
     const std::vector<std::vector<double>> axes = {
@@ -154,6 +156,8 @@ TEST(Zt410_2, AxesAndMotorEstimateCombined) {
         zt410_call_of(zt410::model_2, axes, motor_magnet(), k.config);
     const zt410_outcome o = run(zt410::model_2, c);
     EXPECT_EQ(o.bits & 0x700u, k.agreement_bits) << k.what;
+    EXPECT_EQ((o.bits & vibro_common::kBelowRunningLevel) != 0, k.below_gate)
+        << k.what;
     EXPECT_TRUE(std::isfinite(o.Amp_Freal)) << k.what;
     if (std::isnan(k.FREAL)) {
       for (double v : {o.FREAL, o.FRM, o.SAD, o.SPEED})

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "modules/vibro_common/level_gate.h"
 #include "src/modules/vibro_common/axis_entries.h"
 
 namespace vibro_test {
@@ -42,11 +43,12 @@ TEST(VibroZt430_4, LevelGate) {
             EXPECT_EQ(o.frm, 0.0);
             EXPECT_TRUE(std::isnan(o.lines[0].first));
             EXPECT_EQ(o.defects[0], 0u);
+            EXPECT_EQ(o.bits, vibro_common::kBelowRunningLevel);
         } else {
             EXPECT_NEAR(o.frm, 25.0, 1e-9);
             EXPECT_FALSE(std::isnan(o.lines[0].first));
+            EXPECT_EQ(o.bits, 0u);
         }
-        EXPECT_EQ(o.bits, 0u);
     }
 }
 
