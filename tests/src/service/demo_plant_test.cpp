@@ -4,6 +4,7 @@
 // notification.
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -183,6 +184,9 @@ TEST(DemoPlant, ElectricalValuesTrendsAndRemainingLife) {
     // A packet past the stop id spares the loop its idle pause before stopping.
     db.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date) VALUES (" +
             std::to_string(last + 1) + ", 9999, 8, 0, LOCALTIMESTAMP)");
+    // One thread for the service: the tests run side by side on every core
+    // already (its results do not depend on the thread count).
+    setenv("OMP_NUM_THREADS", "1", 1);
     ServiceProcess service({"-name", db.name(), "-s", "1", "-stop", std::to_string(last + 1)});
     ASSERT_EQ(service.wait(300s), 0) << service.output();
 
