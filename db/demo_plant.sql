@@ -254,7 +254,8 @@ CROSS JOIN LATERAL (SELECT 1.6 + 2.7 * (n / 20.0) ^ 2
 CROSS JOIN (VALUES ('x', 1.0), ('y', 0.55)) AS axis(letter, share)
 CROSS JOIN generate_series(0, 1023) AS k
 CROSS JOIN LATERAL (SELECT axis.share * level.v * sqrt(2) * 2 * pi() * 24.5 / 9806.65 AS g) AS peak
-CROSS JOIN LATERAL (SELECT lpad(to_hex(((round((peak.g * sin(2 * pi() * 24.5 * k / 4000) * 100 + 7) * 8388608 / 1200)::bigint
+CROSS JOIN LATERAL (SELECT peak.g * sin(2 * pi() * 24.5 * k / 4000) AS a) AS sample
+CROSS JOIN LATERAL (SELECT lpad(to_hex(((round((sample.a * 100 + 7) * 8388608 / 1200)::bigint
                               % 16777216) + 16777216) % 16777216), 6, '0') AS h) AS c
 GROUP BY n, axis.letter;
 

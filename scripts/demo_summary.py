@@ -44,7 +44,8 @@ def module_summary(module):
     if module.measurements not in (0, module.packets):
         packets += f" ({module.measurements} measurement{'s' if module.measurements != 1 else ''})"
     done = "all processed" if module.processed == module.packets else f"{module.processed} processed"
-    lines = [f"{place}: {module.kind} module {module.source} (type {module.type_module}), {packets}, {done}"]
+    module_name = f"{module.kind} module".lstrip()
+    lines = [f"{place}: {module_name} {module.source} (type {module.type_module}), {packets}, {done}"]
     shown = [v for v in module.values if v.measured] or module.values
     if shown:
         described = [describe_value(v) for v in shown[:MOST_VALUES]]
@@ -71,7 +72,8 @@ def remaining_life_sentence(forecast):
     where = f"{value.place}: {number(value.latest)} now, alarm level {number(value.orange)}"
     if when is None:
         return f"Remaining life: the forecast of {value.name} does not reach its alarm level ({where})."
-    return f"Remaining life: {value.name} reaches its alarm level {when} ({where}, on {forecast.crossing_at:%Y-%m-%d})."
+    exact = f"{forecast.days_to_alarm():.1f} days after the newest measurement, on {forecast.crossing_at:%Y-%m-%d}"
+    return f"Remaining life: {value.name} reaches its alarm level {when} ({exact}; {where})."
 
 
 def main():

@@ -29,10 +29,11 @@ FORECAST_RECORD = struct.Struct("<qf")
 
 
 def module_kind(type_module):
+    """What a module type measures; empty for a type the demo does not know."""
     for types, kind in MODULE_KINDS:
         if type_module in types:
             return kind
-    return "module"
+    return ""
 
 
 def colour(value, green, yellow, orange):
@@ -149,15 +150,26 @@ def crossing_seconds(records, level):
     return None
 
 
-VALUES_SQL = """
+# A visualization with its place, read into a Value (and its stored
+# forecast last); NULL thresholds read as 0, as the service reads them.
+VALUE_SQL = """
 SELECT v.id, v.source, v.name_param, coalesce(a.name || ' / ' || cp.name, cp.name, ''),
-       v.green, v.yellow, v.orange, v.latest_raw_value, v.value_at,
-       v.latest_middle_value, v.latest_trend_value, v.latest_monotone_value, v.type_param
+       coalesce(v.green, 0), coalesce(v.yellow, 0), coalesce(v.orange, 0), v.latest_raw_value, v.value_at,
+       v.latest_middle_value, v.latest_trend_value, v.latest_monotone_value, v.type_param, v.rul_data
 FROM visualization v
 LEFT JOIN control_point cp ON cp.id = v.control_point_id
 LEFT JOIN aggregate a ON a.id = cp.aggregate_id
+"""
+
+VALUES_SQL = VALUE_SQL + """
 WHERE v.active AND v.latest_raw_value IS NOT NULL
 ORDER BY v.source, v.type_param <> 1, v.id
+"""
+
+FORECAST_SQL = VALUE_SQL + """
+WHERE v.trend AND EXISTS (SELECT 1 FROM result_base r WHERE r.visualization_id = v.id AND r.trend IS NOT NULL)
+ORDER BY v.rul_data IS NULL OR length(v.rul_data) = 0, v.id
+LIMIT 1
 """
 
 MODULES_SQL = """
@@ -217,17 +229,7 @@ def read_forecast(connection):
     a stored forecast, else the first one with stored trends; None when no
     value has been trended."""
     with connection.cursor() as cursor:
-        cursor.execute("""
-            SELECT v.id, v.source, v.name_param, coalesce(a.name || ' / ' || cp.name, cp.name, ''),
-                   v.green, v.yellow, v.orange, v.latest_raw_value, v.value_at,
-                   v.latest_middle_value, v.latest_trend_value, v.latest_monotone_value, v.type_param, v.rul_data
-            FROM visualization v
-            LEFT JOIN control_point cp ON cp.id = v.control_point_id
-            LEFT JOIN aggregate a ON a.id = cp.aggregate_id
-            WHERE v.trend AND EXISTS (SELECT 1 FROM result_base r
-                                      WHERE r.visualization_id = v.id AND r.trend IS NOT NULL)
-            ORDER BY v.rul_data IS NULL OR length(v.rul_data) = 0, v.id
-            LIMIT 1""")
+        cursor.execute(FORECAST_SQL)
         row = cursor.fetchone()
         if row is None:
             return None
