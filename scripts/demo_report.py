@@ -75,7 +75,7 @@ def draw_trend(ax, forecast):
     ax.set_ylabel(value.name)
     ax.xaxis.set_major_formatter(mdates.DateFormatter("%d %b"))
     ax.grid(True, color="0.9")
-    ax.legend(loc="upper left", fontsize=8, ncol=2)
+    ax.legend(loc="lower right", fontsize=8, ncol=2)
 
 
 def draw_bars(ax, values, kind):
