@@ -3,6 +3,7 @@
 
 #include "numeric/core/coder_array.h"
 #include "numeric/core/creal.h"
+#include "numeric/core/mains.h"
 #include "numeric/core/rt_nonfinite.h"
 
 namespace numeric {

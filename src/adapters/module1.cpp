@@ -99,6 +99,7 @@ bool DataParsing::computeModule1(DataMotor* motor, DataBearing* bearing) {
     }
     const uint32_t option = option_word(module->config, bearing->type_bearing);
     const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
+    const double supply_hz = adapters::supply_frequency(*this);
 
     auto gathered =
         adapters::gather_waveforms(*this, "xyz", {axis_map_1.at("x"), axis_map_1.at("y"), axis_map_1.at("z")});
@@ -126,8 +127,8 @@ bool DataParsing::computeModule1(DataMotor* motor, DataBearing* bearing) {
         *logger, "vibro_zt410_2_pd", packet_id,
         [&] {
             vibro_zt410_2_pd(magnet, waves.axes[0], waves.axes[1], waves.axes[2], waves.n, static_cast<double>(Lm),
-                             &sensitivities, ku, motor->power, motor->p2, &geometry, option, level_gate, &table, &lines,
-                             &estimate.FREAL, &estimate.Amp_Freal, &frm, &estimate.SAD, &estimate.SPEED,
+                             &sensitivities, ku, motor->power, motor->p2, &geometry, option, level_gate, supply_hz,
+                             &table, &lines, &estimate.FREAL, &estimate.Amp_Freal, &frm, &estimate.SAD, &estimate.SPEED,
                              &harmonics[0], &harmonics[1], &harmonics[2], &imbalance, estimate.side_lines_1,
                              estimate.side_lines_2, &fault, &status_bits);
         },

@@ -80,6 +80,7 @@ bool DataParsing::computeModule10(DataMotor* motor, DataBearing* bearing) {
     }
     const uint32_t option = option_word(module->config, bearing->type_bearing);
     const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
+    const double supply_hz = adapters::supply_frequency(*this);
 
     // Rows longer than the record give their first Lv (Lm) samples; the
     // module reads only magnet X.
@@ -113,10 +114,10 @@ bool DataParsing::computeModule10(DataMotor* motor, DataBearing* bearing) {
     const bool done = guarded_module_call(
         *logger, "vibro_zt410_3_pd", packet_id,
         [&] {
-            vibro_zt410_3_pd(magnet[0], magnet[1], magnet[2], axes[0], axes[1], axes[2], static_cast<double>(Lv),
-                             s.fv, static_cast<double>(Lm), s.fm, motor->power, motor->p2, &geometry, s.FS, option,
-                             level_gate, &table, &lines, &estimate.FREAL, &estimate.Amp_Freal, &frm, &estimate.SAD,
-                             &estimate.SPEED, &harmonics[0], &harmonics[1], &harmonics[2], &imbalance,
+            vibro_zt410_3_pd(magnet[0], magnet[1], magnet[2], axes[0], axes[1], axes[2], static_cast<double>(Lv), s.fv,
+                             static_cast<double>(Lm), s.fm, motor->power, motor->p2, &geometry, s.FS, option,
+                             level_gate, supply_hz, &table, &lines, &estimate.FREAL, &estimate.Amp_Freal, &frm,
+                             &estimate.SAD, &estimate.SPEED, &harmonics[0], &harmonics[1], &harmonics[2], &imbalance,
                              estimate.side_lines_1, estimate.side_lines_2, &fault, &status_bits);
         },
         [&] {

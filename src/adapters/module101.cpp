@@ -49,6 +49,7 @@ bool DataParsing::computeModule101(DataMotor* motor, DataBearing* bearing) {
         if (!adapters::kw870_fd_accepted(fd, *logger)) return false;
         const uint32_t option = option_word(module->config, bearing->type_bearing);
         const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
+        const double supply_hz = adapters::supply_frequency(*this);
         const auto gathered = adapters::three_axis_waveforms(*this);
         if (!gathered) return false;
         const adapters::Waveforms& waves = *gathered;
@@ -62,9 +63,9 @@ bool DataParsing::computeModule101(DataMotor* motor, DataBearing* bearing) {
             *logger, "vibro_kw870_4_pd", packet_id,
             [&] {
                 vibro_kw870_4_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, fd, motor->p2, g.d, g.D,
-                                 g.phi, g.n, limits.data(), option, level_gate, &table, &lines, &frm, &harmonics[0],
-                                 &harmonics[1], &harmonics[2], &imbalance, defect_table.data(), &fault,
-                                 &status_bits);
+                                 g.phi, g.n, limits.data(), option, level_gate, supply_hz, &table, &lines, &frm,
+                                 &harmonics[0], &harmonics[1], &harmonics[2], &imbalance, defect_table.data(),
+                                 &fault, &status_bits);
             },
             [&] {
                 parsing_TimeSignalData(table, run_values);

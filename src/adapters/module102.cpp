@@ -27,6 +27,7 @@ bool DataParsing::computeModule102(DataMotor* motor, DataBearing* bearing) {
         if (!adapters::kw870_fd_accepted(fd, *logger)) return false;
         const uint32_t option = option_word(module->config, bearing->type_bearing);
         const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
+        const double supply_hz = adapters::supply_frequency(*this);
         const auto gathered = adapters::gather_waveforms(*this, "x", {axis_map_1.at("x")});
         if (!gathered) return false;
         const adapters::Waveforms& waves = *gathered;
@@ -38,8 +39,9 @@ bool DataParsing::computeModule102(DataMotor* motor, DataBearing* bearing) {
         const bool done = guarded_module_call(
             *logger, "vibro_kw870_2_pd", packet_id,
             [&] {
-                vibro_kw870_2_pd(waves.axes[0], waves.n, fd, p, &geometry, limits.data(), option, level_gate, &table,
-                                 &lines, &frm, &harmonics, &imbalance, defect_table.data(), &fault, &status_bits);
+                vibro_kw870_2_pd(waves.axes[0], waves.n, fd, p, &geometry, limits.data(), option, level_gate, supply_hz,
+                                 &table, &lines, &frm, &harmonics, &imbalance, defect_table.data(), &fault,
+                                 &status_bits);
             },
             [&] {
                 parsing_TimeSignalData_1x(table, run_values);

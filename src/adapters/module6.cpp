@@ -25,6 +25,7 @@ bool DataParsing::computeModule6(DataMotor* motor, DataBearing* bearing) {
     }
     const uint32_t option = option_word(module->config, bearing->type_bearing);
     const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
+    const double supply_hz = adapters::supply_frequency(*this);
     if (const auto line = adapters::unequal_first_rows(raws, 2)) {
         logger->print(*line);
         return false;
@@ -47,8 +48,8 @@ bool DataParsing::computeModule6(DataMotor* motor, DataBearing* bearing) {
         *logger, "vibro_zt430_2_pd", packet_id,
         [&] {
             vibro_zt430_2_pd(waves.axes[0], waves.axes[1], waves.n, fd, p, &geometry, &sensitivities, limits.data(),
-                             option, level_gate, &table, &lines, &frm, &harmonics_x, &harmonics_y, &imbalance,
-                             defect_table.data(), &fault, &status_bits);
+                             option, level_gate, supply_hz, &table, &lines, &frm, &harmonics_x, &harmonics_y,
+                             &imbalance, defect_table.data(), &fault, &status_bits);
         },
         [&] {
             parsing_TimeSignalData_2x(table, run_values);

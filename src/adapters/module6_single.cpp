@@ -41,7 +41,8 @@ bool DataParsing::computeModule6_single(DataMotor* motor, DataBearing* bearing) 
     const double p = motor->p2;
     const double fd = setting({"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
     const SettingTest least = SettingTest::below(1.0);
-    struct1_T g_del{setting({"g_del", SettingChannel::axis(axis.letter), least, adapters::kAccelerationForm, kRawRows})};
+    struct1_T g_del{setting({"g_del", SettingChannel::axis(axis.letter), least, adapters::kAccelerationForm,
+    kRawRows})};
     if (least.missing(g_del.value))
         g_del.value = setting({"g_del", SettingChannel::named(axis.name), least, 0, kPacketSettings | kModuleParams});
     if (!adapters::usable_fd(fd) || !adapters::usable_sensitivity(g_del.value)) {
@@ -50,6 +51,7 @@ bool DataParsing::computeModule6_single(DataMotor* motor, DataBearing* bearing) 
     }
     const uint32_t option = option_word(module->config, bearing->type_bearing);
     const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
+    const double supply_hz = adapters::supply_frequency(*this);
     const auto gathered = adapters::gather_waveforms(*this, "xy", {axis.letter});
     if (!gathered) return false;
     const adapters::Waveforms& waves = *gathered;
@@ -66,8 +68,8 @@ bool DataParsing::computeModule6_single(DataMotor* motor, DataBearing* bearing) 
         *logger, "vibro_zt430_2_single_pd", packet_id,
         [&] {
             vibro_zt430_2_single_pd(waves.axes[0], waves.n, fd, p, &geometry, &g_del, limits.data(), option,
-                                    level_gate, &table, &lines, &frm, &harmonics, &imbalance, defect_table.data(),
-                                    &fault, &status_bits);
+                                    level_gate, supply_hz, &table, &lines, &frm, &harmonics, &imbalance,
+                                    defect_table.data(), &fault, &status_bits);
         },
         [&] {
             parsing_TimeSignalData_1x(table, run_values);

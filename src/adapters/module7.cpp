@@ -60,6 +60,7 @@ bool DataParsing::computeModule7(DataMotor* motor, DataBearing* bearing) {
     }
     const uint32_t option = option_word(module->config, bearing->type_bearing);
     const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
+    const double supply_hz = adapters::supply_frequency(*this);
     const auto gathered = adapters::three_axis_waveforms(*this);
     if (!gathered) return false;
     const adapters::Waveforms& waves = *gathered;
@@ -76,8 +77,8 @@ bool DataParsing::computeModule7(DataMotor* motor, DataBearing* bearing) {
         *logger, "vibro_zt430_3_pd", packet_id,
         [&] {
             vibro_zt430_3_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, s.fd, p, &geometry, s.FS,
-                             limits.data(), option, level_gate, &table, &lines, &frm, &harmonics[0], &harmonics[1],
-                             &harmonics[2], &imbalance, defect_table.data(), &fault, &status_bits);
+                             limits.data(), option, level_gate, supply_hz, &table, &lines, &frm, &harmonics[0],
+                             &harmonics[1], &harmonics[2], &imbalance, defect_table.data(), &fault, &status_bits);
         },
         [&] {
             parsing_TimeSignalData(table, run_values);

@@ -11,15 +11,17 @@
 namespace calc_modul_7Q_full_ns {
 namespace {
 
+// The rotor frequency of a four-pole motor on 50 Hz mains at no slip.
 constexpr double kRotorFrequency = 25.0;
 
 }  // namespace
 
-DefectFrequencies defect_frequencies(double D, double d, double n, double phi) {
+DefectFrequencies defect_frequencies(double D, double d, double n, double phi, numeric::Mains mains) {
+    const double rotor = numeric::supply_scaled(kRotorFrequency, mains);
     const double c = std::cos(phi);
     const double r = d / D;
-    return {kRotorFrequency * ((n / 2.0) * (1.0 - r * c)), kRotorFrequency * ((n / 2.0) * (1.0 + r * c)),
-            kRotorFrequency * ((1.0 - r * c) * 0.5), kRotorFrequency * ((D / d) * (1.0 - c * c * r))};
+    return {rotor * ((n / 2.0) * (1.0 - r * c)), rotor * ((n / 2.0) * (1.0 + r * c)), rotor * ((1.0 - r * c) * 0.5),
+            rotor * ((D / d) * (1.0 - c * c * r))};
 }
 
 double envelope_band_amplitude(const coder::array<double, 1>& es, const coder::array<double, 1>& F, double f) {
@@ -42,8 +44,8 @@ double zoom_band_amplitude(const coder::array<creal_T, 2>& z, double dt, double 
 
 void bearing_bands(const coder::array<double, 2>& x, double N, const char* band_method,
                    const std::int32_t band_method_size[2], double D, double d, double n, double phi, double fs,
-                   double* amp_bpfo, double* amp_bpfi, double* amp_ftf, double* amp_bsf) {
-    const DefectFrequencies f = defect_frequencies(D, d, n, phi);
+                   double* amp_bpfo, double* amp_bpfi, double* amp_ftf, double* amp_bsf, numeric::Mains mains) {
+    const DefectFrequencies f = defect_frequencies(D, d, n, phi, mains);
     if (text_is(band_method, band_method_size, "mode_bpf_envspectrum")) {
         coder::array<double, 1> es, F, envelope, t;
         numeric::coder::envspectrum(x, fs, es, F, envelope, t);
@@ -64,15 +66,16 @@ void bearing_bands(const coder::array<double, 2>& x, double N, const char* band_
 
 void mcsa_bpfio(const coder::array<double, 2>& x, double N, const char* band_method,
                 const std::int32_t band_method_size[2], double D, double d, double n, double phi, double* amp_bpfo,
-                double* amp_bpfi, double* amp_ftf, double* amp_bsf) {
-    bearing_bands(x, N, band_method, band_method_size, D, d, n, phi, 500.0, amp_bpfo, amp_bpfi, amp_ftf, amp_bsf);
+                double* amp_bpfi, double* amp_ftf, double* amp_bsf, numeric::Mains mains) {
+    bearing_bands(x, N, band_method, band_method_size, D, d, n, phi, 500.0, amp_bpfo, amp_bpfi, amp_ftf, amp_bsf,
+                  mains);
 }
 
 void b_mcsa_bpfio(const coder::array<double, 2>& x, double N, const char* band_method,
                   const std::int32_t band_method_size[2], double D, double d, double n, double phi,
-                  double* amp_bpfo, double* amp_bpfi, double* amp_ftf, double* amp_bsf) {
+                  double* amp_bpfo, double* amp_bpfi, double* amp_ftf, double* amp_bsf, numeric::Mains mains) {
     bearing_bands(x, N, band_method, band_method_size, D, d, n, phi, 10000.0, amp_bpfo, amp_bpfi, amp_ftf,
-                  amp_bsf);
+                  amp_bsf, mains);
 }
 
 }  // namespace calc_modul_7Q_full_ns

@@ -1,6 +1,6 @@
 // Current-signature bearing bands: the outer-ring, inner-ring, cage and
 // ball defect frequencies of the motor's bearing at a rotor frequency of
-// 25 Hz, and the current's amplitude at each of them.
+// 25 Hz (30 Hz on 60 Hz mains), and the current's amplitude at each of them.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,8 @@ struct DefectFrequencies {
 };
 
 // Pitch diameter D, ball diameter d, n rolling elements, contact angle phi.
-DefectFrequencies defect_frequencies(double D, double d, double n, double phi);
+DefectFrequencies defect_frequencies(double D, double d, double n, double phi,
+                                     numeric::Mains mains = numeric::Mains::hz50);
 
 // Largest envelope-spectrum amplitude at the points strictly within five
 // spectrum steps of f (NaN values skipped, the first of equals); NaN when no
@@ -33,14 +34,16 @@ double zoom_band_amplitude(const coder::array<creal_T, 2>& z, double dt, double 
 // (zoom DFT of the analytic signal, amperes times samples).
 void bearing_bands(const coder::array<double, 2>& x, double N, const char* band_method,
                    const std::int32_t band_method_size[2], double D, double d, double n, double phi, double fs,
-                   double* amp_bpfo, double* amp_bpfi, double* amp_ftf, double* amp_bsf);
+                   double* amp_bpfo, double* amp_bpfi, double* amp_ftf, double* amp_bsf,
+                   numeric::Mains mains = numeric::Mains::hz50);
 
 // Records of 500 Hz and of 10,000 Hz.
 void mcsa_bpfio(const coder::array<double, 2>& x, double N, const char* band_method,
                 const std::int32_t band_method_size[2], double D, double d, double n, double phi, double* amp_bpfo,
-                double* amp_bpfi, double* amp_ftf, double* amp_bsf);
+                double* amp_bpfi, double* amp_ftf, double* amp_bsf, numeric::Mains mains = numeric::Mains::hz50);
 void b_mcsa_bpfio(const coder::array<double, 2>& x, double N, const char* band_method,
                   const std::int32_t band_method_size[2], double D, double d, double n, double phi,
-                  double* amp_bpfo, double* amp_bpfi, double* amp_ftf, double* amp_bsf);
+                  double* amp_bpfo, double* amp_bpfi, double* amp_ftf, double* amp_bsf,
+                  numeric::Mains mains = numeric::Mains::hz50);
 
 }  // namespace calc_modul_7Q_full_ns

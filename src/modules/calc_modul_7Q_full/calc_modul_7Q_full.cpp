@@ -109,15 +109,18 @@ void calc_modul_7Q_full(const coder::array<double, 2>& ua, const coder::array<do
 
     const coder::array<double, 2>* const inputs[6] = {&ua, &ub, &uc, &ia, &ib, &ic};
     const std::optional<std::int32_t> record = record_kind(kind);
+    // The motor record's nominal supply frequency: 60 Hz mains for 60, 50 Hz
+    // for any other value.
+    const numeric::Mains mains = numeric::mains_of(motor->f_nom);
     if (evaluable(inputs, N) && record) {
         rebuild_missing_current(option_word, i_a, i_b, i_c);
         switch (*record) {
             case 21:
                 b_calc_modul_v(u_a, u_b, u_c, N, wiring, wiring_size, drive_mode, drive_mode_size, U_A, U_B, U_C,
-                               U_AB, U_BC, U_CA, U_0, voltage_harmonics, voltage_thd);
+                               U_AB, U_BC, U_CA, U_0, voltage_harmonics, voltage_thd, mains);
                 b_calc_modul_i(i_a, i_b, i_c, N, motor->p2, motor->power, bearing->D, bearing->d, bearing->n,
                                bearing->phi, option_word, &currents->I_A, &currents->I_B, &currents->I_C,
-                               current_thd, bearing_bands, status20, current_harmonics);
+                               current_thd, bearing_bands, status20, current_harmonics, mains);
                 wattmeter_power(wattmeter_scheme(option_word),
                                 {u_a, u_b, u_c, i_a, i_b, i_c, *U_A, *U_B, *U_C, *U_AB, *U_BC, currents->I_A,
                                  currents->I_B, currents->I_C},
@@ -125,12 +128,12 @@ void calc_modul_7Q_full(const coder::array<double, 2>& ua, const coder::array<do
                 break;
             case 4:
                 calc_modul_v(u_a, u_b, u_c, N, wiring, wiring_size, drive_mode, drive_mode_size, U_A, U_B, U_C,
-                             U_AB, U_BC, U_CA, U_0, voltage_harmonics, voltage_thd);
+                             U_AB, U_BC, U_CA, U_0, voltage_harmonics, voltage_thd, mains);
                 break;
             case 8:
                 calc_modul_i(i_a, i_b, i_c, N, motor->p2, motor->power, bearing->D, bearing->d, bearing->n,
                              bearing->phi, option_word, &currents->I_A, &currents->I_B, &currents->I_C,
-                             current_thd, bearing_bands, status20, current_harmonics);
+                             current_thd, bearing_bands, status20, current_harmonics, mains);
                 break;
             default: break;
         }

@@ -13,8 +13,9 @@
 
 namespace calc_modul_7Q_full_ns {
 
-// kind 4: voltages at 500 Hz; 8: currents at 500 Hz; 21: voltages, currents
-// and power at 10,000 Hz; any other kind (also one that is not a finite
+// motor->f_nom is the supply frequency the bands assume (60: 60 Hz mains,
+// any other value 50 Hz). kind 4: voltages at 500 Hz; 8: currents at
+// 500 Hz; 21: voltages, currents and power at 10,000 Hz; any other kind (also one that is not a finite
 // 32-bit number) computes nothing. The rows are evaluated only when all six
 // hold the same number n >= 1 of samples and 1 <= trunc(N) <= n; otherwise
 // only the status words are formed.

@@ -26,7 +26,8 @@ struct struct1_T {
     double phi;
 };
 
-// Motor: pole pairs, nominal supply frequency, rated speed, rated power.
+// Motor: pole pairs, nominal supply frequency (60: 60 Hz mains, any other
+// value 50 Hz), rated speed, rated power.
 struct struct2_T {
     double p2;
     double f_nom;

@@ -44,7 +44,8 @@ void replace_missing_rms(std::uint32_t option_word, double* I_A, double* I_B, do
 void evaluate_currents(const Member& member, const coder::array<double, 2>& a, const coder::array<double, 2>& b,
                        const coder::array<double, 2>& c, double N, double p2, double power, double D, double d,
                        double n, double phi, std::uint32_t option_word, double* I_A, double* I_B, double* I_C,
-                       struct4_T* thd, struct7_T* bands, std::uint32_t status20[20], struct8_T* harmonics) {
+                       struct4_T* thd, struct7_T* bands, std::uint32_t status20[20], struct8_T* harmonics,
+                       numeric::Mains mains) {
     char source[4], wiring[5], band_method[20], drive_mode[17];
     std::int32_t source_size[2], wiring_size[2], band_method_size[2], drive_mode_size[2];
     config_function_612_1(option_word, source, source_size, wiring, wiring_size, band_method, band_method_size,
@@ -60,7 +61,7 @@ void evaluate_currents(const Member& member, const coder::array<double, 2>& a, c
 
     if ((option_word & kNoBearingBandsBit) == 0) {
         bearing_bands(x, N, band_method, band_method_size, D, d, n, phi, member.fs, &bands->amp_bpfo,
-                      &bands->amp_bpfi, &bands->amp_ftf, &bands->amp_bsf);
+                      &bands->amp_bpfi, &bands->amp_ftf, &bands->amp_bsf, mains);
     } else {
         *bands = {rtNaN, rtNaN, rtNaN, rtNaN};
     }
@@ -68,13 +69,15 @@ void evaluate_currents(const Member& member, const coder::array<double, 2>& a, c
     double r[3];
     phase_harmonics(a, b, c, member.fs, member.nharm, harmonics, r);
     double percent[3];
-    distortion_percent(r, *harmonics, drive_mode, drive_mode_size, percent);
+    distortion_percent(r, *harmonics, drive_mode, drive_mode_size, percent, mains);
     thd->THD_I_A = percent[0];
     thd->THD_I_B = percent[1];
     thd->THD_I_C = percent[2];
 
     std::fill(status20, status20 + 20, 0u);
-    if (member.sideband_test) broken_rotor_bar_test(x, supply_estimate(x, p2, power), 1.0 / member.fs, status20);
+    if (member.sideband_test) {
+        broken_rotor_bar_test(x, supply_estimate(x, p2, power, mains), 1.0 / member.fs, status20);
+    }
 
     *I_A = rms_a;
     *I_B = rms_b;
@@ -94,12 +97,12 @@ std::uint32_t broken_rotor_bar_level(double L_lower, double L_upper) {
     return 0;
 }
 
-SupplyEstimate supply_estimate(const coder::array<double, 2>& x, double p2, double power) {
+SupplyEstimate supply_estimate(const coder::array<double, 2>& x, double p2, double power, numeric::Mains mains) {
     SupplyEstimate estimate{0.0, 0.0};
     double amplitude, rotor, rpm, torque, weak_line;
     numeric::coder::cal_param_ad_par(x, power, p2, static_cast<double>(samples_of(x)), 0u,
                                      numeric::coder::LowSupplyRule::keep, &estimate.f_s, &amplitude, &rotor,
-                                     &estimate.s, &rpm, &torque, &weak_line);
+                                     &estimate.s, &rpm, &torque, &weak_line, mains);
     return estimate;
 }
 
@@ -136,17 +139,19 @@ void combined_current(const coder::array<double, 2>& a, const coder::array<doubl
 void calc_modul_i(const coder::array<double, 2>& a, const coder::array<double, 2>& b,
                   const coder::array<double, 2>& c, double N, double p2, double power, double D, double d,
                   double n, double phi, std::uint32_t option_word, double* I_A, double* I_B, double* I_C,
-                  struct4_T* thd, struct7_T* bands, std::uint32_t status20[20], struct8_T* harmonics) {
+                  struct4_T* thd, struct7_T* bands, std::uint32_t status20[20], struct8_T* harmonics,
+                  numeric::Mains mains) {
     evaluate_currents({500.0, 5.0, true}, a, b, c, N, p2, power, D, d, n, phi, option_word, I_A, I_B, I_C, thd,
-                      bands, status20, harmonics);
+                      bands, status20, harmonics, mains);
 }
 
 void b_calc_modul_i(const coder::array<double, 2>& a, const coder::array<double, 2>& b,
                     const coder::array<double, 2>& c, double N, double p2, double power, double D, double d,
                     double n, double phi, std::uint32_t option_word, double* I_A, double* I_B, double* I_C,
-                    struct4_T* thd, struct7_T* bands, std::uint32_t status20[20], struct8_T* harmonics) {
+                    struct4_T* thd, struct7_T* bands, std::uint32_t status20[20], struct8_T* harmonics,
+                    numeric::Mains mains) {
     evaluate_currents({10000.0, 40.0, false}, a, b, c, N, p2, power, D, d, n, phi, option_word, I_A, I_B, I_C,
-                      thd, bands, status20, harmonics);
+                      thd, bands, status20, harmonics, mains);
 }
 
 }  // namespace calc_modul_7Q_full_ns

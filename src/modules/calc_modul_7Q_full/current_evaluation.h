@@ -19,12 +19,13 @@ double sideband_level(const creal_T& S0, const creal_T& S);
 std::uint32_t broken_rotor_bar_level(double L_lower, double L_upper);
 
 // Supply frequency f_s (Hz) and slip s of the motor estimate on the
-// combined current x read at 500 Hz, for p2 pole pairs.
+// combined current x read at 500 Hz, for p2 pole pairs on `mains`.
 struct SupplyEstimate {
     double f_s;
     double s;
 };
-SupplyEstimate supply_estimate(const coder::array<double, 2>& x, double p2, double power);
+SupplyEstimate supply_estimate(const coder::array<double, 2>& x, double p2, double power,
+                               numeric::Mains mains = numeric::Mains::hz50);
 
 // The levels of the sideband test at supply frequency f_s and slip s on the
 // analytic signal of x (sample interval dt): the strongest zoom-DFT values
@@ -45,14 +46,17 @@ void combined_current(const coder::array<double, 2>& a, const coder::array<doubl
 
 // 500 Hz records (with the motor estimate and the sideband test) and
 // 10,000 Hz records (the estimator reads its record at 500 Hz, so neither
-// runs there and status20 stays 0).
+// runs there and status20 stays 0). `mains` places the distortion window,
+// the bearing bands and the estimator's bands.
 void calc_modul_i(const coder::array<double, 2>& a, const coder::array<double, 2>& b,
                   const coder::array<double, 2>& c, double N, double p2, double power, double D, double d,
                   double n, double phi, std::uint32_t option_word, double* I_A, double* I_B, double* I_C,
-                  struct4_T* thd, struct7_T* bands, std::uint32_t status20[20], struct8_T* harmonics);
+                  struct4_T* thd, struct7_T* bands, std::uint32_t status20[20], struct8_T* harmonics,
+                  numeric::Mains mains = numeric::Mains::hz50);
 void b_calc_modul_i(const coder::array<double, 2>& a, const coder::array<double, 2>& b,
                     const coder::array<double, 2>& c, double N, double p2, double power, double D, double d,
                     double n, double phi, std::uint32_t option_word, double* I_A, double* I_B, double* I_C,
-                    struct4_T* thd, struct7_T* bands, std::uint32_t status20[20], struct8_T* harmonics);
+                    struct4_T* thd, struct7_T* bands, std::uint32_t status20[20], struct8_T* harmonics,
+                    numeric::Mains mains = numeric::Mains::hz50);
 
 }  // namespace calc_modul_7Q_full_ns

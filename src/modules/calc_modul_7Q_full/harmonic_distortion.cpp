@@ -36,10 +36,10 @@ void phase_harmonics(const coder::array<double, 2>& a, const coder::array<double
 }
 
 void distortion_percent(const double r[3], const struct8_T& h, const char* drive_mode,
-                        const std::int32_t drive_mode_size[2], double thd[3]) {
+                        const std::int32_t drive_mode_size[2], double thd[3], numeric::Mains mains) {
     const bool control = text_is(drive_mode, drive_mode_size, "frequency_control");
-    const double lo = control ? 10.0 : 49.6;
-    const double hi = control ? 60.0 : 50.4;
+    const double lo = control ? 10.0 : numeric::supply_scaled(49.6, mains);
+    const double hi = control ? 60.0 : numeric::supply_scaled(50.4, mains);
     const double f[3] = {h.harm_freq_a[0], h.harm_freq_b[0], h.harm_freq_c[0]};
     const double mean = ((f[0] + f[1]) + f[2]) / 3.0;
     const bool record_passes = lo < mean && mean < hi;

@@ -19,9 +19,11 @@ void phase_harmonics(const coder::array<double, 2>& a, const coder::array<double
 
 // Distortion in % of each phase, 100 * 10^(r/20), when its own fundamental
 // and the mean fundamental of the three lie strictly inside the window
-// (49.6, 50.4) Hz, or (10, 60) Hz for the drive mode "frequency_control";
-// NaN for a phase not evaluated.
+// (49.6, 50.4) Hz ((59.52, 60.48) Hz on 60 Hz mains), or (10, 60) Hz for the
+// drive mode "frequency_control" on either supply; NaN for a phase not
+// evaluated.
 void distortion_percent(const double r[3], const struct8_T& h, const char* drive_mode,
-                        const std::int32_t drive_mode_size[2], double thd[3]);
+                        const std::int32_t drive_mode_size[2], double thd[3],
+                        numeric::Mains mains = numeric::Mains::hz50);
 
 }  // namespace calc_modul_7Q_full_ns

@@ -22,7 +22,7 @@ void evaluate_voltages(const coder::array<double, 2>& a, const coder::array<doub
                        const std::int32_t wiring_size[2], const char* drive_mode,
                        const std::int32_t drive_mode_size[2], double fs, double nharm, double* U_A, double* U_B,
                        double* U_C, double* U_AB, double* U_BC, double* U_CA, double* U_0, struct8_T* harmonics,
-                       struct5_T* thd) {
+                       struct5_T* thd, numeric::Mains mains) {
     *U_A = *U_B = *U_C = *U_AB = *U_BC = *U_CA = 0.0;
     if (text_is(wiring, wiring_size, "three")) {
         *U_AB = rms(a, N);
@@ -46,7 +46,7 @@ void evaluate_voltages(const coder::array<double, 2>& a, const coder::array<doub
     double r[3];
     phase_harmonics(a, b, c, fs, nharm, harmonics, r);
     double percent[3];
-    distortion_percent(r, *harmonics, drive_mode, drive_mode_size, percent);
+    distortion_percent(r, *harmonics, drive_mode, drive_mode_size, percent, mains);
     thd->THD_U_A = percent[0];
     thd->THD_U_B = percent[1];
     thd->THD_U_C = percent[2];
@@ -56,18 +56,18 @@ void calc_modul_v(const coder::array<double, 2>& a, const coder::array<double, 2
                   const coder::array<double, 2>& c, double N, const char* wiring, const std::int32_t wiring_size[2],
                   const char* drive_mode, const std::int32_t drive_mode_size[2], double* U_A, double* U_B,
                   double* U_C, double* U_AB, double* U_BC, double* U_CA, double* U_0, struct8_T* harmonics,
-                  struct5_T* thd) {
+                  struct5_T* thd, numeric::Mains mains) {
     evaluate_voltages(a, b, c, N, wiring, wiring_size, drive_mode, drive_mode_size, 500.0, 5.0, U_A, U_B, U_C,
-                      U_AB, U_BC, U_CA, U_0, harmonics, thd);
+                      U_AB, U_BC, U_CA, U_0, harmonics, thd, mains);
 }
 
 void b_calc_modul_v(const coder::array<double, 2>& a, const coder::array<double, 2>& b,
                     const coder::array<double, 2>& c, double N, const char* wiring,
                     const std::int32_t wiring_size[2], const char* drive_mode, const std::int32_t drive_mode_size[2],
                     double* U_A, double* U_B, double* U_C, double* U_AB, double* U_BC, double* U_CA, double* U_0,
-                    struct8_T* harmonics, struct5_T* thd) {
+                    struct8_T* harmonics, struct5_T* thd, numeric::Mains mains) {
     evaluate_voltages(a, b, c, N, wiring, wiring_size, drive_mode, drive_mode_size, 10000.0, 40.0, U_A, U_B, U_C,
-                      U_AB, U_BC, U_CA, U_0, harmonics, thd);
+                      U_AB, U_BC, U_CA, U_0, harmonics, thd, mains);
 }
 
 }  // namespace calc_modul_7Q_full_ns

@@ -59,13 +59,14 @@ void convert(axis_sensor sensor, const array<double, 2>& raw, double scale, doub
 
 // The rotor frequency of one axis on its velocity in mm/s; 0 when the
 // search found no valid line.
-double rotor_frequency(const array<double, 2>& vel, double fd, std::string_view mode, double p) {
+double rotor_frequency(const array<double, 2>& vel, double fd, std::string_view mode, double p,
+                       numeric::Mains mains) {
     array<double, 2> mm;
     to_mm(vel, mm);
     const std::int32_t size[2] = {1, static_cast<std::int32_t>(mode.size())};
     double f = 0.0;
     double amplitude = 0.0;
-    nc::find_rotor_freq_base(mm, fd, mode.data(), size, p, &f, &amplitude);
+    nc::find_rotor_freq_base(mm, fd, mode.data(), size, p, &f, &amplitude, mains);
     return f;
 }
 
@@ -98,11 +99,12 @@ void defect_rules(const axis_packet<A>& packet, const axis_signals* axes, double
     double count = 0.0;
     const auto& v = axes;
     if constexpr (A == 2) {
-        nc::deffect_module_zt_430_2(v[0].vel, v[1].vel, f_ref, dt, packet.N, packet.limits, mode, status, &count);
+        nc::deffect_module_zt_430_2(v[0].vel, v[1].vel, f_ref, dt, packet.N, packet.limits, mode, status, &count,
+                                    packet.mains);
     } else {
         // A single axis stands for all three.
         nc::deffect_module_zt_430_3(v[0].vel, v[A > 1 ? 1 : 0].vel, v[A > 2 ? 2 : 0].vel, f_ref, dt, packet.N,
-                                    packet.limits, mode, status, &count);
+                                    packet.limits, mode, status, &count, packet.mains);
     }
 }
 
@@ -173,7 +175,7 @@ void evaluate(const axis_packet<A>& packet, axis_results<A>& r) {
     double frm = kNaN;
     if ((packet.config & kStatisticsOnly) == 0) {
         double f[A];
-        for (int k = 0; k < A; ++k) f[k] = rotor_frequency(axes[k].vel, packet.fd, mode, packet.p);
+        for (int k = 0; k < A; ++k) f[k] = rotor_frequency(axes[k].vel, packet.fd, mode, packet.p, packet.mains);
         e = disagreement<A>(f);
         below = below_gate(vibration_level(r.table), running_level_gate(packet.level_gate, kAxisLevelGate));
         if (e != 0.0 || below) {

@@ -37,6 +37,7 @@ struct axis_packet {
     const double* limits;
     std::uint32_t config;
     double level_gate;  // the caller's running-level gate, mm/s (level_gate.h)
+    numeric::Mains mains;  // the supply of the mains-fed search and the supply line
 };
 
 // Where the results go: the entry's own records.

@@ -104,7 +104,7 @@ bool motor_estimate(const zt410_packet &p, const array<double, 2> &m,
     nc::cal_param_ad_par(m, p.power, p.P2, p.Lm, p.config,
                          nc::LowSupplyRule::reject_below_10_hz, &r.motor.FREAL,
                          &r.Amp_Freal, &r.motor.F, &r.motor.SAD, &r.motor.SPEED,
-                         &torque, &r.weak_line);
+                         &torque, &r.weak_line, p.mains);
   } else {
     r.motor.FREAL = 0.0;
   }
@@ -173,11 +173,12 @@ void evaluate(const zt410_packet &p, const axis_signals *axes,
   if (p.model == zt410_model::lis344) {
     nc::search_rotor_frequency_vibro_Freal(r.motor.FREAL, axes[0].a, axes[1].a,
                                            axes[2].a, p.Lv, p.P2, p.config, f,
-                                           amplitudes, levels);
+                                           amplitudes, levels, p.mains);
   } else {
     nc::search_rotor_frequency_vibro_Freal(r.motor.FREAL, axes[0].a, axes[1].a,
                                            axes[2].a, p.fv, p.Lv, p.P2,
-                                           p.config, f, amplitudes, levels);
+                                           p.config, f, amplitudes, levels,
+                                           p.mains);
   }
   r.agreement = agree(combine_axes(f, p.config), p.P2, r.motor);
   const double level = vibration_level(r.table);

@@ -37,6 +37,7 @@ struct zt410_packet {
     bearing_geometry geometry;
     std::uint32_t config;
     double level_gate;  // the caller's running-level gate, mm/s (level_gate.h)
+    numeric::Mains mains;  // the supply the motor estimate and the axes' search assume
 };
 
 struct zt410_outputs {

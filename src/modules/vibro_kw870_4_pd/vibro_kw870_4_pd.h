@@ -16,14 +16,15 @@ using struct3_T = vibro_common::xyz_values;
 
 // Samples of X, Y, Z (1 x N each, read only; micro-g) at fd Hz, p pole
 // pairs, the bearing geometry d, D, phi, n, the three velocity limits, the
-// option word and the running-level gate in mm/s (0: the built-in
-// 0.6 mm/s); the outputs after them.
+// option word, the running-level gate in mm/s (0: the built-in 0.6 mm/s)
+// and the mains frequency supply_hz (60: 60 Hz mains, any other value
+// 50 Hz); the outputs after them.
 void vibro_kw870_4_pd(const coder::array<double, 2>& x, const coder::array<double, 2>& y,
                       const coder::array<double, 2>& z, double N, double fd, double p, double d, double D, double phi,
-                      double n, const double* limits, std::uint32_t CONFIG, double level_gate, d_table* table,
-                      struct1_T* bearing_result, double* FRM, struct2_T* AFRM_X, struct2_T* AFRM_Y, struct2_T* AFRM_Z,
-                      struct3_T* IMBALANCE, std::uint32_t defect_status[20], std::uint32_t* module_fault,
-                      std::uint32_t* module_status_bits);
+                      double n, const double* limits, std::uint32_t CONFIG, double level_gate, double supply_hz,
+                      d_table* table, struct1_T* bearing_result, double* FRM, struct2_T* AFRM_X, struct2_T* AFRM_Y,
+                      struct2_T* AFRM_Z, struct3_T* IMBALANCE, std::uint32_t defect_status[20],
+                      std::uint32_t* module_fault, std::uint32_t* module_status_bits);
 
 void vibro_kw870_4_pd_initialize();
 void vibro_kw870_4_pd_terminate();

@@ -655,6 +655,106 @@ INSTANTIATE_TEST_SUITE_P(Adapters, LevelGateAdapters, testing::ValuesIn(kAdapter
                              return "type_" + std::to_string(info.param.type_mod);
                          });
 
+// The supply frequency of every vibration adapter: a four-pole motor on 60 Hz
+// mains at 1,790 rpm is found with "supply_hz" 60 in MODULE_PARAM and
+// missed without it (the 50 Hz band of two pole pairs ends at 26 Hz).
+class SupplyAdapters : public VibrationAdapters, public testing::WithParamInterface<Adapter> {
+protected:
+    static constexpr double kRotor60 = 1790.0 / 60.0;
+
+    void supply_param(int type_mod, double value) {
+        database.exec("INSERT INTO module_param (name, value, type_module, type_param, module_revision, "
+                      "type_settings, sub_1_packet) VALUES ('supply_hz', " + std::to_string(value) + ", " +
+                      std::to_string(type_mod) + ", 0, 1, 1, '')");
+    }
+    void sixty_hertz_rows(int id, const Adapter& a) {
+        const char* letters[] = {"x", "y", "z"};
+        for (int k = 0; k < a.axes; ++k) sensor_row(id, a.sensor, letters[k], acceleration({{kRotor60, 0.1}}));
+    }
+};
+
+TEST_P(SupplyAdapters, SixtyHertzMotorFoundWithTheSetting) {
+    const Adapter& a = GetParam();
+    for (const bool sixty : {false, true}) {
+        SCOPED_TRACE(sixty ? "supply_hz 60" : "no setting");
+        const int id = sixty ? 1301 : 1300;
+        if (sixty) supply_param(a.type_mod, 60);
+        packet(id, a.source, a.type_mod, a.type_param);
+        sixty_hertz_rows(id, a);
+        std::unique_ptr<DataParsing> parsing;
+        const std::string log_text = run_log(id, parsing);
+        ASSERT_EQ(parsing->results.size(), 1u);
+        const auto& v = parsing->results[0].values;
+        if (sixty) {
+            EXPECT_NEAR(v.at("FRM"), kRotor60, 0.01);
+            const double expected = velocity(0.1, kRotor60);
+            EXPECT_NEAR(v.at(a.one_axis ? "IMBALANCE" : "IMBALANCE_X"), expected, 0.03 * expected);
+        } else {
+            EXPECT_GT(std::fabs(v.at("FRM") - kRotor60), 1.0);
+        }
+        EXPECT_EQ(log_text.find("supply_hz"), std::string::npos) << log_text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, SupplyAdapters, testing::ValuesIn(kAdapters),
+                         [](const testing::TestParamInfo<Adapter>& info) {
+                             return "type_" + std::to_string(info.param.type_mod);
+                         });
+
+// The multichannel module of type 6 passes the setting to each channel's run.
+TEST_F(SupplyAdapters, MultichannelModuleWithTheSetting) {
+    supply_param(6, 60);
+    packet(1350, 3016, 6, 1);
+    sensor_row(1350, Sensor::ads131_single, "x", acceleration({{kRotor60, 0.1}}));
+    sensor_row(1350, Sensor::ads131_single, "y", acceleration({{kRotor60, 0.05}}));
+    const auto parsing = run(1350);
+    ASSERT_EQ(parsing->results.size(), 2u);
+    for (const calc_result& result : parsing->results) EXPECT_NEAR(result.values.at("FRM"), kRotor60, 0.01);
+}
+
+// The setting is found as "level_gate" is: the packet settings before
+// MODULE_PARAM; 50 and 60 are taken, any other value is 50 Hz with one log
+// line naming it.
+TEST_F(SupplyAdapters, SettingFromThePacketSettingsThenTheModuleParameters) {
+    const Adapter& a = kAdapters[3];  // type 12, one axis
+    struct Case {
+        const char* name;
+        std::vector<PacketSetting> packet;
+        double module_param;  // 0: none
+        bool sixty;
+        const char* line;  // the log line, "" none
+    };
+    const Case cases[] = {
+        {"packet setting 60", {{"supply_hz", "vibro_x", 60}}, 0, true, ""},
+        {"packet setting 50 before the module parameters", {{"supply_hz", "", 50}}, 60, false, ""},
+        {"packet setting 0 is none", {{"supply_hz", "", 0}}, 60, true, ""},
+        {"packet setting 55", {{"supply_hz", "", 55}}, 60, false, "supply_hz 55 is neither 50 nor 60: 50 Hz used\n"},
+        {"module parameter 59.5", {}, 59.5, false, "supply_hz 59.5 is neither 50 nor 60: 50 Hz used\n"},
+        {"module parameter -60", {}, -60, false, "supply_hz -60 is neither 50 nor 60: 50 Hz used\n"},
+    };
+    int id = 1400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        database.exec("DELETE FROM module_param WHERE name = 'supply_hz'");
+        if (c.module_param != 0) supply_param(a.type_mod, c.module_param);
+        packet(id, a.source, a.type_mod, a.type_param, 0, packet_settings(c.packet));
+        sixty_hertz_rows(id, a);
+        std::unique_ptr<DataParsing> parsing;
+        const std::string log_text = run_log(id, parsing);
+        ASSERT_EQ(parsing->results.size(), 1u);
+        const double frm = parsing->results[0].values.at("FRM");
+        EXPECT_EQ(std::fabs(frm - kRotor60) < 0.01, c.sixty) << frm;
+        const std::size_t first = log_text.find("supply_hz");
+        if (*c.line == 0) {
+            EXPECT_EQ(first, std::string::npos) << log_text;
+        } else {
+            EXPECT_NE(log_text.find(c.line), std::string::npos) << log_text;
+            EXPECT_EQ(log_text.find("supply_hz", first + 1), std::string::npos) << log_text;
+        }
+        ++id;
+    }
+}
+
 // Where the gate comes from: the packet settings (any sub-channel text)
 // before the module parameters of the packet's type or of every type; a
 // packet setting of 0 or NaN is no setting, so the module parameters are

@@ -596,6 +596,58 @@ TEST_F(Zt410Adapters, QuietMotorAndTheLevelGate) {
     }
 }
 
+// ---------------------------------------------------------------- supply
+
+// A motor on 60 Hz mains (2 % slip: rotor 29.4 Hz, side lines at 30.6 and
+// 89.4 Hz): with "supply_hz" 60 in MODULE_PARAM the zt410 modules estimate
+// it; without, their motor estimate finds no 50 Hz line and takes the
+// weak-line exit.
+TEST_F(Zt410Adapters, SixtyHertzMotorWithTheSupplySetting) {
+    constexpr double kRotor60 = 29.4;
+    const std::vector<double> magnet = motor_magnet(1.0, 60.0, kRotor60);
+    Lis344Record lis;
+    Iis3dwbRecord iis;
+    lis.magnet = magnet;
+    for (int k = 0; k < 3; ++k) {
+        lis.axes[k] = lis344_counts(kAmplitude[k], kGDel, kLis, kRotor60);
+        iis.magnets[k] = magnet;
+        iis.axes[k] = iis3dwb_counts(kAmplitude[k], kIis, kRotor60);
+    }
+    int id = 800;
+    for (const bool sixty : {false, true}) {
+        database.exec("DELETE FROM module_param WHERE name = 'supply_hz'");
+        if (sixty) {
+            module_param(1, "supply_hz", 60, "");
+            module_param(10, "supply_hz", 60, "");
+        }
+        for (const int type_mod : {1, 10}) {
+            const std::string label =
+                std::string(sixty ? "60 Hz" : "no setting") + ", type " + std::to_string(type_mod);
+            if (type_mod == 1)
+                lis344_packet(id, 4001, lis);
+            else
+                iis3dwb_packet(id, 4010, iis);
+            const auto parsing = run(id++);
+            ASSERT_EQ(parsing->results.size(), 1u) << label;
+            const calc_result& result = parsing->results[0];
+            const auto& v = result.values;
+            if (sixty) {
+                EXPECT_NEAR(v.at("FREAL"), 60.0, 0.002) << label;
+                EXPECT_NEAR(v.at("FRM"), kRotor60, 0.01) << label;
+                EXPECT_NEAR(v.at("SPEED"), 60.0 * v.at("FRM"), 1e-6 * v.at("SPEED")) << label;
+                EXPECT_NEAR(v.at("SAD"), 1.0 - 2.0 * v.at("FRM") / v.at("FREAL"), 1e-6) << label;
+                const double expected = kAmplitude[0] * 9800.0 / (2 * kPi * kRotor60);
+                EXPECT_NEAR(v.at("IMBALANCE_X"), expected, 0.03 * expected) << label;
+                EXPECT_EQ(result.status_vector, 0u) << label;
+            } else {
+                EXPECT_EQ(v.at("FREAL"), 0.0f) << label;
+                EXPECT_EQ(v.at("FRM"), 0.0f) << label;
+                EXPECT_EQ(result.status_vector, 0x400u) << label;
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------- status rule
 
 TEST(Zt410Status, FallbackFaultAndTheWordsThatKeepTheBase) {

@@ -111,3 +111,39 @@ TEST_F(VibrationService, QuietMachineBelowAndAboveTheLevelGate) {
               std::string::npos)
         << out;
 }
+
+// A four-pole motor on 60 Hz mains at 1,790 rpm, measured by a mains-fed
+// module of type 5 with "supply_hz" 60 in MODULE_PARAM: FRM 29.83 Hz is
+// stored. The same machine on a module of type 7, which has no setting, is
+// searched in the 50 Hz band of two pole pairs (22 to 26 Hz) and not found.
+TEST_F(VibrationService, SixtyHertzMotorWithTheSupplySetting) {
+    constexpr double kRotor60 = 1790.0 / 60.0;
+    db.exec("INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, "
+            "sub_1_packet) VALUES ('supply_hz', 60, 5, 0, 1, 1, '')");
+    const Adapter* measured[] = {&kAdapters[0], &kAdapters[2]};
+    int id = 2;
+    for (const Adapter* a : measured) {
+        insert_packet_row(db, id, *a);
+        const char* letters[] = {"x", "y", "z"};
+        for (int k = 0; k < a->axes; ++k)
+            insert_sensor_row(db, id, a->sensor, letters[k], acceleration({{kRotor60, kAmplitude[k] / 4}}));
+        ++id;
+    }
+    insert_packet(db, id, kAdapters[0]);  // past the stop id
+
+    ServiceProcess service({"-name", db.name(), "-stop", std::to_string(id)});
+    ASSERT_EQ(service.wait(300s), 0) << service.output();
+
+    const auto frm = [&](int packet, int channel) {
+        return text("SELECT value FROM result_base WHERE param_info_id = " + std::to_string(packet) +
+                    " AND visualization_id = " + std::to_string(channel + 430));
+    };
+    const std::string type_5 = frm(2, 331), type_7 = frm(3, 333);
+    ASSERT_NE(type_5, "") << service.output();
+    EXPECT_NEAR(std::stod(type_5), kRotor60, 0.01);
+    ASSERT_NE(type_7, "") << service.output();
+    EXPECT_GT(std::fabs(std::stod(type_7) - kRotor60), 1.0);
+    EXPECT_EQ(text("SELECT string_agg(param_info_id || ':' || status_calc, ' ' ORDER BY param_info_id) "
+                   "FROM math_history WHERE param_info_id > 1"),
+              "2:0 3:0");
+}

@@ -90,13 +90,13 @@ struct ModuleCall {
 };
 
 // A balanced feeder: 230 V phases with 4 % third and 3 % fifth harmonic and
-// 10 A currents lagging 20 degrees, n samples at fs.
-inline ModuleCall balanced_feeder(std::int32_t n, double fs) {
+// 10 A currents lagging 20 degrees, n samples at fs, fundamental f.
+inline ModuleCall balanced_feeder(std::int32_t n, double fs, double f = 50) {
     ModuleCall call;
     const double angles[3] = {0, -120, 120};
     for (int p = 0; p < 3; ++p) {
-        call.rows[p] = distorted_phase(n, fs, 230, 50, angles[p]);
-        call.rows[3 + p] = sine(n, fs, 10, 50, angles[p] - 20);
+        call.rows[p] = distorted_phase(n, fs, 230, f, angles[p]);
+        call.rows[3 + p] = sine(n, fs, 10, f, angles[p] - 20);
     }
     return call;
 }

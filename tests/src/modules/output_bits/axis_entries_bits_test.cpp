@@ -35,6 +35,7 @@ struct axis_case {
     spoil change = nullptr;
     bool needs_sensitivity = false;  // skipped by the entries that take none
     bool needs_axes = false;         // skipped by the single-axis entries
+    double supply_hz = 50;
 };
 
 void nan_samples(axis_call& c) {
@@ -74,6 +75,9 @@ const axis_case kCases[] = {
     {"no_bearing", kFd, kShort, {25, 25, 25}, 1, 0, no_bearing},
     {"contact_angle_nan", kFd, kShort, {25, 25, 25}, 1, 0x4, contact_angle_nan},
     {"no_pole_pairs", kFd, kShort, {25, 25, 25}, 1, 0, no_pole_pairs},
+    // A four-pole motor on 60 Hz mains at 1,790 rpm.
+    {"mains_zoom_60_hz", kFd, kShort, {29.83, 29.83, 29.83}, 1, 0, nullptr, false, false, 60},
+    {"mains_envelope_60_hz", kFd, kShort, {29.83, 29.83, 29.83}, 1, 0x4, nullptr, false, false, 60},
 };
 
 void record(const vibro_test::axis_outcome& o, int axes, case_bits& out) {
@@ -87,7 +91,9 @@ void record(const vibro_test::axis_outcome& o, int axes, case_bits& out) {
     out.add_word("module_status_bits", o.bits);
 }
 
-void check_entry(entry e, const std::string& name) {
+// supply_hz 50 writes and checks the reference; 0, the entry's "no
+// setting", in place of 50 must give the same bits.
+void check_entry(entry e, const std::string& name, double supply_hz = 50) {
     entry_bits bits(name);
     const int axes = vibro_test::axes_of(e);
     for (const axis_case& c : kCases) {
@@ -98,11 +104,12 @@ void check_entry(entry e, const std::string& name) {
             g.push_back(axis_record(c.fd, c.n, c.rotor_hz[k], c.level, static_cast<std::uint64_t>(k + 1)));
         }
         axis_call call = vibro_test::call_of(e, g, c.fd, c.config);
+        call.supply_hz = c.supply_hz == 50 ? supply_hz : c.supply_hz;
         if (c.change != nullptr) c.change(call);
         case_bits out = bits.in_case(c.name);
         record(vibro_test::run(e, call), axes, out);
     }
-    bits.check();
+    bits.check(supply_hz != 50);
 }
 
 TEST(OutputBits, vibro_zt430_4_pd) { check_entry(entry::zt430_4, "vibro_zt430_4_pd"); }
@@ -111,6 +118,15 @@ TEST(OutputBits, vibro_zt430_2_pd) { check_entry(entry::zt430_2, "vibro_zt430_2_
 TEST(OutputBits, vibro_zt430_2_single_pd) { check_entry(entry::zt430_2_single, "vibro_zt430_2_single_pd"); }
 TEST(OutputBits, vibro_kw870_4_pd) { check_entry(entry::kw870_4, "vibro_kw870_4_pd"); }
 TEST(OutputBits, vibro_kw870_2_pd) { check_entry(entry::kw870_2, "vibro_kw870_2_pd"); }
+
+TEST(OutputBitsWithoutSupplySetting, AxisEntries) {
+    check_entry(entry::zt430_4, "vibro_zt430_4_pd", 0);
+    check_entry(entry::zt430_3, "vibro_zt430_3_pd", 0);
+    check_entry(entry::zt430_2, "vibro_zt430_2_pd", 0);
+    check_entry(entry::zt430_2_single, "vibro_zt430_2_single_pd", 0);
+    check_entry(entry::kw870_4, "vibro_kw870_4_pd", 0);
+    check_entry(entry::kw870_2, "vibro_kw870_2_pd", 0);
+}
 
 }  // namespace
 }  // namespace output_bits

@@ -37,6 +37,7 @@ struct electrical_case {
     std::int32_t n;
     std::uint32_t option;
     spoil change = nullptr;
+    double supply_hz = 50;  // of the feeder and the motor record
 };
 
 void dead_phase_c_current(ModuleCall& c) {
@@ -95,12 +96,14 @@ const electrical_case kCases[] = {
     {"short_row", 21, kFastShort, kBase, short_row},
     {"unknown_kind", 5, kSlowShort, kBase},
     {"kind_nan", NAN, kSlowShort, kBase},
+    {"currents_zoom_bands_60_hz", 8, kSlowShort, kBase, nullptr, 60},
+    {"full_scheme_4_60_hz", 21, kFastShort, kBase, nullptr, 60},
 };
 
 // The balanced feeder of the electrical tests under seeded noise: 0.5 V on
 // the voltages, 0.05 A on the currents.
-ModuleCall feeder(std::int32_t n, double fs) {
-    ModuleCall call = electrical_test::balanced_feeder(n, fs);
+ModuleCall feeder(std::int32_t n, double fs, double f) {
+    ModuleCall call = electrical_test::balanced_feeder(n, fs, f);
     for (int row = 0; row < 6; ++row) {
         noise source(static_cast<std::uint64_t>(row + 1));
         const double sigma = row < 3 ? 0.5 : 0.05;
@@ -140,18 +143,24 @@ void record(const ModuleRun& r, case_bits& out) {
     out.add_word("module_status_bits", r.module_status_bits);
 }
 
-TEST(OutputBits, calc_modul_7Q_full) {
+// The motor record's nominal supply frequency 50 writes and checks the
+// reference; 0, no setting, in place of 50 must give the same bits.
+void check_entry(double f_nom) {
     entry_bits bits("calc_modul_7Q_full");
     for (const electrical_case& c : kCases) {
-        ModuleCall call = feeder(c.n, c.kind == 21 ? kFastRate : kSlowRate);
+        ModuleCall call = feeder(c.n, c.kind == 21 ? kFastRate : kSlowRate, c.supply_hz);
         call.kind = c.kind;
         call.option = c.option;
+        call.motor.f_nom = c.supply_hz == 50 ? f_nom : c.supply_hz;
         if (c.change != nullptr) c.change(call);
         case_bits out = bits.in_case(c.name);
         record(call.run(), out);
     }
-    bits.check();
+    bits.check(f_nom != 50);
 }
+
+TEST(OutputBits, calc_modul_7Q_full) { check_entry(50); }
+TEST(OutputBitsWithoutSupplySetting, calc_modul_7Q_full) { check_entry(0); }
 
 }  // namespace
 }  // namespace output_bits

@@ -91,9 +91,11 @@ public:
     std::string path() const { return std::string(OUTPUT_BITS_DIR) + "/reference/" + entry_ + ".ref"; }
 
     // Compares every field with the reference file, or writes the file
-    // when OUTPUT_BITS_UPDATE=1. Every difference is reported.
-    void check() const {
-        if (updating()) {
+    // when OUTPUT_BITS_UPDATE=1 (unless `compare_only`: a second run of the
+    // same cases under other arguments that must give the same bits). Every
+    // difference is reported.
+    void check(bool compare_only = false) const {
+        if (updating() && !compare_only) {
             write();
             return;
         }

@@ -26,6 +26,8 @@ constexpr int kLong = 8000;
 constexpr int kMagnetShort = 4096;
 constexpr int kMagnetLong = 8192;
 constexpr double kRotor = 24.5;  // 2 % slip of a 50 Hz supply, two pole pairs
+constexpr double kRotor60 = 29.4;  // the same on 60 Hz
+constexpr double kRotor57 = 27.93;  // and at 57 Hz
 
 using spoil = void (*)(zt410_call&);
 
@@ -39,6 +41,8 @@ struct zt410_case {
     spoil change = nullptr;
     bool model_3_only = false;  // a number only the IIS3DWB entry takes
     bool model_2_only = false;
+    double supply_hz = 50;
+    double magnet_hz = 50;  // the supply line on the magnet, Hz
 };
 
 void axis_nan_samples(zt410_call& c) {
@@ -87,6 +91,9 @@ const zt410_case kCases[] = {
     {"no_bearing", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0, no_bearing},
     {"contact_angle_nan", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0x4, contact_angle_nan},
     {"no_pole_pairs", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0, no_pole_pairs},
+    // 2 % slip of a 60 Hz supply, and of a converter at 57 Hz on 60 Hz mains.
+    {"mains_zoom_60_hz", kFv, kShort, {kRotor60, kRotor60, kRotor60}, 1, 0, nullptr, false, false, 60, 60},
+    {"converter_zoom_60_hz", kFv, kShort, {kRotor57, kRotor57, kRotor57}, 1, 0x100, nullptr, false, false, 60, 57},
 };
 
 void record(const vibro_test::zt410_outcome& o, case_bits& out) {
@@ -101,10 +108,13 @@ void record(const vibro_test::zt410_outcome& o, case_bits& out) {
     out.add_word("module_status_bits", o.bits);
 }
 
-void check_entry(zt410 model, const std::string& name) {
+// supply_hz 50 writes and checks the reference; 0, the entry's "no
+// setting", in place of 50 must give the same bits.
+void check_entry(zt410 model, const std::string& name, double supply_hz = 50) {
     entry_bits bits(name);
     const std::vector<double> short_magnet = vibro_test::motor_magnet(kMagnetShort);
     const std::vector<double> long_magnet = vibro_test::motor_magnet(kMagnetLong);
+
     for (const zt410_case& c : kCases) {
         if (c.model_3_only && model != zt410::model_3) continue;
         if (c.model_2_only && model != zt410::model_2) continue;
@@ -112,17 +122,24 @@ void check_entry(zt410 model, const std::string& name) {
         for (int k = 0; k < 3; ++k) {
             g.push_back(axis_record(c.fv, c.n, c.rotor_hz[k], c.level, static_cast<std::uint64_t>(k + 1)));
         }
-        zt410_call call = vibro_test::zt410_call_of(model, g, c.n == kLong ? long_magnet : short_magnet, c.config);
+        const std::vector<double> magnet = c.magnet_hz != 50 ? vibro_test::motor_magnet(kMagnetShort, c.magnet_hz,
+                                                                                        c.rotor_hz[0])
+                                           : (c.n == kLong ? long_magnet : short_magnet);
+        zt410_call call = vibro_test::zt410_call_of(model, g, magnet, c.config);
         call.fv = c.fv;
+        call.supply_hz = c.supply_hz == 50 ? supply_hz : c.supply_hz;
         if (c.change != nullptr) c.change(call);
         case_bits out = bits.in_case(c.name);
         record(vibro_test::run(model, call), out);
     }
-    bits.check();
+    bits.check(supply_hz != 50);
 }
 
 TEST(OutputBits, vibro_zt410_2_pd) { check_entry(zt410::model_2, "vibro_zt410_2_pd"); }
 TEST(OutputBits, vibro_zt410_3_pd) { check_entry(zt410::model_3, "vibro_zt410_3_pd"); }
+
+TEST(OutputBitsWithoutSupplySetting, vibro_zt410_2_pd) { check_entry(zt410::model_2, "vibro_zt410_2_pd", 0); }
+TEST(OutputBitsWithoutSupplySetting, vibro_zt410_3_pd) { check_entry(zt410::model_3, "vibro_zt410_3_pd", 0); }
 
 }  // namespace
 }  // namespace output_bits

@@ -34,18 +34,22 @@ struct zt410_call {
   vibro_common::bearing_geometry geometry{10, 50, 0, 8};
   std::uint32_t config = 0;
   double level_gate = 0; // mm/s; 0: the entry's built-in gate
+  double supply_hz = 50; // the mains frequency, Hz
 };
 
-// Magnet at 500 Hz: the 50 Hz supply line with the slip side lines of
+// Magnet at 500 Hz: the supply line with the slip side lines of a rotor of
+// two pole pairs, supply -+ rotor: by default the 50 Hz line with those of
 // 2 % slip at 25.5 and 74.5 Hz; ten seconds unless n says otherwise.
 constexpr int kMagnetSamples = 5000;
-inline std::vector<double> motor_magnet(int n = kMagnetSamples) {
+inline std::vector<double> motor_magnet(int n = kMagnetSamples,
+                                        double supply = 50, double rotor = 24.5) {
   std::vector<double> m(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k) {
     const double t = k / 500.0;
-    m[static_cast<std::size_t>(k)] = 1000 * std::cos(2 * kPi * 50 * t) +
-                                     50 * std::cos(2 * kPi * 25.5 * t) +
-                                     50 * std::cos(2 * kPi * 74.5 * t);
+    m[static_cast<std::size_t>(k)] =
+        1000 * std::cos(2 * kPi * supply * t) +
+        50 * std::cos(2 * kPi * (supply - rotor) * t) +
+        50 * std::cos(2 * kPi * (supply + rotor) * t);
   }
   return m;
 }
@@ -106,7 +110,7 @@ inline zt410_outcome run(zt410 model, zt410_call &c) {
     const struct1_T bearing{g.D, g.d, g.phi, g.n};
     vibro_zt410_2_pd(c.magnet, c.rows[0], c.rows[1], c.rows[2], c.Lv, c.Lm,
                      &divisors, c.ku, 5500, c.P2, &bearing, c.config,
-                     c.level_gate, &t, &o.bearing, &o.FREAL, &o.Amp_Freal,
+                     c.level_gate, c.supply_hz, &t, &o.bearing, &o.FREAL, &o.Amp_Freal,
                      &o.FRM, &o.SAD, &o.SPEED, &o.lines[0], &o.lines[1],
                      &o.lines[2], &o.imbalance, o.side1, o.side2, &o.fault,
                      &o.bits);
@@ -115,7 +119,7 @@ inline zt410_outcome run(zt410 model, zt410_call &c) {
     const coder::array<double, 2> unused;
     vibro_zt410_3_pd_ns::vibro_zt410_3_pd(
         c.magnet, unused, unused, c.rows[0], c.rows[1], c.rows[2], c.Lv, c.fv,
-        c.Lm, c.fm, 5500, c.P2, &bearing, c.FS, c.config, c.level_gate, &t,
+        c.Lm, c.fm, 5500, c.P2, &bearing, c.FS, c.config, c.level_gate, c.supply_hz, &t,
         &o.bearing, &o.FREAL, &o.Amp_Freal, &o.FRM, &o.SAD, &o.SPEED,
         &o.lines[0], &o.lines[1], &o.lines[2], &o.imbalance, o.side1, o.side2,
         &o.fault, &o.bits);
