@@ -1,22 +1,34 @@
 // The polling loop of the main thread: each pass refreshes the instance
-// settings about once a minute, reads the highest packet id, records the
-// instance's progress, runs the connectivity supervision and the
-// recalculation check on their timers, processes the packet with the
-// current id and pauses when no newer packet exists.
+// settings about once a minute, reads the highest packet id, runs the
+// connectivity supervision and the recalculation check on their timers,
+// processes the packet with the current id, ends the loop once the current
+// id reaches the stop id, and otherwise pauses when no newer packet exists.
 //
-// Errors are handled per pass. A lost connection pauses, reconnects and
-// repeats the pass with the same id. An error of the packet's own
-// processing skips that packet (a statement error at once, any other after
-// a short pause). An error outside the packet never skips an id: a failing
-// settings refresh, id read or progress write pauses and repeats the pass,
+// A packet is one unit of work: everything the service writes because of
+// it commits together with the instance's progress (the packet id as the
+// row's last processed id), and what it changes in memory (equipment-status
+// slots, module states of the supervision, the status cache) is put back
+// when the unit is rolled back. A pass without a packet records the id
+// before the current one as the progress.
+//
+// Errors are handled per pass. A lost connection rolls the packet back,
+// pauses, reconnects and repeats the pass with the same id. A statement
+// error in the packet undoes that statement alone: what the packet wrote
+// before it commits with the progress and the packet is skipped; any other
+// error of the packet does the same after a short pause. An error outside
+// the packet never skips an id: a failing settings refresh, id read or
+// progress write (which rolls the packet back) pauses and repeats the pass,
 // and a failing supervision or recalculation check is logged and the pass
 // goes on to its packet.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 
+#include "pipeline/DataCache.h"
 #include "service/loop_clocks.h"
 #include "service/packet_sequence.h"
 #include "service/recalculation_start.h"
@@ -49,11 +61,25 @@ public:
     int32_t window() const { return options_.window; }
 
 private:
+    // What a packet may change in memory.
+    struct PacketMemory {
+        StatusSlots slots;
+        std::map<long, int> module_states;
+        DataCache cache;
+    };
+
     void refreshSettings();
     void runTimedActions();
-    // The packet with its own error handling; false when an error other
-    // than a statement error made it skip the packet.
-    bool processPacket();
+    // The packet in its unit of work, with its own error handling; false
+    // when an error other than a statement error made it skip the packet.
+    bool processPacket(int32_t lag);
+    // After a connection lost while a packet's commit was under way: whether
+    // the packet was stored all the same (its memory changes then stay),
+    // else its memory changes are put back.
+    bool storedBeforeTheLoss();
+    void recordProgress(int32_t lag, int32_t last_passed);
+    PacketMemory memory() const;
+    void restore(PacketMemory before);
     void advance();
     void reconnect();
     bool stopReached() const;
@@ -68,4 +94,5 @@ private:
     bool reprocessing_ = false;
     LoopClocks clocks_;
     StatusSlots status_slots_;
+    std::optional<PacketMemory> unsure_commit_;  // memory before a packet whose commit went unanswered
 };

@@ -13,6 +13,7 @@
 #include "PrintLog.h"
 #include "pipeline/Visualization.h"
 #include "storage/WorkPostgreSQL.h"
+#include "storage/unit_of_work.h"
 #include "func/settings_text.h"
 #include "func/time_text.h"
 #include "service/log_names.h"
@@ -168,6 +169,11 @@ private:
         }
     }
 
+    // The packet's results and the request's progress in one unit of work,
+    // so that a worker that dies resumes right after the last packet stored.
+    // A lost connection rolls the unit back and reaches the caller. Any other
+    // error has undone its own statement only: it is logged and what came
+    // before it is stored, without progress (the next packet's covers it).
     bool runPacket(const param_info& stored)
     {
         const std::string line =
@@ -175,17 +181,37 @@ private:
         std::cout << line << std::flush;
         log_.print(line);
 
-        param_info packet = stored;
-        if (!packet.param_settings.empty())
-            packet.settings = parse_param_settings(packet.param_settings);
-        recalculate(packet);
+        UnitOfWork work(&db_);
+        bool go_on = true;
+        try {
+            param_info packet = stored;
+            if (!packet.param_settings.empty())
+                packet.settings = parse_param_settings(packet.param_settings);
+            recalculate(packet);
+            go_on = recordProgress(packet.receipt_date);
+        } catch (const pqxx::broken_connection&) {
+            throw;
+        } catch (const pqxx::sql_error& e) {
+            log_.print(std::string("error sql: ") + e.what() + "\nskip current id\n");
+        } catch (const std::exception& e) {
+            log_.print(std::string("error: exception: ") + e.what() + "\nskip current id\n");
+        } catch (...) {
+            log_.print("error: unknown error, skip current id\n");
+        }
+        work.commit();
+        return go_on;
+    }
 
+    // The request's state after a packet, as its control asks; false when it
+    // is paused or stopped.
+    bool recordProgress(const std::string& receipt_date)
+    {
         int state = 0;
         int control = 0;
         db_.getStateRecalculation(request_id_, state, control);
         const int next_state =
             control == kControlPause ? kStateWaiting : control == kControlStop ? kStateFinished : kStateRunning;
-        db_.writeRecalculation(request_id_, next_state, packet.receipt_date);
+        db_.writeRecalculation(request_id_, next_state, receipt_date);
         return control != kControlPause && control != kControlStop;
     }
 
@@ -234,7 +260,8 @@ void task(std::string host, std::string name, std::string password, std::string 
                  worker_log_name(name, packets.front().receipt_date, packets.back().receipt_date, time_now(1, "")));
     try {
         DataCache cache;
-        WorkPostgreSQL db(host, name, user, password, &log, reconnect_pause);
+        WorkPostgreSQL db(host, name, user, password, &log, reconnect_pause,
+                          storage::FaultHook::from_environment("worker"));
         Worker(db, log, cache, request_id, window, reconnect_pause).run(std::move(packets));
     } catch (const std::exception& e) {
         log.print(std::string("error: exception: ") + e.what() + "\n");
