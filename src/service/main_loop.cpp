@@ -23,6 +23,11 @@ std::string seconds_text(std::chrono::milliseconds pause)
     return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(pause).count());
 }
 
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 int32_t whole_milliseconds_since(std::chrono::steady_clock::time_point start)
 {
     const auto elapsed =
@@ -73,6 +78,7 @@ bool MainLoop::pass()
             clocks_.setPassDuration(duration);
             services_.log->print("time spent processing: " + std::to_string(duration) + "ms\n");
         }
+        services_.metrics->last_finished(current_id_ - 1, highest);
         if (highest < current_id_) {
             services_.log->print("pause: " + seconds_text(options_.timing.idle_pause) + "\n");
             clocks_.setPassDuration(static_cast<int32_t>(options_.timing.idle_pause.count()));
@@ -147,14 +153,22 @@ bool MainLoop::processPacket()
                           options_.window,
                           options_.middle_counter == 0 || clocks_.averagingCounter() == 0,
                           clocks_.passClock()};
+    PacketEnd end;
+    const auto started = std::chrono::steady_clock::now();
+    const auto finished = [&](PacketOutcome outcome) {
+        end.outcome = outcome;
+        services_.metrics->packet_finished(PacketThread::main_loop, end, seconds_since(started));
+    };
     try {
-        process_packet(services_, pass, status_slots_);
+        process_packet(services_, pass, status_slots_, end);
+        finished(end.outcome);
         return true;
     } catch (const pqxx::broken_connection&) {
         throw;
     } catch (const pqxx::sql_error& e) {
         logError(std::string("error sql\n") + e.what() + "\n",
                  statement_error_record(time_now(1, ""), current_id_, e.what()));
+        finished(PacketOutcome::failed);
         return true;
     } catch (const std::exception& e) {
         logError("error: exception, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
@@ -163,6 +177,7 @@ bool MainLoop::processPacket()
         logError("error: unknown error, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
                  unknown_error_record(time_now(1, ""), current_id_, true));
     }
+    finished(PacketOutcome::failed);
     advance();
     services_.log->print("skip current id\n");
     std::this_thread::sleep_for(options_.timing.error_pause);

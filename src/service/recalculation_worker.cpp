@@ -33,9 +33,9 @@ const std::vector<int> kAveragingTypes{1, 3};
 class Worker {
 public:
     Worker(WorkPostgreSQL& db, PrintLog& log, DataCache& cache, int request_id, int window,
-           std::chrono::milliseconds reconnect_pause)
+           std::chrono::milliseconds reconnect_pause, const ServiceMetrics& metrics)
         : db_(db), log_(log), cache_(cache), request_id_(request_id), window_(window),
-          reconnect_pause_(reconnect_pause)
+          reconnect_pause_(reconnect_pause), metrics_(metrics)
     {
     }
 
@@ -53,7 +53,8 @@ public:
             ++next;
         }
         std::cout << "task: " + std::to_string(request_id_) + ", finish\n" << std::flush;
-        retrying([&] { return writeState(kStateFinished, last_receipt); });
+        if (retrying([&] { return writeState(kStateFinished, last_receipt); }))
+            metrics_.recalculation_finished();
     }
 
 private:
@@ -79,6 +80,7 @@ private:
             return false;
         }
         claimed_ = true;
+        metrics_.recalculation_started();
         return true;
     }
 
@@ -150,25 +152,36 @@ private:
     std::optional<bool> processPacket(const param_info& packet)
     {
         for (;;) {
+            const auto started = std::chrono::steady_clock::now();
+            const auto failed = [&] { report(packet, PacketOutcome::failed, started); };
             try {
-                return runPacket(packet);
+                return runPacket(packet, started);
             } catch (const pqxx::broken_connection& e) {
                 if (!reconnect(e.what()))
                     return std::nullopt;
             } catch (const pqxx::sql_error& e) {
                 log_.print(std::string("error sql: ") + e.what() + "\nskip current id\n");
+                failed();
                 return true;
             } catch (const std::exception& e) {
                 log_.print(std::string("error: exception: ") + e.what() + "\nskip current id\n");
+                failed();
                 return true;
             } catch (...) {
                 log_.print("error: unknown error, skip current id\n");
+                failed();
                 return true;
             }
         }
     }
 
-    bool runPacket(const param_info& stored)
+    void report(const param_info& packet, PacketOutcome outcome, std::chrono::steady_clock::time_point started)
+    {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        metrics_.packet_finished(PacketThread::recalculation, PacketEnd{packet.type_mod, outcome}, seconds);
+    }
+
+    bool runPacket(const param_info& stored, std::chrono::steady_clock::time_point started)
     {
         const std::string line =
             "task: " + std::to_string(request_id_) + ", param_info_id: " + std::to_string(stored.id) + "\n";
@@ -178,7 +191,7 @@ private:
         param_info packet = stored;
         if (!packet.param_settings.empty())
             packet.settings = parse_param_settings(packet.param_settings);
-        recalculate(packet);
+        const PacketOutcome outcome = recalculate(packet);
 
         int state = 0;
         int control = 0;
@@ -186,21 +199,25 @@ private:
         const int next_state =
             control == kControlPause ? kStateWaiting : control == kControlStop ? kStateFinished : kStateRunning;
         db_.writeRecalculation(request_id_, next_state, packet.receipt_date);
+        report(packet, outcome, started);
+        if (next_state == kStateFinished)
+            metrics_.recalculation_finished();
         return control != kControlPause && control != kControlStop;
     }
 
-    void recalculate(const param_info& packet)
+    PacketOutcome recalculate(const param_info& packet)
     {
         Aggregate aggregate(&db_, packet.source, &log_, packet.receipt_date, &cache_);
         Visualization visualization(&db_, packet.source);
         Module module(&db_, packet.source);
         DataParsing parsing(&db_, &module, packet, &log_, true, &aggregate, visualization.getData(kResultTypes),
                             &cache_);
-        if (!parsing.verify() || aggregate.no_channels)
-            return;
+        const PacketOutcome admitted = admission(parsing, aggregate);
+        if (admitted != PacketOutcome::none)
+            return admitted;
         parsing.readData();
         if (parsing.invalid)
-            return;
+            return PacketOutcome::rejected;
         run_for_control_points(parsing, aggregate, false);
         const size_t count = parsing.results.size();
         for (size_t i = 0; i < count; ++i) {
@@ -212,6 +229,7 @@ private:
             if (!aggregate.control_points.empty())
                 parsing.computeMiddle(visualization.getData(kAveragingTypes, channel_id, point_id), window_, index);
         }
+        return run_outcome(parsing);
     }
 
     WorkPostgreSQL& db_;
@@ -220,13 +238,15 @@ private:
     const int request_id_;
     const int window_;
     const std::chrono::milliseconds reconnect_pause_;
+    const ServiceMetrics& metrics_;
     bool claimed_ = false;
 };
 
 }  // namespace
 
 void task(std::string host, std::string name, std::string password, std::string user,
-          std::vector<param_info> packets, int window, int request_id, std::chrono::milliseconds reconnect_pause)
+          std::vector<param_info> packets, int window, int request_id, std::chrono::milliseconds reconnect_pause,
+          const ServiceMetrics* metrics)
 {
     if (packets.empty())
         return;
@@ -235,7 +255,8 @@ void task(std::string host, std::string name, std::string password, std::string 
     try {
         DataCache cache;
         WorkPostgreSQL db(host, name, user, password, &log, reconnect_pause);
-        Worker(db, log, cache, request_id, window, reconnect_pause).run(std::move(packets));
+        db.setMetrics(*metrics);
+        Worker(db, log, cache, request_id, window, reconnect_pause, *metrics).run(std::move(packets));
     } catch (const std::exception& e) {
         log.print(std::string("error: exception: ") + e.what() + "\n");
     } catch (...) {

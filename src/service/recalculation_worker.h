@@ -4,7 +4,8 @@
 // request itself (state 1 to 2), and gives up when either is refused. It
 // writes results and moving medians (no notifications, statuses or trends),
 // records its progress in the request row after every packet, pauses or stops between packets when the request's control asks
-// for it, and finishes the request when its list is done. No exception
+// for it, and finishes the request when its list is done. It reports its
+// packets, its connection and the request to `metrics`. No exception
 // leaves the thread.
 #pragma once
 
@@ -12,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "metrics/service_metrics.h"
 #include "types.h"
 
 void task(std::string host, std::string name, std::string password, std::string user,
           std::vector<param_info> packets, int window, int request_id,
-          std::chrono::milliseconds reconnect_pause = std::chrono::seconds(30));
+          std::chrono::milliseconds reconnect_pause = std::chrono::seconds(30),
+          const ServiceMetrics* metrics = &ServiceMetrics::disabled());

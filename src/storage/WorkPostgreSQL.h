@@ -9,6 +9,7 @@
 
 #include <pqxx/pqxx>
 
+#include "metrics/service_metrics.h"
 #include "storage/DataBase.h"
 #include "PrintLog.h"
 
@@ -23,6 +24,9 @@ public:
                    PrintLog* log,
                    std::chrono::milliseconds reconnect_pause = default_reconnect_pause);
     ~WorkPostgreSQL() override;
+
+    // Reports reconnects, refused statements and written notifications there.
+    void setMetrics(const ServiceMetrics& metrics) { this->metrics = &metrics; }
 
     void closeConnect() override;
     void openConnect() override;
@@ -148,4 +152,5 @@ private:
     std::string user;
     std::string password;
     std::chrono::milliseconds reconnect_pause;
+    const ServiceMetrics* metrics = &ServiceMetrics::disabled();
 };

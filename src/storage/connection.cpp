@@ -23,6 +23,7 @@ void WorkPostgreSQL::closeConnect() {
 }
 
 void WorkPostgreSQL::openConnect() {
+    const bool reconnecting = connection != nullptr;
     const std::string text = storage::connection_text(host, dbname, user, password);
     for (;;) {
         try {
@@ -40,20 +41,22 @@ void WorkPostgreSQL::openConnect() {
         }
     }
     log->print("connect to database: " + host + " " + dbname + " " + user + "\n");
+    if (reconnecting) metrics->reconnected();
 }
 
 pqxx::result WorkPostgreSQL::query(const std::string& sql) {
-    pqxx::work transaction(*connection);
-    pqxx::result rows = transaction.exec(sql, "");
-    transaction.commit();
-    return rows;
+    try {
+        pqxx::work transaction(*connection);
+        pqxx::result rows = transaction.exec(sql, "");
+        transaction.commit();
+        return rows;
+    } catch (const pqxx::sql_error&) {
+        metrics->statement_failed();
+        throw;
+    }
 }
 
-void WorkPostgreSQL::execute(const std::string& sql) {
-    pqxx::work transaction(*connection);
-    transaction.exec(sql, "");
-    transaction.commit();
-}
+void WorkPostgreSQL::execute(const std::string& sql) { query(sql); }
 
 std::string WorkPostgreSQL::quoted(const std::string& text) { return connection->esc(text); }
 

@@ -60,6 +60,7 @@ void WorkPostgreSQL::notificationSave(std::string code, long source, std::string
             id_or_null(control_point_id) + ", " + id_or_null(visualization_id) + ", '" +
             quoted_code + "', " + storage::bool_text(diagnostic_mode) + ")");
     log->print("write table notification, " + organization_alias + ", error: " + code + "\n");
+    metrics->notification_raised(code);
 }
 
 void WorkPostgreSQL::notificationSystemSave(std::string code, long source, std::string date,
