@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "loop_fixture.h"
+#include "support/metrics_scrape.h"
 #include "wait_until.h"
 #include "service/recalculation_start.h"
 #include "service/recalculation_worker.h"
@@ -178,6 +179,39 @@ TEST_F(RecalculationTest, FinishedListReportsAndFinishes)
     task("", plant.db.name(), "", "", packets({1}), 10, 7, kPause);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "task: 7, param_info_id: 1\ntask: 7, finish\n");
     EXPECT_EQ(row(7), "3 " + receipt(1));
+}
+
+TEST_F(RecalculationTest, WorkerReportsItsPacketsAndTheRequest)
+{
+    plant.measurement(1, 2);
+    plant.measurement(2, 1);
+    // The request's control: go on, pause or stop after the first packet.
+    const struct {
+        int control;
+        int packets;
+        int finished;
+    } cases[] = {{1, 2, 1}, {2, 1, 0}, {3, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        plant.db.exec("DELETE FROM recalculation");
+        request(10, "7001", 10, 1, c.control);
+        const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
+        testing::internal::CaptureStdout();
+        task("", plant.db.name(), "", "", packets({1, 2}), 10, 10, kPause, &metrics);
+        testing::internal::GetCapturedStdout();
+
+        const std::string text = scrape_metrics(metrics);
+        // Packets without raw rows: their data are refused.
+        EXPECT_EQ(sample(text, "calc_service_packets_total{module_type=\"9\",outcome=\"rejected\","
+                               "thread=\"recalculation\"}"),
+                  c.packets)
+            << text;
+        EXPECT_EQ(sample(text, "calc_service_packet_duration_seconds_count{module_type=\"9\",thread=\"recalculation\"}"),
+                  c.packets);
+        EXPECT_EQ(sample(text, "calc_service_recalculations_started_total"), 1);
+        EXPECT_EQ(sample(text, "calc_service_recalculations_finished_total"), c.finished);
+        EXPECT_EQ(sample(text, "calc_service_last_finished_packet_id"), 0) << "the main loop's progress";
+    }
 }
 
 TEST_F(RecalculationTest, LateWorkerLeavesARequestNoLongerWaitingForItsPackets)

@@ -1,0 +1,40 @@
+// What the storage reports to the metrics: a lost connection opened again,
+// every statement the database refuses, and each notification it writes.
+#include <cmath>
+
+#include "metrics/service_metrics.h"
+#include "storage_fixture.h"
+#include "support/metrics_scrape.h"
+
+namespace {
+
+class StorageMetricsTest : public StorageTest {};
+
+}  // namespace
+
+TEST_F(StorageMetricsTest, ReportsReconnectsRefusedStatementsAndWrittenNotifications) {
+    const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
+    WorkPostgreSQL storage("", db_->name(), "", "", log_.get(), std::chrono::milliseconds(0));
+    storage.setMetrics(metrics);
+    rows("INSERT INTO list_of_messages (code, visible) VALUES ('13', true), ('14', false)");
+
+    EXPECT_THROW(storage.writeData("INSERT INTO no_such_table VALUES (1)"), pqxx::sql_error);
+    EXPECT_THROW(storage.getValueInt("SELECT no_such_column FROM defects"), pqxx::sql_error);
+    storage.writeData("INSERT INTO defects (id) VALUES (1)");
+
+    // A lost connection is no refused statement; opening it again is a reconnect.
+    rows("SELECT pg_terminate_backend(" + std::to_string(storage.getValueInt("SELECT pg_backend_pid()")) + ")");
+    EXPECT_THROW(storage.getValueInt("SELECT 1"), pqxx::broken_connection);
+    storage.openConnect();
+
+    // Written once a day: the repeat and a code not shown are not written.
+    for (const char* code : {"13", "13", "14"})
+        storage.notificationSystemSave(code, 7001, "2026-03-05 07:00:00", 1, 0, "", 4, "", 0, 0);
+    ASSERT_EQ(value("SELECT count(*) FROM notification"), "1");
+
+    const std::string text = scrape_metrics(metrics);
+    EXPECT_EQ(sample(text, "calc_service_statement_errors_total"), 2) << text;
+    EXPECT_EQ(sample(text, "calc_service_database_reconnects_total"), 1) << text;
+    EXPECT_EQ(sample(text, "calc_service_notifications_total{code=\"13\"}"), 1) << text;
+    EXPECT_TRUE(std::isnan(sample(text, "calc_service_notifications_total{code=\"14\"}"))) << text;
+}
