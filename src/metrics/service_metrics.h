@@ -9,6 +9,7 @@
 // several threads at a time.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,12 @@
 
 // Which thread processed a packet.
 enum class PacketThread { main_loop, recalculation };
+
+// Seconds from `start` to now: a packet's processing time.
+inline double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 class ServiceMetrics {
 public:

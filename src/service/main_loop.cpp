@@ -23,11 +23,6 @@ std::string seconds_text(std::chrono::milliseconds pause)
     return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(pause).count());
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 int32_t whole_milliseconds_since(std::chrono::steady_clock::time_point start)
 {
     const auto elapsed =

@@ -177,8 +177,8 @@ private:
 
     void report(const param_info& packet, PacketOutcome outcome, std::chrono::steady_clock::time_point started)
     {
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        metrics_.packet_finished(PacketThread::recalculation, PacketEnd{packet.type_mod, outcome}, seconds);
+        metrics_.packet_finished(PacketThread::recalculation, PacketEnd{packet.type_mod, outcome},
+                                 seconds_since(started));
     }
 
     bool runPacket(const param_info& stored, std::chrono::steady_clock::time_point started)
