@@ -51,3 +51,15 @@ double sample(const std::string& scrape, const std::string& series)
     }
     return std::numeric_limits<double>::quiet_NaN();
 }
+
+std::string packets_series(const std::string& module_type, const std::string& outcome, const std::string& thread)
+{
+    return "calc_service_packets_total{module_type=\"" + module_type + "\",outcome=\"" + outcome + "\",thread=\"" +
+           thread + "\"}";
+}
+
+std::string duration_count_series(const std::string& module_type, const std::string& thread)
+{
+    return "calc_service_packet_duration_seconds_count{module_type=\"" + module_type + "\",thread=\"" + thread +
+           "\"}";
+}

@@ -17,3 +17,9 @@ std::string scrape_metrics(const ServiceMetrics& metrics);
 // calc_service_packets_total{module_type="6",outcome="stored",thread="main"};
 // NaN when the text holds no such series.
 double sample(const std::string& scrape, const std::string& series);
+
+// The series of the packets of a thread ("main" or "recalculation"),
+// module type and outcome, and that of their processing time's count.
+std::string packets_series(const std::string& module_type, const std::string& outcome,
+                           const std::string& thread = "main");
+std::string duration_count_series(const std::string& module_type, const std::string& thread = "main");

@@ -17,17 +17,6 @@
 
 namespace {
 
-std::string packets(const std::string& type, const std::string& outcome, const std::string& thread = "main")
-{
-    return "calc_service_packets_total{module_type=\"" + type + "\",outcome=\"" + outcome + "\",thread=\"" +
-           thread + "\"}";
-}
-
-std::string duration_count(const std::string& type, const std::string& thread = "main")
-{
-    return "calc_service_packet_duration_seconds_count{module_type=\"" + type + "\",thread=\"" + thread + "\"}";
-}
-
 std::string duration_bucket(const std::string& le, const std::string& type)
 {
     return "calc_service_packet_duration_seconds_bucket{module_type=\"" + type + "\",thread=\"main\",le=\"" + le +
@@ -89,7 +78,7 @@ TEST(ServiceMetrics, ScrapeShowsEveryReport)
     EXPECT_EQ(sample(first, "calc_service_info{instance_id=\"-3\",version=\"130b\"}"), 1);
     EXPECT_EQ(sample(first, "calc_service_lag_packets"), 0);
     EXPECT_EQ(sample(first, "calc_service_database_reconnects_total"), 0);
-    EXPECT_TRUE(std::isnan(sample(first, packets("6", "stored"))));
+    EXPECT_TRUE(std::isnan(sample(first, packets_series("6", "stored"))));
 
     // A 7 ms packet and a 2 s packet fall in buckets of their own.
     metrics.packet_finished(PacketThread::main_loop, PacketEnd{6, PacketOutcome::stored}, 0.007);
@@ -114,18 +103,18 @@ TEST(ServiceMetrics, ScrapeShowsEveryReport)
         double value;
     };
     const Expected expected[] = {
-        {packets("6", "stored"), 2},
-        {packets("6", "rejected"), 1},
+        {packets_series("6", "stored"), 2},
+        {packets_series("6", "rejected"), 1},
         // Every outcome of a module type shows from its first packet on.
-        {packets("6", "failed"), 0},
-        {packets("6", "skipped_other_source"), 0},
-        {packets("6", "skipped_no_channel"), 0},
-        {packets("6", "skipped_implausible_time"), 0},
-        {packets("unknown", "failed"), 1},
-        {packets("8", "skipped_other_source", "recalculation"), 1},
-        {duration_count("6"), 3},
-        {duration_count("unknown"), 1},
-        {duration_count("8", "recalculation"), 1},
+        {packets_series("6", "failed"), 0},
+        {packets_series("6", "skipped_other_source"), 0},
+        {packets_series("6", "skipped_no_channel"), 0},
+        {packets_series("6", "skipped_implausible_time"), 0},
+        {packets_series("unknown", "failed"), 1},
+        {packets_series("8", "skipped_other_source", "recalculation"), 1},
+        {duration_count_series("6"), 3},
+        {duration_count_series("unknown"), 1},
+        {duration_count_series("8", "recalculation"), 1},
         {duration_bucket("0.005", "6"), 0},
         {duration_bucket("0.01", "6"), 2},
         {duration_bucket("1", "6"), 2},
@@ -141,7 +130,7 @@ TEST(ServiceMetrics, ScrapeShowsEveryReport)
     };
     for (const Expected& e : expected)
         EXPECT_EQ(sample(text, e.series), e.value) << e.series << "\n" << text;
-    EXPECT_TRUE(std::isnan(sample(text, packets("8", "stored")))) << "a thread's series are its own";
+    EXPECT_TRUE(std::isnan(sample(text, packets_series("8", "stored")))) << "a thread's series are its own";
 
     // Caught up, or the highest id read before the last finished one: no lag.
     for (const int32_t highest : {12, 15}) {
@@ -168,7 +157,7 @@ TEST(ServiceMetrics, ThreadsReportingAtOnceLoseNothing)
     const std::string text = scrape_metrics(metrics);
     for (const char* thread : {"main", "recalculation"})
         for (const char* type : {"0", "1", "2", "3"})
-            EXPECT_EQ(sample(text, packets(type, "stored", thread)), kReports / 4) << thread << " " << type;
+            EXPECT_EQ(sample(text, packets_series(type, "stored", thread)), kReports / 4) << thread << " " << type;
     for (const char* code : {"0", "1", "2"})
         EXPECT_EQ(sample(text, std::string("calc_service_notifications_total{code=\"") + code + "\"}"),
                   2 * (kReports / 3 + (std::stoi(code) < kReports % 3 ? 1 : 0)))

@@ -9,11 +9,6 @@ namespace {
 
 class MainLoopMetrics : public LoopFixture {};
 
-std::string packets(const std::string& type, const std::string& outcome)
-{
-    return "calc_service_packets_total{module_type=\"" + type + "\",outcome=\"" + outcome + "\",thread=\"main\"}";
-}
-
 }  // namespace
 
 TEST_F(MainLoopMetrics, EachPacketIsCountedByItsModuleTypeAndOutcome)
@@ -45,15 +40,15 @@ TEST_F(MainLoopMetrics, EachPacketIsCountedByItsModuleTypeAndOutcome)
         double value;
     };
     const Expected expected[] = {
-        {packets("9", "stored"), 2},
-        {packets("9", "skipped_implausible_time"), 1},
-        {packets("9", "rejected"), 2},
-        {packets("9", "failed"), 2},
-        {packets("8", "skipped_no_channel"), 1},
-        {packets("8", "skipped_other_source"), 1},
-        {packets("8", "stored"), 0},
-        {"calc_service_packet_duration_seconds_count{module_type=\"9\",thread=\"main\"}", 7},
-        {"calc_service_packet_duration_seconds_count{module_type=\"8\",thread=\"main\"}", 2},
+        {packets_series("9", "stored"), 2},
+        {packets_series("9", "skipped_implausible_time"), 1},
+        {packets_series("9", "rejected"), 2},
+        {packets_series("9", "failed"), 2},
+        {packets_series("8", "skipped_no_channel"), 1},
+        {packets_series("8", "skipped_other_source"), 1},
+        {packets_series("8", "stored"), 0},
+        {duration_count_series("9"), 7},
+        {duration_count_series("8"), 2},
         {"calc_service_statement_errors_total", 1},
         {"calc_service_notifications_total{code=\"13\"}", 1},
         {"calc_service_last_finished_packet_id", 9},

@@ -3,6 +3,7 @@
 // address it cannot use costs one log line, not the service.
 #include <signal.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,25 +19,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string packets(const std::string& type, const std::string& outcome)
-{
-    return "calc_service_packets_total{module_type=\"" + type + "\",outcome=\"" + outcome + "\",thread=\"main\"}";
-}
-
-std::string duration_count(const std::string& type)
-{
-    return "calc_service_packet_duration_seconds_count{module_type=\"" + type + "\",thread=\"main\"}";
-}
-
+// The lines of `output` that speak of the metrics.
 std::vector<std::string> metrics_lines(const std::string& output)
 {
     std::vector<std::string> lines;
-    for (size_t at = output.find("metrics"); at != std::string::npos; at = output.find("metrics", at + 1)) {
-        const size_t start = output.rfind('\n', at) + 1;  // npos + 1 is 0
-        const size_t end = output.find('\n', at);
-        lines.push_back(output.substr(start, end - start));
-        at = end;
-    }
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("metrics") != std::string::npos)
+            lines.push_back(line);
     return lines;
 }
 
@@ -75,15 +65,15 @@ TEST(MetricsProcess, ScrapedWhileItRunsAndOnceItHasCaughtUp)
     for (const auto& row : types) {
         const std::string type = row[0].c_str();
         SCOPED_TRACE(type);
-        EXPECT_EQ(sample(done, duration_count(type)), row[1].as<int>()) << done;
-        EXPECT_EQ(sample(done, packets(type, "stored")), row[2].as<int>()) << done;
-        for (const std::string& series : {duration_count(type), packets(type, "stored")})
+        EXPECT_EQ(sample(done, duration_count_series(type)), row[1].as<int>()) << done;
+        EXPECT_EQ(sample(done, packets_series(type, "stored")), row[2].as<int>()) << done;
+        for (const std::string& series : {duration_count_series(type), packets_series(type, "stored")})
             EXPECT_FALSE(sample(running, series) > sample(done, series)) << series;
     }
-    EXPECT_EQ(sample(done, packets("6", "stored")), 2);
-    EXPECT_EQ(sample(done, packets("8", "stored")), 2);
-    EXPECT_EQ(sample(done, packets("6", "rejected")), 1);
-    EXPECT_EQ(sample(done, packets("8", "rejected")), 0);
+    EXPECT_EQ(sample(done, packets_series("6", "stored")), 2);
+    EXPECT_EQ(sample(done, packets_series("8", "stored")), 2);
+    EXPECT_EQ(sample(done, packets_series("6", "rejected")), 1);
+    EXPECT_EQ(sample(done, packets_series("8", "rejected")), 0);
     EXPECT_EQ(sample(done, "calc_service_last_finished_packet_id"), 301);
     EXPECT_EQ(sample(done, "calc_service_lag_packets"), 0);
     EXPECT_EQ(sample(done, "calc_service_statement_errors_total"), 0);

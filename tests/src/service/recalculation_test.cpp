@@ -202,12 +202,8 @@ TEST_F(RecalculationTest, WorkerReportsItsPacketsAndTheRequest)
 
         const std::string text = scrape_metrics(metrics);
         // Packets without raw rows: their data are refused.
-        EXPECT_EQ(sample(text, "calc_service_packets_total{module_type=\"9\",outcome=\"rejected\","
-                               "thread=\"recalculation\"}"),
-                  c.packets)
-            << text;
-        EXPECT_EQ(sample(text, "calc_service_packet_duration_seconds_count{module_type=\"9\",thread=\"recalculation\"}"),
-                  c.packets);
+        EXPECT_EQ(sample(text, packets_series("9", "rejected", "recalculation")), c.packets) << text;
+        EXPECT_EQ(sample(text, duration_count_series("9", "recalculation")), c.packets);
         EXPECT_EQ(sample(text, "calc_service_recalculations_started_total"), 1);
         EXPECT_EQ(sample(text, "calc_service_recalculations_finished_total"), c.finished);
         EXPECT_EQ(sample(text, "calc_service_last_finished_packet_id"), 0) << "the main loop's progress";
