@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "calc_modul_7Q_full/calc_modul_7Q_full.h"
+#include "modules/calc_modul_7Q_full/calc_modul_7Q_full.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // for and a 28-day horizon: smoothing, grid fit and forecast search.
 #include <benchmark/benchmark.h>
 
-#include "detrend_filter_group_mon_rul/detrend_filter_group_mon_rul.h"
+#include "modules/detrend_filter_group_mon_rul/detrend_filter_group_mon_rul.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // Types every numeric routine works with.
 #pragma once
 
-#include "src/res/coder_array.h"
-#include "src/res/creal.h"
-#include "src/res/rt_nonfinite.h"
+#include "numeric/core/coder_array.h"
+#include "numeric/core/creal.h"
+#include "numeric/core/mains.h"
+#include "numeric/core/rt_nonfinite.h"
 
 namespace numeric {
 // 2 pi as the nearest double: every angular frequency is 2 pi times Hz,

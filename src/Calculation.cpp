@@ -81,6 +81,11 @@ void Calculation::updateCalc(int lag, int lastCalculated, std::string syncTime)
     db->updateCalculation(id, lag, lastCalculated, syncTime);
 }
 
+int32_t Calculation::readProgress()
+{
+    return db->getValueInt("SELECT LAST_CALCULATED FROM VSK_CALCULATION WHERE ID = " + std::to_string(id));
+}
+
 bool Calculation::enableCalcSource(int64_t source_id) const
 {
     if (calc_source == 0)

@@ -1,7 +1,8 @@
 // This service instance: its row of VSK_CALCULATION, where it registers with
-// its host address and version, records its progress, and reads its
-// settings (source partition, averaging window, file logging, the intervals
-// of its two periodic actions and the message-bus settings). Main thread only.
+// its host address and version, records its progress (the point a restart
+// resumes from), and reads its settings (source partition, averaging window,
+// file logging, the intervals of its two periodic actions and the
+// message-bus settings). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,11 @@ public:
     // keep their values. A text that gives nothing changes nothing.
     void readVskSettings();
     void setVersion(std::string version);
+    // Records the lag, the last packet id the instance has passed and the
+    // time in the instance's row.
     void updateCalc(int lag, int lastCalculated, std::string syncTime);
+    // The last packet id the row records as passed; 0 when it holds none.
+    int32_t readProgress();
     // Whether this instance processes packets of `source`.
     bool enableCalcSource(int64_t source) const;
 

@@ -31,12 +31,17 @@ void ACC_VEL_DSP(const array<double, 2>& x, array<double, 2>& acc, array<double,
 // out (1 x N') = the analytic signal of the whole row x, its first N'
 // samples band-passed 49 ... 51 Hz (501-tap least-squares design with stop
 // bands below 45 and above 55 Hz, real and imaginary parts apart, 500 zeros
-// appended), samples 250 ... N' + 249 of the filtered rows.
+// appended), samples 250 ... N' + 249 of the filtered rows; on 60 Hz mains
+// every edge scaled by 60/50 (58.8 ... 61.2 Hz, stop bands below 54 and
+// above 66 Hz).
 // N' = min(trunc(N), n); 0 for N NaN or below 1. fs not finite or at most
-// 110 Hz, where no design exists, gives N' samples of NaN + NaN j.
-void cor_filter(const array<double, 2>& x, double fs, double N, array<creal_T, 2>& out);
-// The 2000 Hz member, filtering with the fixed table of that design.
-void cor_filter(const array<double, 2>& x, double N, array<creal_T, 2>& out);
+// twice the upper stop edge (110 Hz, 132 Hz on 60 Hz mains), where no
+// design exists, gives N' samples of NaN + NaN j.
+void cor_filter(const array<double, 2>& x, double fs, double N, array<creal_T, 2>& out,
+                Mains mains = Mains::hz50);
+// The 2000 Hz member, filtering with the fixed table of that design (its
+// twin on 60 Hz mains).
+void cor_filter(const array<double, 2>& x, double N, array<creal_T, 2>& out, Mains mains = Mains::hz50);
 
 // ------------------------------------------- spectral velocity ---------
 // Spectra of the acceleration row x (g) over all n lines, no window:

@@ -46,15 +46,20 @@ void analytic_band_pass(const array<double, 2>& x, std::int32_t n, BandPass band
 
 }  // namespace
 
-void cor_filter(const array<double, 2>& x, double fs, double N, array<creal_T, 2>& out) {
+void cor_filter(const array<double, 2>& x, double fs, double N, array<creal_T, 2>& out, Mains mains) {
     const std::int32_t n = internal::samples_used(N, x.numel());
-    if (!std::isfinite(fs) || fs <= 110.0) {
+    const double upper_stop = supply_scaled(55.0, mains);
+    if (!std::isfinite(fs) || fs <= 2.0 * upper_stop) {
         fill_nan(n, out);
         return;
     }
     const double nyquist = fs / 2.0;
-    const double edges[6] = {0.0 / nyquist,  45.0 / nyquist, 49.0 / nyquist,
-                             51.0 / nyquist, 55.0 / nyquist, nyquist / nyquist};
+    const double edges[6] = {0.0 / nyquist,
+                             supply_scaled(45.0, mains) / nyquist,
+                             supply_scaled(49.0, mains) / nyquist,
+                             supply_scaled(51.0, mains) / nyquist,
+                             upper_stop / nyquist,
+                             nyquist / nyquist};
     std::array<double, kTaps> taps{};
     int taps_size[2] = {0, 0};
     firls(edges, 6, firls_band_pass, kTaps - 1, taps.data(), taps_size);
@@ -63,10 +68,10 @@ void cor_filter(const array<double, 2>& x, double fs, double N, array<creal_T, 2
     }, out);
 }
 
-void cor_filter(const array<double, 2>& x, double N, array<creal_T, 2>& out) {
-    analytic_band_pass(x, internal::samples_used(N, x.numel()), [](const array<double, 2>& in,
-                                                         array<double, 2>& filtered) {
-        l_filter(in, filtered);
+void cor_filter(const array<double, 2>& x, double N, array<creal_T, 2>& out, Mains mains) {
+    analytic_band_pass(x, internal::samples_used(N, x.numel()), [mains](const array<double, 2>& in,
+                                                              array<double, 2>& filtered) {
+        l_filter(in, filtered, mains);
     }, out);
 }
 

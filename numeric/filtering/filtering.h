@@ -24,21 +24,22 @@ namespace coder {
 // sample by sample; the order of the additions is part of the result. Input
 // and output may be the same array.
 
-// Fixed 501-tap tables (fir_tables.h), real rows.
-void b_filter(const array<double, 2>& x, array<double, 2>& y);
-void c_filter(const array<double, 2>& x, array<double, 2>& y);
-void d_filter(const array<double, 2>& x, array<double, 2>& y);
-void e_filter(const array<double, 2>& x, array<double, 2>& y);
-void f_filter(const array<double, 2>& x, array<double, 2>& y);
-void g_filter(const array<double, 2>& x, array<double, 2>& y);
-void l_filter(const array<double, 2>& x, array<double, 2>& y);
+// Fixed 501-tap tables (fir_tables.h), real rows; on 60 Hz mains each
+// table's twin (fir_tables::mains_taps).
+void b_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains = Mains::hz50);
+void c_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains = Mains::hz50);
+void d_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains = Mains::hz50);
+void e_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains = Mains::hz50);
+void f_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains = Mains::hz50);
+void g_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains = Mains::hz50);
+void l_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains = Mains::hz50);
 // Fixed 301-tap tables, real rows: the band-pass `filter` and the four
-// band-stops.
-void filter(const array<double, 2>& x, array<double, 2>& y);
-void h_filter(const array<double, 2>& x, array<double, 2>& y);
-void i_filter(const array<double, 2>& x, array<double, 2>& y);
-void j_filter(const array<double, 2>& x, array<double, 2>& y);
-void k_filter(const array<double, 2>& x, array<double, 2>& y);
+// band-stops, likewise.
+void filter(const array<double, 2>& x, array<double, 2>& y, Mains mains = Mains::hz50);
+void h_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains = Mains::hz50);
+void i_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains = Mains::hz50);
+void j_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains = Mains::hz50);
+void k_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains = Mains::hz50);
 // Fixed 301-tap tables, complex rows (tables other than the real ones of
 // the same names).
 void b_filter(const array<creal_T, 2>& x, array<creal_T, 2>& y);
@@ -56,6 +57,7 @@ void filter(const double b[301], const double x[4396], double y[4396]);
 // ----------------------------------------------------- FIR design ------
 // Desired amplitudes at the band edges of the least-squares designs.
 inline constexpr signed char firls_band_pass[6] = {0, 0, 1, 1, 0, 0};
+inline constexpr signed char firls_band_stop[6] = {1, 1, 0, 0, 1, 1};
 inline constexpr signed char firls_low_pass[4] = {1, 1, 0, 0};
 
 // Least-squares linear-phase FIR of even `order` with unit weight in the

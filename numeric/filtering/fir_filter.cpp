@@ -59,21 +59,26 @@ void fir(const std::array<double, N>& taps, const array<Sample, 2>& x, array<Sam
     fir(taps.data(), static_cast<std::int32_t>(N), x, y);
 }
 
+template <std::size_t N>
+void fir(const std::array<double, N>& table, Mains mains, const array<double, 2>& x, array<double, 2>& y) {
+    fir(fir_tables::mains_taps(table, mains), static_cast<std::int32_t>(N), x, y);
+}
+
 }  // namespace
 
-void b_filter(const array<double, 2>& x, array<double, 2>& y) { fir(fir_tables::b_filter, x, y); }
-void c_filter(const array<double, 2>& x, array<double, 2>& y) { fir(fir_tables::c_filter, x, y); }
-void d_filter(const array<double, 2>& x, array<double, 2>& y) { fir(fir_tables::d_filter, x, y); }
-void e_filter(const array<double, 2>& x, array<double, 2>& y) { fir(fir_tables::e_filter, x, y); }
-void f_filter(const array<double, 2>& x, array<double, 2>& y) { fir(fir_tables::f_filter, x, y); }
-void g_filter(const array<double, 2>& x, array<double, 2>& y) { fir(fir_tables::g_filter, x, y); }
-void l_filter(const array<double, 2>& x, array<double, 2>& y) { fir(fir_tables::l_filter, x, y); }
+void b_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains) { fir(fir_tables::b_filter, mains, x, y); }
+void c_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains) { fir(fir_tables::c_filter, mains, x, y); }
+void d_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains) { fir(fir_tables::d_filter, mains, x, y); }
+void e_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains) { fir(fir_tables::e_filter, mains, x, y); }
+void f_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains) { fir(fir_tables::f_filter, mains, x, y); }
+void g_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains) { fir(fir_tables::g_filter, mains, x, y); }
+void l_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains) { fir(fir_tables::l_filter, mains, x, y); }
 
-void filter(const array<double, 2>& x, array<double, 2>& y) { fir(fir_tables::filter, x, y); }
-void h_filter(const array<double, 2>& x, array<double, 2>& y) { fir(fir_tables::h_filter, x, y); }
-void i_filter(const array<double, 2>& x, array<double, 2>& y) { fir(fir_tables::i_filter, x, y); }
-void j_filter(const array<double, 2>& x, array<double, 2>& y) { fir(fir_tables::j_filter, x, y); }
-void k_filter(const array<double, 2>& x, array<double, 2>& y) { fir(fir_tables::k_filter, x, y); }
+void filter(const array<double, 2>& x, array<double, 2>& y, Mains mains) { fir(fir_tables::filter, mains, x, y); }
+void h_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains) { fir(fir_tables::h_filter, mains, x, y); }
+void i_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains) { fir(fir_tables::i_filter, mains, x, y); }
+void j_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains) { fir(fir_tables::j_filter, mains, x, y); }
+void k_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains) { fir(fir_tables::k_filter, mains, x, y); }
 
 void b_filter(const array<creal_T, 2>& x, array<creal_T, 2>& y) {
     fir(fir_tables::b_filter_complex, x, y);

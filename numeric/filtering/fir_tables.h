@@ -4,7 +4,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "numeric/core/mains.h"
 
 namespace numeric::fir_tables {
 
@@ -41,5 +44,18 @@ extern const std::array<double, short_taps> cal_param_ad_1;
 extern const std::array<double, short_taps> cal_param_ad_2;  // 20, 23, 77, 80
 extern const std::array<double, short_taps> cal_param_ad_3;  // 26, 31, 69, 74
 extern const std::array<double, short_taps> cal_param_ad_4;  // 34, 36, 64, 66
+
+// Every table above filters a band placed by the 50 Hz supply. The taps of
+// `table` on `mains`: the stored taps at 50 Hz; at 60 Hz the table's twin,
+// the least-squares design (firls) of the same order and kind with every
+// band edge scaled by 60/50 (the equiripple low-pass included: pass band to
+// 122.4 Hz, stop band from 128.4 Hz), designed once per thread at its first
+// use and kept for the thread's life. Storage that is none of the tables
+// above has no twin: its own taps come back.
+const double* mains_taps(const double* table, Mains mains);
+template <std::size_t N>
+const double* mains_taps(const std::array<double, N>& table, Mains mains) {
+    return mains_taps(table.data(), mains);
+}
 
 }  // namespace numeric::fir_tables

@@ -34,8 +34,9 @@ void find_rotor_freq_all_10(const array<double, 2>& x, double f, double dt, doub
 }
 
 void find_Freal_freq_all(const array<double, 2>& x, double dt, double N, double amplitudes[2],
-                         double frequencies[2], double flags[2]) {
-    const line_band bands[2] = {internal::supply_line_band(1), internal::supply_line_band(2)};
+                         double frequencies[2], double flags[2], Mains mains) {
+    const line_band bands[2] = {internal::supply_line_band(1, mains),
+                                internal::supply_line_band(2, mains)};
     measure_series(x, dt, N, bands, amplitude_rule::modulus_over_n, amplitudes, frequencies,
                    flags);
 }

@@ -20,11 +20,11 @@ line_band harmonic_band(std::int32_t h, double f) {
     return {centre - w, w / 100.0, centre + w};
 }
 
-line_band supply_line_band(std::int32_t line) {
+line_band supply_line_band(std::int32_t line, Mains mains) {
     if (line == 1) {
-        return {49.8, 0.002, 50.2};
+        return {supply_scaled(49.8, mains), 0.002, supply_scaled(50.2, mains)};
     }
-    return {99.6, 0.004, 100.4};
+    return {supply_scaled(99.6, mains), 0.004, supply_scaled(100.4, mains)};
 }
 
 line_band oil_whirl_band(double f) { return {0.4 * f, 0.01, f * 0.48}; }

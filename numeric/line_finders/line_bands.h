@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "numeric/core/mains.h"
 #include "numeric/line_finders/line_search.h"
 
 namespace numeric::coder::internal {
@@ -20,8 +21,10 @@ line_band zt410_rotor_line_band(double f);
 // for h = 1, 0.4 Hz for h = 2 and 0.6 Hz above.
 line_band harmonic_band(std::int32_t h, double f);
 
-// Supply line 1 (49.8 to 50.2 Hz by 0.002) or 2 (99.6 to 100.4 Hz by 0.004).
-line_band supply_line_band(std::int32_t line);
+// Supply line 1 (49.8 to 50.2 Hz by 0.002) or 2 (99.6 to 100.4 Hz by 0.004);
+// on 60 Hz mains the edges scaled by 60/50, the steps kept (59.76 to 60.24
+// and 119.52 to 120.48 Hz).
+line_band supply_line_band(std::int32_t line, Mains mains);
 
 // Oil whirl: 0.4 * f to f * 0.48 by 0.01 Hz (empty for a negative f).
 line_band oil_whirl_band(double f);

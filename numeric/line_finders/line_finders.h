@@ -42,8 +42,10 @@ void find_rotor_freq_all_10(const array<double, 2>& x, double f, double dt, doub
 
 // The supply lines into elements 0 (49.8 to 50.2 Hz by 0.002) and 1 (99.6 to
 // 100.4 Hz by 0.004) of each result; the modulus of each value divided by N.
+// On 60 Hz mains the lines at 60 and 120 Hz (59.76 to 60.24 and 119.52 to
+// 120.48 Hz, the same steps).
 void find_Freal_freq_all(const array<double, 2>& x, double dt, double N, double amplitudes[2],
-                         double frequencies[2], double flags[2]);
+                         double frequencies[2], double flags[2], Mains mains = Mains::hz50);
 
 // The oil-whirl line, 0.4 * f to f * 0.48 Hz by 0.01 (any length of band;
 // one point at f = 0): its frequency is written over *f, *A = modulus / N,

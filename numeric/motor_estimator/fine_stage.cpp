@@ -29,17 +29,19 @@ constexpr double kLevelLimit = -30.0;
 constexpr double kLowestSupply = 10.0;
 
 // The two filters after the demodulator of one pole-pair count: a band-stop
-// on rows of N + 300 samples, then a band table on the fixed block.
+// on rows of N + 300 samples, then a band table on the fixed block, both for
+// the mains.
 struct PostFilter {
     internal::RealRowFilter band_stop;
-    const std::array<double, fir_tables::short_taps>* band_table;
+    const double* band_table;
+    Mains mains;
 };
 
-PostFilter post_filter_of(double p) {
-    if (p == 1.0) return {h_filter, &fir_tables::cal_param_ad_1};
-    if (p == 2.0) return {i_filter, &fir_tables::cal_param_ad_2};
-    if (p == 3.0) return {j_filter, &fir_tables::cal_param_ad_3};
-    return {k_filter, &fir_tables::cal_param_ad_4};
+PostFilter post_filter_of(double p, Mains mains) {
+    if (p == 1.0) return {h_filter, fir_tables::mains_taps(fir_tables::cal_param_ad_1, mains), mains};
+    if (p == 2.0) return {i_filter, fir_tables::mains_taps(fir_tables::cal_param_ad_2, mains), mains};
+    if (p == 3.0) return {j_filter, fir_tables::mains_taps(fir_tables::cal_param_ad_3, mains), mains};
+    return {k_filter, fir_tables::mains_taps(fir_tables::cal_param_ad_4, mains), mains};
 }
 
 // Real or imaginary parts of the first `count` values of d, padded with
@@ -61,8 +63,8 @@ void post_filter(const PostFilter& filters, array<creal_T, 2>& d) {
     const std::int32_t padded = n + fir_tables::short_taps - 1;
     array<double, 2> stopped_re;
     array<double, 2> stopped_im;
-    filters.band_stop(part_row(d, n, padded, &creal_T::re), stopped_re);
-    filters.band_stop(part_row(d, n, padded, &creal_T::im), stopped_im);
+    filters.band_stop(part_row(d, n, padded, &creal_T::re), stopped_re, filters.mains);
+    filters.band_stop(part_row(d, n, padded, &creal_T::im), stopped_im, filters.mains);
 
     // The staging record: the block followed by zeros, real and imaginary
     // parts apart.
@@ -75,8 +77,8 @@ void post_filter(const PostFilter& filters, array<creal_T, 2>& d) {
     }
     std::vector<double> banded_re(staged);
     std::vector<double> banded_im(staged);
-    filter(filters.band_table->data(), block_re.data(), banded_re.data());
-    filter(filters.band_table->data(), block_im.data(), banded_im.data());
+    filter(filters.band_table, block_re.data(), banded_re.data());
+    filter(filters.band_table, block_im.data(), banded_im.data());
     for (std::int32_t k = 0; k < kBlock; ++k) {
         d[k] = {banded_re[static_cast<std::size_t>(kPostWindowStart + k)],
                 banded_im[static_cast<std::size_t>(kPostWindowStart + k)]};
@@ -84,22 +86,25 @@ void post_filter(const PostFilter& filters, array<creal_T, 2>& d) {
 }
 
 // The record the sideband search runs on: the demodulated and post-filtered
-// record for p = 1 ... 4, the band-shifted record z for any other p.
+// record for p = 1 ... 4, the band-shifted record z for any other p. One and
+// two pole pairs carry the left band to 20 Hz and the right band to 116 Hz
+// (24 and 139.2 Hz on 60 Hz mains), where the demodulator's tables pass.
 void sideband_record(const array<double, 2>& x, const array<double, 2>& t, double p,
-                     const internal::SidebandBands& bands, const array<creal_T, 2>& z,
+                     const internal::SidebandBands& bands, const array<creal_T, 2>& z, Mains mains,
                      array<creal_T, 2>& d) {
     const double n = static_cast<double>(t.size(1));
     if (p == 1.0 || p == 2.0) {
-        cor_re_im_dual_p1_pp(x, t, 20.0 - bands.L1, 116.0 - bands.R1, n, d);
+        cor_re_im_dual_p1_pp(x, t, supply_scaled(20.0, mains) - bands.L1,
+                             supply_scaled(116.0, mains) - bands.R1, n, d, mains);
     } else if (p == 3.0) {
-        cor_re_im_dual_p3_pp(x, t, bands.Fd, n, d);
+        cor_re_im_dual_p3_pp(x, t, bands.Fd, n, d, mains);
     } else if (p == 4.0) {
-        cor_re_im_dual_p4_pp(x, t, bands.Fd, n, d);
+        cor_re_im_dual_p4_pp(x, t, bands.Fd, n, d, mains);
     } else {
         d = z;
         return;
     }
-    post_filter(post_filter_of(p), d);
+    post_filter(post_filter_of(p, mains), d);
 }
 
 }  // namespace
@@ -107,11 +112,13 @@ void sideband_record(const array<double, 2>& x, const array<double, 2>& t, doubl
 namespace internal {
 
 SupplyLine fine_supply_scan(const array<double, 2>& x, const array<double, 2>& t, double f0,
-                            array<creal_T, 2>& z) {
+                            Mains mains, array<creal_T, 2>& z) {
     const double n = static_cast<double>(t.size(1));
-    cor_re_im_freal(x, t, 50.0 - f0, n, z);
+    const double supply = supply_hz(mains);
+    const double first = supply_scaled(49.6, mains);
+    cor_re_im_freal(x, t, supply - f0, n, z, mains);
     array<creal_T, 2> scan;
-    cor_for_2mHz_dt2ms(z, 49.6, 50.4, n, scan);
+    cor_for_2mHz_dt2ms(z, first, supply_scaled(50.4, mains), n, scan);
     creal_T best;
     std::int32_t position;
     maximum(scan.data(), scan.size(1), &best, &position);
@@ -119,11 +126,11 @@ SupplyLine fine_supply_scan(const array<double, 2>& x, const array<double, 2>& t
     line.m = position - 1;
     line.Amp_Freal = rt_hypotd_snf(best.re, best.im);
     line.level = line.Amp_Freal == 0.0 ? 0.0 : 20.0 * std::log10(record_rms(x) / line.Amp_Freal);
-    line.Freal = (static_cast<double>(line.m) * kGrid + 49.6) - (50.0 - f0);
+    line.Freal = (static_cast<double>(line.m) * kGrid + first) - (supply - f0);
     return line;
 }
 
-SidebandBands sideband_bands(double f, double p) {
+SidebandBands sideband_bands(double f, double p, Mains mains) {
     SidebandBands bands;
     const double ns = f / p * 60.0;
     bands.L1 = std::floor((1.0 - 1.0 / p) * f / kGrid) * kGrid;
@@ -132,21 +139,22 @@ SidebandBands sideband_bands(double f, double p) {
     bands.R2 = std::floor((1.0 / p + 1.0) * f / kGrid) * kGrid;
     bands.R1 = bands.R2 - (bands.nb - 1.0) * kGrid;
     bands.L2 = (bands.nb - 1.0) * kGrid + bands.L1;
-    bands.Fd = (50.0 - f) + (50.0 - f) + 20.0;
+    const double supply = supply_hz(mains);
+    bands.Fd = (supply - f) + (supply - f) + supply_scaled(20.0, mains);
     return bands;
 }
 
 }  // namespace internal
 
 void cal_param_ad(const array<double, 2>& x, double f0, double p, double N, LowSupplyRule low_supply,
-                  double* Freal, double* Amp_Freal, double* Frm, double* slip) {
+                  double* Freal, double* Amp_Freal, double* Frm, double* slip, Mains mains) {
     const std::int32_t n = internal::samples_used(N, x.numel());
     array<double, 2> t;
     t.set_size(1, n);
     for (std::int32_t k = 0; k < n; ++k) t[k] = static_cast<double>(k) * kGrid;
 
     array<creal_T, 2> z;
-    const internal::SupplyLine line = internal::fine_supply_scan(x, t, f0, z);
+    const internal::SupplyLine line = internal::fine_supply_scan(x, t, f0, mains, z);
     *Amp_Freal = line.Amp_Freal;
     // A NaN level rejects too; the post-filter block needs kBlock samples.
     const bool rejected = !(line.level <= kLevelLimit) ||
@@ -158,9 +166,9 @@ void cal_param_ad(const array<double, 2>& x, double f0, double p, double N, LowS
         *slip = 0.0;
         return;
     }
-    const internal::SidebandBands bands = internal::sideband_bands(line.Freal, p);
+    const internal::SidebandBands bands = internal::sideband_bands(line.Freal, p, mains);
     array<creal_T, 2> d;
-    sideband_record(x, t, p, bands, z, d);
+    sideband_record(x, t, p, bands, z, mains, d);
     cor_left_and_right(d, line.Freal, p, bands.L1, bands.L2, bands.R1, bands.R2, static_cast<double>(n),
                        slip, Frm);
     *Freal = line.Freal;

@@ -14,7 +14,7 @@ constexpr std::int32_t kWindowStart = 249;
 }  // namespace
 
 void mix_and_band_pass(const array<double, 2>& x, const array<double, 2>& t, std::int32_t n, double w,
-                       double sign, RealRowFilter filter, MixedBand& band) {
+                       double sign, RealRowFilter filter, Mains mains, MixedBand& band) {
     const auto count = static_cast<std::size_t>(n);
     band.c.assign(count, 0.0);
     band.s.assign(count, 0.0);
@@ -35,8 +35,8 @@ void mix_and_band_pass(const array<double, 2>& x, const array<double, 2>& t, std
     }
     array<double, 2> filtered_in_phase;
     array<double, 2> filtered_quadrature;
-    filter(in_phase, filtered_in_phase);
-    filter(quadrature, filtered_quadrature);
+    filter(in_phase, filtered_in_phase, mains);
+    filter(quadrature, filtered_quadrature, mains);
     band.z.set_size(1, n);
     for (std::int32_t k = 0; k < n; ++k) {
         band.z[k] = {filtered_in_phase[kWindowStart + k], filtered_quadrature[kWindowStart + k]};

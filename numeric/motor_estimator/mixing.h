@@ -11,8 +11,8 @@
 namespace numeric::coder::internal {
 
 // A fixed-table filter of real rows (zero initial state, output as long as
-// the input).
-using RealRowFilter = void (*)(const array<double, 2>&, array<double, 2>&);
+// the input), with its table for the mains.
+using RealRowFilter = void (*)(const array<double, 2>&, array<double, 2>&, Mains);
 
 // The mixing rows c_k = cos(t_k * w) and s_k = sign * sin(t_k * w), and the
 // band signal z_k = F(x c)_{249+k} + j F(x s)_{249+k}, where F filters the
@@ -25,9 +25,9 @@ struct MixedBand {
     array<creal_T, 2> z;
 };
 
-// n samples of x and t, angular frequency w (rad/s).
+// n samples of x and t, angular frequency w (rad/s); F is filter on `mains`.
 void mix_and_band_pass(const array<double, 2>& x, const array<double, 2>& t, std::int32_t n, double w,
-                       double sign, RealRowFilter filter, MixedBand& band);
+                       double sign, RealRowFilter filter, Mains mains, MixedBand& band);
 
 // Samples a mixing stage uses: N counted against both x and t.
 std::int32_t mixing_samples(const array<double, 2>& x, const array<double, 2>& t, double N);

@@ -6,6 +6,15 @@
 //
 // Sample counts N are doubles: a fraction counts as its whole part and an N
 // above the record as the record's length, so no routine reads past a row.
+//
+// The band plan is written for 50 Hz mains. On 60 Hz mains (the trailing
+// `mains` argument) every supply-derived frequency of it scales by 60/50:
+// the coarse scan 59.52 ... 60.42 Hz (10 points), the band shift to 60 Hz
+// and its scan 59.52 ... 60.48 Hz (481 points), the demodulators' branches
+// (24 and 139.2 Hz for one and two pole pairs, a fixed 24 Hz branch and
+// Fd = 2 (60 - Freal) + 24 for three and four) and every fixed table, whose
+// 60 Hz twins fir_tables::mains_taps() designs. The sideband bands and the
+// slip side lines follow the measured Freal on either supply.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +28,8 @@ namespace numeric::coder {
 enum class LowSupplyRule : std::uint8_t { reject_below_10_hz, keep };
 
 // Option-word bits the estimator reads: the coarse scan's grid (set:
-// 10 ... 60 Hz in 501 points, clear: 49.6 ... 50.4 Hz in 9 points) and the
+// 10 ... 60 Hz in 501 points on either supply, clear: 49.6 ... 50.4 Hz in 9
+// points) and the
 // weak-line rule (set: the 35 dB level rule, clear: the peak-to-peak rule,
 // then the 55 dB / 3 dB rules). The electrical module passes 0.
 inline constexpr std::uint32_t kFrequencyControlBit = 0x100;
@@ -36,18 +46,19 @@ inline constexpr std::uint32_t kFilterAmp2Bit = 0x1000;
 void cal_param_ad_par(const array<double, 2>& x, double P, double p, double N,
                       std::uint32_t option_word, LowSupplyRule low_supply, double* Freal,
                       double* Amp_Freal, double* Frm, double* slip, double* rpm, double* torque,
-                      double* weak_line);
+                      double* weak_line, Mains mains = Mains::hz50);
 
 // The fine stage: band shift of the supply line to 50 Hz, a 401-point scan
-// of f0 +- 0.4 Hz by 0.002 Hz (Freal, and Amp_Freal, the undivided magnitude
-// of its strongest point), the demodulator and post-filters of p = 1 ... 4
+// of f0 +- 0.4 Hz by 0.002 Hz (on 60 Hz mains to 60 Hz, 481 points, f0 +-
+// 0.48 Hz; Freal, and Amp_Freal, the undivided magnitude of its strongest
+// point), the demodulator and post-filters of p = 1 ... 4
 // and the sideband search for slip and Frm = (1 - slip) * Freal / p. The
 // line is rejected (Freal = Frm = slip = 0, Amp_Freal kept) when its level
 // 20 * log10(rms / Amp_Freal) is above -30 dB or NaN, when fewer than 4096
 // samples are available, when p is not a positive finite number, or under
 // LowSupplyRule::reject_below_10_hz when Freal < 10 Hz.
 void cal_param_ad(const array<double, 2>& x, double f0, double p, double N, LowSupplyRule low_supply,
-                  double* Freal, double* Amp_Freal, double* Frm, double* slip);
+                  double* Freal, double* Amp_Freal, double* Frm, double* slip, Mains mains = Mains::hz50);
 
 // Dual-frequency complex demodulators. Each branch mixes x with cos and sin
 // of 2 pi fm t, band-passes both products with its fixed 501-tap table
@@ -56,20 +67,21 @@ void cal_param_ad(const array<double, 2>& x, double f0, double p, double N, LowS
 // of the two branches. p1: branches at f1 and f2 through the b_filter and
 // c_filter tables (sum images); p3 / p4: a fixed 20 Hz branch and one at f
 // through the d_filter / e_filter or f_filter / g_filter tables
-// (difference images). N counts the samples of x and t; N NaN or below 1
-// gives an empty y.
+// (difference images). On 60 Hz mains the fixed branch is 24 Hz and every
+// table its twin. N counts the samples of x and t; N NaN or below 1 gives
+// an empty y.
 void cor_re_im_dual_p1_pp(const array<double, 2>& x, const array<double, 2>& t, double f1, double f2,
-                          double N, array<creal_T, 2>& y);
+                          double N, array<creal_T, 2>& y, Mains mains = Mains::hz50);
 void cor_re_im_dual_p3_pp(const array<double, 2>& x, const array<double, 2>& t, double f, double N,
-                          array<creal_T, 2>& y);
+                          array<creal_T, 2>& y, Mains mains = Mains::hz50);
 void cor_re_im_dual_p4_pp(const array<double, 2>& x, const array<double, 2>& t, double f, double N,
-                          array<creal_T, 2>& y);
+                          array<creal_T, 2>& y, Mains mains = Mains::hz50);
 
 // Band shift: z (1 x N) = the 301-tap 49 ... 51 Hz band-pass of x * e^(j 2
-// pi f t) (500 zeros appended, outputs 249 ... N + 248 kept). N NaN or
-// below 1 gives an empty z.
+// pi f t) (500 zeros appended, outputs 249 ... N + 248 kept); on 60 Hz
+// mains its twin, 58.8 ... 61.2 Hz. N NaN or below 1 gives an empty z.
 void cor_re_im_freal(const array<double, 2>& x, const array<double, 2>& t, double f, double N,
-                     array<creal_T, 2>& z);
+                     array<creal_T, 2>& z, Mains mains = Mains::hz50);
 
 // Sideband search on the complex record x (sample i at 0.002 * i s): the
 // left band L1 ... L2 and the right band R1 ... R2 on a 0.002 Hz grid.
@@ -109,7 +121,8 @@ struct CoarseScan {
     double A2;
     double L1;
 };
-CoarseScan coarse_supply_scan(const array<double, 2>& x, double N, std::uint32_t option_word);
+CoarseScan coarse_supply_scan(const array<double, 2>& x, double N, std::uint32_t option_word,
+                              Mains mains = Mains::hz50);
 
 // The weak-line rule: with the 35 dB rule, L1 < 35; otherwise a
 // peak-to-peak pp not above 500 (NaN included), or L1 < 55 with a second
@@ -117,7 +130,8 @@ CoarseScan coarse_supply_scan(const array<double, 2>& x, double N, std::uint32_t
 double weak_line_flag(std::uint32_t option_word, double L1, double pp, double L2);
 
 // Steps of the fine stage before the sideband search: the index m of the
-// strongest point of the 401-point scan (0 ... 400), Freal, Amp_Freal and
+// strongest point of the 401-point scan (0 ... 400; 481 points on 60 Hz
+// mains), Freal, Amp_Freal and
 // the level 20 * log10(rms / Amp_Freal) (0 when Amp_Freal is 0). z is the
 // band-shifted record the scan ran on.
 struct SupplyLine {
@@ -127,7 +141,7 @@ struct SupplyLine {
     double level;
 };
 SupplyLine fine_supply_scan(const array<double, 2>& x, const array<double, 2>& t, double f0,
-                            array<creal_T, 2>& z);
+                            Mains mains, array<creal_T, 2>& z);
 
 // The sideband bands at supply frequency f for p pole pairs, on the
 // 0.002 Hz grid: left L1 ... L2 and right R1 ... R2, nb grid points each
@@ -140,7 +154,7 @@ struct SidebandBands {
     double nb;
     double Fd;
 };
-SidebandBands sideband_bands(double f, double p);
+SidebandBands sideband_bands(double f, double p, Mains mains = Mains::hz50);
 
 }  // namespace internal
 }  // namespace numeric::coder

@@ -24,11 +24,11 @@ const double* const kTables2000[4] = {
 // x filtered causally from a zero state, start-up included. False when no
 // filter can be designed for fs.
 bool band_filtered(const array<creal_T, 2>& x, double fs, std::int32_t row, const SearchBand& band,
-                   AnalyticTaps source, array<creal_T, 2>& y) {
+                   AnalyticTaps source, Mains mains, array<creal_T, 2>& y) {
     const std::int32_t order = kOrders[row];
     int taps_size[2] = {1, order + 1};
     if (source == AnalyticTaps::fixed_2000) {
-        filter(kTables2000[row], taps_size, x, y);
+        filter(fir_tables::mains_taps(kTables2000[row], mains), taps_size, x, y);
         return true;
     }
     if (!std::isfinite(fs) || !(fs / 2.0 > band.highest_edge())) return false;
@@ -41,12 +41,12 @@ bool band_filtered(const array<creal_T, 2>& x, double fs, std::int32_t row, cons
 }  // namespace
 
 AnalyticLine search_analytic(const array<creal_T, 2>& x, double fs, double N, double p,
-                             AnalyticTaps taps) {
+                             AnalyticTaps taps, Mains mains) {
     const std::int32_t row = pole_pair_row(p);
     if (row < 0) return {0.0, 0.0, 0.0, false};
-    const SearchBand& band = *mains_band(p);
+    const SearchBand band = *mains_band(p, mains);
     array<creal_T, 2> y;
-    if (!band_filtered(x, fs, row, band, taps, y)) return {0.0, 0.0, rtNaN, false};
+    if (!band_filtered(x, fs, row, band, taps, mains, y)) return {0.0, 0.0, rtNaN, false};
 
     // A count beyond the record counts as the record, in the sums and in
     // the divisor.
@@ -77,15 +77,16 @@ void write(const internal::AnalyticLine& line, double* frequency, double* amplit
 
 void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double fs, double N,
                                            double p, double* frequency, double* amplitude,
-                                           double* level) {
-    write(internal::search_analytic(x, fs, N, p, internal::AnalyticTaps::designed), frequency,
-          amplitude, level);
+                                           double* level, Mains mains) {
+    write(internal::search_analytic(x, fs, N, p, internal::AnalyticTaps::designed, mains),
+          frequency, amplitude, level);
 }
 
 void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double N, double p,
-                                           double* frequency, double* amplitude, double* level) {
-    write(internal::search_analytic(x, 2000.0, N, p, internal::AnalyticTaps::fixed_2000), frequency,
-          amplitude, level);
+                                           double* frequency, double* amplitude, double* level,
+                                           Mains mains) {
+    write(internal::search_analytic(x, 2000.0, N, p, internal::AnalyticTaps::fixed_2000, mains),
+          frequency, amplitude, level);
 }
 
 }  // namespace numeric::coder

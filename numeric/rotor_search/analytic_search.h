@@ -9,7 +9,7 @@ namespace numeric::coder::internal {
 // Where the taps of the three-axis modules' search come from.
 enum class AnalyticTaps : unsigned char {
     designed,     // designed at the rate given
-    fixed_2000,   // the fixed tables of the 2000 Hz designs (fs must be 2000)
+    fixed_2000,   // the fixed tables of the 2000 Hz designs, or their twins (fs must be 2000)
 };
 
 struct AnalyticLine {
@@ -20,6 +20,6 @@ struct AnalyticLine {
 };
 
 AnalyticLine search_analytic(const array<creal_T, 2>& x, double fs, double N, double p,
-                             AnalyticTaps taps);
+                             AnalyticTaps taps, Mains mains);
 
 }  // namespace numeric::coder::internal

@@ -2,6 +2,7 @@
 // of each drive mode.
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "numeric/conditioning/conditioning.h"
@@ -96,8 +97,9 @@ void write(const SearchResult& r, double* frequency, double* amplitude, double* 
 }  // namespace
 
 void search_rotor_frequency_fixed(const array<double, 2>& x, double fs, double p, double* frequency,
-                                  double* amplitude, double* level, double* peak_flag) {
-    write(run_search(internal::mains_band(p), x, fs), frequency, amplitude, level, peak_flag);
+                                  double* amplitude, double* level, double* peak_flag, Mains mains) {
+    const std::optional<internal::SearchBand> band = internal::mains_band(p, mains);
+    write(run_search(band ? &*band : nullptr, x, fs), frequency, amplitude, level, peak_flag);
 }
 
 void search_rotor_frequency_control(const array<double, 2>& x, double fs, double p,

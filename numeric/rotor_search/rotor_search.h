@@ -28,9 +28,12 @@ namespace numeric::coder {
 
 // Mains-fed drives: grids 47-51, 22-26, 14-17 and 9-13 Hz for p = 1 ... 4,
 // each passed by a band-pass with 4 Hz transition bands (fs above 880, 480,
-// 336 and 272 Hz).
+// 336 and 272 Hz). On 60 Hz mains every grid and filter edge is 60/50 of
+// that: 56.4-61.2, 26.4-31.2, 16.8-20.4 and 10.8-15.6 Hz (481, 481, 361 and
+// 481 points; fs above 1056, 576, 403.2 and 326.4 Hz).
 void search_rotor_frequency_fixed(const array<double, 2>& x, double fs, double p, double* frequency,
-                                  double* amplitude, double* level, double* peak_flag);
+                                  double* amplitude, double* level, double* peak_flag,
+                                  Mains mains = Mains::hz50);
 
 // Converter-fed drives: grids 7-61, 5-31, 5-21 and 5-16 Hz; p = 1 is
 // band-passed (stop bands to 3 and from 65 Hz), p = 2 low-passed (31/35 Hz),
@@ -41,19 +44,19 @@ void search_rotor_frequency_control(const array<double, 2>& x, double fs, double
                                     double* peak_flag);
 
 // Drive-mode dispatch: the text (mode, its size pair {1, L}) "frequency_control"
-// runs the converter-fed search, "frequency_fixed" the mains-fed one, both
-// compared exactly (length first, then byte for byte); any other text runs
-// nothing. Gives the search's frequency and amplitude, or 0 and 0 when no
-// search ran or its peak flag is 1.0.
+// runs the converter-fed search, "frequency_fixed" the mains-fed one on
+// `mains`, both compared exactly (length first, then byte for byte); any
+// other text runs nothing. Gives the search's frequency and amplitude, or 0
+// and 0 when no search ran or its peak flag is 1.0.
 void find_rotor_freq_base(const array<double, 2>& x, double fs, const char* mode,
                           const std::int32_t mode_size[2], double p, double* frequency,
-                          double* amplitude);
+                          double* amplitude, Mains mains = Mains::hz50);
 
 // ------------------------------------ three-axis modules' search -------
 // The analytic record x (1 x n) at fs Hz, filtered without padding or delay
 // removal by a least-squares band-pass for the mains band of p (501 taps for
 // p = 1 and 2, 301 for p = 3 and 4), searched on the same grids as the
-// mains-fed search over its first N samples. frequency = the grid frequency
+// mains-fed search (on `mains`) over its first N samples. frequency = the grid frequency
 // of the strongest value S*, amplitude = |S* / N|, level = 20 log10(|S*| /
 // rms) with the rms over all n filtered samples. An N above n counts as n;
 // NaN or below 1 uses no sample (and divides by N as it is).
@@ -61,27 +64,32 @@ void find_rotor_freq_base(const array<double, 2>& x, double fs, const char* mode
 // above the band's upper stop edge gives 0, 0, NaN.
 void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double fs, double N,
                                            double p, double* frequency, double* amplitude,
-                                           double* level);
-// The 2000 Hz form, filtering with the fixed tables of those designs.
+                                           double* level, Mains mains = Mains::hz50);
+// The 2000 Hz form, filtering with the fixed tables of those designs (their
+// twins on 60 Hz mains).
 void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double N, double p,
-                                           double* frequency, double* amplitude, double* level);
+                                           double* frequency, double* amplitude, double* level,
+                                           Mains mains = Mains::hz50);
 
 // Three-axis search: each acceleration row (g) is integrated to velocity,
-// its analytic signal searched as above; amplitudes come out as
+// its analytic signal searched as above on `mains`; amplitudes come out as
 // (amplitude * 9.8) * 1000, mm/s. Bit 0x100 of `options` selects the
 // converter-fed mode: the analytic signal is first multiplied by
 // e^(j 2 pi d k / fs), k = 0, 1, ..., which moves a line at Freal / p by
-// d = (50 - Freal) / p into the band, and d is taken off each frequency
-// found. Unsupported p gives nine zeros; an axis whose filter cannot be
-// designed gives frequency 0, amplitude 0 and level NaN.
+// d = (supply - Freal) / p into the band (supply 50 or 60 Hz), and d is
+// taken off each frequency found. Unsupported p gives nine zeros; an axis
+// whose filter cannot be designed gives frequency 0, amplitude 0 and level
+// NaN.
 void search_rotor_frequency_vibro_Freal(double Freal, const array<double, 2>& x,
                                         const array<double, 2>& y, const array<double, 2>& z,
                                         double fs, double N, double p, std::uint32_t options,
-                                        double frequency[3], double amplitude[3], double level[3]);
+                                        double frequency[3], double amplitude[3], double level[3],
+                                        Mains mains = Mains::hz50);
 // The 2000 Hz form of the zt410_2 module (its integration and filter tables).
 void search_rotor_frequency_vibro_Freal(double Freal, const array<double, 2>& x,
                                         const array<double, 2>& y, const array<double, 2>& z,
                                         double N, double p, std::uint32_t options,
-                                        double frequency[3], double amplitude[3], double level[3]);
+                                        double frequency[3], double amplitude[3], double level[3],
+                                        Mains mains = Mains::hz50);
 
 }  // namespace numeric::coder

@@ -1,5 +1,6 @@
 #include "numeric/rotor_search/search_bands.h"
 
+#include "numeric/conditioning/zoom_dft.h"
 #include "numeric/stats/peaks.h"
 
 namespace numeric::coder::internal {
@@ -21,6 +22,28 @@ constexpr std::array<SearchBand, 4> kConverterBands{{
     {5.0, 16.0, 1101, {21.0, 25.0, 0.0, 0.0}, 2, d_findpeaks},
 }};
 
+// The fixed-length finder of a grid of `points` values (those of the mains
+// bands on either supply).
+PeakFinder finder_of_length(std::int32_t points) {
+    switch (points) {
+        case 401: return e_findpeaks;
+        case 301: return f_findpeaks;
+        case 481: return g_findpeaks;
+        default: return h_findpeaks;  // 361
+    }
+}
+
+SearchBand on_mains(const SearchBand& at_50_hz, Mains mains) {
+    if (mains == Mains::hz50) return at_50_hz;
+    SearchBand band = at_50_hz;
+    band.f0 = supply_scaled(at_50_hz.f0, mains);
+    band.last = supply_scaled(at_50_hz.last, mains);
+    for (double& edge : band.edges) edge = supply_scaled(edge, mains);
+    band.points = zoom_dft_point_count(band.f0, kGridStep, band.last);
+    band.find_peaks = finder_of_length(band.points);
+    return band;
+}
+
 }  // namespace
 
 std::int32_t pole_pair_row(double p) {
@@ -31,9 +54,10 @@ std::int32_t pole_pair_row(double p) {
     return -1;
 }
 
-const SearchBand* mains_band(double p) {
+std::optional<SearchBand> mains_band(double p, Mains mains) {
     const std::int32_t row = pole_pair_row(p);
-    return row < 0 ? nullptr : &kMainsBands[static_cast<std::size_t>(row)];
+    if (row < 0) return std::nullopt;
+    return on_mains(kMainsBands[static_cast<std::size_t>(row)], mains);
 }
 
 const SearchBand* converter_band(double p) {

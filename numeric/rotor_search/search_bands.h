@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+
+#include "numeric/core/mains.h"
 
 namespace numeric::coder::internal {
 
@@ -25,9 +28,13 @@ struct SearchBand {
 // Grid step of every search, Hz.
 inline constexpr double kGridStep = 0.01;
 
-// The row for p, or nullptr unless p is exactly 1, 2, 3 or 4. The mains
-// bands serve the mains-fed search and the three-axis modules' search.
-const SearchBand* mains_band(double p);
+// The row for p, or none unless p is exactly 1, 2, 3 or 4. The mains bands
+// serve the mains-fed search and the three-axis modules' search; on 60 Hz
+// mains every grid edge and filter edge of a row is scaled by 60/50, the
+// 0.01 Hz step kept, so the grids hold 481, 481, 361 and 481 points, each
+// with the finder of its length. The converter bands do not depend on the
+// mains.
+std::optional<SearchBand> mains_band(double p, Mains mains);
 const SearchBand* converter_band(double p);
 
 // Row index 0 ... 3 for p exactly 1 ... 4, else -1.

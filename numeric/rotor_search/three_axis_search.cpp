@@ -46,14 +46,14 @@ void rotate(array<creal_T, 2>& z, const array<creal_T, 2>& e) {
 }
 
 void three_axis_search(double Freal, const array<double, 2>* const axes[3], double fs, double N,
-                       double p, std::uint32_t options, Generation generation,
+                       double p, std::uint32_t options, Generation generation, Mains mains,
                        double frequency[3], double amplitude[3], double level[3]) {
-    if (internal::mains_band(p) == nullptr) {
+    if (internal::pole_pair_row(p) < 0) {
         for (int a = 0; a < 3; ++a) frequency[a] = amplitude[a] = level[a] = 0.0;
         return;
     }
     const bool converter_fed = (options & kConverterFed) != 0U;
-    const double shift = (50.0 - Freal) / p;
+    const double shift = (supply_hz(mains) - Freal) / p;
     const internal::AnalyticTaps taps = generation == Generation::fixed_2000
                                             ? internal::AnalyticTaps::fixed_2000
                                             : internal::AnalyticTaps::designed;
@@ -68,7 +68,7 @@ void three_axis_search(double Freal, const array<double, 2>* const axes[3], doub
             if (rotation.numel() != z.numel()) rotation_row(z.numel(), fs, shift, rotation);
             rotate(z, rotation);
         }
-        const internal::AnalyticLine line = internal::search_analytic(z, fs, N, p, taps);
+        const internal::AnalyticLine line = internal::search_analytic(z, fs, N, p, taps, mains);
         frequency[a] = converter_fed && line.ran ? line.frequency - shift : line.frequency;
         amplitude[a] = line.amplitude * 9.8 * 1000.0;
         level[a] = line.level;
@@ -80,19 +80,21 @@ void three_axis_search(double Freal, const array<double, 2>* const axes[3], doub
 void search_rotor_frequency_vibro_Freal(double Freal, const array<double, 2>& x,
                                         const array<double, 2>& y, const array<double, 2>& z,
                                         double fs, double N, double p, std::uint32_t options,
-                                        double frequency[3], double amplitude[3], double level[3]) {
+                                        double frequency[3], double amplitude[3], double level[3],
+                                        Mains mains) {
     const array<double, 2>* const axes[3] = {&x, &y, &z};
-    three_axis_search(Freal, axes, fs, N, p, options, Generation::rate_given, frequency, amplitude,
-                      level);
+    three_axis_search(Freal, axes, fs, N, p, options, Generation::rate_given, mains, frequency,
+                      amplitude, level);
 }
 
 void search_rotor_frequency_vibro_Freal(double Freal, const array<double, 2>& x,
                                         const array<double, 2>& y, const array<double, 2>& z,
                                         double N, double p, std::uint32_t options,
-                                        double frequency[3], double amplitude[3], double level[3]) {
+                                        double frequency[3], double amplitude[3], double level[3],
+                                        Mains mains) {
     const array<double, 2>* const axes[3] = {&x, &y, &z};
-    three_axis_search(Freal, axes, kRate2000, N, p, options, Generation::fixed_2000, frequency,
-                      amplitude, level);
+    three_axis_search(Freal, axes, kRate2000, N, p, options, Generation::fixed_2000, mains,
+                      frequency, amplitude, level);
 }
 
 }  // namespace numeric::coder

@@ -113,4 +113,14 @@ void f_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double*
     findpeaks_of_length(301, x, pks, pks_size, locs, locs_size);
 }
 
+void g_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs,
+                 std::int32_t locs_size[2]) {
+    findpeaks_of_length(481, x, pks, pks_size, locs, locs_size);
+}
+
+void h_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs,
+                 std::int32_t locs_size[2]) {
+    findpeaks_of_length(361, x, pks, pks_size, locs, locs_size);
+}
+
 }  // namespace numeric::coder

@@ -23,7 +23,8 @@ void findpeaks_by_peak_lists(const array<double, 2>& y, array<double, 2>& pks,
                              array<double, 2>& locs);
 
 // Fixed-length peak finders of the rotor-speed search: x holds exactly N
-// values (5401, 2601, 1601, 1101, 401, 301); the P peak values and locations
+// values (5401, 2601, 1601, 1101, 401, 301, and on 60 Hz mains 481 and 361);
+// the P peak values and locations
 // go to caller buffers of N entries (entries past P untouched), and both
 // size pairs are set to {1, P}. Work memory belongs to the calling thread,
 // so any number of threads may run them at once.
@@ -38,6 +39,10 @@ void d_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double*
 void e_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs,
                  std::int32_t locs_size[2]);
 void f_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs,
+                 std::int32_t locs_size[2]);
+void g_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs,
+                 std::int32_t locs_size[2]);
+void h_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs,
                  std::int32_t locs_size[2]);
 
 // One pass over y(1..n): the finite peaks (iPk), the +Inf samples (iInf)

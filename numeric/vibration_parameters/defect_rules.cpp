@@ -60,7 +60,8 @@ int apply_defect_rules(const defect_amplitudes& h, const double limits[3], std::
 }
 
 void deffect_module_zt_430_2(const array<double, 2>& a, const array<double, 2>& b, double f, double dt, double N,
-                             const double limits[3], std::string_view mode, defect_status_T& status, double* count) {
+                             const double limits[3], std::string_view mode, defect_status_T& status, double* count,
+                             Mains mains) {
     // A failed rotor search reports 0 Hz: its bands would all sit at 0 Hz and
     // read one line as every harmonic, so the rotor rules are not run.
     const bool rotorMeasured = f != 0.0;
@@ -76,9 +77,9 @@ void deffect_module_zt_430_2(const array<double, 2>& a, const array<double, 2>& 
     }
     if (mode == "frequency_fixed") {
         double supply[2], supplyFrequencies[2], supplyFlags[2];
-        find_Freal_freq_all(a, dt, N, supply, supplyFrequencies, supplyFlags);
+        find_Freal_freq_all(a, dt, N, supply, supplyFrequencies, supplyFlags, mains);
         h.supplyA = to_mm_per_s(supply[1]);
-        find_Freal_freq_all(b, dt, N, supply, supplyFrequencies, supplyFlags);
+        find_Freal_freq_all(b, dt, N, supply, supplyFrequencies, supplyFlags, mains);
         h.supplyB = to_mm_per_s(supply[1]);
     }
     const int fired = apply_defect_rules(h, limits, mode, rotorMeasured, status);
@@ -86,9 +87,9 @@ void deffect_module_zt_430_2(const array<double, 2>& a, const array<double, 2>& 
 }
 
 void deffect_module_zt_430_3(const array<double, 2>& a, const array<double, 2>& b, const array<double, 2>&, double f,
-                             double dt, double N, const double limits[3], std::string_view mode, defect_status_T& status,
-                             double* count) {
-    deffect_module_zt_430_2(a, b, f, dt, N, limits, mode, status, count);
+                             double dt, double N, const double limits[3], std::string_view mode,
+                             defect_status_T& status, double* count, Mains mains) {
+    deffect_module_zt_430_2(a, b, f, dt, N, limits, mode, status, count, mains);
 }
 
 double error_froot_fun_430_3(double f1, double f2, double f3) {

@@ -16,8 +16,8 @@ namespace numeric::coder {
 // (1 warning, 2 alarm) in entry 10 + i; unused entries 0.
 using defect_status_T = std::uint32_t[20];
 
-// Measured amplitudes in mm/s: harmonics 1 … 10 and the supply line near
-// 100 Hz of the two axes the rules read.
+// Measured amplitudes in mm/s: harmonics 1 … 10 and the second supply line
+// (near 100 Hz, or 120 Hz on 60 Hz mains) of the two axes the rules read.
 struct defect_amplitudes {
     double a[10];
     double b[10];
@@ -33,15 +33,17 @@ int apply_defect_rules(const defect_amplitudes& amplitudes, const double limits[
                        bool rotorMeasured, defect_status_T& status);
 
 // Measures the harmonics (`find_rotor_freq_all_10`) and the supply line
-// (`find_Freal_freq_all`) of the velocity rows a and b (g·s) at rotor
-// frequency f, converts them to mm/s (× 9.8, then × 1000) and applies the
-// rules; *count = 1 + the number of rules fired.
+// (`find_Freal_freq_all` on `mains`: near 100 Hz, or 120 Hz on 60 Hz mains)
+// of the velocity rows a and b (g·s) at rotor frequency f, converts them to
+// mm/s (× 9.8, then × 1000) and applies the rules; *count = 1 + the number
+// of rules fired.
 void deffect_module_zt_430_2(const array<double, 2>& a, const array<double, 2>& b, double f, double dt, double N,
-                             const double limits[3], std::string_view mode, defect_status_T& status, double* count);
+                             const double limits[3], std::string_view mode, defect_status_T& status, double* count,
+                             Mains mains = Mains::hz50);
 // The three-axis form: the third axis takes no part in the rules.
 void deffect_module_zt_430_3(const array<double, 2>& a, const array<double, 2>& b, const array<double, 2>& c,
                              double f, double dt, double N, const double limits[3], std::string_view mode,
-                             defect_status_T& status, double* count);
+                             defect_status_T& status, double* count, Mains mains = Mains::hz50);
 
 // 1.0 when the largest and smallest of the (non-NaN) estimates differ by
 // more than 0.5 % (three estimates) or 1 % (two) of the largest, else 0.0

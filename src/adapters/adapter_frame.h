@@ -85,7 +85,9 @@ inline constexpr double kNoSensor = -32767.0;
 
 }  // namespace adapters
 
-// Where a calibration setting may come from, consulted in this order.
+// Where a calibration or module setting may come from, consulted in this
+// order. A place that holds no value reads 0, so a value of exactly 0 never
+// replaces what an earlier place gave (see DataParsing::takeSetting).
 enum SettingPlace : unsigned {
     kRawRows = 1u,        // settings of the raw rows that carry the channel
     kPacketSettings = 2u, // PARAM_SETTINGS
@@ -139,7 +141,8 @@ struct SettingSources {
 
 // The setting from the first place that gives a value not missing; a later
 // place is consulted only while the value is missing. Within one place the
-// last matching entry wins; a key that no place holds reads 0.
+// last matching entry wins; a key that no place holds reads 0, and so does
+// a setting stored as 0: the two cannot be told apart.
 double lookup_setting(const SettingQuery& query, const SettingSources& sources);
 
 // Runs a numeric module call and the mapping of its outputs under one

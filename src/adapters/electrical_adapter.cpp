@@ -6,15 +6,14 @@
 #include "PrintLog.h"
 #include "adapters/adapter_frame.h"
 #include "adapters/electrical_settings.h"
-#include "calc_modul_7Q_full/calc_modul_7Q_full.h"
+#include "adapters/module_settings.h"
+#include "modules/calc_modul_7Q_full/calc_modul_7Q_full.h"
 #include "pipeline/DataBearing.h"
 #include "pipeline/DataMotor.h"
 #include "pipeline/DataParsing.h"
 #include "pipeline/Module.h"
 
 namespace {
-
-constexpr double kNominalSupply = 50.0;
 
 bool is_phase_row(const raw& row) {
     return (row.param_type_id == adapters::kVoltageForm || row.param_type_id == adapters::kCurrentForm) &&
@@ -58,8 +57,8 @@ bool DataParsing::computeModule3(DataMotor* motor, DataBearing* bearing) {
                        channel_setting(c.rn, ia), channel_setting(c.rn, ib), channel_setting(c.rn, ic)};
     const struct1_T geometry{bearing->pitch_diameter, bearing->ball_diameter,
                              static_cast<double>(bearing->count_balls), bearing->angle_rad};
-    const struct2_T machine{static_cast<double>(motor->p2), kNominalSupply, static_cast<double>(motor->speed),
-                            static_cast<double>(motor->power)};
+    const struct2_T machine{static_cast<double>(motor->p2), adapters::supply_frequency(*this),
+                            static_cast<double>(motor->speed), static_cast<double>(motor->power)};
     const uint32_t option = option_word(module->config, bearing->type_bearing);
 
     const int32_t Lwin = window_length(raws);

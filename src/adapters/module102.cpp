@@ -2,6 +2,7 @@
 // (module type 102): parameter packets carry named readings, vibration
 // packets one acceleration axis.
 #include "adapters/adapter_frame.h"
+#include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
 #include "pipeline/DataBearing.h"
@@ -9,7 +10,7 @@
 #include "pipeline/DataParsing.h"
 #include "pipeline/Module.h"
 #include "PrintLog.h"
-#include "vibro_kw870_2_pd/vibro_kw870_2_pd.h"
+#include "modules/vibro_kw870_2_pd/vibro_kw870_2_pd.h"
 
 bool DataParsing::computeModule102(DataMotor* motor, DataBearing* bearing) {
     using namespace vibro_kw_870_2_pd_ns;
@@ -25,6 +26,8 @@ bool DataParsing::computeModule102(DataMotor* motor, DataBearing* bearing) {
         const double fd = setting({"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
         if (!adapters::kw870_fd_accepted(fd, *logger)) return false;
         const uint32_t option = option_word(module->config, bearing->type_bearing);
+        const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
+        const double supply_hz = adapters::supply_frequency(*this);
         const auto gathered = adapters::gather_waveforms(*this, "x", {axis_map_1.at("x")});
         if (!gathered) return false;
         const adapters::Waveforms& waves = *gathered;
@@ -36,8 +39,9 @@ bool DataParsing::computeModule102(DataMotor* motor, DataBearing* bearing) {
         const bool done = guarded_module_call(
             *logger, "vibro_kw870_2_pd", packet_id,
             [&] {
-                vibro_kw870_2_pd(waves.axes[0], waves.n, fd, p, &geometry, limits.data(), option, &table, &lines,
-                                 &frm, &harmonics, &imbalance, defect_table.data(), &fault, &status_bits);
+                vibro_kw870_2_pd(waves.axes[0], waves.n, fd, p, &geometry, limits.data(), option, level_gate, supply_hz,
+                                 &table, &lines, &frm, &harmonics, &imbalance, defect_table.data(), &fault,
+                                 &status_bits);
             },
             [&] {
                 parsing_TimeSignalData_1x(table, run_values);
@@ -47,6 +51,7 @@ bool DataParsing::computeModule102(DataMotor* motor, DataBearing* bearing) {
                 adapters::write_rotor_and_bearing(*this, lines, bearing->type_bearing);
             });
         if (!done) return false;
+        adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
     }
     if (adapters::velocity_above_limit(run_values, {"VEL_RMS_CF_4"})) fault = 1;
     adapters::append_module_result(*this, std::move(result), fault, status_bits);

@@ -1,6 +1,7 @@
 // Adapter of the two-axis vibration sensor module (module type 6 when the
 // module is not multichannel).
 #include "adapters/adapter_frame.h"
+#include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
 #include "pipeline/DataBearing.h"
@@ -8,7 +9,7 @@
 #include "pipeline/DataParsing.h"
 #include "pipeline/Module.h"
 #include "PrintLog.h"
-#include "vibro_zt430_2_pd/vibro_zt430_2_pd.h"
+#include "modules/vibro_zt430_2_pd/vibro_zt430_2_pd.h"
 
 bool DataParsing::computeModule6(DataMotor* motor, DataBearing* bearing) {
     using namespace vibro_zt430_2_pd_ns;
@@ -23,6 +24,8 @@ bool DataParsing::computeModule6(DataMotor* motor, DataBearing* bearing) {
         return false;
     }
     const uint32_t option = option_word(module->config, bearing->type_bearing);
+    const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
+    const double supply_hz = adapters::supply_frequency(*this);
     if (const auto line = adapters::unequal_first_rows(raws, 2)) {
         logger->print(*line);
         return false;
@@ -45,8 +48,8 @@ bool DataParsing::computeModule6(DataMotor* motor, DataBearing* bearing) {
         *logger, "vibro_zt430_2_pd", packet_id,
         [&] {
             vibro_zt430_2_pd(waves.axes[0], waves.axes[1], waves.n, fd, p, &geometry, &sensitivities, limits.data(),
-                             option, &table, &lines, &frm, &harmonics_x, &harmonics_y, &imbalance,
-                             defect_table.data(), &fault, &status_bits);
+                             option, level_gate, supply_hz, &table, &lines, &frm, &harmonics_x, &harmonics_y,
+                             &imbalance, defect_table.data(), &fault, &status_bits);
         },
         [&] {
             parsing_TimeSignalData_2x(table, run_values);
@@ -58,6 +61,7 @@ bool DataParsing::computeModule6(DataMotor* motor, DataBearing* bearing) {
             adapters::write_rotor_and_bearing(*this, lines, bearing->type_bearing);
         });
     if (!done) return false;
+    adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
     adapters::append_module_result(*this, std::move(result), fault, status_bits);
     return true;
 }

@@ -1,6 +1,7 @@
 // Adapter of one vibration axis: an axis of a multichannel module of type
 // 6, whose axes are channels of their own, or the axis of module type 12.
 #include "adapters/adapter_frame.h"
+#include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
 #include "pipeline/DataBearing.h"
@@ -8,7 +9,7 @@
 #include "pipeline/DataParsing.h"
 #include "pipeline/Module.h"
 #include "PrintLog.h"
-#include "vibro_zt430_2_single_pd/vibro_zt430_2_single_pd.h"
+#include "modules/vibro_zt430_2_single_pd/vibro_zt430_2_single_pd.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ bool DataParsing::computeModule6_single(DataMotor* motor, DataBearing* bearing) 
     const double p = motor->p2;
     const double fd = setting({"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
     const SettingTest least = SettingTest::below(1.0);
-    struct1_T g_del{setting({"g_del", SettingChannel::axis(axis.letter), least, adapters::kAccelerationForm, kRawRows})};
+    struct1_T g_del{setting({"g_del", SettingChannel::axis(axis.letter), least, adapters::kAccelerationForm,
+    kRawRows})};
     if (least.missing(g_del.value))
         g_del.value = setting({"g_del", SettingChannel::named(axis.name), least, 0, kPacketSettings | kModuleParams});
     if (!adapters::usable_fd(fd) || !adapters::usable_sensitivity(g_del.value)) {
@@ -48,6 +50,8 @@ bool DataParsing::computeModule6_single(DataMotor* motor, DataBearing* bearing) 
         return false;
     }
     const uint32_t option = option_word(module->config, bearing->type_bearing);
+    const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
+    const double supply_hz = adapters::supply_frequency(*this);
     const auto gathered = adapters::gather_waveforms(*this, "xy", {axis.letter});
     if (!gathered) return false;
     const adapters::Waveforms& waves = *gathered;
@@ -63,9 +67,9 @@ bool DataParsing::computeModule6_single(DataMotor* motor, DataBearing* bearing) 
     const bool done = guarded_module_call(
         *logger, "vibro_zt430_2_single_pd", packet_id,
         [&] {
-            vibro_zt430_2_single_pd(waves.axes[0], waves.n, fd, p, &geometry, &g_del, limits.data(), option, &table,
-                                    &lines, &frm, &harmonics, &imbalance, defect_table.data(), &fault,
-                                    &status_bits);
+            vibro_zt430_2_single_pd(waves.axes[0], waves.n, fd, p, &geometry, &g_del, limits.data(), option,
+                                    level_gate, supply_hz, &table, &lines, &frm, &harmonics, &imbalance,
+                                    defect_table.data(), &fault, &status_bits);
         },
         [&] {
             parsing_TimeSignalData_1x(table, run_values);
@@ -75,6 +79,7 @@ bool DataParsing::computeModule6_single(DataMotor* motor, DataBearing* bearing) 
             adapters::write_rotor_and_bearing(*this, lines, bearing->type_bearing);
         });
     if (!done) return false;
+    adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
     adapters::append_module_result(*this, std::move(result), fault, status_bits);
     return true;
 }

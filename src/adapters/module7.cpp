@@ -3,6 +3,7 @@
 #include <pqxx/pqxx>
 
 #include "adapters/adapter_frame.h"
+#include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
 #include "pipeline/DataBearing.h"
@@ -10,7 +11,7 @@
 #include "pipeline/DataParsing.h"
 #include "pipeline/Module.h"
 #include "PrintLog.h"
-#include "vibro_zt430_3_pd/vibro_zt430_3_pd.h"
+#include "modules/vibro_zt430_3_pd/vibro_zt430_3_pd.h"
 
 namespace {
 
@@ -58,6 +59,8 @@ bool DataParsing::computeModule7(DataMotor* motor, DataBearing* bearing) {
         return false;
     }
     const uint32_t option = option_word(module->config, bearing->type_bearing);
+    const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
+    const double supply_hz = adapters::supply_frequency(*this);
     const auto gathered = adapters::three_axis_waveforms(*this);
     if (!gathered) return false;
     const adapters::Waveforms& waves = *gathered;
@@ -74,8 +77,8 @@ bool DataParsing::computeModule7(DataMotor* motor, DataBearing* bearing) {
         *logger, "vibro_zt430_3_pd", packet_id,
         [&] {
             vibro_zt430_3_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, s.fd, p, &geometry, s.FS,
-                             limits.data(), option, &table, &lines, &frm, &harmonics[0], &harmonics[1],
-                             &harmonics[2], &imbalance, defect_table.data(), &fault, &status_bits);
+                             limits.data(), option, level_gate, supply_hz, &table, &lines, &frm, &harmonics[0],
+                             &harmonics[1], &harmonics[2], &imbalance, defect_table.data(), &fault, &status_bits);
         },
         [&] {
             parsing_TimeSignalData(table, run_values);
@@ -85,6 +88,7 @@ bool DataParsing::computeModule7(DataMotor* motor, DataBearing* bearing) {
             adapters::write_rotor_and_bearing(*this, lines, bearing->type_bearing);
         });
     if (!done) return false;
+    adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
     copy_defects(defect_table, defects);
     adapters::append_module_result(*this, std::move(result), fault, status_bits);
     return true;

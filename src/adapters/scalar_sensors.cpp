@@ -8,7 +8,7 @@
 #include "func/time_text.h"
 #include "pipeline/DataParsing.h"
 #include "PrintLog.h"
-#include "v_data_d/v_data_d.h"
+#include "modules/v_data_d/v_data_d.h"
 
 namespace {
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 
 #include <pqxx/pqxx>
 
@@ -152,6 +155,14 @@ bool velocity_above_limit(const std::map<std::string, float>& values, const std:
         above = above || found->second > kVelocityLimit;
     }
     return above;
+}
+
+std::string level_gate_line(double level, double gate) {
+    std::ostringstream line;
+    line.imbue(std::locale::classic());
+    line << std::fixed << std::setprecision(2) << "level " << level << " mm/s below the gate " << gate
+         << " mm/s: rotor lines not evaluated\n";
+    return line.str();
 }
 
 void append_module_result(DataParsing& parsing, calc_result result, uint32_t fault, uint32_t status_bits) {

@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "PrintLog.h"
 #include "adapters/adapter_frame.h"
 #include "numeric/common.h"
 #include "pipeline/DataBearing.h"
 #include "types.h"
-#include "vibro_common/records.h"
+#include "modules/vibro_common/level_gate.h"
+#include "modules/vibro_common/records.h"
 
 class DataParsing;
-class PrintLog;
 
 namespace adapters {
 
@@ -88,6 +89,20 @@ void write_rotor_and_bearing(DataParsing& parsing, const vibro_common::bearing_r
 // Whether the run's values hold every one of `names` and one of them is
 // above 20 mm/s: the kw870 modules' sign of a faulty velocity level.
 bool velocity_above_limit(const std::map<std::string, float>& values, const std::vector<std::string>& names);
+
+// The line of a module call that the running-level gate stopped:
+// "level 0.22 mm/s below the gate 0.60 mm/s: rotor lines not evaluated\n".
+std::string level_gate_line(double level, double gate);
+// Logs that line when the module's status word carries the gate's bit, with
+// the level of the module's output table and the gate the module used: the
+// setting, else the module family's built-in value.
+template <int A>
+void log_level_gate(PrintLog& log, uint32_t status_bits, const numeric::coder::d_table_axes<A>& table,
+                    double setting, double built_in) {
+    if ((status_bits & vibro_common::kBelowRunningLevel) == 0) return;
+    const double gate = vibro_common::running_level_gate(setting, built_in);
+    log.print(level_gate_line(vibro_common::vibration_level(table), gate));
+}
 
 // Appends the result of a module call: the module's fault added to the
 // status code, its status word as the result's.

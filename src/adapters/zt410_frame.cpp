@@ -4,6 +4,7 @@
 
 #include "adapters/adapter_frame.h"
 #include "adapters/vibration_frame.h"
+#include "modules/vibro_common/level_gate.h"
 #include "pipeline/DataParsing.h"
 
 namespace adapters {
@@ -110,9 +111,12 @@ void write_zt410_diagnostics(DataParsing& parsing, const vibro_common::bearing_r
 
 std::pair<uint32_t, uint32_t> zt410_status(bool fallback, uint32_t fault, uint32_t status_bits, uint32_t base) {
     constexpr uint32_t kSearchedCoefficient = 0x40000000u;
+    // The running-level gate's bit stays in every word and leaves the code alone.
+    const uint32_t gate = status_bits & vibro_common::kBelowRunningLevel;
+    const uint32_t flags = status_bits & ~gate;
     uint32_t code = fallback ? base + 1 : base + fault;
-    const uint32_t word = fallback ? kSearchedCoefficient : status_bits;
-    if (status_bits == 0x100u || status_bits == 0x200u || status_bits == 0x300u) code = base;
+    const uint32_t word = fallback ? kSearchedCoefficient | gate : status_bits;
+    if (flags == 0x100u || flags == 0x200u || flags == 0x300u) code = base;
     return {code, word};
 }
 

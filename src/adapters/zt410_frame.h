@@ -13,7 +13,7 @@
 #include "adapters/adapter_frame.h"
 #include "numeric/common.h"
 #include "types.h"
-#include "vibro_common/records.h"
+#include "modules/vibro_common/records.h"
 
 class DataParsing;
 
@@ -68,7 +68,8 @@ void write_zt410_diagnostics(DataParsing& parsing, const vibro_common::bearing_r
 // Status code and word of a zt410 module call: the module's fault and word,
 // or base + 1 and the word 0x40000000 when a conversion coefficient had to
 // be searched in the module parameters (`fallback`); a word of exactly
-// 0x100, 0x200 or 0x300 keeps the base code.
+// 0x100, 0x200 or 0x300 keeps the base code. The running-level gate's bit
+// is kept in the word in either case and left out of that comparison.
 std::pair<uint32_t, uint32_t> zt410_status(bool fallback, uint32_t fault, uint32_t status_bits, uint32_t base);
 
 // "Lv: " + Lv + ", Lm: " + Lm + "\n".

@@ -115,7 +115,9 @@ public:
     // named reading (notified unless reprocessing, and, when
     // `needs_channels`, only while the packet has channels); a calibration
     // setting of the packet, and that setting replacing `value` where the
-    // query's places hold one (a value other than 0).
+    // query's places hold one. The lookup reads 0 where no place holds the
+    // key, so takeSetting never lets a later place's 0 (a setting stored as
+    // 0 included) replace a value an earlier place gave.
     calc_result newResult(uint32_t status_calc) const;
     void setValue(const std::string& name, float value);
     void appendResult(calc_result result);

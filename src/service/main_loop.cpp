@@ -13,6 +13,7 @@
 #include "func/saturated.h"
 #include "func/time_text.h"
 #include "service/error_log.h"
+#include "storage/unit_of_work.h"
 
 namespace {
 
@@ -58,28 +59,34 @@ bool MainLoop::pass()
         const auto started = std::chrono::steady_clock::now();
         reprocessing_ = current_id_ <= reprocessing_bound_;
         const int32_t highest = services_.db->getValueInt(kHighestIdQuery);
-        const int64_t lag = static_cast<int64_t>(highest) - current_id_;
-        instance.updateCalc(saturated32(lag), current_id_, time_now(1, "+0:00"));
+        const int32_t lag = saturated32(static_cast<int64_t>(highest) - current_id_);
+        const bool packet_due = current_id_ <= highest;
+        // A packet records the progress in its own unit of work.
+        if (!packet_due) {
+            recordProgress(lag, current_id_ - 1);
+            services_.metrics->last_finished(current_id_ - 1, highest);
+        }
         clocks_.wrapPassClock();
         if (!reprocessing_)
             runTimedActions();
-        if (current_id_ <= highest) {
+        if (packet_due) {
             // A packet given up by any error but a statement error ends the
             // pass without the stop test, as every error handler does.
-            if (!processPacket())
+            if (!processPacket(highest, lag))
                 return true;
             advance();
             const int32_t duration = whole_milliseconds_since(started);
             clocks_.setPassDuration(duration);
             services_.log->print("time spent processing: " + std::to_string(duration) + "ms\n");
         }
-        services_.metrics->last_finished(current_id_ - 1, highest);
+        if (stopReached())
+            return false;
         if (highest < current_id_) {
             services_.log->print("pause: " + seconds_text(options_.timing.idle_pause) + "\n");
             clocks_.setPassDuration(static_cast<int32_t>(options_.timing.idle_pause.count()));
             std::this_thread::sleep_for(options_.timing.idle_pause);
         }
-        return !stopReached();
+        return true;
     } catch (const pqxx::broken_connection& e) {
         logError("error connect, pause: " + seconds_text(options_.timing.idle_pause) + "c\n",
                  lost_connection_record(time_now(1, ""), e.what()));
@@ -140,43 +147,101 @@ void MainLoop::outsideThePacket(const char* what, Action action)
     }
 }
 
-bool MainLoop::processPacket()
+bool MainLoop::processPacket(int32_t highest, int32_t lag)
 {
+    if (storedBeforeTheLoss())
+        return true;
     const PacketPass pass{current_id_,
                           reprocessing_,
                           options_.source_filter,
                           options_.window,
                           options_.middle_counter == 0 || clocks_.averagingCounter() == 0,
                           clocks_.passClock()};
-    PacketEnd end;
+    PacketMemory before = memory();
     const auto started = std::chrono::steady_clock::now();
-    const auto finished = [&](PacketOutcome outcome) {
-        end.outcome = outcome;
-        services_.metrics->packet_finished(PacketThread::main_loop, end, seconds_since(started));
-    };
+    PacketEnd end;
+    UnitOfWork work(services_.db);
+    bool given_up = false;  // by an error other than a statement error
     try {
         process_packet(services_, pass, status_slots_, end);
-        finished(end.outcome);
-        return true;
     } catch (const pqxx::broken_connection&) {
+        restore(std::move(before));
         throw;
     } catch (const pqxx::sql_error& e) {
+        // The failed statement alone was undone: what came before it stays.
         logError(std::string("error sql\n") + e.what() + "\n",
                  statement_error_record(time_now(1, ""), current_id_, e.what()));
-        finished(PacketOutcome::failed);
-        return true;
+        end.outcome = PacketOutcome::failed;
     } catch (const std::exception& e) {
         logError("error: exception, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
                  other_error_record(time_now(1, ""), current_id_, e.what(), true));
+        end.outcome = PacketOutcome::failed;
+        given_up = true;
     } catch (...) {
         logError("error: unknown error, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
                  unknown_error_record(time_now(1, ""), current_id_, true));
+        end.outcome = PacketOutcome::failed;
+        given_up = true;
     }
-    finished(PacketOutcome::failed);
+    try {
+        recordProgress(lag, current_id_);
+    } catch (...) {
+        restore(std::move(before));
+        throw;
+    }
+    try {
+        work.commit();
+    } catch (const pqxx::broken_connection&) {
+        // Whether the server committed is known only after the reconnect.
+        unsure_commit_ = UnsureCommit{std::move(before), PacketReport{end, seconds_since(started), highest}};
+        throw;
+    } catch (...) {
+        restore(std::move(before));
+        throw;
+    }
+    reportCommitted(PacketReport{end, seconds_since(started), highest});
+    if (!given_up)
+        return true;
     advance();
     services_.log->print("skip current id\n");
     std::this_thread::sleep_for(options_.timing.error_pause);
     return false;
+}
+
+bool MainLoop::storedBeforeTheLoss()
+{
+    if (!unsure_commit_)
+        return false;
+    const bool stored = services_.instance->readProgress() == current_id_;
+    if (stored)
+        reportCommitted(unsure_commit_->report);
+    else
+        restore(std::move(unsure_commit_->before));
+    unsure_commit_.reset();
+    return stored;
+}
+
+void MainLoop::reportCommitted(const PacketReport& report) const
+{
+    services_.metrics->packet_finished(PacketThread::main_loop, report.end, report.seconds);
+    services_.metrics->last_finished(current_id_, report.highest);
+}
+
+void MainLoop::recordProgress(int32_t lag, int32_t last_passed)
+{
+    services_.instance->updateCalc(lag, last_passed, time_now(1, "+0:00"));
+}
+
+MainLoop::PacketMemory MainLoop::memory() const
+{
+    return PacketMemory{status_slots_, services_.supervisor->moduleState, *services_.cache};
+}
+
+void MainLoop::restore(PacketMemory before)
+{
+    status_slots_ = std::move(before.slots);
+    services_.supervisor->moduleState = std::move(before.module_states);
+    *services_.cache = std::move(before.cache);
 }
 
 void MainLoop::advance()

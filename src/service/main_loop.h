@@ -1,22 +1,36 @@
 // The polling loop of the main thread: each pass refreshes the instance
-// settings about once a minute, reads the highest packet id, records the
-// instance's progress, runs the connectivity supervision and the
-// recalculation check on their timers, processes the packet with the
-// current id and pauses when no newer packet exists.
+// settings about once a minute, reads the highest packet id, runs the
+// connectivity supervision and the recalculation check on their timers,
+// processes the packet with the current id, ends the loop once the current
+// id reaches the stop id, and otherwise pauses when no newer packet exists.
 //
-// Errors are handled per pass. A lost connection pauses, reconnects and
-// repeats the pass with the same id. An error of the packet's own
-// processing skips that packet (a statement error at once, any other after
-// a short pause). An error outside the packet never skips an id: a failing
-// settings refresh, id read or progress write pauses and repeats the pass,
+// A packet is one unit of work: everything the service writes because of
+// it commits together with the instance's progress (the packet id as the
+// row's last processed id), and what it changes in memory (equipment-status
+// slots, module states of the supervision, the status cache) is put back
+// when the unit is rolled back. A pass without a packet records the id
+// before the current one as the progress. The metrics follow what is
+// stored: a packet's outcome, time and progress are reported once its unit
+// has committed, so a packet rolled back and processed again counts once.
+//
+// Errors are handled per pass. A lost connection rolls the packet back,
+// pauses, reconnects and repeats the pass with the same id. A statement
+// error in the packet undoes that statement alone: what the packet wrote
+// before it commits with the progress and the packet is skipped; any other
+// error of the packet does the same after a short pause. An error outside
+// the packet never skips an id: a failing settings refresh, id read or
+// progress write (which rolls the packet back) pauses and repeats the pass,
 // and a failing supervision or recalculation check is logged and the pass
 // goes on to its packet.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 
+#include "pipeline/DataCache.h"
 #include "service/loop_clocks.h"
 #include "service/packet_sequence.h"
 #include "service/recalculation_start.h"
@@ -49,11 +63,40 @@ public:
     int32_t window() const { return options_.window; }
 
 private:
+    // What a packet may change in memory.
+    struct PacketMemory {
+        StatusSlots slots;
+        std::map<long, int> module_states;
+        DataCache cache;
+    };
+
+    // What a packet's unit of work reports to the metrics once committed.
+    struct PacketReport {
+        PacketEnd end;
+        double seconds = 0;   // from its start to its commit
+        int32_t highest = 0;  // highest packet id read in its pass
+    };
+    // A packet whose commit went unanswered: its memory before, and its report.
+    struct UnsureCommit {
+        PacketMemory before;
+        PacketReport report;
+    };
+
     void refreshSettings();
     void runTimedActions();
-    // The packet with its own error handling; false when an error other
-    // than a statement error made it skip the packet.
-    bool processPacket();
+    // The packet in its unit of work, with its own error handling; false
+    // when an error other than a statement error made it skip the packet.
+    // Its metrics are reported once its unit has committed.
+    bool processPacket(int32_t highest, int32_t lag);
+    // After a connection lost while a packet's commit was under way: whether
+    // the packet was stored all the same (its memory changes then stay and
+    // its metrics are reported), else its memory changes are put back.
+    bool storedBeforeTheLoss();
+    // The committed packet's outcome and time, and the progress it recorded.
+    void reportCommitted(const PacketReport& report) const;
+    void recordProgress(int32_t lag, int32_t last_passed);
+    PacketMemory memory() const;
+    void restore(PacketMemory before);
     void advance();
     void reconnect();
     bool stopReached() const;
@@ -68,4 +111,5 @@ private:
     bool reprocessing_ = false;
     LoopClocks clocks_;
     StatusSlots status_slots_;
+    std::optional<UnsureCommit> unsure_commit_;  // a packet whose commit went unanswered
 };

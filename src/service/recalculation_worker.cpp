@@ -13,6 +13,7 @@
 #include "PrintLog.h"
 #include "pipeline/Visualization.h"
 #include "storage/WorkPostgreSQL.h"
+#include "storage/unit_of_work.h"
 #include "func/settings_text.h"
 #include "func/time_text.h"
 #include "service/log_names.h"
@@ -152,57 +153,77 @@ private:
     std::optional<bool> processPacket(const param_info& packet)
     {
         for (;;) {
-            const auto started = std::chrono::steady_clock::now();
-            const auto failed = [&] { report(packet, PacketOutcome::failed, started); };
             try {
-                return runPacket(packet, started);
+                return runPacket(packet);
             } catch (const pqxx::broken_connection& e) {
                 if (!reconnect(e.what()))
                     return std::nullopt;
             } catch (const pqxx::sql_error& e) {
                 log_.print(std::string("error sql: ") + e.what() + "\nskip current id\n");
-                failed();
                 return true;
             } catch (const std::exception& e) {
                 log_.print(std::string("error: exception: ") + e.what() + "\nskip current id\n");
-                failed();
                 return true;
             } catch (...) {
                 log_.print("error: unknown error, skip current id\n");
-                failed();
                 return true;
             }
         }
     }
 
-    void report(const param_info& packet, PacketOutcome outcome, std::chrono::steady_clock::time_point started)
-    {
-        metrics_.packet_finished(PacketThread::recalculation, PacketEnd{packet.type_mod, outcome},
-                                 seconds_since(started));
-    }
-
-    bool runPacket(const param_info& stored, std::chrono::steady_clock::time_point started)
+    // The packet's results and the request's progress in one unit of work,
+    // so that a worker that dies resumes right after the last packet stored.
+    // A lost connection rolls the unit back and reaches the caller. Any other
+    // error has undone its own statement only: it is logged and what came
+    // before it is stored, without progress (the next packet's covers it).
+    // The packet and a request it finished are reported to the metrics once
+    // the unit has committed.
+    bool runPacket(const param_info& stored)
     {
         const std::string line =
             "task: " + std::to_string(request_id_) + ", param_info_id: " + std::to_string(stored.id) + "\n";
         std::cout << line << std::flush;
         log_.print(line);
 
-        param_info packet = stored;
-        if (!packet.param_settings.empty())
-            packet.settings = parse_param_settings(packet.param_settings);
-        const PacketOutcome outcome = recalculate(packet);
+        const auto started = std::chrono::steady_clock::now();
+        UnitOfWork work(&db_);
+        PacketOutcome outcome = PacketOutcome::failed;
+        int next_state = kStateRunning;
+        try {
+            param_info packet = stored;
+            if (!packet.param_settings.empty())
+                packet.settings = parse_param_settings(packet.param_settings);
+            const PacketOutcome recalculated = recalculate(packet);
+            next_state = recordProgress(packet.receipt_date);
+            outcome = recalculated;
+        } catch (const pqxx::broken_connection&) {
+            throw;
+        } catch (const pqxx::sql_error& e) {
+            log_.print(std::string("error sql: ") + e.what() + "\nskip current id\n");
+        } catch (const std::exception& e) {
+            log_.print(std::string("error: exception: ") + e.what() + "\nskip current id\n");
+        } catch (...) {
+            log_.print("error: unknown error, skip current id\n");
+        }
+        work.commit();
+        metrics_.packet_finished(PacketThread::recalculation, PacketEnd{stored.type_mod, outcome},
+                                 seconds_since(started));
+        if (next_state == kStateFinished)
+            metrics_.recalculation_finished();
+        return next_state == kStateRunning;
+    }
 
+    // The request's state after a packet, as its control asks: waiting when
+    // it is paused, finished when it is stopped, else running.
+    int recordProgress(const std::string& receipt_date)
+    {
         int state = 0;
         int control = 0;
         db_.getStateRecalculation(request_id_, state, control);
         const int next_state =
             control == kControlPause ? kStateWaiting : control == kControlStop ? kStateFinished : kStateRunning;
-        db_.writeRecalculation(request_id_, next_state, packet.receipt_date);
-        report(packet, outcome, started);
-        if (next_state == kStateFinished)
-            metrics_.recalculation_finished();
-        return control != kControlPause && control != kControlStop;
+        db_.writeRecalculation(request_id_, next_state, receipt_date);
+        return next_state;
     }
 
     PacketOutcome recalculate(const param_info& packet)
@@ -254,7 +275,8 @@ void task(std::string host, std::string name, std::string password, std::string 
                  worker_log_name(name, packets.front().receipt_date, packets.back().receipt_date, time_now(1, "")));
     try {
         DataCache cache;
-        WorkPostgreSQL db(host, name, user, password, &log, reconnect_pause);
+        WorkPostgreSQL db(host, name, user, password, &log, reconnect_pause,
+                          storage::FaultHook::from_environment("worker"));
         db.setMetrics(*metrics);
         Worker(db, log, cache, request_id, window, reconnect_pause, *metrics).run(std::move(packets));
     } catch (const std::exception& e) {

@@ -2,10 +2,12 @@
 // measurement packets of one request with its own connection, log file and
 // status cache. Once connected it takes the request's lock and then the
 // request itself (state 1 to 2), and gives up when either is refused. It
-// writes results and moving medians (no notifications, statuses or trends),
-// records its progress in the request row after every packet, pauses or stops between packets when the request's control asks
-// for it, and finishes the request when its list is done. It reports its
-// packets, its connection and the request to `metrics`. No exception
+// writes results and moving medians (no notifications, statuses or trends)
+// and records its progress in the request row, each packet with its
+// progress in one unit of work; it pauses or stops between packets when the
+// request's control asks for it, and finishes the request when its list is
+// done. It reports its packets, its connection and the request to
+// `metrics`, a packet once its unit of work has committed. No exception
 // leaves the thread.
 #pragma once
 

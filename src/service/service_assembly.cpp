@@ -35,7 +35,8 @@ void run_service(const ServiceStart& start, PrintLog* log)
         storage::DatabaseOptions{options.host, options.name, options.user, options.password}, start.login_file);
 
     DataCache cache;
-    WorkPostgreSQL db(login.host, login.dbname, login.user, login.password, log, start.timing.idle_pause);
+    WorkPostgreSQL db(login.host, login.dbname, login.user, login.password, log, start.timing.idle_pause,
+                      storage::FaultHook::from_environment("main"));
     db.setMetrics(*start.metrics);
     Calculation instance(&db, options.vsk_id);
     if (options.start_id == 0) {
@@ -44,7 +45,16 @@ void run_service(const ServiceStart& start, PrintLog* log)
     }
     const int32_t window = instance.getMiddle() != 0 ? instance.getMiddle() : options.middle;
     ModuleWork supervisor(&db, log);
-    const int32_t reprocessing_bound = db.getValueInt(kReprocessingBoundQuery);
+    // With a start id the stored packets up to the highest one processed are
+    // reprocessed. Without, the instance resumes after the last packet it
+    // passed (after the highest processed one when its row holds none), and
+    // nothing is reprocessed.
+    int32_t reprocessing_bound = db.getValueInt(kReprocessingBoundQuery);
+    if (options.start_id == 0) {
+        const int32_t progress = instance.readProgress();
+        if (progress != 0)
+            reprocessing_bound = progress;
+    }
     const int32_t current_id = options.start_id != 0 ? options.start_id
                                : reprocessing_bound < std::numeric_limits<int32_t>::max() ? reprocessing_bound + 1
                                                                                           : reprocessing_bound;

@@ -1,9 +1,10 @@
 // The service's only window on the stored plant data: every read and write
-// against the database passes through these operations. Each runs its
-// statement in a short transaction of its own and lets the database client's
-// exceptions (pqxx::broken_connection for a lost connection, pqxx::sql_error
-// for a rejected statement) reach the caller, unless its description says
-// otherwise.
+// against the database passes through these operations. Outside a unit of
+// work each runs its statement in a short transaction of its own; inside
+// one, everything belongs to the unit's transaction (see beginWork). They
+// let the database client's exceptions (pqxx::broken_connection for a lost
+// connection, pqxx::sql_error for a rejected statement) reach the caller,
+// unless their description says otherwise.
 //
 // Conventions of every reader: a numeric column is read from its text as a
 // formatted stream extraction of the target type reads it (the longest
@@ -36,12 +37,29 @@ public:
     // Closes the connection (the destructor's job).
     virtual void closeConnect() = 0;
     // Opens a new connection, retrying after a pause until it succeeds, and
-    // makes it the object's connection. Called again after a lost connection.
+    // makes it the object's connection. Called again after a lost connection:
+    // until then every operation raises pqxx::broken_connection, so nothing
+    // reconnects behind the caller's back.
     virtual void openConnect() = 0;
+
+    // --- units of work -----------------------------------------------------
+    // Everything the object runs between beginWork and commitWork belongs to
+    // one transaction: nothing of it is visible to other connections before
+    // the commit, and a rollback or a lost connection undoes all of it.
+    // Inside a unit a statement the server rejects undoes only its own
+    // effect: its exception reaches the caller and the unit can go on and
+    // commit what came before. A unit begun while one is open joins it: its
+    // commit and rollback only leave it, and the outermost unit decides.
+    virtual void beginWork() = 0;
+    virtual void commitWork() = 0;
+    // Nothing happens when no unit is open.
+    virtual void rollbackWork() = 0;
 
     // --- statements composed by the caller -------------------------------
     // Every column of every row read in turn into one int: the last non-NULL
-    // value; 0 without rows.
+    // value; 0 without rows. The statement may change data (an update with
+    // RETURNING); those of the three readers below, and of readDataTable,
+    // read only.
     virtual int getValueInt(std::string sql) = 0;
     // First column of the last row; empty without rows or for NULL.
     virtual std::string getValueString(std::string sql) = 0;
@@ -230,6 +248,8 @@ public:
     // Id of the code's enabled recommendation for the message type; 0 for none.
     virtual int getRecommendationCode(std::string code, int type_message) = 0;
 
-    // Declared last so that the operations above keep their slot order.
+    // The operations are grouped by what they touch, newer ones beside their
+    // kin (claimRecalculation among the recalculation requests), so nothing
+    // may rely on their order of declaration.
     virtual ~DataBase() = default;
 };

@@ -1,16 +1,24 @@
 // The storage over PostgreSQL (libpqxx 6): one connection per object, each
-// statement built as SQL text and run in a read-committed transaction of its
-// own that is committed at once; rows are read after the commit.
+// statement built as SQL text. Outside a unit of work a statement commits on
+// its own (read committed); inside one, a statement is sent together with a
+// savepoint in one round trip once the unit has something to keep, so that
+// a rejected statement is undone alone and the unit goes on. Each
+// connection has its own scratch table
+// result_temp (a temporary table that shadows the shared one and is emptied
+// at every commit), so the moving-median and trend jobs of different threads
+// and instances never meet there and need no lock.
 #pragma once
 
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <pqxx/pqxx>
 
 #include "metrics/service_metrics.h"
 #include "storage/DataBase.h"
+#include "storage/fault_hook.h"
 #include "PrintLog.h"
 
 class WorkPostgreSQL : public DataBase {
@@ -19,17 +27,25 @@ public:
 
     // Connects before returning, retrying after `reconnect_pause` while the
     // database cannot be reached. Empty texts are left to libpq's defaults
-    // and environment. The password is never logged.
+    // and environment. The password is never logged. `fault` is the test
+    // aid of fault_hook.h; off unless given.
     WorkPostgreSQL(std::string host, std::string dbname, std::string user, std::string password,
                    PrintLog* log,
-                   std::chrono::milliseconds reconnect_pause = default_reconnect_pause);
+                   std::chrono::milliseconds reconnect_pause = default_reconnect_pause,
+                   storage::FaultHook fault = {});
     ~WorkPostgreSQL() override;
 
-    // Reports reconnects, refused statements and written notifications there.
+    // Reports there the reopened connections, the statements the server
+    // refused and the notifications written: those of a unit of work once
+    // the unit has committed (none of a unit rolled back), others at once.
     void setMetrics(const ServiceMetrics& metrics) { this->metrics = &metrics; }
 
     void closeConnect() override;
     void openConnect() override;
+
+    void beginWork() override;
+    void commitWork() override;
+    void rollbackWork() override;
 
     int getValueInt(std::string sql) override;
     std::string getValueString(std::string sql) override;
@@ -129,19 +145,37 @@ public:
     int getRecommendationCode(std::string code, int type_message) override;
 
 private:
-    // Runs one statement in a transaction of its own and returns its rows,
-    // read after the commit.
+    // Runs one statement, in a transaction of its own or within the open
+    // unit of work, and returns its rows: `query` for a statement that may
+    // change data, `read` for one that changes nothing.
     pqxx::result query(const std::string& sql);
-    // Runs one statement in a transaction of its own, dropping its rows.
+    pqxx::result read(const std::string& sql);
+    // query, dropping the rows.
     void execute(const std::string& sql);
+    // getValueInt of a statement that changes nothing.
+    int readInt(const std::string& sql);
+    // Within a unit, a statement is sent with a savepoint once the unit has
+    // something to keep (a statement that may have changed data has run),
+    // so that its failure undoes it alone; before that a failure starts the
+    // unit's transaction afresh.
+    pqxx::result run(const std::string& sql, bool may_change);
+    // Sends a text in one round trip, counting it for the fault hook. A lost
+    // connection is noted: nothing more is sent until openConnect.
+    pqxx::result send(const std::string& text);
+    // What the fault hook asks for right after a statement.
+    void afterStatement();
+    // Gets the unit's transaction going again after a failed statement:
+    // back to its savepoint, or afresh when there was nothing to keep.
+    void recoverFromFailure(bool savepoint);
     // A text placed between single quotes in a statement, quoted by the
     // connection's rules.
     std::string quoted(const std::string& text);
     // TO_TIMESTAMP('time','yyyy-mm-dd hh24:mi:ss.ff6') of a time text.
     std::string timestamp(const std::string& time);
 
-    // Is a rejected insert the duplicate of a stored result?
-    static bool is_duplicate_result(const pqxx::sql_error& error);
+    // A notification row was inserted: reported now outside a unit of work,
+    // at the unit's commit inside one.
+    void notificationWritten(const std::string& code);
     // Reports a rejected duplicate result: log line and notification "27".
     void report_duplicate(const std::string& organization_alias, const calc_result& result);
 
@@ -152,5 +186,11 @@ private:
     std::string user;
     std::string password;
     std::chrono::milliseconds reconnect_pause;
+    storage::FaultHook fault;
+    bool broken = false;           // the connection was lost; not reopened yet
+    int work_depth = 0;            // open units of work, joined ones counted
+    bool work_changed = false;     // the unit may have changed data
+    bool work_spoilt = false;      // a failed statement could not be undone
+    std::vector<std::string> work_notifications;  // codes the unit inserted, kept only with metrics on
     const ServiceMetrics* metrics = &ServiceMetrics::disabled();
 };

@@ -7,7 +7,7 @@ using storage::read_text;
 
 void WorkPostgreSQL::readRecalculation(int& id, long& source, std::string& time_start,
                                        std::string& time_stop, std::string& time_calculation) {
-    const pqxx::result rows = query(
+    const pqxx::result rows = read(
         "SELECT id, source, time_start, time_stop, time_calculation FROM recalculation WHERE "
         "state=1 AND control=1 ORDER BY created_at ASC LIMIT 1");
     for (const auto& row : rows) {
@@ -21,7 +21,7 @@ void WorkPostgreSQL::readRecalculation(int& id, long& source, std::string& time_
 
 void WorkPostgreSQL::getStateRecalculation(int id, int& state, int& control) {
     const pqxx::result rows =
-        query("SELECT control, state FROM recalculation WHERE id=" + std::to_string(id));
+        read("SELECT control, state FROM recalculation WHERE id=" + std::to_string(id));
     for (const auto& row : rows) {
         read_number(row[0], control);
         read_number(row[1], state);
@@ -41,7 +41,7 @@ void WorkPostgreSQL::writeRecalculation(int id, int state, std::string time_calc
 }
 
 void WorkPostgreSQL::readCalculation(std::vector<int>& ids, int& smallest) {
-    const pqxx::result rows = query("SELECT id, last_calculated FROM VSK_CALCULATION");
+    const pqxx::result rows = read("SELECT id, last_calculated FROM VSK_CALCULATION");
     smallest = 0;
     for (const auto& row : rows) {
         ids.push_back(storage::number_or_zero<int>(row[0]));
@@ -52,7 +52,7 @@ void WorkPostgreSQL::readCalculation(std::vector<int>& ids, int& smallest) {
 
 void WorkPostgreSQL::readVskCalculation(int id, std::string& settings) {
     const pqxx::result rows =
-        query("SELECT settings FROM VSK_CALCULATION  WHERE ID = " + std::to_string(id));
+        read("SELECT settings FROM VSK_CALCULATION  WHERE ID = " + std::to_string(id));
     for (const auto& row : rows) settings = read_text(row[0]);
 }
 

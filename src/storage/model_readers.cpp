@@ -9,7 +9,7 @@ using storage::read_number;
 using storage::read_text;
 
 void WorkPostgreSQL::readVisualization(long source, std::vector<visualization>& visualizations) {
-    const pqxx::result rows = query(
+    const pqxx::result rows = read(
         "SELECT VISUALIZATION.ID, VISUALIZATION.NAME_PARAM, VISUALIZATION.GREEN, "
         "VISUALIZATION.YELLOW, VISUALIZATION.ORANGE, VISUALIZATION.KZ, VISUALIZATION.ACTIVE, "
         "VISUALIZATION.MIDDLE, VISUALIZATION.TREND, CHANNEL_ID, CONTROL_POINT_ID, "
@@ -53,7 +53,7 @@ void WorkPostgreSQL::readVisualization(long source, std::vector<visualization>& 
 void WorkPostgreSQL::readMotor(int id, int& power, int& speed, int& i, int& u, int& p2,
                                int& class_vibro) {
     const pqxx::result rows =
-        query("SELECT POWER, SPEED, I, U, P2, CLASS_VIBRO FROM MOTOR WHERE ID=" + std::to_string(id));
+        read("SELECT POWER, SPEED, I, U, P2, CLASS_VIBRO FROM MOTOR WHERE ID=" + std::to_string(id));
     int* const targets[] = {&power, &speed, &i, &u, &p2, &class_vibro};
     try {
         for (const auto& row : rows) {
@@ -70,7 +70,7 @@ void WorkPostgreSQL::readMotor(int id, int& power, int& speed, int& i, int& u, i
 void WorkPostgreSQL::readBearing(int id, double& ball_diameter, int& count_balls,
                                  int& type_bearing, double& inner_diameter,
                                  double& external_diameter, double& angle) {
-    const pqxx::result rows = query(
+    const pqxx::result rows = read(
         "SELECT BALL_DIAMETER, COUNT_BALLS, TYPE_BEARING, INNER_DIAMETER, EXTERNAL_DIAMETER, "
         "ANGLE FROM BEARING WHERE ID=" +
         std::to_string(id));
@@ -85,7 +85,7 @@ void WorkPostgreSQL::readBearing(int id, double& ball_diameter, int& count_balls
 }
 
 void WorkPostgreSQL::readChannel(long source, std::vector<channel>& channels) {
-    const pqxx::result rows = query(
+    const pqxx::result rows = read(
         "SELECT CHANNEL.ID, CHANNEL_CONTOL_POINT.CONTROL_POINT_ID, RAW_PARAM, AXIS_ORDER, "
         "CHANNEL_CONTOL_POINT.ACTIVE FROM CHANNEL LEFT JOIN CHANNEL_CONTOL_POINT ON CHANNEL.ID = "
         "CHANNEL_CONTOL_POINT.CHANNEL_ID WHERE SOURCE = " +
@@ -103,7 +103,7 @@ void WorkPostgreSQL::readChannel(long source, std::vector<channel>& channels) {
 
 void WorkPostgreSQL::readControlPoint(int aggregate_id, std::map<int, float>& coefficients) {
     const pqxx::result rows =
-        query("SELECT id, significance_coefficient FROM CONTROL_POINT WHERE aggregate_id = " +
+        read("SELECT id, significance_coefficient FROM CONTROL_POINT WHERE aggregate_id = " +
               std::to_string(aggregate_id));
     for (const auto& row : rows) {
         // An id already in the map keeps its coefficient.
@@ -114,7 +114,7 @@ void WorkPostgreSQL::readControlPoint(int aggregate_id, std::map<int, float>& co
 
 void WorkPostgreSQL::readModuleParam(int type_module, int revision,
                                      std::vector<module_param>& params) {
-    const pqxx::result rows = query(
+    const pqxx::result rows = read(
         "SELECT name, value, type_module, type_param, module_revision, type_settings, "
         "sub_1_packet FROM MODULE_PARAM WHERE TYPE_MODULE = " +
         std::to_string(type_module) + " AND MODULE_REVISION = " + std::to_string(revision));
@@ -135,7 +135,7 @@ void WorkPostgreSQL::readAggregate(int control_point_id, int& aggregate_id, int&
                                    int& type_aggregate_id, int& type_equipment_id,
                                    int& status_type, int& rul_days, std::string& trend_start,
                                    std::string& name, std::string& organization_alias) {
-    const pqxx::result rows = query(
+    const pqxx::result rows = read(
         "SELECT aggregate.id, node_id, type_aggregate_id, type_equipment_id, status_type, "
         "rul_days, trend_start, aggregate.name, organization_alias FROM aggregate JOIN "
         "observed_node on2 ON aggregate.node_id = on2.id WHERE aggregate.id = (SELECT "
@@ -156,6 +156,6 @@ void WorkPostgreSQL::readAggregate(int control_point_id, int& aggregate_id, int&
 
 void WorkPostgreSQL::readStatusElement(int control_point_id, float& status) {
     const pqxx::result rows =
-        query("SELECT status FROM control_point WHERE id = " + std::to_string(control_point_id));
+        read("SELECT status FROM control_point WHERE id = " + std::to_string(control_point_id));
     for (const auto& row : rows) read_number(row[0], status);
 }

@@ -30,12 +30,12 @@ module_data read_module_data(const pqxx::row& row, bool gateway) {
 }  // namespace
 
 void WorkPostgreSQL::getOrganization(std::map<std::string, int>& organizations) {
-    const pqxx::result rows = query("SELECT ALIAS_NAME, CONNECTION_STATUS FROM ORGANIZATION_OBJECT");
+    const pqxx::result rows = read("SELECT ALIAS_NAME, CONNECTION_STATUS FROM ORGANIZATION_OBJECT");
     for (const auto& row : rows) read_number(row[1], organizations[read_text(row[0])]);
 }
 
 void WorkPostgreSQL::getGateway(int control, std::vector<gateway>& gateways) {
-    const pqxx::result rows = query(
+    const pqxx::result rows = read(
         "SELECT gateway.id, gateway.node_id, gateway.sync_time, observed_node.organization_alias, "
         "organization_object.utc_value, gateway.connection_status_control, "
         "gateway.connection_status FROM gateway INNER JOIN observed_node ON gateway.node_id = "
@@ -67,7 +67,7 @@ void WorkPostgreSQL::readModule(long source, unsigned int& config, int& type_mod
     // converted are logged here, and the reading stops there.
     try {
         std::string option = "0x80000000";
-        for (const auto& row : query(sql)) {
+        for (const auto& row : read(sql)) {
             read_number(row[0], type_module);
             read_number(row[1], broadcasting_period);
             read_number(row[2], gateway_id);
@@ -88,7 +88,7 @@ void WorkPostgreSQL::readModule(long source, unsigned int& config, int& type_mod
               "JOIN observed_node o on a.node_id = o.id LEFT JOIN organization_object oo on "
               "o.organization_alias = oo.alias_name WHERE module.source=" +
               std::to_string(source);
-        for (const auto& row : query(sql)) {
+        for (const auto& row : read(sql)) {
             read_number(row[0], aggregate_id);
             utc = utc_offset(row[1]);
             organization_alias = read_text(row[2]);
@@ -103,7 +103,7 @@ void WorkPostgreSQL::readModule(long source, unsigned int& config, int& type_mod
 }
 
 void WorkPostgreSQL::readModule(std::vector<module_data>& modules) {
-    const pqxx::result rows = query(
+    const pqxx::result rows = read(
         "SELECT SOURCE, BROADCASTING_PERIOD, GATEWAY_ID, ORGANIZATION_ALIAS, UTC_VALUE, "
         "TYPE_MODULE, MODULE.CONNECTION_STATUS, MODULE.ID, DATA_IN_UTC_0 FROM MODULE LEFT JOIN "
         "gateway g on module.gateway_id = g.id LEFT JOIN observed_node o on g.node_id = o.id "
@@ -113,7 +113,7 @@ void WorkPostgreSQL::readModule(std::vector<module_data>& modules) {
 }
 
 void WorkPostgreSQL::getModulesGateway(int gateway_id, std::vector<module_data>& modules) {
-    const pqxx::result rows = query(
+    const pqxx::result rows = read(
         "SELECT SOURCE, BROADCASTING_PERIOD, ORGANIZATION_ALIAS, UTC_VALUE, TYPE_MODULE, "
         "MODULE.CONNECTION_STATUS, MODULE.ID, DATA_IN_UTC_0 FROM MODULE JOIN gateway g on "
         "module.gateway_id = g.id JOIN observed_node o on g.node_id = o.id JOIN "

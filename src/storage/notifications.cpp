@@ -22,45 +22,43 @@ void WorkPostgreSQL::notificationSave(std::string code, long source, std::string
     const std::string alias =
         organization_alias.empty() ? "" : "'" + quoted(organization_alias) + "'";
     const std::string time = timestamp(date);
-    const auto count = [&](Duplicates form) {
+    // The rows of the same key, of which `form` counts against a new one.
+    const auto same_key = [&](Duplicates form) {
         const bool active = form != Duplicates::any_last_day;
         const bool last_day = form != Duplicates::active_ever;
-        return getValueInt(
-            "SELECT COUNT(*) FROM NOTIFICATION WHERE SOURCE " + id_condition(source) +
-            " AND GATEWAY_ID " + id_condition(gateway_id) + " AND CHANNEL_ID " +
-            id_condition(channel_id) + " AND CONTROL_POINT_ID " + id_condition(control_point_id) +
-            " AND MESSAGE_CODE = '" + quoted_code +
-            "' AND TYPE_MESSAGE_ID = " + std::to_string(type_message) +
-            (active ? " AND STATUS = 0" : "") + " AND ORGANIZATION_ALIAS " +
-            (alias.empty() ? "IS NULL" : "= " + alias) + " AND VISUALIZATION_ID " +
-            id_condition(visualization_id) +
-            (last_day ? " AND DATE_OF_CREATION >= (" + time + " - INTERVAL '01' DAY)" : ""));
+        return "SOURCE " + id_condition(source) + " AND GATEWAY_ID " + id_condition(gateway_id) +
+               " AND CHANNEL_ID " + id_condition(channel_id) + " AND CONTROL_POINT_ID " +
+               id_condition(control_point_id) + " AND MESSAGE_CODE = '" + quoted_code +
+               "' AND TYPE_MESSAGE_ID = " + std::to_string(type_message) + (active ? " AND STATUS = 0" : "") +
+               " AND ORGANIZATION_ALIAS " + (alias.empty() ? "IS NULL" : "= " + alias) + " AND VISUALIZATION_ID " +
+               id_condition(visualization_id) +
+               (last_day ? " AND DATE_OF_CREATION >= (" + time + " - INTERVAL '01' DAY)" : "");
     };
 
     // Events of type 1, "26" and "8" are written every time; lasting
     // conditions "1", "1025", "1061" once a day while active; other codes
-    // once a day whatever their status.
-    int duplicates = 0;
+    // once a day whatever their status. ACTIVE_DAYS counts the active rows
+    // of the key before the new one.
+    std::string unless_duplicate;
     if (type_message != 1 && code != "26" && code != "8") {
         const bool lasting = code == "1" || code == "1025" || code == "1061";
-        duplicates = count(lasting ? Duplicates::active_last_day : Duplicates::any_last_day);
+        unless_duplicate = " WHERE NOT EXISTS (SELECT 1 FROM NOTIFICATION WHERE " +
+                           same_key(lasting ? Duplicates::active_last_day : Duplicates::any_last_day) + ")";
     }
-    if (duplicates != 0) return;
-
-    const int active_days = count(Duplicates::active_ever);
-    execute("INSERT INTO NOTIFICATION (ID, SOURCE, GATEWAY_ID, DATE_OF_CREATION, "
-            "ADDITIONAL_INFO, TYPE_MESSAGE_ID, STATUS, ACTIVE_DAYS, ORGANIZATION_ALIAS, "
-            "RECOMMENDATION_ID, CHANNEL_ID, CONTROL_POINT_ID, VISUALIZATION_ID, MESSAGE_CODE, "
-            "DIAGNOSTIC_MODE) VALUES (nextval('id_seq_rec'), " +
-            id_or_null(source) + ", " + id_or_null(gateway_id) + ", " + time + ", " +
-            (additional_info.empty() ? "NULL" : "'" + quoted(additional_info) + "'") + ", " +
-            std::to_string(type_message) + ", " + std::to_string(status) + ", " +
-            id_or_null(active_days) + ", " + (alias.empty() ? "NULL" : alias) + ", " +
-            id_or_null(recommendation_id) + ", " + id_or_null(channel_id) + ", " +
-            id_or_null(control_point_id) + ", " + id_or_null(visualization_id) + ", '" +
-            quoted_code + "', " + storage::bool_text(diagnostic_mode) + ")");
+    const pqxx::result written = query(
+        "INSERT INTO NOTIFICATION (ID, SOURCE, GATEWAY_ID, DATE_OF_CREATION, ADDITIONAL_INFO, "
+        "TYPE_MESSAGE_ID, STATUS, ACTIVE_DAYS, ORGANIZATION_ALIAS, RECOMMENDATION_ID, CHANNEL_ID, "
+        "CONTROL_POINT_ID, VISUALIZATION_ID, MESSAGE_CODE, DIAGNOSTIC_MODE) SELECT nextval('id_seq_rec'), " +
+        id_or_null(source) + ", " + id_or_null(gateway_id) + ", " + time + ", " +
+        (additional_info.empty() ? "NULL" : "'" + quoted(additional_info) + "'") + ", " +
+        std::to_string(type_message) + ", " + std::to_string(status) +
+        ", (SELECT NULLIF(COUNT(*), 0) FROM NOTIFICATION WHERE " + same_key(Duplicates::active_ever) + "), " +
+        (alias.empty() ? "NULL" : alias) + ", " + id_or_null(recommendation_id) + ", " + id_or_null(channel_id) +
+        ", " + id_or_null(control_point_id) + ", " + id_or_null(visualization_id) + ", '" + quoted_code + "', " +
+        storage::bool_text(diagnostic_mode) + unless_duplicate);
+    if (written.affected_rows() == 0) return;
     log->print("write table notification, " + organization_alias + ", error: " + code + "\n");
-    metrics->notification_raised(code);
+    notificationWritten(code);
 }
 
 void WorkPostgreSQL::notificationSystemSave(std::string code, long source, std::string date,
@@ -93,7 +91,7 @@ void WorkPostgreSQL::setNotificationStatus(std::string code, long source, std::s
 }
 
 bool WorkPostgreSQL::isMessageActive(std::string code) {
-    return getValueInt("SELECT COUNT(*) FROM LIST_OF_MESSAGES WHERE CODE = '" + quoted(code) +
+    return readInt("SELECT COUNT(*) FROM LIST_OF_MESSAGES WHERE CODE = '" + quoted(code) +
                        "' AND VISIBLE=true") != 0;
 }
 
@@ -102,13 +100,13 @@ bool WorkPostgreSQL::isRecommendationActive(int id, int type_message) {
         type_message == 0 ? ""
                           : " AND (type_message_id = " + std::to_string(type_message) +
                                 " OR type_message_id IS NULL)";
-    return getValueInt("SELECT COUNT(*) FROM RECOMMENDATION WHERE id = " + std::to_string(id) +
+    return readInt("SELECT COUNT(*) FROM RECOMMENDATION WHERE id = " + std::to_string(id) +
                        type + " AND enabled=true") != 0;
 }
 
 int WorkPostgreSQL::getRecommendationCode(std::string code, int type_message) {
     const std::string type =
         type_message == 0 ? "'" : "' AND type_message_id = " + std::to_string(type_message);
-    return getValueInt("SELECT id FROM RECOMMENDATION WHERE message_code ='" + quoted(code) +
+    return readInt("SELECT id FROM RECOMMENDATION WHERE message_code ='" + quoted(code) +
                        type + " AND enabled=true");
 }

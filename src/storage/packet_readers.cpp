@@ -27,7 +27,7 @@ void WorkPostgreSQL::readParamInfo(int id, param_info& packet) {
         "MODULE_CONFIG, KIND FROM PARAM_INFO WHERE ID=" +
         std::to_string(id);
     log->print(false, true, "reading data: ID = " + std::to_string(id) + "\n");
-    for (const auto& row : query(sql)) {
+    for (const auto& row : read(sql)) {
         read_packet(row, 0, packet);
         packet.id = id;
     }
@@ -36,7 +36,7 @@ void WorkPostgreSQL::readParamInfo(int id, param_info& packet) {
 void WorkPostgreSQL::readParamInfo(long source, std::string time_from, std::string time_to,
                                    std::vector<param_info>& packets) {
     const std::string condition = source == 0 ? "" : "SOURCE=" + std::to_string(source) + " AND ";
-    const pqxx::result rows = query(
+    const pqxx::result rows = read(
         "SELECT ID, SOURCE, TYPE_MOD, TYPE_PARAM, RECEIPT_DATE, TU_ERROR, PARAM_SETTINGS, "
         "MODULE_CONFIG, KIND FROM PARAM_INFO WHERE " +
         condition + "type_param<>0 AND RECEIPT_DATE>'" + quoted(time_from) +
@@ -50,7 +50,7 @@ void WorkPostgreSQL::readParamInfo(long source, std::string time_from, std::stri
 }
 
 void WorkPostgreSQL::readRaw(int param_info_id, std::vector<raw>& raws) {
-    const pqxx::result rows = query(
+    const pqxx::result rows = read(
         "SELECT param_type_id, c_type, sub_channel, data, settings FROM fu_raw WHERE "
         "param_info_id=" +
         std::to_string(param_info_id));
@@ -72,7 +72,7 @@ void WorkPostgreSQL::getArrayResult(std::string condition, std::string column,
                                     std::vector<std::string>& receipt_dates,
                                     std::vector<long>& ids, std::vector<double>& values) {
     const pqxx::result rows =
-        query("SELECT ID, RECEIPT_DATE, " + column + " FROM RESULT_BASE " + condition);
+        read("SELECT ID, RECEIPT_DATE, " + column + " FROM RESULT_BASE " + condition);
     receipt_dates.clear();
     ids.clear();
     values.clear();
@@ -85,7 +85,7 @@ void WorkPostgreSQL::getArrayResult(std::string condition, std::string column,
 
 void WorkPostgreSQL::getArrayResultFRM(std::string condition, std::vector<int>& param_info_ids,
                                        std::vector<double>& values) {
-    const pqxx::result rows = query("SELECT PARAM_INFO_ID, VALUE FROM RESULT_BASE " + condition);
+    const pqxx::result rows = read("SELECT PARAM_INFO_ID, VALUE FROM RESULT_BASE " + condition);
     param_info_ids.clear();
     values.clear();
     for (const auto& row : rows) {
@@ -98,7 +98,7 @@ void WorkPostgreSQL::getArrayResultId(std::string condition, std::string column,
                                       std::vector<int>& param_info_ids,
                                       std::vector<std::string>& receipt_dates,
                                       std::vector<long>& ids, std::vector<double>& values) {
-    const pqxx::result rows = query("SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, " + column +
+    const pqxx::result rows = read("SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, " + column +
                                     " FROM RESULT_BASE " + condition);
     param_info_ids.clear();
     receipt_dates.clear();
@@ -117,7 +117,7 @@ void WorkPostgreSQL::readResult(std::string condition, std::vector<int>& visuali
                                 std::vector<int>& param_info_ids,
                                 std::vector<std::string>& receipt_dates, std::vector<long>& ids,
                                 std::vector<double>& values) {
-    const pqxx::result rows = query(
+    const pqxx::result rows = read(
         "SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, VALUE, VISUALIZATION_ID FROM RESULT_BASE " +
         condition);
     visualization_ids.clear();

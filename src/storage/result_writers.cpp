@@ -1,5 +1,7 @@
 // Writers of what the service computes from a packet.
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <stdexcept>
 
 #include "storage/WorkPostgreSQL.h"
@@ -13,7 +15,7 @@ namespace {
 
 const char* const result_base_columns =
     "INSERT INTO RESULT_BASE (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, VALUE, STATUS_CALC, "
-    "VISUALIZATION_ID, HAS_RAW_DATA) VALUES (nextval('result_base_id_seq'), ";
+    "VISUALIZATION_ID, HAS_RAW_DATA) VALUES ";
 const char* const result_columns =
     "INSERT INTO RESULT (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, NAME_PARAM, VALUE, "
     "STATUS_CALC, STATUS_VECTOR, VISUALIZATION_ID, HAS_RAW_DATA) VALUES ";
@@ -33,13 +35,6 @@ bool is_hex_bytes_literal(const std::string& literal) {
 
 }  // namespace
 
-// By the server's unique-violation state, whatever the language of its
-// messages or the name of a partition's index, and by the index's name.
-bool WorkPostgreSQL::is_duplicate_result(const pqxx::sql_error& error) {
-    return error.sqlstate() == "23505" ||
-           std::string(error.what()).find("result_visualization_id_index") != std::string::npos;
-}
-
 void WorkPostgreSQL::report_duplicate(const std::string& organization_alias,
                                       const calc_result& result) {
     log->print("error duplicate data\n");
@@ -49,38 +44,30 @@ void WorkPostgreSQL::report_duplicate(const std::string& organization_alias,
 
 void WorkPostgreSQL::writeResultBase(std::string organization_alias, calc_result result,
                                      bool check) {
+    if (result.params.empty()) return;
     const std::string P = std::to_string(result.param_info_id);
     const std::string D = timestamp(result.receipt_date);
     const std::string S = std::to_string(result.source);
     const std::string C = std::to_string(result.status_calc);
     const std::string H = bool_text(result.has_raw_data);
-    bool duplicate = false;
+    // All values of the result in one statement. A value already stored for
+    // its visualization and receipt time is replaced when checking; without
+    // the check it is a duplicate, which keeps out only itself.
+    std::string sql = result_base_columns;
     for (const result_param& param : result.params) {
-        const std::string V = std::to_string(param.visualization_id);
-        const std::string X = value_text(param.value);
-        const int stored =
-            check ? getValueInt("SELECT COUNT(*) FROM RESULT_" + V + " WHERE VISUALIZATION_ID = " +
-                                V + " AND RECEIPT_DATE = " + D)
-                  : 0;
-        try {
-            if (stored == 0) {
-                execute(result_base_columns + P + ", " + D + ", " + S + ", " + X + ", " + C +
-                        ", " + V + ", " + H + ")");
-            } else {
-                execute("UPDATE RESULT_" + V + " SET VALUE = " + X + ", STATUS_CALC = " + C +
-                        " WHERE RECEIPT_DATE = " + D);
-            }
-        } catch (const pqxx::sql_error& e) {
-            // A rejected duplicate does not keep the result's other values out.
-            if (!is_duplicate_result(e)) throw;
-            duplicate = true;
-        }
+        sql += "(nextval('result_base_id_seq'), " + P + ", " + D + ", " + S + ", " +
+               value_text(param.value) + ", " + C + ", " + std::to_string(param.visualization_id) +
+               ", " + H + "), ";
     }
-    if (duplicate) {
+    sql.resize(sql.size() - 2);
+    if (check) {
+        execute(sql + " ON CONFLICT (VISUALIZATION_ID, RECEIPT_DATE) DO UPDATE SET VALUE = "
+                      "EXCLUDED.VALUE, STATUS_CALC = EXCLUDED.STATUS_CALC");
+    } else if (query(sql + " ON CONFLICT DO NOTHING").affected_rows() < result.params.size()) {
         report_duplicate(organization_alias, result);
-    } else if (!result.params.empty()) {
-        log->print("write result_base: " + std::to_string(result.params.size()) + " param\n");
+        return;
     }
+    log->print("write result_base: " + std::to_string(result.params.size()) + " param\n");
 }
 
 void WorkPostgreSQL::writeResultMathHistory(std::string, calc_result result) {
@@ -90,26 +77,33 @@ void WorkPostgreSQL::writeResultMathHistory(std::string, calc_result result) {
     const std::string C = std::to_string(result.status_calc);
     const std::string W = std::to_string(result.status_vector);
     const std::string H = bool_text(result.has_raw_data);
-    if (getValueInt("SELECT COUNT(*) FROM MATH_HISTORY WHERE PARAM_INFO_ID = " + P) != 0) {
-        execute("UPDATE MATH_HISTORY SET STATUS_CALC = " + C + ", CALCULATED_AT = " + T +
-                ", STATUS_VECTOR = " + W + ", HAS_RAW_DATA = " + H + " WHERE PARAM_INFO_ID = " + P);
-    } else if (!result.params.empty()) {
-        execute("INSERT INTO MATH_HISTORY (PARAM_INFO_ID, CALCULATED_AT, STATUS_CALC, "
-                "STATUS_VECTOR, HAS_RAW_DATA) VALUES (" +
-                P + ", " + T + ", " + C + ", " + W + ", " + H + ")");
+    // The packet's record is updated when it exists; a result with values
+    // inserts it otherwise.
+    const std::string update = "UPDATE MATH_HISTORY SET STATUS_CALC = " + C + ", CALCULATED_AT = " + T +
+                               ", STATUS_VECTOR = " + W + ", HAS_RAW_DATA = " + H +
+                               " WHERE PARAM_INFO_ID = " + P;
+    if (result.params.empty()) {
+        execute(update);
+        return;
     }
+    execute("WITH updated AS (" + update +
+            " RETURNING 1) INSERT INTO MATH_HISTORY (PARAM_INFO_ID, CALCULATED_AT, STATUS_CALC, "
+            "STATUS_VECTOR, HAS_RAW_DATA) SELECT " +
+            P + ", " + T + ", " + C + ", " + W + ", " + H + " WHERE NOT EXISTS (SELECT 1 FROM updated)");
 }
 
 void WorkPostgreSQL::writeDefects(int param_info_id, std::map<int, int> defects) {
     const std::string P = std::to_string(param_info_id);
-    if (getValueInt("SELECT COUNT(*) FROM DEFECTS WHERE id = " + P) != 0) {
-        writeData("DELETE FROM defects WHERE id = " + P);
+    const std::string remove = "DELETE FROM defects WHERE id = " + P;
+    if (defects.empty()) {
+        execute(remove);
+        return;
     }
-    if (defects.empty()) return;
-    // One row per packet: the smallest defect code with its level.
+    // One row per packet: the smallest defect code with its level, in place
+    // of the packet's earlier row.
     const auto& [code, level] = *defects.begin();
-    execute("INSERT INTO DEFECTS (ID, DEFECT_CODE, DEFECT_TYPE) VALUES (" + P + ", " +
-            std::to_string(code) + ", " + std::to_string(level) + ")");
+    execute("WITH removed AS (" + remove + ") INSERT INTO DEFECTS (ID, DEFECT_CODE, DEFECT_TYPE) VALUES (" +
+            P + ", " + std::to_string(code) + ", " + std::to_string(level) + ")");
     log->print("write defect\n");
 }
 
@@ -129,28 +123,42 @@ std::string WorkPostgreSQL::writeResultTmp(std::vector<result_temp> rows) {
 }
 
 void WorkPostgreSQL::writeLatestData(calc_result result) {
-    const std::string A =
-        result.receipt_date.empty()
-            ? ""
-            : " VALUE_AT = TO_TIMESTAMP('" + quoted(result.receipt_date) +
-                  "', 'yyyy-mm-dd hh24:mi:ss.ff6')";
+    // One row per visualization, its last entry winning; a missing value
+    // (NULL) leaves its column as it is. An entry without a finite value
+    // moves only the time on, and without a time it writes nothing.
+    std::vector<std::string> rows;
+    std::vector<int> ids;
+    const auto number = [](float value) {
+        return "CAST(" + (std::isfinite(value) ? value_text(value) : std::string("NULL")) +
+               " AS double precision)";
+    };
     for (const result_param& param : result.params) {
-        const std::string where = " WHERE ID = " + std::to_string(param.visualization_id);
-        if (std::isfinite(param.value)) {
-            std::string sql = "UPDATE VISUALIZATION SET LATEST_RAW_VALUE = " + value_text(param.value);
-            const std::pair<const char*, float> latest[] = {{", LATEST_MIDDLE_VALUE = ", param.middle},
-                                                            {", LATEST_TREND_VALUE = ", param.trend},
-                                                            {", LATEST_MONOTONE_VALUE = ", param.monotone}};
-            for (const auto& [piece, value] : latest) {
-                if (std::isfinite(value)) sql += piece + value_text(value);
-            }
-            if (!A.empty()) sql += ", " + A;
-            execute(sql + where);
-        } else if (!A.empty()) {
-            // The time of the latest value moves on while the values stay.
-            execute("UPDATE VISUALIZATION SET" + A + where);
+        const bool finite = std::isfinite(param.value);
+        if (!finite && result.receipt_date.empty()) continue;
+        const float none = NAN;
+        const std::string row = "(" + std::to_string(param.visualization_id) + ", " + number(param.value) + ", " +
+                                number(finite ? param.middle : none) + ", " + number(finite ? param.trend : none) +
+                                ", " + number(finite ? param.monotone : none) + ")";
+        const auto same = std::find(ids.begin(), ids.end(), param.visualization_id);
+        if (same != ids.end()) {
+            rows[static_cast<std::size_t>(same - ids.begin())] = row;
+        } else {
+            ids.push_back(param.visualization_id);
+            rows.push_back(row);
         }
     }
+    if (rows.empty()) return;
+    std::string sql =
+        "UPDATE VISUALIZATION SET LATEST_RAW_VALUE = COALESCE(latest.raw, VISUALIZATION.LATEST_RAW_VALUE), "
+        "LATEST_MIDDLE_VALUE = COALESCE(latest.middle, VISUALIZATION.LATEST_MIDDLE_VALUE), "
+        "LATEST_TREND_VALUE = COALESCE(latest.trend, VISUALIZATION.LATEST_TREND_VALUE), "
+        "LATEST_MONOTONE_VALUE = COALESCE(latest.monotone, VISUALIZATION.LATEST_MONOTONE_VALUE)";
+    if (!result.receipt_date.empty())
+        sql += ", VALUE_AT = TO_TIMESTAMP('" + quoted(result.receipt_date) + "', 'yyyy-mm-dd hh24:mi:ss.ff6')";
+    sql += " FROM (VALUES ";
+    for (const std::string& row : rows) sql += row + ", ";
+    sql.resize(sql.size() - 2);
+    execute(sql + ") AS latest (id, raw, middle, trend, monotone) WHERE VISUALIZATION.ID = latest.id");
 }
 
 void WorkPostgreSQL::writeRulVisualization(int visualization_id, std::string literal) {

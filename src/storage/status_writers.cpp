@@ -36,14 +36,13 @@ void WorkPostgreSQL::writeStatusAggregate(float status, float status_max, int ag
 void WorkPostgreSQL::writeStatusStatusAggregate(float status, int aggregate_id, std::string date) {
     const std::string G = std::to_string(aggregate_id);
     const std::string A = value_text(status);
-    const std::string key = " WHERE AGGREGATE_ID = " + G + " AND CALCULATED_AT = " + timestamp(date);
-    if (getValueInt("SELECT COUNT(*) FROM STATUS_AGGREGATE" + key) == 0) {
-        execute("INSERT INTO STATUS_AGGREGATE (ID, AGGREGATE_ID, STATUS, CALCULATED_AT) VALUES ( "
-                "nextval('status_aggregate_id_seq'), " +
-                G + ", " + A + ", " + timestamp(date) + ");");
-    } else {
-        execute("UPDATE STATUS_AGGREGATE SET STATUS = " + A + key);
-    }
+    const std::string T = timestamp(date);
+    // One history row per equipment and time: a later status replaces it.
+    execute("WITH updated AS (UPDATE STATUS_AGGREGATE SET STATUS = " + A + " WHERE AGGREGATE_ID = " + G +
+            " AND CALCULATED_AT = " + T +
+            " RETURNING 1) INSERT INTO STATUS_AGGREGATE (ID, AGGREGATE_ID, STATUS, CALCULATED_AT) SELECT "
+            "nextval('status_aggregate_id_seq'), " +
+            G + ", " + A + ", " + T + " WHERE NOT EXISTS (SELECT 1 FROM updated)");
 }
 
 void WorkPostgreSQL::writeStatusStatusElement(long source, float status, int param_info_id,

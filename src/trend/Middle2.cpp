@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "PrintLog.h"
-#include "coder_array.h"
-#include "median_filter/median_filter.h"
+#include "numeric/core/coder_array.h"
+#include "modules/median_filter/median_filter.h"
 #include "storage/DataBase.h"
 #include "trend/result_column.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "PrintLog.h"
-#include "coder_array.h"
-#include "detrend_filter_group_mon_rul/detrend_filter_group_mon_rul.h"
+#include "numeric/core/coder_array.h"
+#include "modules/detrend_filter_group_mon_rul/detrend_filter_group_mon_rul.h"
 #include "func/quoted_text.h"
 #include "func/time_text.h"
 #include "storage/DataBase.h"

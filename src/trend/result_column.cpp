@@ -3,7 +3,7 @@
 #include <string>
 
 #include "storage/DataBase.h"
-#include "storage/result_temp_lock.h"
+#include "storage/unit_of_work.h"
 
 namespace {
 
@@ -20,12 +20,13 @@ const char* column_name(ResultColumn column) {
 
 void write_result_column(DataBase* db, ResultColumn column, const std::vector<result_temp>& rows) {
     if (rows.empty()) return;
-    ResultTempLock lock(db);
+    UnitOfWork work(db);
+    // Rows a failed job of the same transaction left behind must not join.
     db->writeData("TRUNCATE TABLE result_temp");
     const std::string ids = db->writeResultTmp(rows);
     db->writeData(std::string("UPDATE RESULT_BASE SET ") + column_name(column) +
                   "=result_temp.value FROM result_temp WHERE result_base.visualization_id IN (" + ids +
                   ") AND result_base.visualization_id=result_temp.v_id AND "
                   "result_base.receipt_date=result_temp.receipt_date");
-    db->writeData("TRUNCATE TABLE result_temp");
+    work.commit();
 }

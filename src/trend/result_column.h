@@ -1,10 +1,9 @@
 // Writes per-sample results (moving medians, trends, monotonicities) into a
-// column of RESULT_BASE through the scratch table result_temp: one insertion
-// of all rows, one update joined on visualization id and receipt time, one
-// truncation. Every thread of every instance shares result_temp, so the
-// steps run under its lock on the caller's own connection; the table is
-// emptied first, since rows a failed job left behind would otherwise join
-// the update.
+// column of RESULT_BASE through the scratch table result_temp: one
+// truncation, one insertion of all rows, one update joined on visualization
+// id and receipt time. The scratch table is the connection's own and is
+// emptied at every commit, so the three steps run in one transaction: the
+// caller's unit of work when one is open, else a unit of their own.
 #pragma once
 
 #include <vector>

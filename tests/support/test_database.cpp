@@ -31,17 +31,28 @@ void run_on_server(const std::string& sql) {
     tx.exec(sql);
 }
 
+std::string unique_name() {
+    static std::atomic<int> counter{0};  // distinct names within one process
+    return "test_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+}
+
 }  // namespace
 
 TestDatabase::TestDatabase() {
-    static std::atomic<int> counter{0};  // distinct names within one process
-    name_ = "test_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    name_ = unique_name();
     run_on_server("DROP DATABASE IF EXISTS " + name_);
     run_on_server("CREATE DATABASE " + name_);
     pqxx::connection conn(connection_text());
     pqxx::work tx(conn);
     tx.exec(read_schema());
     tx.commit();
+}
+
+TestDatabase::TestDatabase(TestDatabase& original) : name_(unique_name()) {
+    original.connection_.reset();
+    run_on_server("DROP DATABASE IF EXISTS " + name_);
+    // Copying the files is several times faster than through the WAL.
+    run_on_server("CREATE DATABASE " + name_ + " TEMPLATE " + original.name_ + " STRATEGY FILE_COPY");
 }
 
 TestDatabase::~TestDatabase() {

@@ -11,6 +11,9 @@
 class TestDatabase {
 public:
     TestDatabase();
+    // A database of its own holding a copy of `original`, whose connection
+    // is closed for the copy.
+    explicit TestDatabase(TestDatabase& original);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;

@@ -45,6 +45,36 @@ TEST(CorFilter, PassesFiftyHertzAndStopsItsNeighbours) {
     }
 }
 
+// The same with 60 in place of 50: on 60 Hz mains the band is 58.8 ... 61.2
+// Hz; the 50 Hz line is stopped like its neighbours; both members, the fixed
+// table's twin and the design at 2000 Hz, agree bit for bit.
+TEST(CorFilter, PassesSixtyHertzOnSixtyHertzMains) {
+    constexpr auto kSixty = numeric::Mains::hz60;
+    const double fs = 2000.0, amplitude = 2.5;
+    const int n = 8000;  // 240 periods of 60 Hz
+    coder::array<creal_T, 2> out, fixed;
+    nc::cor_filter(row(sine(60, amplitude, n, fs)), fs, n, out, kSixty);
+    ASSERT_EQ(n, out.size(1));
+    EXPECT_LT(worst_modulus_error(out, amplitude), 0.03 * amplitude);
+    const int k = n / 2;
+    const double turn = std::atan2(out[k].re * out[k + 1].im - out[k].im * out[k + 1].re,
+                                   out[k].re * out[k + 1].re + out[k].im * out[k + 1].im);
+    EXPECT_NEAR(2 * kPi * 60 / fs, turn, 1e-3);
+    nc::cor_filter(row(sine(60, amplitude, n, fs)), n, fixed, kSixty);
+    for (int i = 0; i < n; ++i) {
+        ASSERT_TRUE(same_bits(out[i].re, fixed[i].re) && same_bits(out[i].im, fixed[i].im)) << i;
+    }
+    for (double f : {24.0, 50.0, 120.0}) {
+        nc::cor_filter(row(sine(f, amplitude, n, fs)), fs, n, out, kSixty);
+        EXPECT_LT(worst_modulus_error(out, 0.0), 0.02 * amplitude) << f;
+    }
+    // No design up to twice the upper stop edge of 66 Hz.
+    nc::cor_filter(row(sine(60, amplitude, 600, 132.0)), 132.0, 600, out, kSixty);
+    EXPECT_TRUE(std::isnan(out[0].re));
+    nc::cor_filter(row(sine(60, amplitude, 600, 133.0)), 133.0, 600, out, kSixty);
+    EXPECT_FALSE(std::isnan(out[300].re));
+}
+
 TEST(CorFilter, FixedTableMemberMatchesTheDesignAt2000Hz) {
     const std::vector<double> x = sine(50.3, 1.0, 3000, 2000.0);
     coder::array<creal_T, 2> designed, fixed;

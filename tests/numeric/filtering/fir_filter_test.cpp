@@ -46,7 +46,7 @@ array<creal_T, 2> complex_row(const std::vector<double>& re, const std::vector<d
 
 struct FixedTable {
     const char* name;
-    void (*apply)(const array<double, 2>&, array<double, 2>&);
+    void (*apply)(const array<double, 2>&, array<double, 2>&, numeric::Mains);
     const double* taps;
     int count;
 };
@@ -66,17 +66,22 @@ const FixedTable kRealTables[] = {
     {"k_filter", numeric::coder::k_filter, numeric::fir_tables::k_filter.data(), 301},
 };
 
+// On 60 Hz mains the response is the table's twin.
 TEST(FixedTableFilters, ImpulseResponseIsTheTableInBothLoopOrders) {
     for (const FixedTable& table : kRealTables) {
         SCOPED_TRACE(table.name);
-        for (int n : {table.count, 2 * table.count + 5}) {
-            std::vector<double> impulse(static_cast<std::size_t>(n), 0.0);
-            impulse[0] = 1.0;
-            array<double, 2> y;
-            table.apply(row(impulse), y);
-            ASSERT_EQ(y.size(0), 1);
-            ASSERT_EQ(y.size(1), n);
-            for (int k = 0; k < n; ++k) ASSERT_EQ(y[k], k < table.count ? table.taps[k] : 0.0) << k;
+        for (const numeric::Mains mains : {numeric::Mains::hz50, numeric::Mains::hz60}) {
+            const double* taps = numeric::fir_tables::mains_taps(table.taps, mains);
+            ASSERT_EQ(taps == table.taps, mains == numeric::Mains::hz50);
+            for (int n : {table.count, 2 * table.count + 5}) {
+                std::vector<double> impulse(static_cast<std::size_t>(n), 0.0);
+                impulse[0] = 1.0;
+                array<double, 2> y;
+                table.apply(row(impulse), y, mains);
+                ASSERT_EQ(y.size(0), 1);
+                ASSERT_EQ(y.size(1), n);
+                for (int k = 0; k < n; ++k) ASSERT_EQ(y[k], k < table.count ? taps[k] : 0.0) << k;
+            }
         }
     }
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "numeric/filtering/filtering.h"
@@ -97,6 +99,61 @@ TEST(FirTables, LeastSquaresTablesAreTheirDesigns) {
     }
 }
 
+// The 60 Hz twin of every least-squares table is the same design with every
+// band edge 60/50 as high, equal to a design made here within rounding.
+TEST(FirTables, SixtyHertzTwinsAreTheDesignsOfTheScaledEdges) {
+    const signed char band_stop[6] = {1, 1, 0, 0, 1, 1};
+    for (const LeastSquaresTable& t : kTables) {
+        SCOPED_TRACE(t.name);
+        const double nyquist = t.fs / 2.0;
+        double edges[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 1.0};
+        for (int k = 0; k < 4; ++k) edges[k + 1] = t.edges[k] * 1.2 / nyquist;
+        std::vector<double> taps(static_cast<std::size_t>(t.count));
+        int size[2] = {0, 0};
+        ASSERT_TRUE(numeric::coder::firls(edges, 6, t.band_stop ? band_stop : numeric::coder::firls_band_pass,
+                                          t.count - 1, taps.data(), size));
+        EXPECT_EQ(numeric::fir_tables::mains_taps(t.taps, numeric::Mains::hz50), t.taps);
+        const double* twin = numeric::fir_tables::mains_taps(t.taps, numeric::Mains::hz60);
+        ASSERT_NE(twin, t.taps);
+        // Edges scaled here by 1.2 and in the library by 60/50 may differ in
+        // their last bit, which the solve carries into the last bits of the taps.
+        for (int i = 0; i < t.count; ++i) {
+            ASSERT_NEAR(twin[i], taps[i], 1e-13) << i;
+            ASSERT_EQ(twin[i], twin[t.count - 1 - i]) << i;
+        }
+        // Made once: the same taps at the next call.
+        EXPECT_EQ(numeric::fir_tables::mains_taps(t.taps, numeric::Mains::hz60), twin);
+    }
+}
+
+// The twin of the equiripple low-pass is the least-squares low-pass of the
+// scaled edges: it passes up to 120 Hz, the right sideband band of one pole
+// pair on 60 Hz mains, and stops from 130 Hz.
+TEST(FirTables, SixtyHertzTwinOfTheEquirippleLowPass) {
+    const double* h = numeric::fir_tables::mains_taps(tables::cal_param_ad_1, numeric::Mains::hz60);
+    const double edges[4] = {0.0, 122.4 / 250.0, 128.4 / 250.0, 1.0};
+    std::vector<double> design(301);
+    int size[2];
+    ASSERT_TRUE(numeric::coder::firls(edges, 4, numeric::coder::firls_low_pass, 300, design.data(), size));
+    for (int i = 0; i < 301; ++i) ASSERT_NEAR(h[i], design[static_cast<std::size_t>(i)], 1e-14) << i;
+    for (int f = 0; f <= 120; ++f) ASSERT_NEAR(amplitude(h, 301, f, 500.0), 1.0, 0.01) << f;
+    for (int f = 130; f <= 250; ++f) ASSERT_LT(std::fabs(amplitude(h, 301, f, 500.0)), 0.01) << f;
+}
+
+// Each thread designs its own twins, with the same bits.
+TEST(FirTables, TwinsOfTwoThreadsAreEqual) {
+    std::vector<double> first(501), second(501);
+    const auto copy_twin = [](std::vector<double>& out) {
+        const double* twin = numeric::fir_tables::mains_taps(tables::c_filter, numeric::Mains::hz60);
+        std::copy(twin, twin + 501, out.begin());
+    };
+    std::thread a(copy_twin, std::ref(first));
+    std::thread b(copy_twin, std::ref(second));
+    a.join();
+    b.join();
+    EXPECT_EQ(first, second);
+}
+
 TEST(FirTables, PassAndStopBandsOfTheirResponses) {
     const double l_at_50 = amplitude(tables::l_filter.data(), 501, 50.0, 2000.0);
     EXPECT_GE(l_at_50, 0.9402);
@@ -105,6 +162,19 @@ TEST(FirTables, PassAndStopBandsOfTheirResponses) {
     EXPECT_GE(filter_at_50, 0.9939);
     EXPECT_LE(filter_at_50, 1.0014);
     EXPECT_LT(20.0 * std::log10(std::fabs(amplitude(tables::k_filter.data(), 301, 50.0, 500.0))), -45.0);
+}
+
+// The twins at 60 Hz: the 2000 Hz band-pass passes it within 3 % (its pass
+// band is 60/50 as wide, so its ripple differs), the 500 Hz band-pass within
+// the bounds of its 50 Hz table, and the band-stop of four pole pairs
+// attenuates it as much.
+TEST(FirTables, PassAndStopBandsOfTheSixtyHertzTwins) {
+    const auto twin = [](const auto& table) { return numeric::fir_tables::mains_taps(table, numeric::Mains::hz60); };
+    EXPECT_NEAR(amplitude(twin(tables::l_filter), 501, 60.0, 2000.0), 1.0, 0.03);
+    const double filter_at_60 = amplitude(twin(tables::filter), 301, 60.0, 500.0);
+    EXPECT_GE(filter_at_60, 0.9939);
+    EXPECT_LE(filter_at_60, 1.0014);
+    EXPECT_LT(20.0 * std::log10(std::fabs(amplitude(twin(tables::k_filter), 301, 60.0, 500.0))), -45.0);
 }
 
 TEST(FirTables, EquirippleLowPassHasItsRippleAtTheBandEdges) {

@@ -26,9 +26,10 @@ Series<10> harmonics(const coder::array<double, 2>& x, double f, double N = kSam
     return s;
 }
 
-Series<2> supply_lines(const coder::array<double, 2>& x, double N = kSamples) {
+Series<2> supply_lines(const coder::array<double, 2>& x, double N = kSamples,
+                       numeric::Mains mains = numeric::Mains::hz50) {
     Series<2> s;
-    find_Freal_freq_all(x, kDt, N, s.amplitudes, s.frequencies, s.flags);
+    find_Freal_freq_all(x, kDt, N, s.amplitudes, s.frequencies, s.flags, mains);
     return s;
 }
 
@@ -83,4 +84,19 @@ TEST(SupplyLines, EachLineFindsItsTone) {
         EXPECT_DOUBLE_EQ(s.frequencies[k], lines[k]);
         EXPECT_EQ(s.flags[k], 0.0) << lines[k];
     }
+}
+
+// On 60 Hz mains the two lines are those at 60 and 120 Hz.
+TEST(SupplyLines, SixtyHertzMainsFindTheLinesAtSixtyAndOneHundredTwenty) {
+    const double lines[2] = {60.0, 120.0};
+    for (int k = 0; k < 2; ++k) {
+        const Series<2> s = supply_lines(tone(lines[k]), kSamples, numeric::Mains::hz60);
+        EXPECT_NEAR(s.amplitudes[k], kAmplitude, 1e-12 * kAmplitude) << lines[k];
+        EXPECT_NEAR(s.frequencies[k], lines[k], 1e-12) << lines[k];
+        EXPECT_EQ(s.flags[k], 0.0) << lines[k];
+    }
+    // A 50 Hz line is outside the 60 Hz bands: what the band holds of it is
+    // its leakage, far below the line.
+    const Series<2> fifty = supply_lines(tone(50.0), kSamples, numeric::Mains::hz60);
+    EXPECT_LT(fifty.amplitudes[0], 0.02 * kAmplitude);
 }

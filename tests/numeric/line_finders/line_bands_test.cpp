@@ -27,8 +27,23 @@ TEST(LineBands, RotorAndSupplyBandsHold201Points) {
         for (int h = 1; h <= 10; ++h) ASSERT_EQ(points(harmonic_band(h, f)), 201) << f << " " << h;
         ASSERT_EQ(points(zt410_rotor_line_band(f)), 201) << f;
     }
-    EXPECT_EQ(points(supply_line_band(1)), 201);
-    EXPECT_EQ(points(supply_line_band(2)), 201);
+    EXPECT_EQ(points(supply_line_band(1, numeric::Mains::hz50)), 201);
+    EXPECT_EQ(points(supply_line_band(2, numeric::Mains::hz50)), 201);
+}
+
+// On 60 Hz mains the supply bands sit at 60 and 120 Hz, 60/50 as wide on the
+// same steps: 241 points each.
+TEST(LineBands, SupplyBandsOnSixtyHertzMains) {
+    const line_band first = supply_line_band(1, numeric::Mains::hz60);
+    const line_band second = supply_line_band(2, numeric::Mains::hz60);
+    EXPECT_EQ(first.lo, 59.76);
+    EXPECT_EQ(first.step, 0.002);
+    EXPECT_EQ(first.hi, 60.24);
+    EXPECT_EQ(second.lo, 119.52);
+    EXPECT_EQ(second.step, 0.004);
+    EXPECT_EQ(second.hi, 120.48);
+    EXPECT_EQ(points(first), 241);
+    EXPECT_EQ(points(second), 241);
 }
 
 // The oil band grows with the rotor frequency (about 8 f + 1 points), with no

@@ -15,13 +15,14 @@ using motor_test::kTwoPi;
 using motor_test::real_tones;
 using motor_test::time_row;
 using Demodulator = void (*)(const coder::array<double, 2>&, const coder::array<double, 2>&, double,
-                             double, coder::array<creal_T, 2>&);
+                             double, coder::array<creal_T, 2>&, numeric::Mains);
+constexpr numeric::Mains kFifty = numeric::Mains::hz50;
 
 using stats_test::kNaN;
 
 void p1_at_20_and_116(const coder::array<double, 2>& x, const coder::array<double, 2>& t, double f,
-                      double N, coder::array<creal_T, 2>& y) {
-    numeric::coder::cor_re_im_dual_p1_pp(x, t, 20.0, f, N, y);
+                      double N, coder::array<creal_T, 2>& y, numeric::Mains mains) {
+    numeric::coder::cor_re_im_dual_p1_pp(x, t, 20.0, f, N, y, mains);
 }
 
 struct SingleSample {
@@ -42,7 +43,7 @@ TEST(Demodulators, OneSampleIsScaledByTheTapsNextToTheCentre) {
         SCOPED_TRACE(c.name);
         const coder::array<double, 2> x = motor_test::constant_row(1, 2.5);
         coder::array<creal_T, 2> y;
-        c.demodulate(x, time_row(1), 18.0, 1.0, y);
+        c.demodulate(x, time_row(1), 18.0, 1.0, y, kFifty);
         ASSERT_EQ(y.size(1), 1);
         EXPECT_NEAR(y[0].re, 2.5 * c.gain, 2.5 * 5e-8);
         EXPECT_EQ(y[0].im, 0.0);
@@ -77,7 +78,7 @@ TEST(Demodulators, NaNSampleSpoilsOnlyTheOutputsThatReachIt) {
                                  numeric::coder::cor_re_im_dual_p4_pp};
     for (Demodulator demodulate : forms) {
         coder::array<creal_T, 2> y;
-        demodulate(x, time_row(n), 18.0, n, y);
+        demodulate(x, time_row(n), 18.0, n, y, kFifty);
         ASSERT_EQ(y.size(1), n);
         for (std::int32_t k = 0; k < n; ++k) {
             const bool spoiled = k >= bad - 249 && k <= bad + 251;

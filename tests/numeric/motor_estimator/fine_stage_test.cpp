@@ -27,15 +27,15 @@ struct Fine {
 };
 
 Fine fine(const coder::array<double, 2>& x, double f0, double p, double N,
-          LowSupplyRule rule = LowSupplyRule::reject_below_10_hz) {
+          LowSupplyRule rule = LowSupplyRule::reject_below_10_hz, numeric::Mains mains = numeric::Mains::hz50) {
     Fine r{-1.0, -1.0, -1.0, -1.0};
-    cal_param_ad(x, f0, p, N, rule, &r.Freal, &r.Amp_Freal, &r.Frm, &r.slip);
+    cal_param_ad(x, f0, p, N, rule, &r.Freal, &r.Amp_Freal, &r.Frm, &r.slip, mains);
     return r;
 }
 
-SupplyLine scan(const coder::array<double, 2>& x, double f0) {
+SupplyLine scan(const coder::array<double, 2>& x, double f0, numeric::Mains mains = numeric::Mains::hz50) {
     coder::array<creal_T, 2> z;
-    return fine_supply_scan(x, time_row(x.size(1)), f0, z);
+    return fine_supply_scan(x, time_row(x.size(1)), f0, mains, z);
 }
 
 // A sine of amplitude 1 over 4096 samples: the band shift's window starting
@@ -64,6 +64,24 @@ TEST(FineSupplyScan, ScanFollowsTheCoarseFrequency) {
     const SupplyLine line = scan(real_tones(4096, {{1.0, 49.83}}), 49.9);
     EXPECT_EQ(line.m, 165);
     EXPECT_NEAR(line.Freal, 49.83, 1e-12);
+}
+
+// On 60 Hz mains the line is shifted to 60 Hz and scanned on 59.52 ...
+// 60.48 Hz (481 points of 0.002 Hz), f0 -+ 0.48 Hz.
+TEST(FineSupplyScan, SixtyHertzMains) {
+    constexpr auto kSixty = numeric::Mains::hz60;
+    const SupplyLine line = scan(real_tones(4096, {{1.0, 60.0, -motor_test::kTwoPi / 4.0}}), 60.02, kSixty);
+    EXPECT_EQ(line.m, 230);
+    EXPECT_NEAR(line.Freal, 60.0, 1e-12);
+    EXPECT_NEAR(line.Amp_Freal, 1998.79, 0.005 * 1998.79);  // the twin's gain at 60 Hz
+    const SupplyLine offset = scan(real_tones(4096, {{1.0, 59.57}}), 60.02, kSixty);
+    EXPECT_EQ(offset.m, 15);
+    EXPECT_NEAR(offset.Freal, 59.57, 1e-12);
+    const SupplyLine zero = scan(motor_test::constant_row(4096, 0.0), 60.0, kSixty);
+    EXPECT_EQ(zero.m, 0);
+    EXPECT_NEAR(zero.Freal, 59.52, 1e-12);
+    // Beyond the 50 Hz scan's reach of 0.4 Hz.
+    EXPECT_NEAR(scan(real_tones(4096, {{1.0, 60.46}}), 60.0, kSixty).Freal, 60.46, 1e-12);
 }
 
 TEST(FineStage, ZeroRecordIsRejected) {

@@ -39,10 +39,11 @@ struct Estimate {
     double Freal, Amp_Freal, Frm, slip, rpm, torque, weak_line;
 };
 
-Estimate estimate(const coder::array<double, 2>& x, double P, double p, double N, const Member& m) {
+Estimate estimate(const coder::array<double, 2>& x, double P, double p, double N, const Member& m,
+                  numeric::Mains mains = numeric::Mains::hz50) {
     Estimate e{};
     numeric::coder::cal_param_ad_par(x, P, p, N, m.option_word, m.rule, &e.Freal, &e.Amp_Freal, &e.Frm,
-                                     &e.slip, &e.rpm, &e.torque, &e.weak_line);
+                                     &e.slip, &e.rpm, &e.torque, &e.weak_line, mains);
     return e;
 }
 
@@ -110,6 +111,23 @@ TEST(CoarseScan, ZeroScanStartsTheGrid) {
     }
 }
 
+// On 60 Hz mains the fixed grid is 59.52 ... 60.42 Hz (10 points of
+// 0.1 Hz); the converter-fed grid stays 10 ... 60 Hz.
+TEST(CoarseScan, SixtyHertzMainsGrid) {
+    constexpr auto kSixty = numeric::Mains::hz60;
+    const CoarseScan zero = coarse_supply_scan(motor_test::constant_row(1000, 0.0), 1000.0, 0U, kSixty);
+    EXPECT_EQ(zero.f0, 59.52);
+    const CoarseScan line = coarse_supply_scan(real_tones(1000, {{1.0, 60.0, kSine}}), 1000.0, 0U, kSixty);
+    EXPECT_NEAR(line.f0, 60.02, 1e-12);
+    EXPECT_NEAR(coarse_supply_scan(real_tones(1000, {{1.0, 60.42, kSine}}), 1000.0, 0U, kSixty).f0, 60.42, 1e-12);
+    EXPECT_NEAR(coarse_supply_scan(real_tones(1000, {{1.0, 60.5, kSine}}), 1000.0, 0U, kSixty).f0, 60.42, 1e-12);
+    const CoarseScan control =
+        coarse_supply_scan(real_tones(1000, {{1.0, 25.0, kSine}}), 1000.0, kFrequencyControlBit, kSixty);
+    EXPECT_NEAR(control.f0, 25.0, 1e-12);
+    EXPECT_EQ(coarse_supply_scan(motor_test::constant_row(1000, 0.0), 1000.0, kFrequencyControlBit, kSixty).f0,
+              10.0);
+}
+
 TEST(WeakLine, Rules) {
     struct Case {
         const char* name;
@@ -162,6 +180,39 @@ TEST(MotorEstimate, FullChain) {
             }
         }
     }
+}
+
+// The full chain with 60 in place of 50: supply line and slip sidebands of
+// a 60 Hz motor, found on 60 Hz mains within the tolerances of 50 Hz.
+TEST(MotorEstimate, FullChainOnSixtyHertzMains) {
+    constexpr double P = 5500.0;
+    for (const Member& member : kMembers) {
+        const bool control = (member.option_word & kFrequencyControlBit) != 0U;
+        for (double p : {1.0, 2.0, 3.0, 4.0}) {
+            for (double s : {0.01, 0.02, 0.04}) {
+                if (control && s != 0.02) continue;
+                SCOPED_TRACE(testing::Message() << member.name << " p " << p << " s " << s);
+                const double Frm = (1.0 - s) * 60.0 / p;
+                const coder::array<double, 2> x =
+                    real_tones(4096, {{1000.0, 60.0}, {50.0, 60.0 - Frm}, {50.0, 60.0 + Frm}});
+                const Estimate e = estimate(x, P, p, 4096.0, member, numeric::Mains::hz60);
+                EXPECT_NEAR(e.Freal, 60.0, 1e-12);
+                EXPECT_EQ(e.weak_line, 0.0);
+                EXPECT_NEAR(e.slip, s, p == 1.0 ? 1e-4 : 2.5e-3);
+                EXPECT_EQ(e.Frm, (1.0 - e.slip) * e.Freal / p);
+                EXPECT_NEAR(e.rpm, 60.0 * (1.0 - s) * 60.0 / p, 60.0 * 0.0025 * 60.0 / p);
+                EXPECT_EQ(e.torque, P * 9.549296585513721 / e.rpm);
+            }
+        }
+    }
+}
+
+// A 60 Hz motor estimated on 50 Hz mains: the fixed grid 49.6 ... 50.4 Hz
+// holds no supply line.
+TEST(MotorEstimate, SixtyHertzMotorOnFiftyHertzMainsFindsNoSupplyLine) {
+    const coder::array<double, 2> x = real_tones(4096, {{1000.0, 60.0}, {50.0, 30.6}, {50.0, 89.4}});
+    const Estimate e = estimate(x, 5500.0, 2.0, 4096.0, kMembers[0]);
+    expect_no_estimate(e);
 }
 
 TEST(MotorEstimate, RejectedLineGivesZeroSpeedAndTorque) {

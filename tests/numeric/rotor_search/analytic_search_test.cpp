@@ -22,15 +22,17 @@ struct Line {
     double level = -1.0;
 };
 
-Line search(const coder::array<creal_T, 2>& x, double fs, double N, double p) {
+Line search(const coder::array<creal_T, 2>& x, double fs, double N, double p,
+            numeric::Mains mains = numeric::Mains::hz50) {
     Line l;
-    search_rotor_frequency_fixed_analytic(x, fs, N, p, &l.frequency, &l.amplitude, &l.level);
+    search_rotor_frequency_fixed_analytic(x, fs, N, p, &l.frequency, &l.amplitude, &l.level, mains);
     return l;
 }
 
-Line search_2000(const coder::array<creal_T, 2>& x, double N, double p) {
+Line search_2000(const coder::array<creal_T, 2>& x, double N, double p,
+                 numeric::Mains mains = numeric::Mains::hz50) {
     Line l;
-    search_rotor_frequency_fixed_analytic(x, N, p, &l.frequency, &l.amplitude, &l.level);
+    search_rotor_frequency_fixed_analytic(x, N, p, &l.frequency, &l.amplitude, &l.level, mains);
     return l;
 }
 
@@ -118,6 +120,20 @@ TEST(AnalyticSearch, DesignedAndFixedFormsAgreeBitForBitAt2000Hz) {
     }
 }
 
+// On 60 Hz mains the twins of the fixed tables are the designs of the scaled
+// edges: the two forms still agree bit for bit, on the 60 Hz grids.
+TEST(AnalyticSearch, DesignedAndFixedFormsAgreeBitForBitOnSixtyHertzMains) {
+    const double lines[4] = {59.24, 29.02, 18.66, 13.22};
+    for (int p = 1; p <= 4; ++p) {
+        const coder::array<creal_T, 2> x = analytic_record(8192, 2000, lines[p - 1]);
+        const Line designed = search(x, 2000, 8192, p, numeric::Mains::hz60);
+        const Line fixed = search_2000(x, 8192, p, numeric::Mains::hz60);
+        SCOPED_TRACE(p);
+        EXPECT_NEAR(designed.frequency, lines[p - 1], 1e-9);
+        expect_same_bits(designed, fixed);
+    }
+}
+
 // ---------------------------------------------- direct recomputation ---
 
 struct DirectCase {
@@ -130,6 +146,7 @@ struct DirectCase {
     std::int32_t n;
     double N;
     double line_hz;
+    numeric::Mains mains = numeric::Mains::hz50;
 };
 
 class AnalyticSearchAgainstDirectDft : public ::testing::TestWithParam<DirectCase> {};
@@ -153,7 +170,7 @@ TEST_P(AnalyticSearchAgainstDirectDft, MatchesTheStepsDoneByHand) {
     const std::vector<Complex> used(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(std::trunc(c.N)));
 
     const DirectLine line = strongest_direct(used, c.f0, c.points, 1.0 / fs);
-    const Line r = search(x, fs, c.N, c.p);
+    const Line r = search(x, fs, c.N, c.p, c.mains);
     EXPECT_DOUBLE_EQ(r.frequency, line.frequency);
     EXPECT_NEAR(r.amplitude, static_cast<double>(line.magnitude / c.N), 1e-9 * r.amplitude);
     EXPECT_NEAR(r.level, static_cast<double>(20.0L * std::log10(line.magnitude / rms(y))), 1e-9);
@@ -164,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DirectCase{"p1_501_taps", 1, 500, {43, 47, 51, 55}, 47.0, 401, 3000, 3000, 50.21},
         DirectCase{"p3_301_taps", 3, 300, {10, 14, 17, 21}, 14.0, 301, 3000, 3000, 16.66},
-        DirectCase{"fractional_count", 2, 500, {18, 22, 26, 30}, 22.0, 401, 4097, 4096.5, 23.45}),
+        DirectCase{"fractional_count", 2, 500, {18, 22, 26, 30}, 22.0, 401, 4097, 4096.5, 23.45},
+        DirectCase{"p1_60_hz", 1, 500, {51.6, 56.4, 61.2, 66}, 56.4, 481, 3000, 3000, 60.25, numeric::Mains::hz60},
+        DirectCase{"p3_60_hz", 3, 300, {12, 16.8, 20.4, 25.2}, 16.8, 361, 3000, 3000, 19.99, numeric::Mains::hz60}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------- counts, rates -

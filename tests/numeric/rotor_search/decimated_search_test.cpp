@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -23,7 +24,9 @@ using namespace rotor_search_test;
 using numeric::coder::search_rotor_frequency_control;
 using numeric::coder::search_rotor_frequency_fixed;
 
-enum class Mode { mains, converter };
+// The mains-fed search on 50 Hz mains, on 60 Hz mains, and the
+// converter-fed search.
+enum class Mode { mains, mains_60, converter };
 
 struct Result {
     double frequency = -1.0;
@@ -36,6 +39,9 @@ Result run(Mode mode, const coder::array<double, 2>& x, double fs, double p) {
     Result r;
     if (mode == Mode::mains) {
         search_rotor_frequency_fixed(x, fs, p, &r.frequency, &r.amplitude, &r.level, &r.flag);
+    } else if (mode == Mode::mains_60) {
+        search_rotor_frequency_fixed(x, fs, p, &r.frequency, &r.amplitude, &r.level, &r.flag,
+                                     numeric::Mains::hz60);
     } else {
         search_rotor_frequency_control(x, fs, p, &r.frequency, &r.amplitude, &r.level, &r.flag);
     }
@@ -227,7 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RateCase{Mode::mains, 1, kNaN, false}, RateCase{Mode::mains, 1, kInf, false},
                       RateCase{Mode::mains, 1, 881, true}, RateCase{Mode::mains, 4, 272, false},
                       RateCase{Mode::mains, 4, 273, true}, RateCase{Mode::converter, 1, 1040, false},
-                      RateCase{Mode::converter, 1, 1041, true},
+                      RateCase{Mode::converter, 1, 1041, true}, RateCase{Mode::mains_60, 1, 1056, false},
+                      RateCase{Mode::mains_60, 1, 1057, true}, RateCase{Mode::mains_60, 4, 326.4, false},
+                      RateCase{Mode::mains_60, 4, 327, true},
                       RateCase{Mode::converter, 2, 560, false},
                       RateCase{Mode::converter, 4, 400, false},
                       RateCase{Mode::converter, 4, 401, true}));
@@ -291,15 +299,63 @@ INSTANTIATE_TEST_SUITE_P(
         BandSpec{"mains_p1", Mode::mains, 1, 47.0, 401, {43, 47, 51, 55}, 48.73},
         BandSpec{"mains_p3", Mode::mains, 3, 14.0, 301, {10, 14, 17, 21}, 15.21},
         BandSpec{"mains_p4", Mode::mains, 4, 9.0, 401, {5, 9, 13, 17}, 10.5},
+        BandSpec{"mains_60_p1", Mode::mains_60, 1, 56.4, 481, {51.6, 56.4, 61.2, 66}, 58.48},
+        BandSpec{"mains_60_p2", Mode::mains_60, 2, 26.4, 481, {21.6, 26.4, 31.2, 36}, 29.83},
+        BandSpec{"mains_60_p3", Mode::mains_60, 3, 16.8, 361, {12, 16.8, 20.4, 25.2}, 18.25},
         BandSpec{"converter_p1", Mode::converter, 1, 7.0, 5401, {3, 7, 61, 65}, 33.33},
         BandSpec{"converter_p2", Mode::converter, 2, 5.0, 2601, {31, 35}, 18.07},
         BandSpec{"converter_p4", Mode::converter, 4, 5.0, 1101, {21, 25}, 11.11}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// On 60 Hz mains every grid and filter edge is 60/50 of its 50 Hz value and
+// the grids keep their 0.01 Hz step.
+TEST(SearchBands, SixtyHertzMainsScaleEveryEdge) {
+    struct Row {
+        double p;
+        double f0, last;
+        std::int32_t points;
+        std::array<double, 4> edges;
+    };
+    const Row rows[] = {{1, 56.4, 61.2, 481, {51.6, 56.4, 61.2, 66}},
+                        {2, 26.4, 31.2, 481, {21.6, 26.4, 31.2, 36}},
+                        {3, 16.8, 20.4, 361, {12, 16.8, 20.4, 25.2}},
+                        {4, 10.8, 15.6, 481, {6, 10.8, 15.6, 20.4}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.p);
+        const auto band = numeric::coder::internal::mains_band(r.p, numeric::Mains::hz60);
+        ASSERT_TRUE(band.has_value());
+        EXPECT_EQ(band->f0, r.f0);
+        EXPECT_EQ(band->last, r.last);
+        EXPECT_EQ(band->points, r.points);
+        EXPECT_EQ(numeric::coder::zoom_dft_point_count(band->f0, 0.01, band->last), r.points);
+        EXPECT_EQ(band->edges, r.edges);
+        EXPECT_EQ(band->edge_count, 4);
+    }
+    EXPECT_FALSE(numeric::coder::internal::mains_band(5, numeric::Mains::hz60).has_value());
+}
+
+// The 50 Hz tones with 60 in place of 50: 59.4, 29.7, 19.8 and 14.85 Hz are
+// found within one grid step, as peaks; a line at the grid's first point is
+// no peak.
+TEST(SearchTone, SixtyHertzMainsFindTheScaledLines) {
+    const double lines[4] = {59.4, 29.7, 19.8, 14.85};
+    for (int p = 1; p <= 4; ++p) {
+        SCOPED_TRACE(p);
+        const Result r = run(Mode::mains_60, tone(16384, 2000, lines[p - 1], 1, Wave::sine), 2000, p);
+        EXPECT_NEAR(r.frequency, lines[p - 1], 0.01);
+        EXPECT_EQ(r.flag, 0.0);
+        EXPECT_GT(r.level, 60.0);
+    }
+    const Result edge = run(Mode::mains_60, tone(16384, 2000, 56.4, 1, Wave::sine), 2000, 1);
+    EXPECT_NEAR(edge.frequency, 56.4, 1e-9);
+    EXPECT_EQ(edge.flag, 1.0);
+}
+
 TEST(SearchBands, EveryGridHasItsPointCount) {
     for (double p : {1.0, 2.0, 3.0, 4.0}) {
-        for (const auto* band : {numeric::coder::internal::mains_band(p),
-                                 numeric::coder::internal::converter_band(p)}) {
+        const auto mains = numeric::coder::internal::mains_band(p, numeric::Mains::hz50);
+        ASSERT_TRUE(mains.has_value());
+        for (const auto* band : {&*mains, numeric::coder::internal::converter_band(p)}) {
             ASSERT_NE(band, nullptr);
             EXPECT_EQ(numeric::coder::zoom_dft_point_count(band->f0, 0.01, band->last),
                       band->points)

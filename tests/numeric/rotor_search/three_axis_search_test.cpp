@@ -30,15 +30,16 @@ struct Outputs {
 };
 
 // fs NaN selects the 2000 Hz form.
-Outputs run(const Axes& a, double Freal, double p, std::uint32_t options, double fs = kNaN) {
+Outputs run(const Axes& a, double Freal, double p, std::uint32_t options, double fs = kNaN,
+            numeric::Mains mains = numeric::Mains::hz50) {
     Outputs o;
     const double N = a.x.numel();
     if (std::isnan(fs)) {
         numeric::coder::search_rotor_frequency_vibro_Freal(Freal, a.x, a.y, a.z, N, p, options,
-                                                           o.frequency, o.amplitude, o.level);
+                                                           o.frequency, o.amplitude, o.level, mains);
     } else {
         numeric::coder::search_rotor_frequency_vibro_Freal(Freal, a.x, a.y, a.z, fs, N, p, options,
-                                                           o.frequency, o.amplitude, o.level);
+                                                           o.frequency, o.amplitude, o.level, mains);
     }
     return o;
 }
@@ -67,6 +68,21 @@ TEST(ThreeAxisSearch, ConverterFedModeShiftsTheLineIntoTheBandAndBack) {
     }
 }
 
+// The same on 60 Hz mains with Freal 57 Hz: d = (60 - 57) / 2 = 1.5 Hz
+// moves 28.1 Hz to 29.6 Hz, in 26.4 ... 31.2 Hz.
+TEST(ThreeAxisSearch, ConverterFedModeShiftsByTheSixtyHertzSupply) {
+    const Axes a = line_axes(28.1);
+    for (double fs : {kNaN, 2000.0}) {
+        const Outputs o = run(a, 57.0, 2.0, kConverterFed, fs, numeric::Mains::hz60);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(o.frequency[k], 28.1, 1e-9) << k;
+            EXPECT_GT(o.level[k], 60.0) << k;
+        }
+        EXPECT_NEAR(o.amplitude[0], 0.5 / (kTwoPi * 28.1) * 9800.0, 0.05 * o.amplitude[0]);
+        EXPECT_NEAR(o.amplitude[1], 0.3 / (kTwoPi * 28.1) * 9800.0, 0.05 * o.amplitude[1]);
+    }
+}
+
 TEST(ThreeAxisSearch, MainsFedModeIgnoresFreal) {
     const Axes a = line_axes(49.3);
     const Outputs with_40 = run(a, 40.0, 1.0, 0);
@@ -77,6 +93,13 @@ TEST(ThreeAxisSearch, MainsFedModeIgnoresFreal) {
 TEST(ThreeAxisSearch, ConverterFedAtFiftyHertzIsTheMainsFedSearch) {
     const Axes a = line_axes(24.1);
     expect_equal(run(a, 50.0, 2.0, kConverterFed), run(a, 50.0, 2.0, 0));
+}
+
+TEST(ThreeAxisSearch, ConverterFedAtSixtyHertzIsTheMainsFedSearchOnSixtyHertzMains) {
+    const Axes a = line_axes(29.4);
+    const Outputs mains_fed = run(a, 60.0, 2.0, 0, kNaN, numeric::Mains::hz60);
+    expect_equal(run(a, 60.0, 2.0, kConverterFed, kNaN, numeric::Mains::hz60), mains_fed);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(mains_fed.frequency[k], 29.4, 1e-9) << k;
 }
 
 TEST(ThreeAxisSearch, OnlyTheDriveModeBitCounts) {

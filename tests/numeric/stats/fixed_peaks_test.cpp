@@ -26,6 +26,7 @@ const Member kMembers[] = {
     {"findpeaks", nc::findpeaks, 5401}, {"b_findpeaks", nc::b_findpeaks, 2601},
     {"c_findpeaks", nc::c_findpeaks, 1601}, {"d_findpeaks", nc::d_findpeaks, 1101},
     {"e_findpeaks", nc::e_findpeaks, 401}, {"f_findpeaks", nc::f_findpeaks, 301},
+    {"g_findpeaks", nc::g_findpeaks, 481}, {"h_findpeaks", nc::h_findpeaks, 361},
 };
 
 constexpr double kUntouched = -12345.0;

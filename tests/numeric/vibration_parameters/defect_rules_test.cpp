@@ -96,9 +96,10 @@ TEST(DefectRules, ModeAndFailedRotorSearch) {
     EXPECT_EQ(fired_of(status), (Fired{{5, 2}}));
 }
 
-Fired run_rules(const array<double, 2>& a, const array<double, 2>& b, double f, std::string_view mode, double* count) {
+Fired run_rules(const array<double, 2>& a, const array<double, 2>& b, double f, std::string_view mode, double* count,
+                numeric::Mains mains = numeric::Mains::hz50) {
     defect_status_T status;
-    deffect_module_zt_430_3(a, b, b, f, 1.0 / 2000.0, 4000, kLimits, mode, status, count);
+    deffect_module_zt_430_3(a, b, b, f, 1.0 / 2000.0, 4000, kLimits, mode, status, count, mains);
     return fired_of(status);
 }
 
@@ -143,6 +144,25 @@ TEST(DefectRules, HarmonicSeriesMeasuredOnTheVelocity) {
     EXPECT_EQ(run_rules(velocity(all), nine, f, "frequency_fixed", &count), (Fired{{1, 1}, {2, 1}, {5, 2}}));
     EXPECT_EQ(count, 4.0);
     EXPECT_EQ(run_rules(nine, velocity({{f, 3.0}}), 0.0, "frequency_control", &count), Fired{});
+}
+
+// On 60 Hz mains the rules read the second supply line at 120 Hz: a line
+// there fires code 5, one at 100 Hz does not; the supply line itself (60 Hz)
+// takes no part, as the 50 Hz line does not on 50 Hz mains.
+TEST(DefectRules, SupplyLineOnSixtyHertzMains) {
+    const double f = 29.4;
+    constexpr auto kSixty = numeric::Mains::hz60;
+    double count = 0.0;
+    const array<double, 2> second = velocity({{f, 1.0}, {120.0, 4.0}});
+    EXPECT_EQ(run_rules(second, second, f, "frequency_fixed", &count, kSixty), (Fired{{5, 2}}));
+    const array<double, 2> warning = velocity({{f, 1.0}, {120.0, 2.0}});
+    EXPECT_EQ(run_rules(warning, warning, f, "frequency_fixed", &count, kSixty), (Fired{{5, 1}}));
+    EXPECT_EQ(run_rules(second, second, f, "frequency_fixed", &count), Fired{});
+    const array<double, 2> hundred = velocity({{f, 1.0}, {100.0, 4.0}});
+    EXPECT_EQ(run_rules(hundred, hundred, f, "frequency_fixed", &count, kSixty), Fired{});
+    const array<double, 2> first = velocity({{f, 1.0}, {60.0, 20.0}});
+    EXPECT_EQ(run_rules(first, first, f, "frequency_fixed", &count, kSixty), Fired{});
+    EXPECT_EQ(run_rules(second, second, f, "frequency_control", &count, kSixty), Fired{});
 }
 
 TEST(RotorDisagreement, ThreeAndTwoEstimates) {

@@ -57,12 +57,12 @@ constexpr double kPi = 3.141592653589793;
 // Simulated samples are amperes and volts times ku.
 const std::string kUnitScale = R"([{"name_param": "ku", "value": 1}])";
 
-// Counts of A (cos + 0.04 cos 3 + 0.03 cos 5) at 50 Hz and `degrees`.
-std::vector<double> distorted_counts(int n, double fs, double A, double degrees) {
+// Counts of A (cos + 0.04 cos 3 + 0.03 cos 5) at f (50 Hz) and `degrees`.
+std::vector<double> distorted_counts(int n, double fs, double A, double degrees, double f = 50.0) {
     std::vector<double> v(static_cast<std::size_t>(n));
     const double phi = degrees * kPi / 180.0;
     for (int k = 0; k < n; ++k) {
-        const double w = 2.0 * kPi * 50.0 * k / fs;
+        const double w = 2.0 * kPi * f * k / fs;
         v[k] = std::round(A * (std::cos(w + phi) + 0.04 * std::cos(3.0 * (w + phi)) + 0.03 * std::cos(5.0 * (w + phi))));
     }
     return v;
@@ -125,6 +125,42 @@ TEST_F(ElectricalAdapter, FullRecordOfRealCountsStoresTheSixteenValues) {
         ASSERT_EQ(values.size(), 16u);
         for (const auto& [name, value] : expected) EXPECT_NEAR(values.at(name), value, 2e-4 * value) << name;
         EXPECT_EQ(statuses(id), std::vector<long>{kind == 1 ? 2 : 0});
+    }
+}
+
+// A feeder on 60 Hz mains: with "supply_hz" 60 in MODULE_PARAM the
+// distortion of its 60 Hz fundamental is stored; without, the fundamental
+// lies outside the 50 Hz window and none is.
+TEST_F(ElectricalAdapter, SixtyHertzFeederWithTheSupplySetting) {
+    const int n = 10000;
+    const double fs = 10000.0;
+    for (const bool sixty : {false, true}) {
+        const int id = sixty ? 71 : 70;
+        if (sixty) {
+            database.exec("INSERT INTO module_param (name, value, type_module, type_param, module_revision, "
+                          "type_settings, sub_1_packet) VALUES ('supply_hz', 60, 3, 0, 1, 1, '')");
+        }
+        packet(id, 3001, 3, 21);
+        const char* letters[3] = {"a", "b", "c"};
+        const double angles[3] = {0, -120, 120};
+        for (int p = 0; p < 3; ++p) {
+            int32_row(id, 5, letters[p], distorted_counts(n, fs, 20000.0, angles[p], 60.0),
+                      R"([{"name_param": "rk", "value": 10}, {"name_param": "ku", "value": 100}])");
+            int32_row(id, 6, letters[p], distorted_counts(n, fs, 10000.0, angles[p] - 20, 60.0),
+                      R"([{"name_param": "rk", "value": 10}, {"name_param": "ku", "value": 0.5}])");
+        }
+        process(id);
+        const auto values = stored(id);
+        SCOPED_TRACE(sixty ? "supply_hz 60" : "no setting");
+        ASSERT_EQ(values.size(), 16u);
+        for (const char* name : {"THD_U_A", "THD_U_C", "THD_I_B"}) {
+            if (sixty) {
+                EXPECT_NEAR(values.at(name), 5.0, 1e-3) << name;
+            } else {
+                EXPECT_TRUE(std::isnan(values.at(name))) << name;
+            }
+        }
+        EXPECT_GT(values.at("U_A"), 0.0);
     }
 }
 

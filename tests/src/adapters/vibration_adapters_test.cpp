@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "modules/vibro_common/level_gate.h"
 #include "pipeline/DataParsing.h"
+#include "src/adapters/level_gate_line.h"
 #include "src/adapters/vibration_rows.h"
 #include "support/packet_road.h"
 
@@ -429,6 +431,7 @@ TEST_F(VibrationAdapters, SettingsPrecedence) {
     };
     const std::string g500 = row_setting("g_del", 500), g_half = row_setting("g_del", 0.5),
                       g800 = row_setting("g_del", 800), fd800 = row_setting("fd", 800),
+                      fd3920 = row_setting("fd", 3920),
                       fd3920_fs2 = "[{\"name_param\": \"fd\", \"value\": 3920}, {\"name_param\": \"FS\", \"value\": 2}]";
     const Case cases[] = {
         {"6: packet settings replace a row sensitivity below 1", kAdapters[1], {{"x", g_half}, {"y", g_half}},
@@ -441,6 +444,8 @@ TEST_F(VibrationAdapters, SettingsPrecedence) {
          {{"g_del", "x", 400}, {"g_del", "y", 400}, {"g_del", "z", 400}}, kFd, 100.0 / 400},
         {"7: packet settings replace the row fd while FS is missing", kAdapters[2],
          {{"x", fd800}, {"y", fd800}, {"z", fd800}}, {{"FS", "", 8}, {"fd", "", 3920}}, 3920, 2.0},
+        {"7: a packet setting of 0 leaves the row fd as it is", kAdapters[2],
+         {{"x", fd3920}, {"y", fd3920}, {"z", fd3920}}, {{"FS", "", 2}, {"fd", "", 0}}, 3920, 0.5},
         {"7: row fd and FS keep the packet settings out", kAdapters[2],
          {{"x", fd3920_fs2}, {"y", fd3920_fs2}, {"z", fd3920_fs2}}, {{"FS", "", 16}, {"fd", "", 1000}}, 3920, 0.5},
         {"12: a packet setting of the channel's name replaces a row sensitivity below 1", kAdapters[3],
@@ -597,6 +602,202 @@ TEST_F(VibrationAdapters, LimitsOfTheDefectRules) {
             EXPECT_EQ(parsing->defects, limited ? none : warning);
             ++id;
         }
+    }
+}
+
+// The running-level gate of every vibration adapter: a machine at 0.3 mm/s
+// is stopped by the built-in gate of 0.6 mm/s, which the status word and one
+// log line say; a gate of 0.1 mm/s from MODULE_PARAM has it evaluated.
+class LevelGateAdapters : public VibrationAdapters, public testing::WithParamInterface<Adapter> {
+protected:
+    void level_gate_param(int type_mod, double value, int type_param = 0) {
+        database.exec("INSERT INTO module_param (name, value, type_module, type_param, module_revision, "
+                      "type_settings, sub_1_packet) VALUES ('level_gate', " + std::to_string(value) + ", " +
+                      std::to_string(type_mod) + ", " + std::to_string(type_param) + ", 1, 1, '')");
+    }
+};
+
+TEST_P(LevelGateAdapters, QuietMachineStoppedByDefaultAndEvaluatedUnderTheSetting) {
+    const Adapter& a = GetParam();
+    for (const bool lowered : {false, true}) {
+        SCOPED_TRACE(lowered ? "gate 0.1 mm/s" : "no setting");
+        const int id = lowered ? 1101 : 1100;
+        if (lowered) level_gate_param(a.type_mod, 0.1);
+        packet(id, a.source, a.type_mod, a.type_param);
+        insert_quiet_rows(database, id, a, 0.3);
+        std::unique_ptr<DataParsing> parsing;
+        const GateLines line = gate_lines(run_log(id, parsing));
+        ASSERT_EQ(parsing->results.size(), 1u);
+        const calc_result& result = parsing->results[0];
+        const auto& v = result.values;
+        EXPECT_EQ(result.status_calc, 0u);
+        if (!lowered) {
+            EXPECT_EQ(v.at("FRM"), 0.0f);
+            EXPECT_TRUE(std::isnan(v.at("BEARING_OUTER_RING")));
+            EXPECT_TRUE(std::isnan(v.at(a.one_axis ? "IMBALANCE" : "IMBALANCE_X")));
+            EXPECT_EQ(result.status_vector, vibro_common::kBelowRunningLevel);
+            EXPECT_EQ(line.count, 1);
+            EXPECT_NEAR(line.level, 0.3, 0.011);
+            EXPECT_EQ(line.gate, "0.60");
+        } else {
+            EXPECT_NEAR(v.at("FRM"), kRotor, 0.01);
+            EXPECT_FALSE(std::isnan(v.at("BEARING_OUTER_RING")));
+            const double expected = velocity(amplitude_for_level(0.3, a.axes), kRotor);
+            EXPECT_NEAR(v.at(a.one_axis ? "IMBALANCE" : "IMBALANCE_X"), expected, 0.03 * expected);
+            EXPECT_EQ(result.status_vector, 0u);
+            EXPECT_EQ(line.count, 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, LevelGateAdapters, testing::ValuesIn(kAdapters),
+                         [](const testing::TestParamInfo<Adapter>& info) {
+                             return "type_" + std::to_string(info.param.type_mod);
+                         });
+
+// The supply frequency of every vibration adapter: a four-pole motor on 60 Hz
+// mains at 1,790 rpm is found with "supply_hz" 60 in MODULE_PARAM and
+// missed without it (the 50 Hz band of two pole pairs ends at 26 Hz).
+class SupplyAdapters : public VibrationAdapters, public testing::WithParamInterface<Adapter> {
+protected:
+    static constexpr double kRotor60 = 1790.0 / 60.0;
+
+    void supply_param(int type_mod, double value) {
+        database.exec("INSERT INTO module_param (name, value, type_module, type_param, module_revision, "
+                      "type_settings, sub_1_packet) VALUES ('supply_hz', " + std::to_string(value) + ", " +
+                      std::to_string(type_mod) + ", 0, 1, 1, '')");
+    }
+    void sixty_hertz_rows(int id, const Adapter& a) {
+        const char* letters[] = {"x", "y", "z"};
+        for (int k = 0; k < a.axes; ++k) sensor_row(id, a.sensor, letters[k], acceleration({{kRotor60, 0.1}}));
+    }
+};
+
+TEST_P(SupplyAdapters, SixtyHertzMotorFoundWithTheSetting) {
+    const Adapter& a = GetParam();
+    for (const bool sixty : {false, true}) {
+        SCOPED_TRACE(sixty ? "supply_hz 60" : "no setting");
+        const int id = sixty ? 1301 : 1300;
+        if (sixty) supply_param(a.type_mod, 60);
+        packet(id, a.source, a.type_mod, a.type_param);
+        sixty_hertz_rows(id, a);
+        std::unique_ptr<DataParsing> parsing;
+        const std::string log_text = run_log(id, parsing);
+        ASSERT_EQ(parsing->results.size(), 1u);
+        const auto& v = parsing->results[0].values;
+        if (sixty) {
+            EXPECT_NEAR(v.at("FRM"), kRotor60, 0.01);
+            const double expected = velocity(0.1, kRotor60);
+            EXPECT_NEAR(v.at(a.one_axis ? "IMBALANCE" : "IMBALANCE_X"), expected, 0.03 * expected);
+        } else {
+            EXPECT_GT(std::fabs(v.at("FRM") - kRotor60), 1.0);
+        }
+        EXPECT_EQ(log_text.find("supply_hz"), std::string::npos) << log_text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, SupplyAdapters, testing::ValuesIn(kAdapters),
+                         [](const testing::TestParamInfo<Adapter>& info) {
+                             return "type_" + std::to_string(info.param.type_mod);
+                         });
+
+// The multichannel module of type 6 passes the setting to each channel's run.
+TEST_F(SupplyAdapters, MultichannelModuleWithTheSetting) {
+    supply_param(6, 60);
+    packet(1350, 3016, 6, 1);
+    sensor_row(1350, Sensor::ads131_single, "x", acceleration({{kRotor60, 0.1}}));
+    sensor_row(1350, Sensor::ads131_single, "y", acceleration({{kRotor60, 0.05}}));
+    const auto parsing = run(1350);
+    ASSERT_EQ(parsing->results.size(), 2u);
+    for (const calc_result& result : parsing->results) EXPECT_NEAR(result.values.at("FRM"), kRotor60, 0.01);
+}
+
+// The setting is found as "level_gate" is: the packet settings before
+// MODULE_PARAM; 50 and 60 are taken, any other value is 50 Hz with one log
+// line naming it.
+TEST_F(SupplyAdapters, SettingFromThePacketSettingsThenTheModuleParameters) {
+    const Adapter& a = kAdapters[3];  // type 12, one axis
+    struct Case {
+        const char* name;
+        std::vector<PacketSetting> packet;
+        double module_param;  // 0: none
+        bool sixty;
+        const char* line;  // the log line, "" none
+    };
+    const Case cases[] = {
+        {"packet setting 60", {{"supply_hz", "vibro_x", 60}}, 0, true, ""},
+        {"packet setting 50 before the module parameters", {{"supply_hz", "", 50}}, 60, false, ""},
+        {"packet setting 0 is none", {{"supply_hz", "", 0}}, 60, true, ""},
+        {"packet setting 55", {{"supply_hz", "", 55}}, 60, false, "supply_hz 55 is neither 50 nor 60: 50 Hz used\n"},
+        {"module parameter 59.5", {}, 59.5, false, "supply_hz 59.5 is neither 50 nor 60: 50 Hz used\n"},
+        {"module parameter -60", {}, -60, false, "supply_hz -60 is neither 50 nor 60: 50 Hz used\n"},
+    };
+    int id = 1400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        database.exec("DELETE FROM module_param WHERE name = 'supply_hz'");
+        if (c.module_param != 0) supply_param(a.type_mod, c.module_param);
+        packet(id, a.source, a.type_mod, a.type_param, 0, packet_settings(c.packet));
+        sixty_hertz_rows(id, a);
+        std::unique_ptr<DataParsing> parsing;
+        const std::string log_text = run_log(id, parsing);
+        ASSERT_EQ(parsing->results.size(), 1u);
+        const double frm = parsing->results[0].values.at("FRM");
+        EXPECT_EQ(std::fabs(frm - kRotor60) < 0.01, c.sixty) << frm;
+        const std::size_t first = log_text.find("supply_hz");
+        if (*c.line == 0) {
+            EXPECT_EQ(first, std::string::npos) << log_text;
+        } else {
+            EXPECT_NE(log_text.find(c.line), std::string::npos) << log_text;
+            EXPECT_EQ(log_text.find("supply_hz", first + 1), std::string::npos) << log_text;
+        }
+        ++id;
+    }
+}
+
+// Where the gate comes from: the packet settings (any sub-channel text)
+// before the module parameters of the packet's type or of every type; a
+// packet setting of 0 or NaN is no setting, so the module parameters are
+// read; a value of 0 or below that reaches the module is its built-in gate.
+TEST_F(LevelGateAdapters, SettingFromThePacketSettingsThenTheModuleParameters) {
+    const Adapter& a = kAdapters[3];  // type 12, one axis
+    struct Case {
+        const char* name;
+        std::vector<PacketSetting> packet;
+        std::vector<std::pair<double, int>> module_params;  // value and packet type
+        const char* gate;  // as logged when the gate stops the packet; "" evaluated
+    };
+    const Case cases[] = {
+        {"packet setting", {{"level_gate", "vibro_x", 0.1}}, {}, ""},
+        {"packet setting before the module parameters", {{"level_gate", "", 0.2}}, {{5, 0}}, ""},
+        {"the module parameters lose to a raised packet setting", {{"level_gate", "", 2}}, {{0.1, 0}}, "2.00"},
+        {"packet setting 0 is none", {{"level_gate", "", 0}}, {{0.1, 0}}, ""},
+        {"module parameter of the packet's type", {}, {{0.1, 1}}, ""},
+        {"module parameter of another packet type", {}, {{0.1, 2}}, "0.60"},
+        {"negative packet setting: the built-in gate", {{"level_gate", "", -1}}, {{0.1, 0}}, "0.60"},
+    };
+    int id = 1200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        database.exec("DELETE FROM module_param WHERE name = 'level_gate'");
+        for (const auto& [value, type_param] : c.module_params) level_gate_param(a.type_mod, value, type_param);
+        packet(id, a.source, a.type_mod, a.type_param, 0, packet_settings(c.packet));
+        insert_quiet_rows(database, id, a, 0.3);
+        std::unique_ptr<DataParsing> parsing;
+        const GateLines line = gate_lines(run_log(id, parsing));
+        ASSERT_EQ(parsing->results.size(), 1u);
+        const calc_result& result = parsing->results[0];
+        if (*c.gate == 0) {
+            EXPECT_NEAR(result.values.at("FRM"), kRotor, 0.01);
+            EXPECT_EQ(result.status_vector, 0u);
+            EXPECT_EQ(line.count, 0);
+        } else {
+            EXPECT_EQ(result.values.at("FRM"), 0.0f);
+            EXPECT_EQ(result.status_vector, vibro_common::kBelowRunningLevel);
+            EXPECT_EQ(line.count, 1);
+            EXPECT_EQ(line.gate, c.gate);
+        }
+        ++id;
     }
 }
 

@@ -154,4 +154,21 @@ inline void insert_axis_rows(TestDatabase& db, int id, const Adapter& a, const s
     }
 }
 
+// The amplitude (g) of a rotor line that gives each of `axes` axes an equal
+// share of the vibration level `level` (mm/s): the root sum of squares of
+// the axes' velocity RMS values.
+inline double amplitude_for_level(double level, int axes) {
+    return level / std::sqrt(static_cast<double>(axes)) * std::sqrt(2.0) / velocity(1.0, kRotor);
+}
+
+// A quiet machine: the rotor line of that amplitude on each of the
+// adapter's axes, and `extra` lines on every axis.
+inline void insert_quiet_rows(TestDatabase& db, int id, const Adapter& a, double level,
+                              const std::vector<Line>& extra = {}) {
+    const char* letters[] = {"x", "y", "z"};
+    std::vector<Line> lines{{kRotor, amplitude_for_level(level, a.axes)}};
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    for (int k = 0; k < a.axes; ++k) insert_sensor_row(db, id, a.sensor, letters[k], acceleration(lines));
+}
+
 }  // namespace vibration_rows

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "adapters/zt410_frame.h"
+#include "level_gate_line.h"
+#include "modules/vibro_common/level_gate.h"
 #include "pipeline/DataParsing.h"
 #include "support/packet_road.h"
 #include "zt410_rows.h"
@@ -520,6 +522,132 @@ TEST_F(Zt410Adapters, LongRecordAndOtherMagnetRateOfType10) {
     EXPECT_EQ(result.status_calc, 0u);
 }
 
+// ---------------------------------------------------------------- level gate
+
+// The plant's amplitudes scaled to a vibration level of 0.8 mm/s, below the
+// built-in gate of 1.2 mm/s.
+double quiet_factor() {
+    double sum = 0;
+    for (double a : kAmplitude) sum += std::pow(velocity(a) / std::sqrt(2.0), 2);
+    return 0.8 / std::sqrt(sum);
+}
+
+// A quiet motor: stopped by the built-in gate (all four motor values 0, the
+// status bit, one log line; a coefficient searched in MODULE_PARAM keeps the
+// bit beside its own word), evaluated under a gate of 0.1 mm/s from
+// MODULE_PARAM (type 1) or from the packet settings (type 10).
+TEST_F(Zt410Adapters, QuietMotorAndTheLevelGate) {
+    const double f = quiet_factor();
+    Lis344Record lis;
+    Iis3dwbRecord iis;
+    for (int k = 0; k < 3; ++k) {
+        lis.axes[k] = lis344_counts(kAmplitude[k] * f);
+        iis.axes[k] = iis3dwb_counts(kAmplitude[k] * f);
+    }
+    Lis344Record searched = lis;
+    searched.magnet_settings = "";
+    const std::string lowered = R"([{"name_param": "level_gate", "sub_1_packet": "", "value": 0.1}])";
+    const uint32_t bit = vibro_common::kBelowRunningLevel;
+    struct Case {
+        const char* name;
+        int type_mod;
+        const Lis344Record* lis344;  // none: the IIS3DWB record
+        bool module_param;           // a gate of 0.1 in MODULE_PARAM
+        std::string settings;
+        bool evaluated;
+        uint32_t code, word;
+    };
+    const Case cases[] = {
+        {"type 1", 1, &lis, false, "", false, 0, bit},
+        {"type 1, coefficient searched", 1, &searched, false, "", false, 1, 0x40000000u | bit},
+        {"type 10", 10, nullptr, false, "", false, 0, bit},
+        {"type 1, MODULE_PARAM", 1, &lis, true, "", true, 0, 0},
+        {"type 10, packet settings", 10, nullptr, false, lowered, true, 0, 0},
+    };
+    int id = 700;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        database.exec("DELETE FROM module_param WHERE name = 'level_gate'");
+        if (c.module_param) module_param(c.type_mod, "level_gate", 0.1, "");
+        if (c.lis344)
+            lis344_packet(id, 4001, *c.lis344, 0, c.settings);
+        else
+            iis3dwb_packet(id, 4010, iis, 0, c.settings);
+        std::unique_ptr<DataParsing> parsing;
+        const GateLines line = gate_lines(run_log(id, parsing));
+        ASSERT_EQ(parsing->results.size(), 1u);
+        const calc_result& result = parsing->results[0];
+        EXPECT_EQ(result.status_calc, c.code);
+        EXPECT_EQ(result.status_vector, c.word);
+        const auto& v = result.values;
+        if (c.evaluated) {
+            expect_the_motor(v, c.name);
+            const double scaled[3] = {kAmplitude[0] * f, kAmplitude[1] * f, kAmplitude[2] * f};
+            expect_the_axes(v, scaled, c.name);
+            EXPECT_EQ(line.count, 0);
+        } else {
+            for (const char* name : {"FREAL", "FRM", "SAD", "SPEED"}) EXPECT_EQ(v.at(name), 0.0f) << name;
+            EXPECT_TRUE(std::isnan(v.at("IMBALANCE_X")));
+            EXPECT_EQ(line.count, 1);
+            EXPECT_NEAR(line.level, 0.8, 0.011);
+            EXPECT_EQ(line.gate, "1.20");
+        }
+        ++id;
+    }
+}
+
+// ---------------------------------------------------------------- supply
+
+// A motor on 60 Hz mains (2 % slip: rotor 29.4 Hz, side lines at 30.6 and
+// 89.4 Hz): with "supply_hz" 60 in MODULE_PARAM the zt410 modules estimate
+// it; without, their motor estimate finds no 50 Hz line and takes the
+// weak-line exit.
+TEST_F(Zt410Adapters, SixtyHertzMotorWithTheSupplySetting) {
+    constexpr double kRotor60 = 29.4;
+    const std::vector<double> magnet = motor_magnet(1.0, 60.0, kRotor60);
+    Lis344Record lis;
+    Iis3dwbRecord iis;
+    lis.magnet = magnet;
+    for (int k = 0; k < 3; ++k) {
+        lis.axes[k] = lis344_counts(kAmplitude[k], kGDel, kLis, kRotor60);
+        iis.magnets[k] = magnet;
+        iis.axes[k] = iis3dwb_counts(kAmplitude[k], kIis, kRotor60);
+    }
+    int id = 800;
+    for (const bool sixty : {false, true}) {
+        database.exec("DELETE FROM module_param WHERE name = 'supply_hz'");
+        if (sixty) {
+            module_param(1, "supply_hz", 60, "");
+            module_param(10, "supply_hz", 60, "");
+        }
+        for (const int type_mod : {1, 10}) {
+            const std::string label =
+                std::string(sixty ? "60 Hz" : "no setting") + ", type " + std::to_string(type_mod);
+            if (type_mod == 1)
+                lis344_packet(id, 4001, lis);
+            else
+                iis3dwb_packet(id, 4010, iis);
+            const auto parsing = run(id++);
+            ASSERT_EQ(parsing->results.size(), 1u) << label;
+            const calc_result& result = parsing->results[0];
+            const auto& v = result.values;
+            if (sixty) {
+                EXPECT_NEAR(v.at("FREAL"), 60.0, 0.002) << label;
+                EXPECT_NEAR(v.at("FRM"), kRotor60, 0.01) << label;
+                EXPECT_NEAR(v.at("SPEED"), 60.0 * v.at("FRM"), 1e-6 * v.at("SPEED")) << label;
+                EXPECT_NEAR(v.at("SAD"), 1.0 - 2.0 * v.at("FRM") / v.at("FREAL"), 1e-6) << label;
+                const double expected = kAmplitude[0] * 9800.0 / (2 * kPi * kRotor60);
+                EXPECT_NEAR(v.at("IMBALANCE_X"), expected, 0.03 * expected) << label;
+                EXPECT_EQ(result.status_vector, 0u) << label;
+            } else {
+                EXPECT_EQ(v.at("FREAL"), 0.0f) << label;
+                EXPECT_EQ(v.at("FRM"), 0.0f) << label;
+                EXPECT_EQ(result.status_vector, 0x400u) << label;
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------- status rule
 
 TEST(Zt410Status, FallbackFaultAndTheWordsThatKeepTheBase) {
@@ -535,6 +663,11 @@ TEST(Zt410Status, FallbackFaultAndTheWordsThatKeepTheBase) {
         {false, 1, 0x300, 0, 0, 0x300},
         {false, 1, 0x400, 2, 3, 0x400},
         {false, 0, 0x800, 0, 0, 0x800},
+        // The running-level gate's bit stays in the word and out of the code.
+        {false, 0, 0x100000, 2, 2, 0x100000},
+        {true, 0, 0x100000, 0, 1, 0x40100000},
+        {true, 0, 0x300 | 0x100000, 0, 0, 0x40100000},
+        {false, 1, 0x100 | 0x100000, 2, 2, 0x100100},
     };
     for (const Case& c : cases) {
         const auto [code, word] = adapters::zt410_status(c.fallback, c.fault, c.word, c.base);

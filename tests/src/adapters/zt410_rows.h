@@ -92,28 +92,30 @@ inline std::string float_hex(const std::vector<double>& values) {
 
 // A sine of `amplitude` at the rotor frequency, as counts: `per_unit`
 // counts per unit of amplitude on a DC offset, so that no sample is 0.
-inline std::vector<double> sine_counts(double amplitude, double fs, int n, double per_unit) {
+inline std::vector<double> sine_counts(double amplitude, double fs, int n, double per_unit, double rotor = kRotor) {
     std::vector<double> c(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k)
-        c[static_cast<std::size_t>(k)] = 5000.0 + per_unit * amplitude * std::sin(2 * kPi * kRotor * k / fs);
+        c[static_cast<std::size_t>(k)] = 5000.0 + per_unit * amplitude * std::sin(2 * kPi * rotor * k / fs);
     return c;
 }
 // Counts whose LIS344 conversion with ku and g_del gives the sine.
-inline std::vector<double> lis344_counts(double amplitude, double g_del = kGDel, int n = kLis) {
-    return sine_counts(amplitude, 2000.0, n, g_del * kKu / kLisGain);
+inline std::vector<double> lis344_counts(double amplitude, double g_del = kGDel, int n = kLis,
+                                         double rotor = kRotor) {
+    return sine_counts(amplitude, 2000.0, n, g_del * kKu / kLisGain, rotor);
 }
 // Counts of the IIS3DWB accelerometer at full scale FS and 4,000 Hz.
-inline std::vector<double> iis3dwb_counts(double amplitude, int n = kIis) {
-    return sine_counts(amplitude, 4000.0, n, 32768.0 / kFullScale);
+inline std::vector<double> iis3dwb_counts(double amplitude, int n = kIis, double rotor = kRotor) {
+    return sine_counts(amplitude, 4000.0, n, 32768.0 / kFullScale, rotor);
 }
-// The 50 Hz supply line with the rotor side lines of 2 % slip, at 500 Hz.
-inline std::vector<double> motor_magnet(double scale = 1.0) {
+// The supply line with the rotor side lines of two pole pairs, supply -+
+// rotor, at 500 Hz: by default 50 Hz with those of 2 % slip.
+inline std::vector<double> motor_magnet(double scale = 1.0, double supply = 50.0, double rotor = kRotor) {
     std::vector<double> m(kMagnet);
     for (int k = 0; k < kMagnet; ++k) {
         const double t = k / 500.0;
-        m[static_cast<std::size_t>(k)] = 1200.0 + scale * (1000 * std::cos(2 * kPi * 50 * t) +
-                                                           50 * std::cos(2 * kPi * 25.5 * t) +
-                                                           50 * std::cos(2 * kPi * 74.5 * t));
+        m[static_cast<std::size_t>(k)] = 1200.0 + scale * (1000 * std::cos(2 * kPi * supply * t) +
+                                                           50 * std::cos(2 * kPi * (supply - rotor) * t) +
+                                                           50 * std::cos(2 * kPi * (supply + rotor) * t));
     }
     return m;
 }

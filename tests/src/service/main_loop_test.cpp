@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "storage/fault_hook.h"
+
 #include "loop_fixture.h"
 
 namespace {
@@ -31,6 +33,111 @@ TEST_F(MainLoopTest, LostConnectionRepeatsThePassWithTheSameId)
     ASSERT_TRUE(loop.pass());
     EXPECT_EQ(loop.currentId(), 4);
     EXPECT_EQ(processed(), "1,2,3");
+}
+
+// A connection lost at any statement of the loop (the storage's fault hook
+// ends its own session right after the k-th; the first three are its
+// scratch table and the supervisor's reading) rolls the packet in progress
+// back, with what it changed in memory: after the reconnect the packet is
+// stored once and completely, and its module, held as lost, is recovered
+// once.
+TEST_F(MainLoopTest, LostConnectionInThePacketStoresItOnceAfterTheReconnect)
+{
+    plant.db.exec("INSERT INTO list_of_messages (code, visible) VALUES ('8', true), ('27', true)");
+    for (int k = 4;; ++k) {
+        SCOPED_TRACE("session ended after statement " + std::to_string(k));
+        plant.db.exec("TRUNCATE param_info, math_history, result_base, notification; "
+                      "UPDATE module SET connection_status = 1; UPDATE vsk_calculation SET last_calculated = NULL");
+        plant.telemetry(1, 0.5);
+        WorkPostgreSQL storage("", plant.db.name(), "", "", &log, kPause,
+                               storage::FaultHook(storage::FaultHook::Action::disconnect, k));
+        Calculation instance(&storage, 1);
+        ModuleWork supervisor(&storage, &log);
+        supervisor.moduleState[ServicePlant::kSource] = 1;
+        const auto before = errorLog().size();
+        MainLoop loop(PacketServices{&storage, &log, &cache, &instance, &supervisor}, options(2), 1, 0);
+        loop.run();
+
+        EXPECT_EQ(processed(), "1");
+        EXPECT_EQ(plant.count("SELECT count(*) FROM result_base WHERE param_info_id = 1"), 4);
+        EXPECT_EQ(plant.count("SELECT count(*) FROM notification WHERE message_code = '8'"), 1);
+        EXPECT_EQ(plant.count("SELECT count(*) FROM notification WHERE message_code = '27'"), 0);
+        EXPECT_EQ(plant.count("SELECT connection_status FROM module WHERE source = 7001"), 0);
+        EXPECT_EQ(plant.count("SELECT last_calculated FROM vsk_calculation"), 1);
+        // Past the run's last statement the connection is not lost any more.
+        if (errorLog().size() == before) {
+            EXPECT_GT(k, 20);
+            break;
+        }
+        EXPECT_NE(errorLog().find("  error: broken_connection\n", before), std::string::npos);
+    }
+}
+
+// The storage losing its connection with the answer to its first commit,
+// which the server has made.
+class LostCommitAnswer : public WorkPostgreSQL {
+public:
+    LostCommitAnswer(const std::string& name, PrintLog* log, std::chrono::milliseconds pause)
+        : WorkPostgreSQL("", name, "", "", log, pause)
+    {
+    }
+    void commitWork() override
+    {
+        WorkPostgreSQL::commitWork();
+        if (++commits_ == 1)
+            getValueInt("SELECT pg_terminate_backend(pg_backend_pid())");
+    }
+
+private:
+    int commits_ = 0;
+};
+
+// A packet whose commit went unanswered is looked up after the reconnect:
+// stored already, it is not processed again, and what it changed in memory
+// stays.
+TEST_F(MainLoopTest, PacketStoredBeforeALostAnswerIsNotProcessedAgain)
+{
+    plant.db.exec("INSERT INTO list_of_messages (code, visible) VALUES ('8', true), ('27', true);"
+                  "UPDATE module SET connection_status = 1");
+    plant.telemetry(1, 0.5);
+    LostCommitAnswer storage(plant.db.name(), &log, kPause);
+    Calculation instance(&storage, 1);
+    ModuleWork supervisor(&storage, &log);
+    supervisor.moduleState[ServicePlant::kSource] = 1;
+    MainLoop loop(PacketServices{&storage, &log, &cache, &instance, &supervisor}, options(2), 1, 0);
+    loop.run();
+    EXPECT_NE(errorLog().find("  error: broken_connection\n"), std::string::npos);
+    EXPECT_EQ(processed(), "1");
+    EXPECT_EQ(plant.count("SELECT count(*) FROM result_base WHERE param_info_id = 1"), 4);
+    EXPECT_EQ(plant.count("SELECT count(*) FROM notification WHERE message_code IN ('8', '27')"), 1);
+    EXPECT_EQ(supervisor.moduleState[ServicePlant::kSource], 0);
+    const std::string text = mainLog();
+    EXPECT_EQ(text.find("id_current: 1\n", text.find("id_current: 1\n") + 1), std::string::npos) << text;
+}
+
+// A statement error undoes that statement alone: what the packet wrote
+// before it commits with the packet's progress.
+TEST_F(MainLoopTest, StatementErrorKeepsWhatThePacketWroteBeforeIt)
+{
+    for (int id : {1, 2})
+        plant.telemetry(id, 1 - id / 100.0);
+    plant.db.exec("ALTER TABLE math_history ADD CONSTRAINT refuse_1 CHECK (param_info_id <> 1)");
+    MainLoop loop(services(), options(2), 1, 0);
+    EXPECT_FALSE(loop.pass());
+    EXPECT_EQ(plant.count("SELECT count(*) FROM result_base WHERE param_info_id = 1"), 4);
+    EXPECT_EQ(processed(), "");
+    EXPECT_EQ(plant.count("SELECT last_calculated FROM vsk_calculation"), 1);
+}
+
+// A pass that reaches the stop id ends the loop at once, even when no newer
+// packet exists.
+TEST_F(MainLoopTest, StopIdEndsTheLoopWithoutTheIdlePause)
+{
+    plant.telemetry(1, 0.5);
+    MainLoop loop(services(), options(2), 1, 0);
+    EXPECT_FALSE(loop.pass());
+    EXPECT_EQ(processed(), "1");
+    EXPECT_EQ(mainLog().find("pause:"), std::string::npos) << mainLog();
 }
 
 TEST_F(MainLoopTest, PacketErrorsSkipOnlyThatPacket)

@@ -1,5 +1,6 @@
 // Runs the service executable (built beside the test program's directory)
-// in a working directory of its own, with its standard output in a file.
+// in a working directory of its own, with its standard output in a file and
+// the environment variables given (NAME=value) added to the test's.
 #pragma once
 
 #include <signal.h>
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,7 +20,7 @@
 
 class ServiceProcess {
 public:
-    explicit ServiceProcess(std::vector<std::string> arguments)
+    explicit ServiceProcess(std::vector<std::string> arguments, std::vector<std::string> environment = {})
         : dir_(make_temp_directory("calc_service"))
     {
         const std::string executable =
@@ -32,6 +34,9 @@ public:
             const std::string out = (dir_ / "stdout.txt").string();
             if (!freopen(out.c_str(), "w", stdout))
                 _exit(127);
+            for (std::string& variable : environment)
+                if (putenv(variable.data()) != 0)
+                    _exit(127);
             std::vector<char*> argv;
             for (std::string& word : arguments)
                 argv.push_back(word.data());
@@ -49,16 +54,18 @@ public:
         std::filesystem::remove_all(dir_);
     }
 
-    // Exit status once the process has ended, or nothing after `limit`.
+    // Exit status once the process has ended, or nothing after `limit` (a
+    // limit of 0 looks once).
     std::optional<int> wait(std::chrono::milliseconds limit)
     {
-        if (!status_)
-            wait_until(limit, [this] {
-                int status = 0;
-                if (waitpid(pid_, &status, WNOHANG) == pid_)
-                    status_ = status;
-                return status_.has_value();
-            });
+        const auto ended = [this] {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_)
+                status_ = status;
+            return status_.has_value();
+        };
+        if (!status_ && !ended())
+            wait_until(limit, ended);
         if (!status_)
             return std::nullopt;
         return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : 128 + WTERMSIG(*status_);

@@ -40,12 +40,18 @@ inline void load_vibration_plant(TestDatabase& db) {
     db.exec(kShownRotor);
 }
 
-// Packet `id` of the adapter's module, received a little before now (later
-// for a higher id), with the plant's sines on its axes.
-inline void insert_packet(TestDatabase& db, int id, const Adapter& a) {
-    db.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, kind) VALUES (" +
+// The PARAM_INFO row of packet `id` of the adapter's module, received a
+// little before now (later for a higher id), with its settings text.
+inline void insert_packet_row(TestDatabase& db, int id, const Adapter& a, const std::string& settings = "") {
+    db.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, kind, param_settings) VALUES (" +
             std::to_string(id) + ", " + std::to_string(a.source) + ", " + std::to_string(a.type_mod) + ", " +
-            std::to_string(a.type_param) + ", " + ServicePlant::hoursAgo(1 - id / 100.0) + ", 0)");
+            std::to_string(a.type_param) + ", " + ServicePlant::hoursAgo(1 - id / 100.0) + ", 0, " +
+            (settings.empty() ? "NULL" : db.connection().quote(settings)) + ")");
+}
+
+// That packet with the plant's sines on its axes.
+inline void insert_packet(TestDatabase& db, int id, const Adapter& a) {
+    insert_packet_row(db, id, a);
     insert_axis_rows(db, id, a);
 }
 

@@ -209,6 +209,11 @@ TEST_F(ConnectionTest, UserNameWithQuoteBlankAndEqualsSignConnects) {
     WorkPostgreSQL odd("", db_->name(), user, "pw 'x'", log_.get());
     EXPECT_EQ(odd.getValueString("SELECT current_user"), user);
     odd.closeConnect();
+    // The session owns its scratch table until the server has ended it.
+    for (int wait = 0; wait < 500 && value("SELECT count(*) FROM pg_stat_activity WHERE usename = " +
+                                           db_->connection().quote(user)) != "0";
+         ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     rows("DROP ROLE " + db_->connection().quote_name(user));
 }
 

@@ -113,7 +113,7 @@ TEST_F(ResultWritersTest, StatementErrorsOtherThanDuplicatesPropagate) {
     EXPECT_THROW(storage_->writeResultBase("plant", result_of({param(17, 1.0f), param(40, 1.0f)}),
                                            false),
                  pqxx::sql_error);
-    EXPECT_EQ(stored(17, "value"), "1|;");  // committed before the failure
+    EXPECT_EQ(stored(17, "value"), "");  // the result's values are one statement
     EXPECT_EQ(value("SELECT COUNT(*) FROM notification"), "0");
 }
 
@@ -151,12 +151,18 @@ TEST_F(ResultWritersTest, OneDefectRowPerPacketWithTheSmallestCode) {
 }
 
 TEST_F(ResultWritersTest, ScratchRowsInOneStatementReturningTheirIds) {
+    // The scratch table is the connection's own and keeps its rows until
+    // the end of the transaction.
+    storage_->beginWork();
     const std::string ids = storage_->writeResultTmp(
         {{7, "2026-03-05 07:04:09.5", 1.5}, {7, "2026-03-05 07:04:10", NAN}, {9, "2026-3-5 7:4:11", INFINITY}});
     EXPECT_EQ(ids, "7, 7, 9");
-    EXPECT_EQ(value("SELECT string_agg(concat_ws('|', v_id, receipt_date, coalesce(value::text, "
-                    "'NULL')), ';' ORDER BY receipt_date) FROM result_temp"),
+    EXPECT_EQ(storage_->getValueString("SELECT string_agg(concat_ws('|', v_id, receipt_date, "
+                                       "coalesce(value::text, 'NULL')), ';' ORDER BY receipt_date) FROM result_temp"),
               "7|2026-03-05 07:04:09.5|1.5;7|2026-03-05 07:04:10|NULL;9|2026-03-05 07:04:11|NULL");
+    EXPECT_EQ(value("SELECT count(*) FROM result_temp"), "0");
+    storage_->commitWork();
+    EXPECT_EQ(storage_->getValueInt("SELECT count(*) FROM result_temp"), 0);
     EXPECT_EQ(storage_->writeResultTmp({}), "");
 }
 

@@ -40,9 +40,20 @@ TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
         std::vector<std::string> statements;
     };
     const std::string T = "TO_TIMESTAMP('2026-03-05 12:00:00.000000','yyyy-mm-dd hh24:mi:ss.ff6')";
-    const std::string key =
-        "SELECT COUNT(*) FROM NOTIFICATION WHERE SOURCE = 10 AND GATEWAY_ID IS NULL AND "
-        "CHANNEL_ID = 3 AND CONTROL_POINT_ID = 4 AND MESSAGE_CODE = '";
+    // The insert of a notification unless a duplicate of the last day
+    // exists (active ones only: `active`).
+    const auto notification = [&](const std::string& code, const std::string& active) {
+        const std::string key = "SOURCE = 10 AND GATEWAY_ID IS NULL AND CHANNEL_ID = 3 AND CONTROL_POINT_ID = 4 "
+                                "AND MESSAGE_CODE = '" + code + "' AND TYPE_MESSAGE_ID = 2";
+        return "INSERT INTO NOTIFICATION (ID, SOURCE, GATEWAY_ID, DATE_OF_CREATION, ADDITIONAL_INFO, "
+               "TYPE_MESSAGE_ID, STATUS, ACTIVE_DAYS, ORGANIZATION_ALIAS, RECOMMENDATION_ID, "
+               "CHANNEL_ID, CONTROL_POINT_ID, VISUALIZATION_ID, MESSAGE_CODE, DIAGNOSTIC_MODE) SELECT "
+               "nextval('id_seq_rec'), 10, NULL, " + T + ", NULL, 2, 0, (SELECT NULLIF(COUNT(*), 0) FROM "
+               "NOTIFICATION WHERE " + key + " AND STATUS = 0 AND ORGANIZATION_ALIAS = 'plant' AND "
+               "VISUALIZATION_ID IS NULL), 'plant', NULL, 3, 4, NULL, '" + code + "', false WHERE NOT EXISTS "
+               "(SELECT 1 FROM NOTIFICATION WHERE " + key + active + " AND ORGANIZATION_ALIAS = 'plant' AND "
+               "VISUALIZATION_ID IS NULL AND DATE_OF_CREATION >= (" + T + " - INTERVAL '01' DAY))";
+    };
     const Case cases[] = {
         {"readVisualization", [&] { std::vector<visualization> v; s.readVisualization(77, v); },
          {"SELECT VISUALIZATION.ID, VISUALIZATION.NAME_PARAM, VISUALIZATION.GREEN, "
@@ -98,29 +109,36 @@ TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
          {"INSERT INTO RESULT_BASE (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, VALUE, STATUS_CALC, "
           "VISUALIZATION_ID, HAS_RAW_DATA) VALUES (nextval('result_base_id_seq'), 501, "
           "TO_TIMESTAMP('2026-03-05 07:04:09.250000','yyyy-mm-dd hh24:mi:ss.ff6'), 123, 2.5, 2, "
-          "17, true)",
-          "SELECT COUNT(*) FROM RESULT_17 WHERE VISUALIZATION_ID = 17 AND RECEIPT_DATE = "
-          "TO_TIMESTAMP('2026-03-05 07:04:09.250000','yyyy-mm-dd hh24:mi:ss.ff6')",
-          "UPDATE RESULT_17 SET VALUE = 2.5, STATUS_CALC = 2 WHERE RECEIPT_DATE = "
-          "TO_TIMESTAMP('2026-03-05 07:04:09.250000','yyyy-mm-dd hh24:mi:ss.ff6')"}},
+          "17, true) ON CONFLICT DO NOTHING",
+          "INSERT INTO RESULT_BASE (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, VALUE, STATUS_CALC, "
+          "VISUALIZATION_ID, HAS_RAW_DATA) VALUES (nextval('result_base_id_seq'), 501, "
+          "TO_TIMESTAMP('2026-03-05 07:04:09.250000','yyyy-mm-dd hh24:mi:ss.ff6'), 123, 2.5, 2, "
+          "17, true) ON CONFLICT (VISUALIZATION_ID, RECEIPT_DATE) DO UPDATE SET VALUE = "
+          "EXCLUDED.VALUE, STATUS_CALC = EXCLUDED.STATUS_CALC"}},
         {"writeResultTmp",
          [&] { s.writeResultTmp({{7, "2026-03-05 07:04:09.5", 1.5}, {9, "2026-3-5 7:4:10", NAN}}); },
          {"INSERT INTO result_temp (V_ID, RECEIPT_DATE, VALUE) VALUES  (7, "
           "TO_TIMESTAMP('2026-03-05 07:04:09.5','yyyy-mm-dd hh24:mi:ss.ff6'), 1.5),  (9, "
           "TO_TIMESTAMP('2026-3-5 7:4:10','yyyy-mm-dd hh24:mi:ss.ff6'), NULL)"}},
         {"writeLatestData", [&] { s.writeLatestData(r); },
-         {"UPDATE VISUALIZATION SET LATEST_RAW_VALUE = 2.5, LATEST_TREND_VALUE = 2.5,  VALUE_AT = "
-          "TO_TIMESTAMP('2026-03-05 07:04:09.250000', 'yyyy-mm-dd hh24:mi:ss.ff6') WHERE ID = 17"}},
+         {"UPDATE VISUALIZATION SET LATEST_RAW_VALUE = COALESCE(latest.raw, "
+          "VISUALIZATION.LATEST_RAW_VALUE), LATEST_MIDDLE_VALUE = COALESCE(latest.middle, "
+          "VISUALIZATION.LATEST_MIDDLE_VALUE), LATEST_TREND_VALUE = COALESCE(latest.trend, "
+          "VISUALIZATION.LATEST_TREND_VALUE), LATEST_MONOTONE_VALUE = COALESCE(latest.monotone, "
+          "VISUALIZATION.LATEST_MONOTONE_VALUE), VALUE_AT = TO_TIMESTAMP('2026-03-05 07:04:09.250000', "
+          "'yyyy-mm-dd hh24:mi:ss.ff6') FROM (VALUES (17, CAST(2.5 AS double precision), CAST(NULL AS "
+          "double precision), CAST(2.5 AS double precision), CAST(NULL AS double precision))) AS "
+          "latest (id, raw, middle, trend, monotone) WHERE VISUALIZATION.ID = latest.id"}},
         {"writeDefects", [&] { s.writeDefects(501, {{12, 1}, {5, 2}}); },
-         {"SELECT COUNT(*) FROM DEFECTS WHERE id = 501", "DELETE FROM defects WHERE id = 501",
-          "INSERT INTO DEFECTS (ID, DEFECT_CODE, DEFECT_TYPE) VALUES (501, 5, 2)"}},
+         {"WITH removed AS (DELETE FROM defects WHERE id = 501) INSERT INTO DEFECTS (ID, DEFECT_CODE, "
+          "DEFECT_TYPE) VALUES (501, 5, 2)"}},
         {"writeStatusStatusAggregate",
          [&] { s.writeStatusStatusAggregate(2.5f, 10, "2026-03-05 07:04:09"); },
-         {"SELECT COUNT(*) FROM STATUS_AGGREGATE WHERE AGGREGATE_ID = 10 AND CALCULATED_AT = "
-          "TO_TIMESTAMP('2026-03-05 07:04:09','yyyy-mm-dd hh24:mi:ss.ff6')",
-          "INSERT INTO STATUS_AGGREGATE (ID, AGGREGATE_ID, STATUS, CALCULATED_AT) VALUES ( "
+         {"WITH updated AS (UPDATE STATUS_AGGREGATE SET STATUS = 2.5 WHERE AGGREGATE_ID = 10 AND "
+          "CALCULATED_AT = TO_TIMESTAMP('2026-03-05 07:04:09','yyyy-mm-dd hh24:mi:ss.ff6') RETURNING 1) "
+          "INSERT INTO STATUS_AGGREGATE (ID, AGGREGATE_ID, STATUS, CALCULATED_AT) SELECT "
           "nextval('status_aggregate_id_seq'), 10, 2.5, TO_TIMESTAMP('2026-03-05 "
-          "07:04:09','yyyy-mm-dd hh24:mi:ss.ff6'));"}},
+          "07:04:09','yyyy-mm-dd hh24:mi:ss.ff6') WHERE NOT EXISTS (SELECT 1 FROM updated)"}},
         {"writeStatusControlPoint",
          [&] { s.writeStatusControlPoint(2.5f, 3.0f, 6, "2026-03-05 07:04:09"); },
          {"UPDATE CONTROL_POINT SET STATUS = 2.5, STATUS_MAX = 3, STATUS_AT = "
@@ -135,17 +153,7 @@ TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
              s.notificationSave("1", 10, "2026-03-05 12:00:00.000000", 0, 0, "", 2, "plant", 0, 3,
                                 4, false, 0);
          },
-         {key + "2' AND TYPE_MESSAGE_ID = 2 AND ORGANIZATION_ALIAS = 'plant' AND "
-                "VISUALIZATION_ID IS NULL AND DATE_OF_CREATION >= (" + T + " - INTERVAL '01' DAY)",
-          key + "2' AND TYPE_MESSAGE_ID = 2 AND STATUS = 0 AND ORGANIZATION_ALIAS = 'plant' AND "
-                "VISUALIZATION_ID IS NULL",
-          "INSERT INTO NOTIFICATION (ID, SOURCE, GATEWAY_ID, DATE_OF_CREATION, ADDITIONAL_INFO, "
-          "TYPE_MESSAGE_ID, STATUS, ACTIVE_DAYS, ORGANIZATION_ALIAS, RECOMMENDATION_ID, "
-          "CHANNEL_ID, CONTROL_POINT_ID, VISUALIZATION_ID, MESSAGE_CODE, DIAGNOSTIC_MODE) VALUES "
-          "(nextval('id_seq_rec'), 10, NULL, " + T + ", NULL, 2, 0, NULL, 'plant', NULL, 3, 4, "
-          "NULL, '2', false)",
-          key + "1' AND TYPE_MESSAGE_ID = 2 AND STATUS = 0 AND ORGANIZATION_ALIAS = 'plant' AND "
-                "VISUALIZATION_ID IS NULL AND DATE_OF_CREATION >= (" + T + " - INTERVAL '01' DAY)"}},
+         {notification("2", ""), notification("1", " AND STATUS = 0")}},
         {"setNotificationStatus",
          [&] { s.setNotificationStatus("2", 10, "", 1, 0, 2, "plant", 3, 4); },
          {"UPDATE NOTIFICATION SET STATUS = 1 WHERE MESSAGE_CODE = '2' AND SOURCE = 10 AND "

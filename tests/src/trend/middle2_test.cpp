@@ -155,16 +155,19 @@ TEST_F(MovingMedian, Kind1ReadsOnlyStatus2) {
 }
 
 TEST_F(MovingMedian, RowsLeftInTheScratchTableDoNotJoin) {
-    // A job that failed midway left rows for samples this job does not write.
+    // A job that failed midway in the same transaction left rows in the
+    // connection's scratch table for samples this job does not write.
     history(601, 12);
-    database.exec("INSERT INTO result_temp (v_id, receipt_date, value) SELECT 601, receipt_date, -1 "
-                  "FROM result_base WHERE visualization_id = 601 AND value <= 2");
+    recording->beginWork();
+    recording->writeData("INSERT INTO result_temp (v_id, receipt_date, value) SELECT 601, receipt_date, -1 "
+                         "FROM result_base WHERE visualization_id = 601 AND value <= 2");
     const auto parsing = packet_with({{"SPEED", 12.0f}});
     average(*parsing, 10);
+    recording->commitWork();
     EXPECT_EQ(written(601), 10);
     EXPECT_TRUE(std::isnan(middle(601, 1)));
     EXPECT_TRUE(std::isnan(middle(601, 2)));
-    EXPECT_EQ(database.exec("SELECT * FROM result_temp").size(), 0u);
+    EXPECT_EQ(recording->getValueInt("SELECT count(*) FROM result_temp"), 0);
 }
 
 TEST_F(MovingMedian, LatestValuesOfEachKind) {

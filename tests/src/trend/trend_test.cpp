@@ -335,7 +335,8 @@ TEST_F(TrendJob, SettingsWithoutActiveCodesRaiseNothingButTheForecastIsStored) {
 
 TEST_F(TrendJob, TrendAndMedianJobsOnTwoConnectionsAtOnce) {
     database.exec("UPDATE visualization SET middle = true WHERE id = 612");
-    // A job that failed midway left rows behind.
+    // Rows left in the shared table result_temp: each connection has a
+    // scratch table of its own, so they join nothing and stay.
     database.exec("INSERT INTO result_temp (v_id, receipt_date, value) SELECT 613, receipt_date, -1 "
                   "FROM result_base WHERE visualization_id = 613 AND param_info_id <= 10");
     const auto trends = [this] {
@@ -372,7 +373,7 @@ TEST_F(TrendJob, TrendAndMedianJobsOnTwoConnectionsAtOnce) {
     // The newest ten middles: medians of ten ramp samples.
     EXPECT_NEAR(stored("middle", 612, kPackets), (rising(283 * 600.0) + rising(284 * 600.0)) / 2, 1e-9);
     EXPECT_EQ(count("SELECT count(middle) FROM result_base WHERE visualization_id = 612"), 10);
-    EXPECT_EQ(count("SELECT count(*) FROM result_temp"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM result_temp"), 10);
 }
 
 }  // namespace

@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# Packets per second of the service over N telemetry packets of the demo
+# plant's kind, on a PostgreSQL cluster of its own with fsync on (the test
+# cluster's fsync=off would hide the commit flushes), for this tree and for a
+# base commit built from a git worktree, with the statements and round trips
+# per packet of each. pgbench gives the yardsticks: the rate of one packet's
+# statements of this tree replayed as one transaction, and that of as many
+# trivial round trips with one write (so one commit flush each).
+#
+#   bench/transaction_rate.sh [N] [runs]      (defaults: 1200 packets, 3 runs)
+#
+# BASE_COMMIT names the base (default e3324a3). Its build is kept in
+# build/bench-base and reused; the worktree is removed once it is built.
+set -euo pipefail
+
+N=${1:-1200}
+RUNS=${2:-3}
+BASE_COMMIT=${BASE_COMMIT:-e3324a3}
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+JOBS=${JOBS:-4}
+
+PG_BIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
+[ -x "$PG_BIN/initdb" ] || { echo "PostgreSQL server binaries not found" >&2; exit 1; }
+command -v pgbench >/dev/null || { echo "pgbench not found" >&2; exit 1; }
+as_owner() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+calc() { awk "BEGIN { printf \"%.6f\", $* }"; }
+
+# --- the two programs ---------------------------------------------------------
+echo "== building this tree"
+[ -f "$ROOT/build/CMakeCache.txt" ] || cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$ROOT/build" -j"$JOBS" --target calc-service >/dev/null
+CURRENT="$ROOT/build/calc-service"
+
+BASE_BUILD="$ROOT/build/bench-base"
+BASE="$BASE_BUILD/calc-service"
+if [ ! -x "$BASE" ] || [ "$(cat "$BASE_BUILD/commit" 2>/dev/null)" != "$BASE_COMMIT" ]; then
+  echo "== building $BASE_COMMIT in a git worktree"
+  SRC=$(mktemp -d /tmp/calc-bench-base.XXXXXX)
+  rmdir "$SRC"
+  git -C "$ROOT" worktree add --detach "$SRC" "$BASE_COMMIT" >/dev/null
+  rm -rf "$BASE_BUILD"
+  cmake -S "$SRC" -B "$BASE_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$BASE_BUILD" -j"$JOBS" --target calc-service >/dev/null
+  git -C "$ROOT" worktree remove --force "$SRC"
+  echo "$BASE_COMMIT" >"$BASE_BUILD/commit"
+fi
+
+# --- a cluster with fsync on ----------------------------------------------------
+WORK=$(mktemp -d /tmp/calc-bench.XXXXXX)
+chmod 755 "$WORK"
+[ "$(id -u)" -eq 0 ] && chown postgres "$WORK"
+OWNER=$( [ "$(id -u)" -eq 0 ] && echo postgres || id -un )
+PORT=$(( 20000 + RANDOM % 20000 ))
+cleanup() {
+  as_owner "$PG_BIN/pg_ctl" -D "$WORK/data" -m immediate stop >/dev/null 2>&1 || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+as_owner "$PG_BIN/initdb" -D "$WORK/data" -U "$OWNER" -A trust >"$WORK/initdb.log" 2>&1
+as_owner "$PG_BIN/pg_ctl" -D "$WORK/data" -l "$WORK/server.log" -w \
+  -o "-c listen_addresses='' -k $WORK -p $PORT -c fsync=on -c synchronous_commit=on" start >/dev/null
+export PGHOST="$WORK" PGPORT="$PORT" PGUSER="$OWNER"
+unset PGPASSWORD PGDATABASE
+psql -q -d postgres -c "SHOW fsync" -At | grep -qx on
+
+# The demo plant without its packets, then N + 1 telemetry packets of its two
+# telemetry modules, one a minute: the service runs to the stop id N + 1, so
+# packet N + 1 spares it an idle pause before stopping.
+psql -q -d postgres -c "CREATE DATABASE bench_plant"
+psql -q -v ON_ERROR_STOP=1 -d bench_plant -f "$ROOT/db/schema.sql" >/dev/null
+psql -q -v ON_ERROR_STOP=1 -d bench_plant -f "$ROOT/db/demo_plant.sql" >/dev/null
+psql -q -v ON_ERROR_STOP=1 -d bench_plant >/dev/null <<SQL
+TRUNCATE fu_raw, param_info;
+INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, tu_error, param_settings, module_config, kind)
+SELECT i, m.source, m.type_module, 0,
+       date_trunc('second', localtimestamp) - ($N + 2 - i) * interval '1 minute',
+       format('[{"name_param": "temperature", "value": %s}, {"name_param": "rssi", "value": %s}, '
+              '{"name_param": "count0", "value": 3}, {"name_param": "battery", "value": %s}, '
+              '{"name_param": "state", "value": 0}]', m.temp_base + i % 3, -70 - i % 6, 90 - i % 5),
+       '', '', 0
+FROM generate_series(1, $N + 1) AS i
+CROSS JOIN LATERAL (SELECT * FROM (VALUES (5001, 6, 31), (5002, 8, 24)) AS m(source, type_module, temp_base)
+                    WHERE m.source = 5001 + i % 2) AS m;
+-- No supervision and no recalculation check: only the packets are timed.
+UPDATE vsk_calculation SET settings = '{"analyze_module": 0, "control_task": 0}' WHERE id = 1;
+SQL
+
+# Runs a program over a fresh copy of the plant; prints its seconds.
+run_once() {
+  local program=$1 database=$2
+  psql -q -d postgres -c "DROP DATABASE IF EXISTS $database" -c "CREATE DATABASE $database TEMPLATE bench_plant"
+  mkdir -p "$WORK/run"
+  local start end
+  start=$(date +%s.%N)
+  (cd "$WORK/run" && "$program" -name "$database" -stop $((N + 1)) >"$WORK/run/out.txt" 2>&1)
+  end=$(date +%s.%N)
+  local stored
+  stored=$(psql -At -d "$database" -c "SELECT count(DISTINCT param_info_id) FROM math_history")
+  [ "$stored" -eq "$N" ] || { echo "$program stored $stored of $N packets" >&2; tail "$WORK/run/out.txt" >&2; exit 1; }
+  calc "$end - $start"
+}
+
+# Statements and round trips per packet, from the server's statement log
+# of a run over a copy of the plant (the statements are kept in the file
+# given).
+count_statements() {
+  local program=$1 statements=$2
+  psql -q -d postgres -c "DROP DATABASE IF EXISTS bench_count" -c "CREATE DATABASE bench_count TEMPLATE bench_plant" \
+    -c "ALTER DATABASE bench_count SET log_statement = 'all'"
+  local from
+  from=$(stat -c %s "$WORK/server.log")
+  (cd "$WORK/run" && "$program" -name bench_count -stop $((N + 1)) >/dev/null 2>&1)
+  psql -q -d postgres -c "ALTER DATABASE bench_count RESET log_statement"
+  tail -c +"$((from + 1))" "$WORK/server.log" | grep -o 'LOG:  statement: .*' | sed 's/^LOG:  statement: //' \
+    >"$statements"
+  awk -v n="$N" '
+        { trips++ }
+        !/^(BEGIN|COMMIT|ROLLBACK)$/ && !/^ROLLBACK TO SAVEPOINT/ { statements++ }
+        END { printf "%.1f %.1f\n", statements / n, trips / n }' "$statements"
+}
+
+mkdir -p "$WORK/run"
+read -r BASE_STATEMENTS BASE_TRIPS < <(count_statements "$BASE" "$WORK/base_statements.txt")
+read -r STATEMENTS TRIPS < <(count_statements "$CURRENT" "$WORK/statements.txt")
+
+# pgbench, two yardsticks. First the statements of one packet of this tree
+# (the middle one) as they reached the server, from the pass's read of the
+# highest id to the packet's commit, replayed on the database of the
+# counting run (its results are stored already, so the inserts find their
+# rows and insert nothing).
+MIDDLE=$((N / 2))
+awk -v id="$MIDDLE" '
+    $0 == "SELECT ID FROM PARAM_INFO ORDER BY ID DESC LIMIT 1" { n = 0; mine = 0 }
+    { pass[++n] = $0 }
+    $0 ~ ("PARAM_INFO WHERE ID=" id "$") { mine = 1 }
+    $0 == "COMMIT" && mine { for (i = 1; i <= n; ++i) print pass[i]; exit }' "$WORK/statements.txt" \
+  | sed 's/^SAVEPOINT statement; /SAVEPOINT statement \\; /; s/$/;/' >"$WORK/replay.sql"
+REPLAY_TRIPS=$(wc -l <"$WORK/replay.sql")
+# Then as many trivial round trips as one packet of this tree, one of them
+# a write, so that each transaction flushes its commit.
+TRIPS_WHOLE=$(printf '%.0f' "$TRIPS")
+psql -q -d bench_plant -c "CREATE TABLE bench_counter (n bigint); INSERT INTO bench_counter VALUES (0)"
+{
+  echo "BEGIN;"
+  echo "UPDATE bench_counter SET n = n + 1;"
+  for ((i = 3; i < TRIPS_WHOLE; ++i)); do echo "SELECT 1;"; done
+  echo "COMMIT;"
+} >"$WORK/packet.sql"
+pgbench_rate() {
+  pgbench -n -M simple -c 1 -T 10 -f "$1" "$2" 2>/dev/null | sed -n 's/^tps = \([0-9.]*\).*/\1/p'
+}
+
+rate() { calc "$N / $1"; }
+BASE_RATES=()
+RATES=()
+REPLAY_RATES=()
+PGBENCH_RATES=()
+for ((run = 1; run <= RUNS; ++run)); do
+  BASE_RATES+=("$(rate "$(run_once "$BASE" bench_base)")")
+  RATES+=("$(rate "$(run_once "$CURRENT" bench_current)")")
+  REPLAY_RATES+=("$(pgbench_rate "$WORK/replay.sql" bench_count)")
+  PGBENCH_RATES+=("$(pgbench_rate "$WORK/packet.sql" bench_plant)")
+done
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+list() { printf '%.1f ' "$@"; }
+BASE_RATE=$(median "${BASE_RATES[@]}")
+RATE=$(median "${RATES[@]}")
+REPLAY_RATE=$(median "${REPLAY_RATES[@]}")
+PGBENCH_RATE=$(median "${PGBENCH_RATES[@]}")
+
+echo
+echo "packets: $N telemetry packets, $RUNS runs, fsync on; medians, each run in brackets"
+printf 'base %s:  %7.1f packets/s  [%s]  %s statements, %s round trips per packet\n' \
+  "$BASE_COMMIT" "$BASE_RATE" "$(list "${BASE_RATES[@]}")" "$BASE_STATEMENTS" "$BASE_TRIPS"
+printf 'this tree:     %7.1f packets/s  [%s]  %s statements, %s round trips per packet\n' \
+  "$RATE" "$(list "${RATES[@]}")" "$STATEMENTS" "$TRIPS"
+printf 'ratio:         %7.2f  (aim: at least 3)\n' "$(calc "$RATE / $BASE_RATE")"
+printf 'pgbench, packet %s of this tree replayed (%s round trips, one commit):  %7.1f/s  [%s]\n' \
+  "$MIDDLE" "$REPLAY_TRIPS" "$REPLAY_RATE" "$(list "${REPLAY_RATES[@]}")"
+printf '  this tree reaches %.2f of it  (aim: at least 0.5)\n' "$(calc "$RATE / $REPLAY_RATE")"
+printf 'pgbench, %s trivial round trips with one write and one commit:  %7.1f/s  [%s]\n' \
+  "$TRIPS_WHOLE" "$PGBENCH_RATE" "$(list "${PGBENCH_RATES[@]}")"
+printf '  this tree reaches %.2f of it\n' "$(calc "$RATE / $PGBENCH_RATE")"

@@ -1,0 +1,30 @@
+// The module settings an adapter hands to its numeric module as arguments:
+// values of the whole packet that change how a module evaluates, found by
+// the frame's settings lookup. A module given 0 uses its built-in value.
+#pragma once
+
+#include <string>
+
+class DataParsing;
+
+namespace adapters {
+
+// The running-level gate of the vibration modules, mm/s.
+inline constexpr const char* kLevelGateSetting = "level_gate";
+// The mains frequency of the plant, Hz: 50 or 60.
+inline constexpr const char* kSupplySetting = "supply_hz";
+
+// A module setting of the whole packet: the packet settings first (an entry
+// of any sub_1_packet), then the module parameters of the packet's type or
+// of every type (type_param 0). Within a place the last entry wins; the
+// module parameters are read only while the packet settings give 0 or a
+// value that is not finite. 0 when neither place holds the key.
+double module_setting(const DataParsing& parsing, const std::string& key);
+
+// The mains frequency the vibration and electrical modules assume: the
+// module setting "supply_hz" when it is 50 or 60, 50 when there is none; any
+// other value gives 50 and the log line
+// "supply_hz <value> is neither 50 nor 60: 50 Hz used\n".
+double supply_frequency(const DataParsing& parsing);
+
+}  // namespace adapters

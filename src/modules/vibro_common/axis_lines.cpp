@@ -1,0 +1,49 @@
+#include "modules/vibro_common/axis_lines.h"
+
+#include "numeric/line_finders/line_finders.h"
+#include "modules/vibro_common/frame.h"
+
+namespace vibro_common {
+namespace {
+constexpr int kMaxAxes = 3;
+}
+
+rotor_lines rotor_lines_of(const array<double, 2>& vel, double f, double dt, double N, double flags[3]) {
+    double a[3];
+    double frequencies[3];
+    numeric::coder::find_rotor_freq_all(vel, f, dt, N, &a[0], &a[1], &a[2], &frequencies[0], &frequencies[1],
+                                        &frequencies[2], &flags[0], &flags[1], &flags[2]);
+    return {to_mm(a[0]), to_mm(a[1]), to_mm(a[2])};
+}
+
+double oil_whirl(const axis_signals* axes, const double* f, int axis_count, double dt, double N) {
+    const int count = axis_count < 2 ? axis_count : 2;
+    double amplitudes[2];
+    for (int k = 0; k < count; ++k) {
+        double whirl = f[k];
+        double a = 0.0;
+        double flag = 0.0;
+        numeric::coder::find_oil_whirl_instability_freq(axes[k].vel, &whirl, dt, N, &a, &flag);
+        amplitudes[k] = to_mm(a);
+    }
+    return root_sum_square(amplitudes, count);
+}
+
+void combine_bearing_lines(const numeric::coder::bearing_lines* lines, int count, bearing_result& r) {
+    double outer[kMaxAxes];
+    double inner[kMaxAxes];
+    double ftf[kMaxAxes];
+    double bsf[kMaxAxes];
+    for (int k = 0; k < count; ++k) {
+        outer[k] = lines[k].bpfoAmplitude;
+        inner[k] = lines[k].bpfiAmplitude;
+        ftf[k] = lines[k].ftfAmplitude;
+        bsf[k] = lines[k].bsfAmplitude;
+    }
+    r.outer_ring = root_sum_square(outer, count);
+    r.inner_ring = root_sum_square(inner, count);
+    r.ftf = root_sum_square(ftf, count);
+    r.bsf = root_sum_square(bsf, count);
+}
+
+}  // namespace vibro_common

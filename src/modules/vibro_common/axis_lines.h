@@ -1,0 +1,38 @@
+// The per-axis measurements every vibration core makes the same way: the
+// signals of an axis, its rotor lines, the oil whirl of X and Y and the
+// bearing result combined over the axes.
+#pragma once
+
+#include "numeric/common.h"
+#include "numeric/vibration_parameters/bearing_lines.h"
+#include "modules/vibro_common/records.h"
+
+namespace vibro_common {
+
+using numeric::coder::array;
+
+// One axis from its raw samples: a the converted acceleration (g) that the
+// bearing lines read, acc, vel, dsp of the integration, and the all-zero
+// windows of the sensor check.
+struct axis_signals {
+    array<double, 2> a;
+    array<double, 2> acc;
+    array<double, 2> vel;
+    array<double, 2> dsp;
+    double zero_windows = 0.0;
+};
+
+// The 1x, 2x and 3x rotor lines of one axis at rotor frequency f, mm/s;
+// their three flags go to flags.
+rotor_lines rotor_lines_of(const array<double, 2>& vel, double f, double dt, double N, double flags[3]);
+
+// Oil whirl of X and Y (of the one axis of a single-axis packet) among the
+// `axis_count` axes, each searched from its own rotor frequency f[k]: the
+// root sum square of the amplitudes, mm/s.
+double oil_whirl(const axis_signals* axes, const double* f, int axis_count, double dt, double N);
+
+// The four line amplitudes of `count` axes, each the root sum square over
+// the axes, into the bearing result (the oil whirl stays as it is).
+void combine_bearing_lines(const numeric::coder::bearing_lines* lines, int count, bearing_result& r);
+
+}  // namespace vibro_common

@@ -1,0 +1,227 @@
+#include "modules/vibro_common/axis_spine.h"
+
+#include <limits>
+#include <string_view>
+
+#include "numeric/conditioning/conditioning.h"
+#include "numeric/filtering/filtering.h"
+#include "numeric/line_finders/line_finders.h"
+#include "numeric/rotor_search/rotor_search.h"
+#include "numeric/vibration_parameters/vibration_parameters.h"
+#include "modules/vibro_common/axis_lines.h"
+#include "modules/vibro_common/frame.h"
+#include "modules/vibro_common/level_gate.h"
+#include "modules/vibro_common/option_word.h"
+
+namespace vibro_common {
+namespace {
+
+namespace nc = numeric::coder;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool has_sensor_check(axis_sensor s) { return s != axis_sensor::iis3dwb; }
+
+template <int A>
+bool packet_usable(const axis_packet<A>& packet) {
+    for (int k = 0; k < A; ++k) {
+        if (!is_sample_count(packet.N, *packet.rows[k])) return false;
+        if (packet.sensor != axis_sensor::kw87x && !is_divisor(packet.scale[k])) return false;
+    }
+    return is_rate(packet.fd);
+}
+
+void convert(axis_sensor sensor, const array<double, 2>& raw, double scale, double fd, axis_signals& s) {
+    array<double, 2> copy = raw;
+    array<double, 2> g;
+    double zeros = 0.0;
+    switch (sensor) {
+        case axis_sensor::ads131:
+            nc::v_data_ads131_v2(copy, scale, g, &zeros, &s.zero_windows);
+            break;
+        case axis_sensor::ads131_single:
+            nc::v_data_ads131_single(copy, scale, g, &zeros, &s.zero_windows);
+            break;
+        case axis_sensor::iis3dwb:
+            nc::v_data_IIS3DWBTR(copy, scale, g);
+            break;
+        case axis_sensor::kw87x:
+            nc::v_data_kw_87x_x(copy, g, &zeros, &s.zero_windows);
+            break;
+    }
+    if (has_sensor_check(sensor)) {
+        nc::detrend(g, s.a);
+    } else {
+        s.a = std::move(g);
+    }
+    nc::ACC_VEL_DSP(s.a, fd, s.acc, s.vel, s.dsp);
+}
+
+// The rotor frequency of one axis on its velocity in mm/s; 0 when the
+// search found no valid line.
+double rotor_frequency(const array<double, 2>& vel, double fd, std::string_view mode, double p,
+                       numeric::Mains mains) {
+    array<double, 2> mm;
+    to_mm(vel, mm);
+    const std::int32_t size[2] = {1, static_cast<std::int32_t>(mode.size())};
+    double f = 0.0;
+    double amplitude = 0.0;
+    nc::find_rotor_freq_base(mm, fd, mode.data(), size, p, &f, &amplitude, mains);
+    return f;
+}
+
+template <int A>
+double disagreement(const double f[A]) {
+    if constexpr (A == 3) {
+        return nc::error_froot_fun_430_3(f[0], f[1], f[2]);
+    } else if constexpr (A == 2) {
+        return nc::error_froot_fun_430_2(f[0], f[1]);
+    } else {
+        return 0.0;
+    }
+}
+
+template <int A>
+void bearing_lines(const axis_packet<A>& packet, const axis_signals* axes, const double f[A],
+                   std::string_view method, bearing_result& r) {
+    if (!is_usable(packet.geometry)) return;
+    const bearing_geometry& g = packet.geometry;
+    nc::bearing_lines lines[A];
+    for (int k = 0; k < A; ++k) {
+        lines[k] = nc::vibro_rms_bpfio(axes[k].a, packet.fd, packet.N, f[k], method, g.d, g.D, g.phi, g.n);
+    }
+    combine_bearing_lines(lines, A, r);
+}
+
+template <int A>
+void defect_rules(const axis_packet<A>& packet, const axis_signals* axes, double f_ref, double dt,
+                  std::string_view mode, nc::defect_status_T& status) {
+    double count = 0.0;
+    const auto& v = axes;
+    if constexpr (A == 2) {
+        nc::deffect_module_zt_430_2(v[0].vel, v[1].vel, f_ref, dt, packet.N, packet.limits, mode, status, &count,
+                                    packet.mains);
+    } else {
+        // A single axis stands for all three.
+        nc::deffect_module_zt_430_3(v[0].vel, v[A > 1 ? 1 : 0].vel, v[A > 2 ? 2 : 0].vel, f_ref, dt, packet.N,
+                                    packet.limits, mode, status, &count, packet.mains);
+    }
+}
+
+// The results of one call, written to the entry's records at its end.
+template <int A>
+struct axis_results {
+    numeric::coder::d_table_axes<A> table;
+    bearing_result bearing;
+    double frm;
+    rotor_lines lines[A];
+    double imbalance[A];
+    std::uint32_t defect_status[20];
+    std::uint32_t fault;
+    std::uint32_t bits;
+};
+
+template <int A>
+void preset(axis_results<A>& r) {
+    set_nan(r.bearing);
+    for (int k = 0; k < A; ++k) {
+        set_nan(r.lines[k]);
+        r.imbalance[k] = kNaN;
+    }
+    for (std::uint32_t& w : r.defect_status) w = 0;
+    r.frm = kNaN;
+    r.fault = 0;
+    r.bits = 0;
+}
+
+template <int A>
+void write(const axis_results<A>& r, const axis_outputs<A>& out) {
+    *out.table = r.table;
+    *out.bearing = r.bearing;
+    for (int k = 0; k < A; ++k) {
+        *out.lines[k] = r.lines[k];
+        *out.imbalance[k] = r.imbalance[k];
+    }
+    for (int w = 0; w < 20; ++w) out.defect_status[w] = r.defect_status[w];
+    *out.fault = r.fault;
+    *out.bits = r.bits;
+    *out.frm = r.frm;
+}
+
+template <int A>
+void evaluate(const axis_packet<A>& packet, axis_results<A>& r) {
+    preset(r);
+    if (!packet_usable(packet)) {
+        nan_table(nc::velocity_unit_cp1251, r.table);
+        return;
+    }
+    const std::string_view method = bearing_method_text(packet.config);
+    const std::string_view mode = drive_mode_text(packet.config);
+
+    axis_signals axes[A];
+    nc::table accTables[A];
+    nc::b_table velTables[A];
+    nc::c_table dspTables[A];
+    for (int k = 0; k < A; ++k) {
+        convert(packet.sensor, *packet.rows[k], packet.scale[k], packet.fd, axes[k]);
+        nc::paramData_v(axes[k].acc, axes[k].vel, axes[k].dsp, packet.N, packet.fd, accTables[k], velTables[k],
+                        dspTables[k]);
+    }
+    nc::d_table_table(accTables, velTables, dspTables, r.table);
+
+    double e = 0.0;
+    bool below = false;
+    double lineFlags[A][3] = {};
+    double frm = kNaN;
+    if ((packet.config & kStatisticsOnly) == 0) {
+        double f[A];
+        for (int k = 0; k < A; ++k) f[k] = rotor_frequency(axes[k].vel, packet.fd, mode, packet.p, packet.mains);
+        e = disagreement<A>(f);
+        below = below_gate(vibration_level(r.table), running_level_gate(packet.level_gate, kAxisLevelGate));
+        if (e != 0.0 || below) {
+            frm = 0.0;
+        } else {
+            const double dt = 1.0 / packet.fd;
+            if ((packet.config & kOilWhirl) != 0) {
+                r.bearing.oil_whirl = oil_whirl(axes, f, A, dt, packet.N);
+            } else {
+                bearing_lines(packet, axes, f, method, r.bearing);
+            }
+            for (int k = 0; k < A; ++k) {
+                r.lines[k] = rotor_lines_of(axes[k].vel, f[k], dt, packet.N, lineFlags[k]);
+            }
+            for (int k = 0; k < A; ++k) {
+                double refined = f[k];
+                r.imbalance[k] = to_mm(nc::find_rotor_freq(axes[k].vel, &refined, dt, packet.N));
+            }
+            frm = f[A > 1 ? 1 : 0];
+            defect_rules(packet, axes, frm, dt, mode, r.defect_status);
+        }
+    }
+
+    if (has_sensor_check(packet.sensor)) {
+        for (int k = 0; k < A; ++k) {
+            if (axes[k].zero_windows != 0.0) r.bits |= 1u << k;
+        }
+        r.fault = r.bits != 0 ? 1u : 0u;
+    }
+    if (e != 0.0) r.bits |= 0x100u;
+    if (below) r.bits |= kBelowRunningLevel;
+    for (int k = 0; k < A; ++k) r.bits |= rotor_line_bits(k, lineFlags[k]);
+    r.frm = frm;
+}
+
+}  // namespace
+
+template <int A>
+void evaluate_axes(const axis_packet<A>& packet, const axis_outputs<A>& outputs) {
+    axis_results<A> r;
+    evaluate(packet, r);
+    write(r, outputs);
+}
+
+template void evaluate_axes<1>(const axis_packet<1>&, const axis_outputs<1>&);
+template void evaluate_axes<2>(const axis_packet<2>&, const axis_outputs<2>&);
+template void evaluate_axes<3>(const axis_packet<3>&, const axis_outputs<3>&);
+
+}  // namespace vibro_common

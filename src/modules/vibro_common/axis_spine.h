@@ -1,0 +1,64 @@
+// The evaluation shared by the zt430 and kw870 entries of one, two or three
+// axes: conversion with sensor check, trend removal and integration per
+// axis, the statistics table, the rotor search per axis, the disagreement
+// check and the level gate, then the bearing lines or the oil whirl, the
+// rotor lines, the imbalance and the defect rules, and the status words.
+// Each entry fills the packet from its own arguments and copies the results
+// into its own records.
+#pragma once
+
+#include <cstdint>
+
+#include "numeric/common.h"
+#include "numeric/vibration_parameters/output_table.h"
+#include "modules/vibro_common/records.h"
+
+namespace vibro_common {
+
+using numeric::coder::array;
+
+// How the raw samples of an axis become acceleration in g.
+enum class axis_sensor {
+    ads131,         // 24-bit counts, upper half c - 16777216, mV / sensitivity
+    ads131_single,  // the same with c - 16777215
+    iis3dwb,        // 16-bit counts times full scale / 32768; no sensor check, no trend removal
+    kw87x,          // samples / 1000000
+};
+
+template <int A>
+struct axis_packet {
+    const array<double, 2>* rows[A];
+    double N;
+    double fd;
+    double p;
+    bearing_geometry geometry;
+    axis_sensor sensor;
+    double scale[A];  // sensitivity (mV/g) per axis, or the full scale (g) of each axis
+    const double* limits;
+    std::uint32_t config;
+    double level_gate;  // the caller's running-level gate, mm/s (level_gate.h)
+    numeric::Mains mains;  // the supply of the mains-fed search and the supply line
+};
+
+// Where the results go: the entry's own records.
+template <int A>
+struct axis_outputs {
+    numeric::coder::d_table_axes<A>* table;
+    bearing_result* bearing;
+    double* frm;
+    rotor_lines* lines[A];
+    double* imbalance[A];
+    std::uint32_t* defect_status;  // 20 words
+    std::uint32_t* fault;
+    std::uint32_t* bits;
+};
+
+// Every output is written on every call. A packet whose N, fd or scale
+// cannot be used gives the statistics-only outputs with a table of NaN
+// statistics, fault 0 and status word 0. A level below the gate (the
+// caller's, else 0.6 mm/s) gives rotor frequency 0 and the status bit
+// kBelowRunningLevel.
+template <int A>
+void evaluate_axes(const axis_packet<A>& packet, const axis_outputs<A>& outputs);
+
+}  // namespace vibro_common

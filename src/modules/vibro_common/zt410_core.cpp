@@ -1,0 +1,255 @@
+#include "modules/vibro_common/zt410_core.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "numeric/conditioning/conditioning.h"
+#include "numeric/line_finders/line_finders.h"
+#include "numeric/motor_estimator/motor_estimator.h"
+#include "numeric/rotor_search/rotor_search.h"
+#include "numeric/vibration_parameters/vibration_parameters.h"
+#include "modules/vibro_common/axis_lines.h"
+#include "modules/vibro_common/frame.h"
+#include "modules/vibro_common/level_gate.h"
+#include "modules/vibro_common/option_word.h"
+#include "modules/vibro_common/zt410_agreement.h"
+
+namespace vibro_common {
+namespace {
+
+namespace nc = numeric::coder;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// The motor estimator reads its record as one sample every 0.002 s.
+constexpr double kEstimatorRate = 500.0;
+
+// The results of one call, written to the entry's records at its end.
+struct zt410_results {
+  numeric::coder::d_table_3 table;
+  bearing_result bearing;
+  motor_speed motor{kNaN, kNaN, kNaN, kNaN};
+  double Amp_Freal = kNaN;
+  rotor_lines lines[3];
+  double imbalance[3] = {kNaN, kNaN, kNaN};
+  double side1[4] = {kNaN, kNaN, kNaN, kNaN};
+  double side2[4] = {kNaN, kNaN, kNaN, kNaN};
+  double zero_windows[3] = {0.0, 0.0, 0.0};
+  agreement_flags agreement{0.0, 0.0};
+  double weak_line = 0.0;
+  bool below_running_level = false;
+  double line_flags[3][3] = {};
+};
+
+void zero_nan_samples(array<double, 2> &row) {
+  for (double &v : row) {
+    if (std::isnan(v))
+      v = 0.0;
+  }
+}
+
+bool axes_usable(const zt410_packet &p) {
+  for (int k = 0; k < 3; ++k) {
+    if (!is_sample_count(p.Lv, *p.rows[k]) || !is_divisor(p.scale[k]))
+      return false;
+  }
+  return p.model == zt410_model::lis344 ? is_divisor(p.ku) : is_rate(p.fv);
+}
+
+bool magnet_usable(const zt410_packet &p) {
+  return is_sample_count(p.Lm, *p.magnet) && is_rate(p.fm);
+}
+
+void convert(const zt410_packet &p, int k, axis_signals &s) {
+  array<double, 2> copy = *p.rows[k];
+  if (p.model == zt410_model::lis344) {
+    double zeros = 0.0;
+    nc::v_data_LIS344(copy, p.ku, p.scale[k], s.a, &zeros, &s.zero_windows);
+    nc::ACC_VEL_DSP(s.a, s.acc, s.vel, s.dsp);
+  } else {
+    nc::v_data_IIS3DWBTR(copy, p.scale[k], s.a);
+    nc::ACC_VEL_DSP(s.a, p.fv, s.acc, s.vel, s.dsp);
+  }
+}
+
+// Converts and integrates the axes and builds the table.
+void axis_statistics(const zt410_packet &p, axis_signals *axes,
+                     zt410_results &r) {
+  nc::table accTables[3];
+  nc::b_table velTables[3];
+  nc::c_table dspTables[3];
+  for (int k = 0; k < 3; ++k) {
+    convert(p, k, axes[k]);
+    r.zero_windows[k] = axes[k].zero_windows;
+    if (p.model == zt410_model::lis344) {
+      nc::paramData_v_LIS344(axes[k].acc, axes[k].vel, axes[k].dsp, p.Lv,
+                             accTables[k], velTables[k], dspTables[k]);
+    } else {
+      nc::paramData_v_zt410_3(axes[k].acc, axes[k].vel, axes[k].dsp, p.Lv, p.fv,
+                              accTables[k], velTables[k], dspTables[k]);
+    }
+  }
+  nc::d_table_table(accTables, velTables, dspTables, r.table);
+}
+
+// The motor estimate on the mean-free magnet row m. False when it gives no
+// supply frequency: the estimator rejected the line, or the magnet rate is
+// not the one the estimator reads.
+bool motor_estimate(const zt410_packet &p, const array<double, 2> &m,
+                    zt410_results &r) {
+  if (p.fm == kEstimatorRate) {
+    double torque = 0.0;
+    nc::cal_param_ad_par(m, p.power, p.P2, p.Lm, p.config,
+                         nc::LowSupplyRule::reject_below_10_hz, &r.motor.FREAL,
+                         &r.Amp_Freal, &r.motor.F, &r.motor.SAD, &r.motor.SPEED,
+                         &torque, &r.weak_line, p.mains);
+  } else {
+    r.motor.FREAL = 0.0;
+  }
+  if (r.motor.FREAL != 0.0 && std::isfinite(r.motor.FREAL))
+    return true;
+  r.weak_line = 1.0;
+  r.motor = {0.0, 0.0, 0.0, 0.0};
+  return false;
+}
+
+void bearing_bands(const zt410_packet &p, const axis_signals *axes, double F,
+                   bearing_result &b) {
+  if (!is_usable(p.geometry))
+    return;
+  const bearing_geometry &g = p.geometry;
+  const std::string_view method = bearing_method_text(p.config);
+  nc::bearing_lines lines[3];
+  for (int k = 0; k < 3; ++k) {
+    lines[k] = p.model == zt410_model::lis344
+                   ? nc::vibro_rms_bpfio_lite(axes[k].acc, g.d, g.D, g.phi,
+                                              g.n, F)
+                   : nc::vibro_rms_bpfio(axes[k].a, p.fv, p.Lv, F, method,
+                                         g.d, g.D, g.phi, g.n);
+  }
+  combine_bearing_lines(lines, 3, b);
+}
+
+void measure(const zt410_packet &p, const array<double, 2> &m,
+             const axis_signals *axes, zt410_results &r) {
+  const double dt =
+      p.model == zt410_model::lis344 ? nc::kZt410_2SampleInterval : 1.0 / p.fv;
+  if (p.model == zt410_model::lis344) {
+    nc::cal_param_ad_error(m, p.Lm, 2.0 * p.P2, r.motor.FREAL, r.motor.SAD,
+                           r.side1, r.side2);
+  } else {
+    nc::cal_param_ad_error(m, 1.0 / p.fm, p.Lm, 2.0 * p.P2, r.motor.FREAL,
+                           r.motor.SAD, r.side1, r.side2);
+  }
+  if ((p.config & kOilWhirl) != 0) {
+    const double F[3] = {r.motor.F, r.motor.F, r.motor.F};
+    r.bearing.oil_whirl = oil_whirl(axes, F, 3, dt, p.Lv);
+  } else {
+    bearing_bands(p, axes, r.motor.F, r.bearing);
+  }
+  for (int k = 0; k < 3; ++k)
+    r.lines[k] =
+        rotor_lines_of(axes[k].vel, r.motor.F, dt, p.Lv, r.line_flags[k]);
+  for (int k = 0; k < 3; ++k) {
+    double refined = r.motor.F;
+    r.imbalance[k] =
+        to_mm(nc::find_rotor_freq_zt410(axes[k].vel, &refined, dt, p.Lv));
+  }
+}
+
+void evaluate(const zt410_packet &p, const axis_signals *axes,
+              zt410_results &r) {
+  array<double, 2> magnet = *p.magnet;
+  array<double, 2> m;
+  nc::dell_null_data(magnet, p.Lm, m);
+  if (!motor_estimate(p, m, r))
+    return;
+
+  double f[3];
+  double amplitudes[3];
+  double levels[3];
+  if (p.model == zt410_model::lis344) {
+    nc::search_rotor_frequency_vibro_Freal(r.motor.FREAL, axes[0].a, axes[1].a,
+                                           axes[2].a, p.Lv, p.P2, p.config, f,
+                                           amplitudes, levels, p.mains);
+  } else {
+    nc::search_rotor_frequency_vibro_Freal(r.motor.FREAL, axes[0].a, axes[1].a,
+                                           axes[2].a, p.fv, p.Lv, p.P2,
+                                           p.config, f, amplitudes, levels,
+                                           p.mains);
+  }
+  r.agreement = agree(combine_axes(f, p.config), p.P2, r.motor);
+  const double level = vibration_level(r.table);
+  const double gate = running_level_gate(p.level_gate, kZt410LevelGate);
+  r.below_running_level = below_gate(level, gate);
+  if (!passes_exits(level, gate, r.weak_line, r.agreement, r.motor))
+    return;
+  measure(p, m, axes, r);
+}
+
+void status(zt410_model model, const zt410_results &r, std::uint32_t *fault,
+            std::uint32_t *bits) {
+  const auto &L = r.line_flags;
+  const std::array<double, 12> diagnostics = {
+      r.agreement.axis_spread, r.agreement.motor_disagreement, r.weak_line,
+      L[0][0], L[0][1], L[0][2], L[1][0], L[1][1], L[1][2],
+      L[2][0], L[2][1], L[2][2]};
+  if (model != zt410_model::lis344) {
+    nc::status_vector_fun_all(diagnostics, fault, bits);
+  } else {
+    // The LIS344 axes also report their all-zero windows, ahead of the rest.
+    std::array<double, 15> flags = {r.zero_windows[0], r.zero_windows[1],
+                                    r.zero_windows[2]};
+    std::copy(diagnostics.begin(), diagnostics.end(), flags.begin() + 3);
+    nc::status_vector_fun_all(flags, fault, bits);
+  }
+  if (r.below_running_level)
+    *bits |= kBelowRunningLevel;
+}
+
+void write(const zt410_results &r, const zt410_outputs &out) {
+  *out.table = r.table;
+  *out.bearing = r.bearing;
+  *out.FREAL = r.motor.FREAL;
+  *out.Amp_Freal = r.Amp_Freal;
+  *out.SAD = r.motor.SAD;
+  *out.SPEED = r.motor.SPEED;
+  for (int k = 0; k < 3; ++k) {
+    *out.lines[k] = r.lines[k];
+    *out.imbalance[k] = r.imbalance[k];
+  }
+  for (int i = 0; i < 4; ++i) {
+    out.side_lines_1[i] = r.side1[i];
+    out.side_lines_2[i] = r.side2[i];
+  }
+  *out.FRM = r.motor.F;
+}
+
+} // namespace
+
+void evaluate_zt410(const zt410_packet &p, const zt410_outputs &out) {
+  zero_nan_samples(*p.magnet);
+  for (array<double, 2> *row : p.rows)
+    zero_nan_samples(*row);
+
+  zt410_results r;
+  set_nan(r.bearing);
+  for (rotor_lines &lines : r.lines)
+    set_nan(lines);
+  if (!axes_usable(p)) {
+    nan_table(p.model == zt410_model::lis344 ? nc::velocity_unit_cp1251
+                                             : nc::velocity_unit_ascii,
+              r.table);
+  } else {
+    axis_signals axes[3];
+    axis_statistics(p, axes, r);
+    if ((p.config & kStatisticsOnly) == 0 && magnet_usable(p))
+      evaluate(p, axes, r);
+  }
+  status(p.model, r, out.fault, out.bits);
+  write(r, out);
+}
+
+} // namespace vibro_common

@@ -1,0 +1,41 @@
+// The single-axis vibration module of the third sensor model.
+#pragma once
+
+#include <cstdint>
+
+#include "numeric/common.h"
+#include "numeric/vibration_parameters/output_table.h"
+#include "modules/vibro_common/records.h"
+
+namespace vibro_kw_870_2_pd_ns {
+
+namespace coder {
+using ::coder::array;
+using d_table = numeric::coder::d_table_1;
+}  // namespace coder
+
+// The bearing geometry in this module's field order.
+struct struct0_T {
+    double D;    // pitch diameter
+    double d;    // ball diameter
+    double n;    // rolling elements
+    double phi;  // contact angle, rad
+};
+using struct2_T = vibro_common::bearing_result;
+using struct3_T = vibro_common::rotor_lines;
+using struct4_T = vibro_common::axis_value;
+
+// Samples of the axis (1 x N, read only; micro-g) at fd Hz, p pole pairs,
+// the three velocity limits, the option word, the running-level gate in
+// mm/s (0: the built-in 0.6 mm/s) and the mains frequency supply_hz (60:
+// 60 Hz mains, any other value 50 Hz); the outputs after them.
+void vibro_kw870_2_pd(const coder::array<double, 2>& x, double N, double fd, double p, const struct0_T* bearing,
+                      const double* limits, std::uint32_t CONFIG, double level_gate, double supply_hz,
+                      coder::d_table* table, struct2_T* bearing_result, double* FRM, struct3_T* AFRM,
+                      struct4_T* IMBALANCE, std::uint32_t defect_status[20], std::uint32_t* module_fault,
+                      std::uint32_t* module_status_bits);
+
+void vibro_kw870_2_pd_initialize();
+void vibro_kw870_2_pd_terminate();
+
+}  // namespace vibro_kw_870_2_pd_ns

@@ -1,0 +1,32 @@
+// The two-axis vibration module of the ADS131-based second sensor model.
+#pragma once
+
+#include <cstdint>
+
+#include "numeric/common.h"
+#include "numeric/vibration_parameters/output_table.h"
+#include "modules/vibro_common/records.h"
+
+namespace vibro_zt430_2_pd_ns {
+
+using d_table = numeric::coder::d_table_2;
+using struct0_T = vibro_common::bearing_geometry;  // d, D, phi, n
+using struct1_T = vibro_common::xy_values;
+using struct3_T = vibro_common::bearing_result;
+using struct4_T = vibro_common::rotor_lines;
+
+// Raw 24-bit counts of X and Y (1 x N each, read only) at fd Hz, p pole
+// pairs, sensitivities g_del in mV/g, the three velocity limits, the option
+// word, the running-level gate in mm/s (0: the built-in 0.6 mm/s) and the
+// mains frequency supply_hz (60: 60 Hz mains, any other value 50 Hz); the
+// outputs after them.
+void vibro_zt430_2_pd(const coder::array<double, 2>& x, const coder::array<double, 2>& y, double N, double fd, double p,
+                      const struct0_T* bearing, const struct1_T* g_del, const double* limits, std::uint32_t CONFIG,
+                      double level_gate, double supply_hz, d_table* table, struct3_T* bearing_result, double* FRM,
+                      struct4_T* AFRM_X, struct4_T* AFRM_Y, struct1_T* IMBALANCE, std::uint32_t defect_status[20],
+                      std::uint32_t* module_fault, std::uint32_t* module_status_bits);
+
+void vibro_zt430_2_pd_initialize();
+void vibro_zt430_2_pd_terminate();
+
+}  // namespace vibro_zt430_2_pd_ns

@@ -1,0 +1,34 @@
+// The three-axis vibration module of the IIS3DWB-based second sensor model.
+#pragma once
+
+#include <cstdint>
+
+#include "numeric/common.h"
+#include "numeric/vibration_parameters/output_table.h"
+#include "modules/vibro_common/records.h"
+
+namespace vibro_zt430_3_pd_ns {
+
+using d_table = numeric::coder::d_table_3;
+using struct0_T = vibro_common::bearing_geometry;  // d, D, phi, n
+using struct2_T = vibro_common::bearing_result;
+using struct3_T = vibro_common::rotor_lines;
+using struct4_T = vibro_common::xyz_values;
+
+// Raw 16-bit counts of X, Y, Z (1 x N each, read only) at fd Hz, p pole
+// pairs, the accelerometer's full scale FS in g, the three velocity limits,
+// the option word, the running-level gate in mm/s (0: the built-in
+// 0.6 mm/s) and the mains frequency supply_hz (60: 60 Hz mains, any other
+// value 50 Hz); the outputs after them. This sensor has no zero-run check:
+// module_fault is always 0.
+void vibro_zt430_3_pd(const coder::array<double, 2>& x, const coder::array<double, 2>& y,
+                      const coder::array<double, 2>& z, double N, double fd, double p, const struct0_T* bearing,
+                      double FS, const double* limits, std::uint32_t CONFIG, double level_gate, double supply_hz,
+                      d_table* table, struct2_T* bearing_result, double* FRM, struct3_T* AFRM_X, struct3_T* AFRM_Y,
+                      struct3_T* AFRM_Z, struct4_T* IMBALANCE, std::uint32_t defect_status[20],
+                      std::uint32_t* module_fault, std::uint32_t* module_status_bits);
+
+void vibro_zt430_3_pd_initialize();
+void vibro_zt430_3_pd_terminate();
+
+}  // namespace vibro_zt430_3_pd_ns

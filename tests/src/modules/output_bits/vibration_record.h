@@ -1,0 +1,58 @@
+// The vibration record of the output-bit cases (rotor, harmonic and
+// bearing lines of known size under seeded noise) and the output fields
+// every vibration entry shares.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/modules/output_bits/entry_bits.h"
+#include "src/modules/output_bits/noise.h"
+#include "src/modules/vibro_common/table_values.h"
+#include "src/modules/vibro_common/vibration_signals.h"
+#include "modules/vibro_common/records.h"
+
+namespace output_bits {
+
+// n samples at fs of an axis with its rotor line f of 0.1 g, the 2x and 3x
+// lines of 5 and 2 mm/s, the outer-ring line of the tests' default
+// geometry (n 8, d 10, D 50, phi 0: 3.2 f) of 0.05 g, a 600 Hz carrier
+// modulated at 3.2 f, and Gaussian noise of 0.005 g from the seed; all
+// times level.
+inline std::vector<double> axis_record(double fs, int n, double f, double level, std::uint64_t seed) {
+    using vibro_test::acceleration_for;
+    const double bpfo = 3.2 * f;
+    const auto a = vibro_test::acceleration(fs, n,
+                                            {{f, 0.1 * level},
+                                             {2 * f, level * acceleration_for(5, 2 * f, fs)},
+                                             {3 * f, level * acceleration_for(2, 3 * f, fs)},
+                                             {bpfo, 0.05 * level}},
+                                            {{600, 0.05 * level, 0.5, bpfo}});
+    return noise(seed).added_to(a, 0.005 * level);
+}
+
+inline const char* const kAxisNames[] = {"X", "Y", "Z"};
+
+// The table's statistics (by table_values) as one field per axis and
+// sub-table.
+inline void add_table(const std::vector<double>& statistics, int axes, case_bits& out) {
+    for (int k = 0; k < axes; ++k) {
+        const std::string axis = kAxisNames[k];
+        const double* t = statistics.data() + k * vibro_test::kTableValuesPerAxis;
+        out.add("table." + axis + ".acc", {t, 9});
+        out.add("table." + axis + ".vel", {t + 9, 10});
+        out.add("table." + axis + ".dsp", {t + 19, 5});
+    }
+}
+
+inline void add_bearing(const vibro_common::bearing_result& b, case_bits& out) {
+    out.add("bearing", std::vector<double>{b.outer_ring, b.inner_ring, b.ftf, b.bsf, b.oil_whirl});
+}
+
+// The rotor lines of one axis (0 X, 1 Y, 2 Z).
+inline void add_lines(int axis, const vibro_common::rotor_lines& l, case_bits& out) {
+    out.add(std::string("AFRM_") + kAxisNames[axis], std::vector<double>{l.first, l.second, l.third});
+}
+
+}  // namespace output_bits

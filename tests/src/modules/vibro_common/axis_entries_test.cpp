@@ -1,0 +1,186 @@
+// The zt430 and kw870 entries on records whose every line is known: rotor
+// frequency, rotor lines by the closed form of the trapezoid integration,
+// bearing and oil-whirl lines, defect codes and status words.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "src/modules/vibro_common/axis_entries.h"
+
+namespace vibro_test {
+namespace {
+
+constexpr double kFd = 4096;
+constexpr int kN = 8192;
+
+// X: 25 Hz of 0.1 g, Y and Z 0.15 g; on each axis 2x of 5 mm/s, 3x of
+// 2 mm/s and the outer-ring line (n 8, d 10, D 50, phi 0: 80 Hz) of 0.05 g.
+std::vector<std::vector<double>> rotor_packet() {
+    const double rotor[3] = {0.1, 0.15, 0.15};
+    std::vector<std::vector<double>> g;
+    for (double r : rotor) {
+        g.push_back(acceleration(kFd, kN,
+                                 {{25, r}, {50, acceleration_for(5, 50, kFd)}, {75, acceleration_for(2, 75, kFd)},
+                                  {80, 0.05}}));
+    }
+    return g;
+}
+
+// Oil whirl at 11 Hz of 1, 1 and 3 mm/s beside a 25 Hz line of 0.02 g. (A
+// strong 1x line 14 Hz away tilts the 0.01 Hz band of a 2 s record through
+// its side lobes and through the trend fits of the integration: with the
+// lines of rotor_packet() the band maximum comes out 2-3 % high.)
+std::vector<std::vector<double>> oil_packet() {
+    const double whirl[3] = {1, 1, 3};
+    std::vector<std::vector<double>> g;
+    for (double w : whirl) g.push_back(acceleration(kFd, kN, {{25, 0.02}, {11, acceleration_for(w, 11, kFd)}}));
+    return g;
+}
+
+class AxisEntries : public ::testing::TestWithParam<entry> {};
+
+TEST_P(AxisEntries, MeasuresRotorLinesBearingLineAndDefects) {
+    const entry e = GetParam();
+    const axis_outcome o = run(e, call_of(e, rotor_packet(), kFd));
+    const int axes = axes_of(e);
+    EXPECT_NEAR(o.frm, 25.0, 1e-9);
+    for (int k = 0; k < axes; ++k) {
+        const double expected = velocity_of(k == 0 ? 0.1 : 0.15, 25, kFd);
+        EXPECT_NEAR(o.lines[k].first, expected, 0.005 * expected) << k;
+        EXPECT_NEAR(o.lines[k].second, 5, 0.025) << k;
+        EXPECT_NEAR(o.lines[k].third, 2, 0.01) << k;
+        EXPECT_EQ(o.imbalance[k], o.lines[k].first) << k;
+    }
+    const double outer = std::sqrt(double(axes)) * kN * 0.05;
+    EXPECT_NEAR(o.bearing.outer_ring, outer, 0.01 * outer);
+    EXPECT_TRUE(std::isnan(o.bearing.oil_whirl));
+    if (axes == 1) {
+        EXPECT_EQ(o.defects[0], 3u);
+        EXPECT_EQ(o.defects[10], 2u);
+        EXPECT_EQ(o.defects[1], 0u);
+    } else {
+        EXPECT_EQ(o.defects[0], 1u);
+        EXPECT_EQ(o.defects[1], 3u);
+        EXPECT_EQ(o.defects[10], 1u);
+        EXPECT_EQ(o.defects[11], 2u);
+        EXPECT_EQ(o.defects[2], 0u);
+    }
+    EXPECT_EQ(o.bits, 0u);
+    EXPECT_EQ(o.fault, 0u);
+}
+
+TEST_P(AxisEntries, OilWhirlReplacesTheBearingLines) {
+    const entry e = GetParam();
+    const axis_outcome o = run(e, call_of(e, oil_packet(), kFd, 0x10));
+    EXPECT_NEAR(o.frm, 25.0, 1e-9);
+    // X and Y only: Z's 3 mm/s takes no part.
+    const double expected = axes_of(e) == 1 ? 1.0 : std::sqrt(2.0);
+    EXPECT_NEAR(o.bearing.oil_whirl, expected, 0.01 * expected);
+    EXPECT_TRUE(std::isnan(o.bearing.outer_ring));
+    EXPECT_TRUE(std::isnan(o.bearing.inner_ring));
+    EXPECT_TRUE(std::isnan(o.bearing.ftf));
+    EXPECT_TRUE(std::isnan(o.bearing.bsf));
+}
+
+// The statistics-only bit wins over every other bit.
+TEST_P(AxisEntries, StatisticsOnlyFillsTheTableAlone) {
+    const entry e = GetParam();
+    for (std::uint32_t config : {0x80000000u, 0x80000010u}) {
+        const axis_outcome o = run(e, call_of(e, rotor_packet(), kFd, config));
+        for (double v : o.velocity_band) EXPECT_GT(v, 1.0);
+        EXPECT_TRUE(std::isnan(o.frm));
+        for (double v : {o.bearing.outer_ring, o.bearing.inner_ring, o.bearing.ftf, o.bearing.bsf,
+                         o.bearing.oil_whirl}) {
+            EXPECT_TRUE(std::isnan(v));
+        }
+        for (const auto& l : o.lines) EXPECT_TRUE(std::isnan(l.first) && std::isnan(l.second) && std::isnan(l.third));
+        for (double v : o.imbalance) EXPECT_TRUE(std::isnan(v));
+        for (std::uint32_t w : o.defects) EXPECT_EQ(w, 0u);
+        EXPECT_EQ(o.bits, 0u);
+    }
+}
+
+// Inputs that cannot be evaluated: the statistics-only outputs, the table's
+// statistics NaN, and nothing read past a row.
+TEST_P(AxisEntries, RejectsUnusableInputs) {
+    const entry e = GetParam();
+    const auto g = rotor_packet();
+    struct Case {
+        const char* what;
+        double N;
+        double fd;
+        double scale;
+    };
+    const Case cases[] = {
+        {"N above the rows", kN + 1, kFd, 0},  {"N below the rows", kN - 1, kFd, 0},
+        {"N not whole", kN - 0.5, kFd, 0},     {"N NaN", NAN, kFd, 0},
+        {"fd 0", kN, 0, 0},                    {"fd negative", kN, -kFd, 0},
+        {"fd infinite", kN, INFINITY, 0},      {"sensitivity NaN", kN, kFd, NAN},
+    };
+    for (const Case& c : cases) {
+        axis_call call = call_of(e, g, c.fd);
+        call.N = c.N;
+        call.scale = c.scale;
+        const bool kw = e == entry::kw870_4 || e == entry::kw870_2;
+        if (std::isnan(c.scale) && kw) continue;  // the kw870 entries take no sensitivity
+        const axis_outcome o = run(e, call);
+        for (double v : o.statistics) EXPECT_TRUE(std::isnan(v)) << c.what;
+        EXPECT_TRUE(std::isnan(o.frm)) << c.what;
+        EXPECT_TRUE(std::isnan(o.bearing.outer_ring)) << c.what;
+        EXPECT_EQ(o.bits, 0u) << c.what;
+        EXPECT_EQ(o.fault, 0u) << c.what;
+        for (std::uint32_t w : o.defects) EXPECT_EQ(w, 0u) << c.what;
+    }
+}
+
+// Pole pairs the search does not serve: every axis gives 0 and agrees;
+// the lines are measured around 0 Hz but no rotor code fires there.
+TEST_P(AxisEntries, UnservedPolePairsMeasureAroundZero) {
+    const entry e = GetParam();
+    axis_call call = call_of(e, rotor_packet(), kFd);
+    call.p = 0;
+    const axis_outcome o = run(e, call);
+    EXPECT_EQ(o.frm, 0.0);
+    EXPECT_FALSE(std::isnan(o.lines[0].first));
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(o.defects[i] == 0u || o.defects[i] == 5u) << o.defects[i];
+    }
+}
+
+// A geometry of zeros (no bearing found) leaves the bearing lines NaN.
+TEST_P(AxisEntries, ZeroGeometryMeasuresNoBearing) {
+    const entry e = GetParam();
+    axis_call call = call_of(e, rotor_packet(), kFd);
+    call.geometry = {0, 0, 0, 0};
+    const axis_outcome o = run(e, call);
+    EXPECT_NEAR(o.frm, 25.0, 1e-9);
+    EXPECT_TRUE(std::isnan(o.bearing.outer_ring));
+    EXPECT_TRUE(std::isnan(o.bearing.inner_ring));
+    EXPECT_TRUE(std::isnan(o.bearing.ftf));
+    EXPECT_TRUE(std::isnan(o.bearing.bsf));
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, AxisEntries,
+                         ::testing::Values(entry::zt430_4, entry::zt430_3, entry::zt430_2, entry::kw870_4,
+                                           entry::zt430_2_single, entry::kw870_2),
+                         [](const ::testing::TestParamInfo<entry>& info) { return name_of(info.param); });
+
+// Eight raw counts of 16,777,215 from sample 2 on X: 0 mV to the single-axis
+// conversion (offset 16,777,215), a zero run; -1200/8388608 mV to the
+// multi-axis one (offset 16,777,216), no run.
+TEST(AxisEntriesConversion, TopCountIsZeroOnlyInTheSingleAxisEntry) {
+    const struct {
+        entry e;
+        std::uint32_t sensor_bits;
+    } cases[] = {{entry::zt430_2_single, 0x1u}, {entry::zt430_4, 0u}};
+    for (const auto& k : cases) {
+        axis_call c = call_of(k.e, rotor_packet(), kFd);
+        for (int i = 1; i <= 8; ++i) c.raw[0][i] = 16777215.0;
+        const axis_outcome o = run(k.e, c);
+        EXPECT_EQ(o.bits & 0x7u, k.sensor_bits) << name_of(k.e);
+        EXPECT_EQ(o.fault, k.sensor_bits != 0 ? 1u : 0u) << name_of(k.e);
+    }
+}
+
+}  // namespace
+}  // namespace vibro_test
