@@ -1,6 +1,10 @@
 // The main loop's reports: each packet counted once by its module type and
-// the way it ended, its time observed, and the progress with the lag.
+// the way it ended, its time observed, and the progress with the lag; all
+// of it once the packet's unit of work has committed.
+#include <cmath>
 #include <string>
+
+#include "storage/fault_hook.h"
 
 #include "loop_fixture.h"
 #include "support/metrics_scrape.h"
@@ -56,4 +60,62 @@ TEST_F(MainLoopMetrics, EachPacketIsCountedByItsModuleTypeAndOutcome)
     };
     for (const Expected& e : expected)
         EXPECT_EQ(sample(text, e.series), e.value) << e.series << "\n" << text;
+}
+
+// A connection lost at any statement of the loop (the storage's fault hook
+// ends its own session right after the k-th; the first three are its
+// scratch table and the supervisor's reading) rolls the packet in progress
+// back; it is processed again after the reconnect and counted once, with
+// its time, its notification ("8": its module was held as lost) and the
+// progress it committed. Past the run's last statement nothing is lost.
+// One metrics object serves every run (starting a web server per run would
+// take seconds), so each run is judged by what its counters grew by.
+TEST_F(MainLoopMetrics, APacketRolledBackAndProcessedAgainCountsOnce)
+{
+    plant.db.exec("INSERT INTO list_of_messages (code, visible) VALUES ('8', true)");
+    const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
+    for (int k = 4;; ++k) {
+        SCOPED_TRACE("session ended after statement " + std::to_string(k));
+        plant.db.exec("TRUNCATE param_info, math_history, result_base, notification; "
+                      "UPDATE module SET connection_status = 1; UPDATE vsk_calculation SET last_calculated = NULL");
+        plant.telemetry(1, 0.5);
+        WorkPostgreSQL faulty("", plant.db.name(), "", "", &log, kPause,
+                              storage::FaultHook(storage::FaultHook::Action::disconnect, k));
+        faulty.setMetrics(metrics);
+        Calculation own_instance(&faulty, 1);
+        ModuleWork own_supervisor(&faulty, &log);
+        own_supervisor.moduleState[ServicePlant::kSource] = 1;
+        const auto log_before = errorLog().size();
+        const std::string before = scrape_metrics(metrics);
+        MainLoop(PacketServices{&faulty, &log, &cache, &own_instance, &own_supervisor, &metrics}, options(2), 1, 0)
+            .run();
+        const bool lost = errorLog().find("  error: broken_connection\n", log_before) != std::string::npos;
+
+        ASSERT_EQ(plant.count("SELECT count(*) FROM notification WHERE message_code = '8'"), 1);
+        const std::string after = scrape_metrics(metrics);
+        // A series not yet in the text has counted nothing.
+        const auto grown = [&](const std::string& series) {
+            const double earlier = sample(before, series);
+            return sample(after, series) - (std::isnan(earlier) ? 0 : earlier);
+        };
+        struct Expected {
+            std::string series;
+            double growth;
+        };
+        const Expected expected[] = {
+            {packets_series("9", "stored"), 1},
+            {duration_count_series("9"), 1},
+            {"calc_service_notifications_total{code=\"8\"}", 1},
+            {"calc_service_database_reconnects_total", lost ? 1.0 : 0.0},
+            {"calc_service_statement_errors_total", 0},
+        };
+        for (const Expected& e : expected)
+            EXPECT_EQ(grown(e.series), e.growth) << e.series << "\n" << after;
+        EXPECT_EQ(sample(after, "calc_service_last_finished_packet_id"), 1);
+        EXPECT_EQ(sample(after, "calc_service_lag_packets"), 0);
+        if (!lost) {
+            EXPECT_GT(k, 20);
+            break;
+        }
+    }
 }
