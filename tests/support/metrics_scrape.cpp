@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -50,6 +51,12 @@ double sample(const std::string& scrape, const std::string& series)
         at = end + 1;
     }
     return std::numeric_limits<double>::quiet_NaN();
+}
+
+double growth(const std::string& before, const std::string& after, const std::string& series)
+{
+    const double earlier = sample(before, series);
+    return sample(after, series) - (std::isnan(earlier) ? 0 : earlier);
 }
 
 std::string packets_series(const std::string& module_type, const std::string& outcome, const std::string& thread)

@@ -17,6 +17,9 @@ std::string scrape_metrics(const ServiceMetrics& metrics);
 // calc_service_packets_total{module_type="6",outcome="stored",thread="main"};
 // NaN when the text holds no such series.
 double sample(const std::string& scrape, const std::string& series);
+// What a counter grew by from the scrape `before` to the scrape `after`; one
+// not yet in `before` counts from 0.
+double growth(const std::string& before, const std::string& after, const std::string& series);
 
 // The series of the packets of a thread ("main" or "recalculation"),
 // module type and outcome, and that of their processing time's count.

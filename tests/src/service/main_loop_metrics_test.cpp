@@ -1,7 +1,6 @@
 // The main loop's reports: each packet counted once by its module type and
 // the way it ended, its time observed, and the progress with the lag; all
 // of it once the packet's unit of work has committed.
-#include <cmath>
 #include <string>
 
 #include "storage/fault_hook.h"
@@ -93,11 +92,6 @@ TEST_F(MainLoopMetrics, APacketRolledBackAndProcessedAgainCountsOnce)
 
         ASSERT_EQ(plant.count("SELECT count(*) FROM notification WHERE message_code = '8'"), 1);
         const std::string after = scrape_metrics(metrics);
-        // A series not yet in the text has counted nothing.
-        const auto grown = [&](const std::string& series) {
-            const double earlier = sample(before, series);
-            return sample(after, series) - (std::isnan(earlier) ? 0 : earlier);
-        };
         struct Expected {
             std::string series;
             double growth;
@@ -110,7 +104,7 @@ TEST_F(MainLoopMetrics, APacketRolledBackAndProcessedAgainCountsOnce)
             {"calc_service_statement_errors_total", 0},
         };
         for (const Expected& e : expected)
-            EXPECT_EQ(grown(e.series), e.growth) << e.series << "\n" << after;
+            EXPECT_EQ(growth(before, after, e.series), e.growth) << e.series << "\n" << after;
         EXPECT_EQ(sample(after, "calc_service_last_finished_packet_id"), 1);
         EXPECT_EQ(sample(after, "calc_service_lag_packets"), 0);
         if (!lost) {
