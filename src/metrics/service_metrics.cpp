@@ -112,13 +112,13 @@ struct ServiceMetrics::Series {
 
     std::shared_ptr<prometheus::Registry> registry = std::make_shared<prometheus::Registry>();
     Family<Counter>& packets = counters(*registry, "calc_service_packets_total",
-                                        "Packets done with, by thread, module type and outcome");
+                                        "Packets done with and committed, by thread, module type and outcome");
     Family<Histogram>& durations = prometheus::BuildHistogram()
                                        .Name("calc_service_packet_duration_seconds")
                                        .Help("Processing time of a packet, by thread and module type")
                                        .Register(*registry);
     Gauge& last_finished = gauges(*registry, "calc_service_last_finished_packet_id",
-                                  "Id of the last packet the main loop finished")
+                                  "Id of the last packet the main loop finished, as committed in its progress")
                                .Add({});
     Gauge& lag = gauges(*registry, "calc_service_lag_packets",
                         "Highest packet id minus the last finished one, 0 when caught up")
@@ -129,7 +129,7 @@ struct ServiceMetrics::Series {
     Counter& statement_errors =
         counters(*registry, "calc_service_statement_errors_total", "Statements the database refused").Add({});
     Family<Counter>& notifications =
-        counters(*registry, "calc_service_notifications_total", "Notifications written, by code");
+        counters(*registry, "calc_service_notifications_total", "Notifications written and committed, by code");
     Counter& recalculations_started =
         counters(*registry, "calc_service_recalculations_started_total", "Recalculation requests a worker took")
             .Add({});

@@ -44,16 +44,17 @@ public:
     // "HOST:PORT" it listens on, with the port it took; empty when disabled.
     std::string listening() const;
 
-    // A packet is done with (an outcome of none counts nothing).
+    // A packet is done with and what it wrote has committed (an outcome of
+    // none counts nothing).
     void packet_finished(PacketThread thread, const PacketEnd& end, double seconds) const;
-    // The main loop has finished every packet up to `id`; `highest` is the
-    // highest packet id it has read.
+    // The main loop has committed `id` as its progress (every packet up to
+    // it is done with); `highest` is the highest packet id it has read.
     void last_finished(int32_t id, int32_t highest) const;
     // A lost database connection was opened again.
     void reconnected() const;
     // The database refused a statement.
     void statement_failed() const;
-    // A notification was written.
+    // A notification was written and has committed.
     void notification_raised(const std::string& code) const;
     // A worker took a recalculation request / finished one.
     void recalculation_started() const;

@@ -191,6 +191,7 @@ private:
     int work_depth = 0;            // open units of work, joined ones counted
     bool work_changed = false;     // the unit may have changed data
     bool work_spoilt = false;      // a failed statement could not be undone
-    std::vector<std::string> work_notifications;  // codes the unit inserted, kept only with metrics on
+    // Codes of the notifications the unit inserted, kept only with metrics on.
+    std::vector<std::string> work_notifications;
     const ServiceMetrics* metrics = &ServiceMetrics::disabled();
 };
