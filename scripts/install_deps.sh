@@ -7,8 +7,8 @@
 # package lists, which apt does not let wait for its own lock, is tried
 # again while that lock is held.
 set -euo pipefail
-PACKAGES="g++ cmake make pkg-config libpqxx-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-          postgresql postgresql-client python3 python3-matplotlib python3-psycopg2"
+PACKAGES="g++ cmake make pkg-config libpqxx-dev nlohmann-json3-dev prometheus-cpp-dev libgtest-dev libgmock-dev
+          libbenchmark-dev postgresql postgresql-client systemd python3 python3-matplotlib python3-psycopg2"
 LOCK_WAIT=${LOCK_WAIT:-600}
 
 missing=""
