@@ -11,6 +11,7 @@ cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 DEMO="$ROOT/.demo"
 PORT=${DEMO_PORT:-54329}
+METRICS=127.0.0.1:${DEMO_METRICS_PORT:-9101}
 DB=calc_demo
 
 PG_BIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1 || true)
@@ -48,9 +49,10 @@ psql -q -v ON_ERROR_STOP=1 -d "$DB" -f db/demo_plant.sql >/dev/null
 LAST=$(psql -At -d "$DB" -c "SELECT max(id) FROM param_info")
 
 echo "== running the service over packets 1 to $LAST (its output goes to .demo/service.out)"
+echo "   its metrics while it runs: curl -s http://$METRICS/metrics"
 STARTED=$SECONDS
 if ! (cd "$DEMO" && "$ROOT/build/calc-service" -host "$PGHOST" -name "$DB" -user "$OWNER" \
-        -s 1 -stop $((LAST + 1)) -p >"$DEMO/service.out" 2>&1); then
+        -s 1 -stop $((LAST + 1)) -p -metrics "$METRICS" >"$DEMO/service.out" 2>&1); then
   echo "the service failed; the end of its output:" >&2
   tail -n 20 "$DEMO/service.out" >&2
   exit 1
