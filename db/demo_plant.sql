@@ -1,11 +1,14 @@
 -- A small demo plant, loaded on top of db/schema.sql by scripts/run_demo.sh.
 --
--- Organization 'demo' with one hall and one gateway. Three wireless modules
--- watch the pump "Demo pump" through three control points:
+-- Organization 'demo' with one hall and one gateway. Six wireless modules
+-- watch two machines. The pump "Demo pump", through five control points:
 --   source 5001, vibration module (type 6) on the drive end (channel 701)
 --   source 5002, temperature module (type 8) on the non-drive end (channel 702)
 --   source 5003, pressure module (type 2) on the discharge (channel 703)
 --   source 5004, zt410 vibration module (type 10) on the motor (channel 704)
+--   source 5005, electrical module (type 3) on the motor feeder (channel 705)
+-- The fan "Demo fan", through one:
+--   source 5006, vibration module (type 6) on the fan bearing (channel 706)
 -- The first two have sent telemetry packets over the last hours; the values
 -- are shown by the visualizations of packet type 2 (TEMP, RSSI,
 -- RESET_COUNT, U_BATTERY), each with its result partition. The temperature
@@ -17,7 +20,8 @@
 -- of the two-pole-pair motor at 25 Hz, 0.4 g on X and 0.2 g on Y. The zt410
 -- module has sent one vibration record of its motor (two pole pairs, 2 %
 -- slip), whose supply frequency, rotor frequency, speed and imbalance are
--- shown.
+-- shown. The electrical module and the fan's module are described with
+-- their packets below.
 -- Receipt times are relative to now, so the packets pass the service's
 -- plausibility check on the time whenever the demo is loaded.
 
@@ -191,6 +195,121 @@ CROSS JOIN LATERAL (SELECT CASE r.form
            ELSE 5000 + r.g * 32768 / 2 * sin(2 * pi() * 24.5 * k / 4000.0) END AS v) AS c
 CROSS JOIN LATERAL (SELECT lpad(to_hex(round(c.v)::integer & 65535), 4, '0') AS h) AS x
 GROUP BY r.form, r.axis, r.settings;
+
+-- The fan: a second machine of the hall, whose impeller gathers dirt, so
+-- that its imbalance grows. Its vibration module (source 5006, type 6,
+-- channel 706 at control point 21) has sent a short record every day for
+-- three weeks (packets 400 to 420, the newest three hours ago): 1024
+-- samples at 4000 Hz on X and Y of the rotor line at 24.5 Hz (the
+-- 2-pole-pair fan motor at 1470 rpm), whose velocity on X rises from 1.6
+-- mm/s towards its alarm level (orange threshold) of 7.1 mm/s, faster and
+-- faster, with some scatter; Y carries 55 % of it. Six values of the record
+-- are trended (the trend evaluation needs at least six), the velocity on X
+-- with a remaining-life forecast over the fan's horizon of 30 days: once
+-- the forecast reaches the alarm level it raises notification 3001 with
+-- its recommendation.
+INSERT INTO aggregate (id, node_id, name, type_aggregate_id, type_equipment_id, status_type, rul_days, trend_start)
+    VALUES (2, 1, 'Demo fan', 1, 1, 1, 30, NULL);
+INSERT INTO control_point (id, aggregate_id, name, significance_coefficient) VALUES (21, 2, 'Fan bearing', 1.0);
+INSERT INTO module (id, source, type_module, revision, gateway_id, broadcasting_period, config, multichannel)
+    VALUES (6, 5006, 6, 1, 1, 480, '0x0', false);
+INSERT INTO motor (id, power, speed, i, u, p2, class_vibro) VALUES (2, 15, 1470, 28, 380, 2, 1);
+INSERT INTO control_point_motor (control_point_id, motor_id) VALUES (21, 2);
+INSERT INTO control_point_bearing (control_point_id, bearing_id) VALUES (21, 1);
+INSERT INTO channel (id, source, raw_param, axis_order) VALUES (706, 5006, '', 'xyz');
+INSERT INTO channel_contol_point (channel_id, control_point_id, active) VALUES (706, 21, true);
+INSERT INTO observed_param (name, type_corridor) VALUES
+    ('VEL_RMS_CF_1_X', 1), ('VEL_RMS_CF_1_Y', 1), ('ACC_RMS_CF_1_Y', 1), ('DSP_PEAK2PEAK_X', 1), ('DSP_PEAK2PEAK_Y', 1);
+INSERT INTO visualization (id, source, type_param, channel_id, control_point_id, name_param,
+                           green, yellow, orange, kz, active, middle, trend, rul_active, message_settings) VALUES
+    (601, 5006, 1, 706, 21, 'FRM',             30,  40,   50,  1, true, false, false, false, NULL),
+    (602, 5006, 1, 706, 21, 'VEL_RMS_CF_1_X',  2.8, 4.5,  7.1, 1, true, false, true,  true,
+     '{"rulActive": [{"codeMessage": "3001", "recommendations": [1]}]}'),
+    (603, 5006, 1, 706, 21, 'VEL_RMS_CF_1_Y',  2.8, 4.5,  7.1, 1, true, false, true,  false, NULL),
+    (604, 5006, 1, 706, 21, 'ACC_RMS_CF_1_X',  1,   2,    4,   1, true, false, true,  false, NULL),
+    (605, 5006, 1, 706, 21, 'ACC_RMS_CF_1_Y',  1,   2,    4,   1, true, false, true,  false, NULL),
+    (606, 5006, 1, 706, 21, 'DSP_PEAK2PEAK_X', 50,  80,   130, 1, true, false, true,  false, NULL),
+    (607, 5006, 1, 706, 21, 'DSP_PEAK2PEAK_Y', 50,  80,   130, 1, true, false, true,  false, NULL);
+SELECT create_result_partition(id) FROM visualization WHERE id BETWEEN 601 AND 607 ORDER BY id;
+INSERT INTO list_of_messages (code, visible, description)
+    VALUES ('3001', true, 'remaining life: the forecast reaches the alarm level');
+INSERT INTO recommendation (id, message_code, type_message_id, enabled, description)
+    VALUES (1, '3001', 6, true, 'clean and balance the impeller before the forecast date');
+
+-- Velocity RMS on X of packet n (0 the oldest, 20 the newest) in mm/s: a
+-- quadratic rise and a deterministic scatter of up to 0.25 mm/s. The axis
+-- rows take the acceleration peak of that velocity at 24.5 Hz, 24-bit
+-- counts as in packet 300.
+INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, tu_error, param_settings, module_config, kind)
+SELECT 400 + n, 5006, 6, 1, date_trunc('second', localtimestamp) - interval '3 hours' - (20 - n) * interval '1 day',
+       '', '', '', 0
+FROM generate_series(0, 20) AS n;
+INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data, settings)
+SELECT 400 + n, 2, 4, axis.letter,
+       decode(string_agg(substr(h, 5, 2) || substr(h, 3, 2) || substr(h, 1, 2), '' ORDER BY k), 'hex'),
+       ''
+FROM generate_series(0, 20) AS n
+CROSS JOIN LATERAL (SELECT 1.6 + 2.7 * (n / 20.0) ^ 2
+                           + 0.5 * (mod(abs(sin(n * 12.9898) * 43758.5453)::numeric, 1) - 0.5) AS v) AS level
+CROSS JOIN (VALUES ('x', 1.0), ('y', 0.55)) AS axis(letter, share)
+CROSS JOIN generate_series(0, 1023) AS k
+CROSS JOIN LATERAL (SELECT axis.share * level.v * sqrt(2) * 2 * pi() * 24.5 / 9806.65 AS g) AS peak
+CROSS JOIN LATERAL (SELECT peak.g * sin(2 * pi() * 24.5 * k / 4000) AS a) AS sample
+CROSS JOIN LATERAL (SELECT lpad(to_hex(((round((sample.a * 100 + 7) * 8388608 / 1200)::bigint
+                              % 16777216) + 16777216) % 16777216), 6, '0') AS h) AS c
+GROUP BY n, axis.letter;
+
+-- The motor feeder of the pump: an electrical module (source 5005, type 3,
+-- channel 705 at control point 15) measures the phase voltages and
+-- currents of the 55 kW motor, four-wire, and its power with three
+-- wattmeters (option word 0x10001). Packet 500 of five minutes ago is a
+-- full record (packet type 21): one second at 10,000 Hz of 50 Hz phase
+-- voltages of 231, 229 and 230 V with 4 % third and 3 % fifth harmonic, and
+-- currents of 86, 84 and 85 A lagging 25 degrees with 2 % fifth harmonic
+-- (the fundamentals' RMS values), as signed
+-- 32-bit converter counts on an offset of 500 counts. Each row's settings
+-- give amplifier code rk 1, range code rn 0 and factor ku 1: one count is
+-- 0.0049417429956896556 / 1.05453125 V or A.
+INSERT INTO control_point (id, aggregate_id, name, significance_coefficient) VALUES (15, 1, 'Motor feeder', 1.0);
+INSERT INTO module (id, source, type_module, revision, gateway_id, broadcasting_period, config, multichannel)
+    VALUES (5, 5005, 3, 1, 1, 60, '0x10001', false);
+INSERT INTO control_point_motor (control_point_id, motor_id) VALUES (15, 1);
+INSERT INTO control_point_bearing (control_point_id, bearing_id) VALUES (15, 1);
+INSERT INTO channel (id, source, raw_param, axis_order) VALUES (705, 5005, '', '');
+INSERT INTO channel_contol_point (channel_id, control_point_id, active) VALUES (705, 15, true);
+INSERT INTO observed_param (name, type_corridor) VALUES
+    ('U_A', 1), ('U_B', 1), ('U_C', 1), ('U_AB', 1), ('THD_U_A', 1),
+    ('I_A', 1), ('I_B', 1), ('I_C', 1), ('THD_I_A', 1), ('P', 1);
+INSERT INTO visualization (id, source, type_param, channel_id, control_point_id, name_param,
+                           green, yellow, orange, kz, active, middle, trend) VALUES
+    (501, 5005, 1, 705, 15, 'U_A',     240, 250, 260, 1, true, false, false),
+    (502, 5005, 1, 705, 15, 'U_B',     240, 250, 260, 1, true, false, false),
+    (503, 5005, 1, 705, 15, 'U_C',     240, 250, 260, 1, true, false, false),
+    (504, 5005, 1, 705, 15, 'U_AB',    415, 430, 450, 1, true, false, false),
+    (505, 5005, 1, 705, 15, 'THD_U_A', 4,   8,   12,  1, true, false, false),
+    (506, 5005, 1, 705, 15, 'I_A',     100, 110, 120, 1, true, false, false),
+    (507, 5005, 1, 705, 15, 'I_B',     100, 110, 120, 1, true, false, false),
+    (508, 5005, 1, 705, 15, 'I_C',     100, 110, 120, 1, true, false, false),
+    (509, 5005, 1, 705, 15, 'THD_I_A', 4,   8,   12,  1, true, false, false),
+    (510, 5005, 1, 705, 15, 'P',       55,  60,  66,  1, true, false, false);
+SELECT create_result_partition(id) FROM visualization WHERE id BETWEEN 501 AND 510 ORDER BY id;
+
+INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, tu_error, param_settings, module_config, kind)
+VALUES (500, 5005, 3, 21, date_trunc('second', localtimestamp) - interval '5 minutes', '', '', '', 0);
+INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data, settings)
+SELECT 500, r.form, 6, r.phase,
+       decode(string_agg(substr(h, 7, 2) || substr(h, 5, 2) || substr(h, 3, 2) || substr(h, 1, 2), '' ORDER BY k),
+              'hex'),
+       '[{"name_param": "rk", "value": 1}, {"name_param": "ku", "value": 1}, {"name_param": "rn", "value": 0}]'
+FROM (VALUES (5, 'a', 231.0, 0.0, 0.04, 0.03), (5, 'b', 229.0, -120.0, 0.04, 0.03), (5, 'c', 230.0, 120.0, 0.04, 0.03),
+             (6, 'a', 86.0, -25.0, 0.0, 0.02), (6, 'b', 84.0, -145.0, 0.0, 0.02), (6, 'c', 85.0, 95.0, 0.0, 0.02))
+         AS r(form, phase, rms, degrees, third, fifth)
+CROSS JOIN generate_series(0, 9999) AS k
+CROSS JOIN LATERAL (SELECT 2 * pi() * 50 * k / 10000 + radians(r.degrees) AS w) AS angle
+CROSS JOIN LATERAL (SELECT r.rms * sqrt(2) * (cos(angle.w) + r.third * cos(3 * angle.w) + r.fifth * cos(5 * angle.w))
+                           / (0.0049417429956896556 / 1.05453125) + 500 AS v) AS c
+CROSS JOIN LATERAL (SELECT lpad(to_hex(round(c.v)::integer), 8, '0') AS h) AS x
+GROUP BY r.form, r.phase;
 
 -- Instance 1 processes every source and keeps its main log in a file.
 INSERT INTO vsk_calculation (id, lag, settings) VALUES (1, 0, '{"calc_source": 0, "log": true}');

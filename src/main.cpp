@@ -11,9 +11,11 @@
 #include "service/host_address.h"
 #include "service/log_names.h"
 #include "service/login_file.h"
+#include "service/metrics_start.h"
 #include "service/service_assembly.h"
 #include "service/signals.h"
 #include "service/version_text.h"
+#include "storage/database_login.h"
 
 int main(int argc, char** argv)
 {
@@ -24,7 +26,7 @@ int main(int argc, char** argv)
     start.options = read_command_line(argc, argv);
     const CommandLine& options = start.options;
 
-    const std::string db_name = options.name.value_or("");
+    const std::string db_name = storage::option_or_environment(options.name, "PGDATABASE");
     const std::string main_log = main_log_name(db_name, options.vsk_id, time_now(1, ""));
     start.error_log = error_log_name(db_name, options.vsk_id, time_now(1, ""));
     set_signal_error_log(start.error_log);
@@ -34,6 +36,9 @@ int main(int argc, char** argv)
     const std::string instance = std::to_string(static_cast<uint32_t>(options.vsk_id));
     log.print(false, true, options.start_words + ", vsk " + instance + " version: " + kServiceVersion + "\n");
     std::cout << "vsk " + instance + " version: " + kServiceVersion + "\n" << std::flush;
+    // Lives until the process ends: a recalculation worker may still report to it.
+    const ServiceMetrics metrics = start_metrics(options.metrics, options.vsk_id, kServiceVersion, log);
+    start.metrics = &metrics;
 
     try {
         run_service(start, &log);

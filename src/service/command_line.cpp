@@ -89,6 +89,8 @@ CommandLine read_command_line(int argc, const char* const* argv)
             options.middle_counter = read_integer32(value);
         else if (word == "-id")
             options.vsk_id = read_integer32(value);
+        else if (word == "-metrics")
+            options.metrics = value;
     }
     return options;
 }

@@ -20,6 +20,7 @@ struct CommandLine {
     int32_t middle = 100;        // -middle, averaging window; 0 turns it off
     int32_t middle_counter = 0;  // -middlecounter, averaging period in passes
     int32_t vsk_id = 1;          // -id, instance id
+    std::optional<std::string> metrics;   // -metrics ADDRESS:PORT, Prometheus metrics served there
     // All words, program name first, joined without separator, with the
     // value of -pass masked: the start line of the main log.
     std::string start_words;

@@ -62,15 +62,17 @@ bool MainLoop::pass()
         const int32_t lag = saturated32(static_cast<int64_t>(highest) - current_id_);
         const bool packet_due = current_id_ <= highest;
         // A packet records the progress in its own unit of work.
-        if (!packet_due)
+        if (!packet_due) {
             recordProgress(lag, current_id_ - 1);
+            services_.metrics->last_finished(current_id_ - 1, highest);
+        }
         clocks_.wrapPassClock();
         if (!reprocessing_)
             runTimedActions();
         if (packet_due) {
             // A packet given up by any error but a statement error ends the
             // pass without the stop test, as every error handler does.
-            if (!processPacket(lag))
+            if (!processPacket(highest, lag))
                 return true;
             advance();
             const int32_t duration = whole_milliseconds_since(started);
@@ -145,7 +147,7 @@ void MainLoop::outsideThePacket(const char* what, Action action)
     }
 }
 
-bool MainLoop::processPacket(int32_t lag)
+bool MainLoop::processPacket(int32_t highest, int32_t lag)
 {
     if (storedBeforeTheLoss())
         return true;
@@ -156,10 +158,12 @@ bool MainLoop::processPacket(int32_t lag)
                           options_.middle_counter == 0 || clocks_.averagingCounter() == 0,
                           clocks_.passClock()};
     PacketMemory before = memory();
+    const auto started = std::chrono::steady_clock::now();
+    PacketEnd end;
     UnitOfWork work(services_.db);
     bool given_up = false;  // by an error other than a statement error
     try {
-        process_packet(services_, pass, status_slots_);
+        process_packet(services_, pass, status_slots_, end);
     } catch (const pqxx::broken_connection&) {
         restore(std::move(before));
         throw;
@@ -167,13 +171,16 @@ bool MainLoop::processPacket(int32_t lag)
         // The failed statement alone was undone: what came before it stays.
         logError(std::string("error sql\n") + e.what() + "\n",
                  statement_error_record(time_now(1, ""), current_id_, e.what()));
+        end.outcome = PacketOutcome::failed;
     } catch (const std::exception& e) {
         logError("error: exception, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
                  other_error_record(time_now(1, ""), current_id_, e.what(), true));
+        end.outcome = PacketOutcome::failed;
         given_up = true;
     } catch (...) {
         logError("error: unknown error, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
                  unknown_error_record(time_now(1, ""), current_id_, true));
+        end.outcome = PacketOutcome::failed;
         given_up = true;
     }
     try {
@@ -186,12 +193,13 @@ bool MainLoop::processPacket(int32_t lag)
         work.commit();
     } catch (const pqxx::broken_connection&) {
         // Whether the server committed is known only after the reconnect.
-        unsure_commit_ = std::move(before);
+        unsure_commit_ = UnsureCommit{std::move(before), PacketReport{end, seconds_since(started), highest}};
         throw;
     } catch (...) {
         restore(std::move(before));
         throw;
     }
+    reportCommitted(PacketReport{end, seconds_since(started), highest});
     if (!given_up)
         return true;
     advance();
@@ -205,10 +213,18 @@ bool MainLoop::storedBeforeTheLoss()
     if (!unsure_commit_)
         return false;
     const bool stored = services_.instance->readProgress() == current_id_;
-    if (!stored)
-        restore(std::move(*unsure_commit_));
+    if (stored)
+        reportCommitted(unsure_commit_->report);
+    else
+        restore(std::move(unsure_commit_->before));
     unsure_commit_.reset();
     return stored;
+}
+
+void MainLoop::reportCommitted(const PacketReport& report) const
+{
+    services_.metrics->packet_finished(PacketThread::main_loop, report.end, report.seconds);
+    services_.metrics->last_finished(current_id_, report.highest);
 }
 
 void MainLoop::recordProgress(int32_t lag, int32_t last_passed)

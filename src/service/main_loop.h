@@ -9,7 +9,9 @@
 // row's last processed id), and what it changes in memory (equipment-status
 // slots, module states of the supervision, the status cache) is put back
 // when the unit is rolled back. A pass without a packet records the id
-// before the current one as the progress.
+// before the current one as the progress. The metrics follow what is
+// stored: a packet's outcome, time and progress are reported once its unit
+// has committed, so a packet rolled back and processed again counts once.
 //
 // Errors are handled per pass. A lost connection rolls the packet back,
 // pauses, reconnects and repeats the pass with the same id. A statement
@@ -68,15 +70,30 @@ private:
         DataCache cache;
     };
 
+    // What a packet's unit of work reports to the metrics once committed.
+    struct PacketReport {
+        PacketEnd end;
+        double seconds = 0;   // from its start to its commit
+        int32_t highest = 0;  // highest packet id read in its pass
+    };
+    // A packet whose commit went unanswered: its memory before, and its report.
+    struct UnsureCommit {
+        PacketMemory before;
+        PacketReport report;
+    };
+
     void refreshSettings();
     void runTimedActions();
     // The packet in its unit of work, with its own error handling; false
     // when an error other than a statement error made it skip the packet.
-    bool processPacket(int32_t lag);
+    // Its metrics are reported once its unit has committed.
+    bool processPacket(int32_t highest, int32_t lag);
     // After a connection lost while a packet's commit was under way: whether
-    // the packet was stored all the same (its memory changes then stay),
-    // else its memory changes are put back.
+    // the packet was stored all the same (its memory changes then stay and
+    // its metrics are reported), else its memory changes are put back.
     bool storedBeforeTheLoss();
+    // The committed packet's outcome and time, and the progress it recorded.
+    void reportCommitted(const PacketReport& report) const;
     void recordProgress(int32_t lag, int32_t last_passed);
     PacketMemory memory() const;
     void restore(PacketMemory before);
@@ -94,5 +111,5 @@ private:
     bool reprocessing_ = false;
     LoopClocks clocks_;
     StatusSlots status_slots_;
-    std::optional<PacketMemory> unsure_commit_;  // memory before a packet whose commit went unanswered
+    std::optional<UnsureCommit> unsure_commit_;  // a packet whose commit went unanswered
 };

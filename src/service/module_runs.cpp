@@ -3,6 +3,13 @@
 #include "pipeline/Aggregate.h"
 #include "pipeline/DataParsing.h"
 
+PacketOutcome admission(DataParsing& parsing, const Aggregate& aggregate)
+{
+    if (!parsing.verify())
+        return PacketOutcome::rejected;
+    return aggregate.no_channels ? PacketOutcome::no_channel : PacketOutcome::none;
+}
+
 void run_for_control_points(DataParsing& parsing, const Aggregate& aggregate, bool notify_defects)
 {
     if (aggregate.control_points.empty()) {
@@ -15,4 +22,9 @@ void run_for_control_points(DataParsing& parsing, const Aggregate& aggregate, bo
         if (notify_defects)
             parsing.control_defects();
     }
+}
+
+PacketOutcome run_outcome(const DataParsing& parsing)
+{
+    return parsing.invalid || parsing.results.empty() ? PacketOutcome::rejected : PacketOutcome::stored;
 }

@@ -61,11 +61,11 @@ bool fails_time_check(const PacketServices& services, const param_info& packet, 
     return true;
 }
 
-void process_telemetry(PacketObjects& objects)
+PacketOutcome process_telemetry(PacketObjects& objects)
 {
     const Aggregate& aggregate = objects.aggregate;
     if (aggregate.channels.empty() || aggregate.control_points.empty())
-        return;
+        return PacketOutcome::no_channel;
     int32_t channel_id = 0;
     int32_t control_point_id = 0;
     const auto first = std::find_if(aggregate.channels.begin(), aggregate.channels.end(),
@@ -76,9 +76,10 @@ void process_telemetry(PacketObjects& objects)
     }
     const auto visualizations = objects.visualization.getData(kTelemetryTypes, channel_id, control_point_id);
     if (!objects.parsing.control_tu(visualizations))
-        return;
+        return PacketOutcome::rejected;
     objects.parsing.write_tu_msg(visualizations);
     objects.parsing.tu_threshold_control(visualizations);
+    return PacketOutcome::stored;
 }
 
 // Index of the last result of each control point.
@@ -148,14 +149,14 @@ void report_data_error(const PacketServices& services, const PacketPass& pass, c
     services.log->print(std::to_string(packet.source) + " : data error for math block\n");
 }
 
-void process_measurement(const PacketServices& services, const PacketPass& pass, PacketObjects& objects,
-                         const param_info& packet, StatusSlots& slots)
+PacketOutcome process_measurement(const PacketServices& services, const PacketPass& pass, PacketObjects& objects,
+                                  const param_info& packet, StatusSlots& slots)
 {
     DataParsing& parsing = objects.parsing;
     Aggregate& aggregate = objects.aggregate;
     parsing.readData();
     if (parsing.invalid)
-        return;
+        return PacketOutcome::rejected;
     run_for_control_points(parsing, aggregate, !pass.reprocessing && !objects.module.multichannel);
     write_results(services, pass, objects, packet);
     objects.visualization.readData();
@@ -169,6 +170,7 @@ void process_measurement(const PacketServices& services, const PacketPass& pass,
                                           aggregate.id, aggregate.date);
     }
     report_data_error(services, pass, parsing, aggregate, packet);
+    return run_outcome(parsing);
 }
 
 }  // namespace
@@ -179,7 +181,7 @@ bool receipt_time_implausible(const std::string& local_now, const std::string& r
     return behind < -86400 || behind > 946000000;
 }
 
-void process_packet(const PacketServices& services, const PacketPass& pass, StatusSlots& slots)
+void process_packet(const PacketServices& services, const PacketPass& pass, StatusSlots& slots, PacketEnd& end)
 {
     services.log->print("id_current: " + std::to_string(pass.id) + "\n");
     param_info packet;
@@ -187,26 +189,30 @@ void process_packet(const PacketServices& services, const PacketPass& pass, Stat
     recover_lost_module(*services.supervisor, packet.source);
     if (packet.id == 0)
         return;
+    end.module_type = packet.type_mod;
     if (!packet.param_settings.empty())
         packet.settings = parse_param_settings(packet.param_settings);
 
     Module module(services.db, packet.source);
-    if (!selected(services, pass, module, packet.source))
+    if (!selected(services, pass, module, packet.source)) {
+        end.outcome = PacketOutcome::other_source;
         return;
+    }
 
     Aggregate aggregate(services.db, packet.source, services.log, packet.receipt_date, services.cache);
     Visualization visualization(services.db, packet.source);
     DataParsing parsing(services.db, &module, packet, services.log, pass.reprocessing, &aggregate,
                         visualization.getData(kResultTypes), services.cache);
     services.log->print(parsing.print());
-    if (!parsing.verify() || aggregate.no_channels)
+    end.outcome = admission(parsing, aggregate);
+    if (end.outcome != PacketOutcome::none)
         return;
-    if (packet.source != 0 && !pass.reprocessing && fails_time_check(services, packet, aggregate))
+    if (packet.source != 0 && !pass.reprocessing && fails_time_check(services, packet, aggregate)) {
+        end.outcome = PacketOutcome::implausible_time;
         return;
+    }
 
     PacketObjects objects{module, aggregate, visualization, parsing};
-    if (packet.type_param == 0)
-        process_telemetry(objects);
-    else
-        process_measurement(services, pass, objects, packet, slots);
+    end.outcome = packet.type_param == 0 ? process_telemetry(objects)
+                                         : process_measurement(services, pass, objects, packet, slots);
 }

@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include "metrics/service_metrics.h"
+
 class Calculation;
 class DataBase;
 class DataCache;
@@ -22,6 +24,7 @@ struct PacketServices {
     DataCache* cache = nullptr;
     Calculation* instance = nullptr;
     ModuleWork* supervisor = nullptr;
+    const ServiceMetrics* metrics = &ServiceMetrics::disabled();
 };
 
 struct PacketPass {
@@ -36,7 +39,9 @@ struct PacketPass {
 // Last pass-clock value at which each aggregate took its equipment-status slot.
 using StatusSlots = std::map<int32_t, int32_t>;
 
-void process_packet(const PacketServices& services, const PacketPass& pass, StatusSlots& slots);
+// `end` takes the packet's module type once it is read and its outcome when
+// it is done with; after an exception it holds what was known by then.
+void process_packet(const PacketServices& services, const PacketPass& pass, StatusSlots& slots, PacketEnd& end);
 
 // Whether a receipt time lies more than a day ahead of, or more than
 // 946,000,000 s behind, the local time (both texts "%Y-%m-%d %H:%M:%S").

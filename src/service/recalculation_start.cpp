@@ -59,6 +59,6 @@ void start_recalculation(DataBase* db, PrintLog* log, const RecalculationLaunch&
         return;
     }
     std::thread(task, launch.host, launch.name, launch.password, launch.user, std::move(packets), launch.window,
-                id, launch.reconnect_pause)
+                id, launch.reconnect_pause, launch.metrics)
         .detach();
 }

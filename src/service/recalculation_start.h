@@ -11,6 +11,8 @@
 #include <chrono>
 #include <string>
 
+#include "metrics/service_metrics.h"
+
 class DataBase;
 class PrintLog;
 
@@ -22,6 +24,7 @@ struct RecalculationLaunch {
     std::string password;
     std::chrono::milliseconds reconnect_pause{30000};
     int window = 10;  // averaging window of the worker's moving medians
+    const ServiceMetrics* metrics = &ServiceMetrics::disabled();  // where the worker reports
 };
 
 void start_recalculation(DataBase* db, PrintLog* log, const RecalculationLaunch& launch);

@@ -34,9 +34,9 @@ const std::vector<int> kAveragingTypes{1, 3};
 class Worker {
 public:
     Worker(WorkPostgreSQL& db, PrintLog& log, DataCache& cache, int request_id, int window,
-           std::chrono::milliseconds reconnect_pause)
+           std::chrono::milliseconds reconnect_pause, const ServiceMetrics& metrics)
         : db_(db), log_(log), cache_(cache), request_id_(request_id), window_(window),
-          reconnect_pause_(reconnect_pause)
+          reconnect_pause_(reconnect_pause), metrics_(metrics)
     {
     }
 
@@ -54,7 +54,8 @@ public:
             ++next;
         }
         std::cout << "task: " + std::to_string(request_id_) + ", finish\n" << std::flush;
-        retrying([&] { return writeState(kStateFinished, last_receipt); });
+        if (retrying([&] { return writeState(kStateFinished, last_receipt); }))
+            metrics_.recalculation_finished();
     }
 
 private:
@@ -80,6 +81,7 @@ private:
             return false;
         }
         claimed_ = true;
+        metrics_.recalculation_started();
         return true;
     }
 
@@ -174,6 +176,8 @@ private:
     // A lost connection rolls the unit back and reaches the caller. Any other
     // error has undone its own statement only: it is logged and what came
     // before it is stored, without progress (the next packet's covers it).
+    // The packet and a request it finished are reported to the metrics once
+    // the unit has committed.
     bool runPacket(const param_info& stored)
     {
         const std::string line =
@@ -181,14 +185,17 @@ private:
         std::cout << line << std::flush;
         log_.print(line);
 
+        const auto started = std::chrono::steady_clock::now();
         UnitOfWork work(&db_);
-        bool go_on = true;
+        PacketOutcome outcome = PacketOutcome::failed;
+        int next_state = kStateRunning;
         try {
             param_info packet = stored;
             if (!packet.param_settings.empty())
                 packet.settings = parse_param_settings(packet.param_settings);
-            recalculate(packet);
-            go_on = recordProgress(packet.receipt_date);
+            const PacketOutcome recalculated = recalculate(packet);
+            next_state = recordProgress(packet.receipt_date);
+            outcome = recalculated;
         } catch (const pqxx::broken_connection&) {
             throw;
         } catch (const pqxx::sql_error& e) {
@@ -199,12 +206,16 @@ private:
             log_.print("error: unknown error, skip current id\n");
         }
         work.commit();
-        return go_on;
+        metrics_.packet_finished(PacketThread::recalculation, PacketEnd{stored.type_mod, outcome},
+                                 seconds_since(started));
+        if (next_state == kStateFinished)
+            metrics_.recalculation_finished();
+        return next_state == kStateRunning;
     }
 
-    // The request's state after a packet, as its control asks; false when it
-    // is paused or stopped.
-    bool recordProgress(const std::string& receipt_date)
+    // The request's state after a packet, as its control asks: waiting when
+    // it is paused, finished when it is stopped, else running.
+    int recordProgress(const std::string& receipt_date)
     {
         int state = 0;
         int control = 0;
@@ -212,21 +223,22 @@ private:
         const int next_state =
             control == kControlPause ? kStateWaiting : control == kControlStop ? kStateFinished : kStateRunning;
         db_.writeRecalculation(request_id_, next_state, receipt_date);
-        return control != kControlPause && control != kControlStop;
+        return next_state;
     }
 
-    void recalculate(const param_info& packet)
+    PacketOutcome recalculate(const param_info& packet)
     {
         Aggregate aggregate(&db_, packet.source, &log_, packet.receipt_date, &cache_);
         Visualization visualization(&db_, packet.source);
         Module module(&db_, packet.source);
         DataParsing parsing(&db_, &module, packet, &log_, true, &aggregate, visualization.getData(kResultTypes),
                             &cache_);
-        if (!parsing.verify() || aggregate.no_channels)
-            return;
+        const PacketOutcome admitted = admission(parsing, aggregate);
+        if (admitted != PacketOutcome::none)
+            return admitted;
         parsing.readData();
         if (parsing.invalid)
-            return;
+            return PacketOutcome::rejected;
         run_for_control_points(parsing, aggregate, false);
         const size_t count = parsing.results.size();
         for (size_t i = 0; i < count; ++i) {
@@ -238,6 +250,7 @@ private:
             if (!aggregate.control_points.empty())
                 parsing.computeMiddle(visualization.getData(kAveragingTypes, channel_id, point_id), window_, index);
         }
+        return run_outcome(parsing);
     }
 
     WorkPostgreSQL& db_;
@@ -246,13 +259,15 @@ private:
     const int request_id_;
     const int window_;
     const std::chrono::milliseconds reconnect_pause_;
+    const ServiceMetrics& metrics_;
     bool claimed_ = false;
 };
 
 }  // namespace
 
 void task(std::string host, std::string name, std::string password, std::string user,
-          std::vector<param_info> packets, int window, int request_id, std::chrono::milliseconds reconnect_pause)
+          std::vector<param_info> packets, int window, int request_id, std::chrono::milliseconds reconnect_pause,
+          const ServiceMetrics* metrics)
 {
     if (packets.empty())
         return;
@@ -262,7 +277,8 @@ void task(std::string host, std::string name, std::string password, std::string 
         DataCache cache;
         WorkPostgreSQL db(host, name, user, password, &log, reconnect_pause,
                           storage::FaultHook::from_environment("worker"));
-        Worker(db, log, cache, request_id, window, reconnect_pause).run(std::move(packets));
+        db.setMetrics(*metrics);
+        Worker(db, log, cache, request_id, window, reconnect_pause, *metrics).run(std::move(packets));
     } catch (const std::exception& e) {
         log.print(std::string("error: exception: ") + e.what() + "\n");
     } catch (...) {

@@ -6,15 +6,19 @@
 // and records its progress in the request row, each packet with its
 // progress in one unit of work; it pauses or stops between packets when the
 // request's control asks for it, and finishes the request when its list is
-// done. No exception leaves the thread.
+// done. It reports its packets, its connection and the request to
+// `metrics`, a packet once its unit of work has committed. No exception
+// leaves the thread.
 #pragma once
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "metrics/service_metrics.h"
 #include "types.h"
 
 void task(std::string host, std::string name, std::string password, std::string user,
           std::vector<param_info> packets, int window, int request_id,
-          std::chrono::milliseconds reconnect_pause = std::chrono::seconds(30));
+          std::chrono::milliseconds reconnect_pause = std::chrono::seconds(30),
+          const ServiceMetrics* metrics = &ServiceMetrics::disabled());

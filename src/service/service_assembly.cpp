@@ -37,6 +37,7 @@ void run_service(const ServiceStart& start, PrintLog* log)
     DataCache cache;
     WorkPostgreSQL db(login.host, login.dbname, login.user, login.password, log, start.timing.idle_pause,
                       storage::FaultHook::from_environment("main"));
+    db.setMetrics(*start.metrics);
     Calculation instance(&db, options.vsk_id);
     if (options.start_id == 0) {
         instance.initCalculation(start.run_ip);
@@ -67,6 +68,8 @@ void run_service(const ServiceStart& start, PrintLog* log)
     loop.error_log = start.error_log;
     loop.timing = start.timing;
     loop.recalculation = RecalculationLaunch{login.host, login.dbname, login.user, login.password,
-                                             start.timing.idle_pause, 10};
-    MainLoop(PacketServices{&db, log, &cache, &instance, &supervisor}, loop, current_id, reprocessing_bound).run();
+                                             start.timing.idle_pause, 10, start.metrics};
+    MainLoop(PacketServices{&db, log, &cache, &instance, &supervisor, start.metrics}, loop, current_id,
+             reprocessing_bound)
+        .run();
 }

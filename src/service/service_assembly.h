@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "metrics/service_metrics.h"
 #include "service/command_line.h"
 #include "service/main_loop.h"
 
@@ -19,6 +20,7 @@ struct ServiceStart {
     std::string error_log;     // error log file
     std::string login_file;    // database login defaults
     LoopTiming timing;
+    const ServiceMetrics* metrics = &ServiceMetrics::disabled();
 };
 
 void run_service(const ServiceStart& start, PrintLog* log);

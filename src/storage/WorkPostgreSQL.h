@@ -12,9 +12,11 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <pqxx/pqxx>
 
+#include "metrics/service_metrics.h"
 #include "storage/DataBase.h"
 #include "storage/fault_hook.h"
 #include "PrintLog.h"
@@ -32,6 +34,11 @@ public:
                    std::chrono::milliseconds reconnect_pause = default_reconnect_pause,
                    storage::FaultHook fault = {});
     ~WorkPostgreSQL() override;
+
+    // Reports there the reopened connections, the statements the server
+    // refused and the notifications written: those of a unit of work once
+    // the unit has committed (none of a unit rolled back), others at once.
+    void setMetrics(const ServiceMetrics& metrics) { this->metrics = &metrics; }
 
     void closeConnect() override;
     void openConnect() override;
@@ -166,6 +173,9 @@ private:
     // TO_TIMESTAMP('time','yyyy-mm-dd hh24:mi:ss.ff6') of a time text.
     std::string timestamp(const std::string& time);
 
+    // A notification row was inserted: reported now outside a unit of work,
+    // at the unit's commit inside one.
+    void notificationWritten(const std::string& code);
     // Reports a rejected duplicate result: log line and notification "27".
     void report_duplicate(const std::string& organization_alias, const calc_result& result);
 
@@ -181,4 +191,7 @@ private:
     int work_depth = 0;            // open units of work, joined ones counted
     bool work_changed = false;     // the unit may have changed data
     bool work_spoilt = false;      // a failed statement could not be undone
+    // Codes of the notifications the unit inserted, kept only with metrics on.
+    std::vector<std::string> work_notifications;
+    const ServiceMetrics* metrics = &ServiceMetrics::disabled();
 };

@@ -43,6 +43,7 @@ void WorkPostgreSQL::closeConnect() {
 }
 
 void WorkPostgreSQL::openConnect() {
+    const bool reconnecting = connection != nullptr;
     const std::string text = storage::connection_text(host, dbname, user, password);
     for (;;) {
         try {
@@ -53,6 +54,7 @@ void WorkPostgreSQL::openConnect() {
             work_depth = 0;
             work_changed = false;
             work_spoilt = false;
+            work_notifications.clear();
             try {
                 send(kScratchTable);
             } catch (const pqxx::sql_error&) {
@@ -71,6 +73,7 @@ void WorkPostgreSQL::openConnect() {
         }
     }
     log->print("connect to database: " + host + " " + dbname + " " + user + "\n");
+    if (reconnecting) metrics->reconnected();
 }
 
 void WorkPostgreSQL::beginWork() {
@@ -82,22 +85,28 @@ void WorkPostgreSQL::beginWork() {
     work_depth = 1;
     work_changed = false;
     work_spoilt = false;
+    work_notifications.clear();
 }
 
 void WorkPostgreSQL::commitWork() {
     if (work_depth == 0) throw std::logic_error("commit without an open unit of work");
     if (--work_depth > 0) return;
+    // Counted only once the server has said the unit is stored.
+    const std::vector<std::string> notifications = std::move(work_notifications);
+    work_notifications.clear();
     if (work_spoilt) {
         send("ROLLBACK");
         throw std::runtime_error(
             "a failed statement could not be undone on its own: the unit of work was rolled back");
     }
     send("COMMIT");
+    for (const std::string& code : notifications) metrics->notification_raised(code);
 }
 
 void WorkPostgreSQL::rollbackWork() {
     if (work_depth == 0) return;
     if (--work_depth > 0) return;
+    work_notifications.clear();
     // A lost session has taken its transaction with it.
     if (!broken) send("ROLLBACK");
 }
@@ -109,16 +118,24 @@ pqxx::result WorkPostgreSQL::read(const std::string& sql) { return run(sql, fals
 void WorkPostgreSQL::execute(const std::string& sql) { run(sql, true); }
 
 pqxx::result WorkPostgreSQL::run(const std::string& sql, bool may_change) {
-    if (work_depth == 0) return send(sql);
-    const bool savepoint = work_changed;
+    const bool in_unit = work_depth > 0;
+    const bool savepoint = in_unit && work_changed;
     try {
         pqxx::result rows = send(savepoint ? kSavepoint + sql : sql);
-        work_changed = work_changed || may_change;
+        work_changed = work_changed || (in_unit && may_change);
         return rows;
     } catch (const pqxx::sql_error&) {
-        recoverFromFailure(savepoint);
+        metrics->statement_failed();
+        if (in_unit) recoverFromFailure(savepoint);
         throw;
     }
+}
+
+void WorkPostgreSQL::notificationWritten(const std::string& code) {
+    if (work_depth == 0)
+        metrics->notification_raised(code);
+    else if (metrics->enabled())
+        work_notifications.push_back(code);
 }
 
 void WorkPostgreSQL::recoverFromFailure(bool savepoint) {

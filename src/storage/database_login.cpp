@@ -123,12 +123,17 @@ std::string quoted_value(const std::string& value) {
 
 }  // namespace
 
+std::string option_or_environment(const std::optional<std::string>& option, const char* variable) {
+    if (option) return *option;
+    return environment(variable).value_or("");
+}
+
 DatabaseLogin resolve_database_login(const DatabaseOptions& command_line,
                                      const std::string& settings_file) {
     const FileSettings file = read_settings_file(settings_file);
     DatabaseLogin login;
-    login.host = command_line.host.value_or("");
-    login.dbname = command_line.dbname.value_or("");
+    login.host = option_or_environment(command_line.host, "PGHOST");
+    login.dbname = option_or_environment(command_line.dbname, "PGDATABASE");
     if (command_line.user) {
         login.user = *command_line.user;
     } else if (auto user = environment("PGUSER")) {

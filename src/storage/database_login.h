@@ -2,11 +2,11 @@
 // text made of it.
 //
 // Precedence, highest first: the command line (-host, -name, -user, -pass);
-// libpq's own environment (PGUSER, PGPASSWORD, and for the password a
-// matching line of the password file PGPASSFILE or ~/.pgpass); the settings
-// file shipped with the service (keys "user" and "password"). Host and
-// database name left empty are found by libpq itself (PGHOST, PGDATABASE,
-// its defaults).
+// libpq's own environment (PGHOST, PGDATABASE, PGUSER, PGPASSWORD, and for
+// the password a matching line of the password file PGPASSFILE or
+// ~/.pgpass); the settings file shipped with the service (keys "user" and
+// "password"). Host and database name left empty are found by libpq itself
+// (its defaults).
 #pragma once
 
 #include <optional>
@@ -28,6 +28,10 @@ struct DatabaseLogin {
     // Empty when libpq takes the password from its password file.
     std::string password;
 };
+
+// The command-line value when given, else libpq's environment variable
+// `variable` when set and not empty, else empty.
+std::string option_or_environment(const std::optional<std::string>& option, const char* variable);
 
 // Resolves the login from the command-line options, the environment and the
 // settings file. A settings file that does not exist gives no defaults; one

@@ -58,6 +58,7 @@ void WorkPostgreSQL::notificationSave(std::string code, long source, std::string
         storage::bool_text(diagnostic_mode) + unless_duplicate);
     if (written.affected_rows() == 0) return;
     log->print("write table notification, " + organization_alias + ", error: " + code + "\n");
+    notificationWritten(code);
 }
 
 void WorkPostgreSQL::notificationSystemSave(std::string code, long source, std::string date,

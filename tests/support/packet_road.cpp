@@ -54,7 +54,7 @@ void PacketRoadTest::int32_row(int id, int form, const std::string& sub_channel,
     row(id, form, 6, sub_channel, hex, settings);
 }
 
-void PacketRoadTest::process(int id, bool reprocessing) {
+PacketEnd PacketRoadTest::process(int id, bool reprocessing) {
     Calculation instance(storage.get(), 1);
     ModuleWork supervisor(storage.get(), &log);
     const PacketServices services{storage.get(), &log, &opened.cache, &instance, &supervisor};
@@ -64,7 +64,9 @@ void PacketRoadTest::process(int id, bool reprocessing) {
     pass.source_filter =
         database.exec("SELECT source FROM param_info WHERE id = " + std::to_string(id))[0][0].as<long>();
     StatusSlots slots;
-    process_packet(services, pass, slots);
+    PacketEnd end;
+    process_packet(services, pass, slots, end);
+    return end;
 }
 
 std::unique_ptr<DataParsing> PacketRoadTest::run(int id, bool history, PrintLog* logger) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "metrics/packet_outcome.h"
 #include "support/plant_fixture.h"
 
 // `bytes` bytes of `bits`, least significant first, as hexadecimal digits.
@@ -30,8 +31,8 @@ protected:
     void int32_row(int id, int form, const std::string& sub_channel, const std::vector<double>& values,
                    const std::string& settings = "");
 
-    // The main loop's road for one packet.
-    void process(int id, bool reprocessing = false);
+    // The main loop's road for one packet; how it ended.
+    PacketEnd process(int id, bool reprocessing = false);
     // The adapter runs of one packet as the loops make them (one per control
     // point, or one without when there is none), for the result list; the
     // log goes to `logger` when one is given.

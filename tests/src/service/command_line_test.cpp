@@ -26,6 +26,7 @@ TEST(CommandLine, NoArgumentsGiveTheDefaults)
     EXPECT_EQ(options.middle_counter, 0);
     EXPECT_EQ(options.vsk_id, 1);
     EXPECT_FALSE(options.host || options.name || options.user || options.password);
+    EXPECT_FALSE(options.metrics);
     EXPECT_EQ(options.start_words, "calc-service");
 }
 
@@ -82,6 +83,7 @@ TEST(CommandLine, ValueWordsAreAlsoReadAsOptions)
     EXPECT_EQ(options.user, "ops");
     EXPECT_EQ(options.password, "secret");
     EXPECT_TRUE(read({"-p"}).print_file);
+    EXPECT_EQ(read({"-metrics", "127.0.0.1:9100", "-metrics", "[::1]:9101"}).metrics, "[::1]:9101");
 }
 
 TEST(CommandLine, StartWordsJoinWithoutSeparatorAndHideThePassword)

@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "loop_fixture.h"
+#include "support/metrics_scrape.h"
+#include "support/scoped_environment.h"
 #include "wait_until.h"
 #include "service/recalculation_start.h"
 #include "service/recalculation_worker.h"
@@ -178,6 +180,85 @@ TEST_F(RecalculationTest, FinishedListReportsAndFinishes)
     task("", plant.db.name(), "", "", packets({1}), 10, 7, kPause);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "task: 7, param_info_id: 1\ntask: 7, finish\n");
     EXPECT_EQ(row(7), "3 " + receipt(1));
+}
+
+TEST_F(RecalculationTest, WorkerReportsItsPacketsAndTheRequest)
+{
+    plant.measurement(1, 2);
+    plant.measurement(2, 1);
+    // The request's control: go on, pause or stop after the first packet.
+    const struct {
+        int control;
+        int packets;
+        int finished;
+    } cases[] = {{1, 2, 1}, {2, 1, 0}, {3, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        plant.db.exec("DELETE FROM recalculation");
+        request(10, "7001", 10, 1, c.control);
+        const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
+        testing::internal::CaptureStdout();
+        task("", plant.db.name(), "", "", packets({1, 2}), 10, 10, kPause, &metrics);
+        testing::internal::GetCapturedStdout();
+
+        const std::string text = scrape_metrics(metrics);
+        // Packets without raw rows: their data are refused.
+        EXPECT_EQ(sample(text, packets_series("9", "rejected", "recalculation")), c.packets) << text;
+        EXPECT_EQ(sample(text, duration_count_series("9", "recalculation")), c.packets);
+        EXPECT_EQ(sample(text, "calc_service_recalculations_started_total"), 1);
+        EXPECT_EQ(sample(text, "calc_service_recalculations_finished_total"), c.finished);
+        EXPECT_EQ(sample(text, "calc_service_last_finished_packet_id"), 0) << "the main loop's progress";
+    }
+}
+
+// A connection lost at any statement of the worker (its storage's fault
+// hook, switched on for the worker, ends the session right after the k-th)
+// rolls the packet in progress back with the request's progress; after the
+// reconnect the worker takes the request up again and each packet is
+// counted once, when its unit of work commits. Past the run's last
+// statement nothing is lost. One metrics object serves every run, judged by
+// what its counters grew by.
+TEST_F(RecalculationTest, APacketRolledBackAndProcessedAgainCountsOnce)
+{
+    plant.measurement(1, 2);
+    plant.measurement(2, 1);
+    const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE("session ended after statement " + std::to_string(k));
+        plant.db.exec("DELETE FROM recalculation");
+        request(10, "7001", 10);
+        const size_t losses = occurrences(workerLogs(), "error: broken_connection\n");
+        const std::string before = scrape_metrics(metrics);
+        {
+            const ScopedEnvironment fault("CALC_SERVICE_FAULT", "worker:disconnect:" + std::to_string(k));
+            testing::internal::CaptureStdout();
+            task("", plant.db.name(), "", "", packets({1, 2}), 10, 10, kPause, &metrics);
+            testing::internal::GetCapturedStdout();
+        }
+        const bool lost = occurrences(workerLogs(), "error: broken_connection\n") > losses;
+        ASSERT_EQ(row(10), "3 " + receipt(2));
+
+        const std::string after = scrape_metrics(metrics);
+        struct Expected {
+            std::string series;
+            double growth;
+        };
+        // Packets without raw rows: their data are refused.
+        const Expected expected[] = {
+            {packets_series("9", "rejected", "recalculation"), 2},
+            {duration_count_series("9", "recalculation"), 2},
+            {"calc_service_recalculations_started_total", 1},
+            {"calc_service_recalculations_finished_total", 1},
+            {"calc_service_database_reconnects_total", lost ? 1.0 : 0.0},
+            {"calc_service_statement_errors_total", 0},
+        };
+        for (const Expected& e : expected)
+            EXPECT_EQ(growth(before, after, e.series), e.growth) << e.series << "\n" << after;
+        if (!lost) {
+            EXPECT_GT(k, 10);
+            break;
+        }
+    }
 }
 
 TEST_F(RecalculationTest, LateWorkerLeavesARequestNoLongerWaitingForItsPackets)

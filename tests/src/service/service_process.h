@@ -78,6 +78,7 @@ public:
     }
 
     void signal(int number) { kill(pid_, number); }
+    pid_t pid() const { return pid_; }
     std::string output() const { return read_file(dir_ / "stdout.txt"); }
     // Names of the files the service left in its working directory.
     std::vector<std::string> files() const

@@ -1,5 +1,6 @@
 // The service as an operator runs it, against a plant in the throwaway
 // PostgreSQL server.
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 
@@ -7,6 +8,7 @@
 
 #include "service_plant.h"
 #include "service_process.h"
+#include "support/scoped_environment.h"
 #include "wait_until.h"
 
 namespace {
@@ -155,6 +157,28 @@ TEST(ServiceProcess, ConnectionFromTheOptions)
         << service.output();
     EXPECT_EQ(service.output().find("unused"), std::string::npos);
     EXPECT_EQ(plant.count("SELECT count(*) FROM math_history WHERE param_info_id=1"), 1);
+}
+
+TEST(ServiceProcess, HostAndDatabaseFromTheEnvironment)
+{
+    ServicePlant plant;
+    plant.telemetry(1, 0.2);
+    plant.telemetry(2, 0.1);
+    const char* host = std::getenv("PGHOST");
+    ASSERT_TRUE(host);
+    const ScopedEnvironment database("PGDATABASE", plant.db.name());
+    ServiceProcess service({"-stop", "2", "-p"});
+    ASSERT_EQ(service.wait(30s), 0) << service.output();
+    EXPECT_NE(service.output().find(std::string("connect to database: ") + host + " " + plant.db.name() + " "),
+              std::string::npos)
+        << service.output();
+    EXPECT_EQ(plant.count("SELECT count(*) FROM math_history WHERE param_info_id=1"), 1);
+    // The main log is named after the database.
+    const std::regex main_log(plant.db.name() + R"(_c1_\d{4}(-\d{1,2}){5}\.log)");
+    const std::vector<std::string> files = service.files();
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [&](const std::string& name) { return std::regex_match(name, main_log); }),
+              1);
 }
 
 TEST(ServiceProcess, RefusedLoginIsRetried)

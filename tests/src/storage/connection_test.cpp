@@ -9,6 +9,7 @@
 
 #include "src/storage/storage_fixture.h"
 #include "storage/database_login.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
@@ -35,30 +36,6 @@ TEST(ConnectionTextTest, ValuesAreQuotedSoTheyCannotAddKeywords) {
         EXPECT_EQ(connection_text(c.host, c.dbname, c.user, c.password), c.expected) << c.expected;
     }
 }
-
-// Sets or removes an environment variable for one scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            setenv(name, value->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class DatabaseLoginTest : public ::testing::Test {
 protected:
@@ -112,6 +89,29 @@ TEST_F(DatabaseLoginTest, CommandLineThenEnvironmentThenSettingsFile) {
         EXPECT_EQ(login.password, c.password) << c.name;
         EXPECT_EQ(login.host, c.command_line.host.value_or("")) << c.name;
         EXPECT_EQ(login.dbname, c.command_line.dbname.value_or("")) << c.name;
+    }
+}
+
+TEST_F(DatabaseLoginTest, HostAndDatabaseFromTheEnvironmentUnlessGiven) {
+    struct Case {
+        const char* name;
+        DatabaseOptions command_line;
+        std::optional<std::string> pghost;
+        std::optional<std::string> pgdatabase;
+        const char* host;
+        const char* dbname;
+    } cases[] = {
+        {"environment", {}, "/run/pg", "plant", "/run/pg", "plant"},
+        {"command line", {"db.plant", "other", std::nullopt, std::nullopt}, "/run/pg", "plant", "db.plant", "other"},
+        {"neither", {}, std::nullopt, std::nullopt, "", ""},
+        {"empty variables", {}, "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment host("PGHOST", c.pghost);
+        ScopedEnvironment database("PGDATABASE", c.pgdatabase);
+        const DatabaseLogin login = resolve_database_login(c.command_line, settings_);
+        EXPECT_EQ(login.host, c.host) << c.name;
+        EXPECT_EQ(login.dbname, c.dbname) << c.name;
     }
 }
 

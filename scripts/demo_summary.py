@@ -1,0 +1,92 @@
+"""Prints, per module, what the service found: which module ran on how many
+packets, its main values with their status colours, its notifications;
+then the remaining-life forecast in words. Reads the database that
+libpq's PG* variables name."""
+
+import sys
+import textwrap
+
+import plant_results
+
+MOST_VALUES = 12
+WIDTH = 100
+
+
+def number(value):
+    return "-" if value is None else f"{value:.4g}"
+
+
+def describe_value(value):
+    text = f"{value.name} {number(value.latest)} {value.colour}"
+    extras = []
+    if value.median is not None:
+        extras.append(f"median {number(value.median)}")
+    if value.trend is not None:
+        extras.append(f"trend {number(value.trend)}")
+    if value.monotone is not None:
+        extras.append(f"monotonicity {number(value.monotone)}")
+    return text + (f" ({', '.join(extras)})" if extras else "")
+
+
+def describe_notification(notification):
+    text = f"{notification.code} {notification.description}".rstrip()
+    if notification.count > 1:
+        text += f" ({notification.count} times"
+        text += f", the latest: {notification.latest_text})" if notification.latest_text else ")"
+    elif notification.latest_text:
+        text += f" ({notification.latest_text})"
+    return text
+
+
+def module_summary(module):
+    place = module.places or "no control point"
+    packets = f"{module.packets} packet{'s' if module.packets != 1 else ''}"
+    if module.measurements not in (0, module.packets):
+        packets += f" ({module.measurements} measurement{'s' if module.measurements != 1 else ''})"
+    done = "all processed" if module.processed == module.packets else f"{module.processed} processed"
+    module_name = f"{module.kind} module".lstrip()
+    lines = [f"{place}: {module_name} {module.source} (type {module.type_module}), {packets}, {done}"]
+    shown = [v for v in module.values if v.measured] or module.values
+    if shown:
+        described = [describe_value(v) for v in shown[:MOST_VALUES]]
+        if len(shown) > MOST_VALUES:
+            described.append(f"and {len(shown) - MOST_VALUES} more")
+        lines.append(listed("values", described))
+    lines.append(listed("notifications", [describe_notification(n) for n in module.notifications] or ["none"]))
+    return "\n".join(lines)
+
+
+# Lines break between the items of a list, not inside one.
+def listed(title, items):
+    joined = "; ".join(item.replace(" ", "\xa0") for item in items)
+    text = textwrap.fill(joined, WIDTH, initial_indent=f"  {title}: ", subsequent_indent="    ",
+                         break_long_words=False, break_on_hyphens=False)
+    return text.replace("\xa0", " ")
+
+
+def remaining_life_sentence(forecast):
+    if forecast is None:
+        return "Remaining life: no value has been trended."
+    value = forecast.value
+    when = forecast.when_text()
+    where = f"{value.place}: {number(value.latest)} now, alarm level {number(value.orange)}"
+    if when is None:
+        return f"Remaining life: the forecast of {value.name} does not reach its alarm level ({where})."
+    exact = f"{forecast.days_to_alarm():.1f} days after the newest measurement, on {forecast.crossing_at:%Y-%m-%d}"
+    return f"Remaining life: {value.name} reaches its alarm level {when} ({exact}; {where})."
+
+
+def main():
+    with plant_results.connect() as connection:
+        modules = plant_results.read_modules(connection)
+        forecast = plant_results.read_forecast(connection)
+    for module in modules:
+        if module.packets:
+            print(module_summary(module))
+    print()
+    print(remaining_life_sentence(forecast))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

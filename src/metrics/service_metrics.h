@@ -1,0 +1,66 @@
+// The service's Prometheus metrics, served in the text format on /metrics:
+// packets by module type and outcome with their processing time, the
+// instance's progress and lag, database reconnects and statement errors,
+// notifications by code, and recalculation requests. The main loop, the
+// recalculation worker and the storage report through this narrow
+// interface; every labelled series is resolved once and kept, so a report
+// never looks a series up by its labels. A disabled object (the default)
+// opens no port and each report returns at once. Reports may come from
+// several threads at a time.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "metrics/packet_outcome.h"
+
+// Which thread processed a packet.
+enum class PacketThread { main_loop, recalculation };
+
+// Seconds from `start` to now: a packet's processing time.
+inline double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class ServiceMetrics {
+public:
+    // Disabled.
+    ServiceMetrics();
+    // Serves /metrics on `address`, "HOST:PORT" (an IPv6 host in brackets;
+    // port 0 takes a free one). Raises std::invalid_argument for an address
+    // of another form and std::runtime_error when it cannot listen there.
+    ServiceMetrics(const std::string& address, int32_t instance_id, const std::string& version);
+    ~ServiceMetrics();
+    ServiceMetrics(ServiceMetrics&&) noexcept;
+    ServiceMetrics& operator=(ServiceMetrics&&) noexcept;
+
+    // A disabled object for callers given none.
+    static const ServiceMetrics& disabled();
+
+    bool enabled() const { return series_ != nullptr; }
+    // "HOST:PORT" it listens on, with the port it took; empty when disabled.
+    std::string listening() const;
+
+    // A packet is done with and what it wrote has committed (an outcome of
+    // none counts nothing).
+    void packet_finished(PacketThread thread, const PacketEnd& end, double seconds) const;
+    // The main loop has committed `id` as its progress (every packet up to
+    // it is done with); `highest` is the highest packet id it has read.
+    void last_finished(int32_t id, int32_t highest) const;
+    // A lost database connection was opened again.
+    void reconnected() const;
+    // The database refused a statement.
+    void statement_failed() const;
+    // A notification was written and has committed.
+    void notification_raised(const std::string& code) const;
+    // A worker took a recalculation request / finished one.
+    void recalculation_started() const;
+    void recalculation_finished() const;
+
+private:
+    struct Series;
+    std::unique_ptr<Series> series_;
+};
