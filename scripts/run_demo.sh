@@ -48,6 +48,9 @@ psql -q -v ON_ERROR_STOP=1 -d "$DB" -f db/schema.sql
 psql -q -v ON_ERROR_STOP=1 -d "$DB" -f db/demo_plant.sql >/dev/null
 LAST=$(psql -At -d "$DB" -c "SELECT max(id) FROM param_info")
 
+# Threads of the packet's team that wait for work sleep instead of spinning
+# on cores that PostgreSQL or other work needs (read when the program loads).
+export OMP_WAIT_POLICY=${OMP_WAIT_POLICY:-PASSIVE}
 echo "== running the service over packets 1 to $LAST (its output goes to .demo/service.out)"
 echo "   its metrics while it runs: curl -s http://$METRICS/metrics"
 STARTED=$SECONDS

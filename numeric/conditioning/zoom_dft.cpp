@@ -1,21 +1,43 @@
 #include "numeric/conditioning/zoom_dft.h"
 
 #include <cmath>
-#include <vector>
 
 #include "numeric/conditioning/rotated_sum.h"
+#include "numeric/core/parallel_values.h"
 #include "numeric/conditioning/sample_count.h"
 #include "numeric/stats/colon.h"
 
 namespace numeric::coder {
 namespace {
 
-// Below this many cos/sin pairs (about 3 ms on one core) a call stays on its
-// own thread: waking and joining a team costs more than it saves, most of
-// all on a machine whose cores are busy with other work.
-constexpr double kParallelPairs = 262144.0;
-
 bool is_whole(double v) { return std::floor(v) == v; }
+
+// V(f) at w = 2 pi f (samples >= 1), block by block as the sum takes them:
+// the cosines and sines of a block's phases first, then its products summed
+// from the block's first one, each block sum added to the first. No row of
+// the whole record is kept.
+template <typename Sample>
+creal_T grid_value(const Sample* x, std::int32_t samples, double w, double dt) {
+    double c[kSumBlock];
+    double s[kSumBlock];
+    creal_T total{0.0, 0.0};
+    for (std::int32_t offset = 0; offset < samples; offset += kSumBlock) {
+        const std::int32_t length = samples - offset < kSumBlock ? samples - offset : kSumBlock;
+        for (std::int32_t k = 0; k < length; ++k) {
+            const double phase = static_cast<double>(offset + k + 1) * w * dt;
+            c[k] = std::cos(phase);
+            s[k] = std::sin(phase);
+        }
+        const creal_T block = internal::rotated_block_sum(x + offset, c, s, length);
+        if (offset == 0) {
+            total = block;
+        } else {
+            total.re += block.re;
+            total.im += block.im;
+        }
+    }
+    return total;
+}
 
 template <typename Sample>
 void zoom_dft(const array<Sample, 2>& x, double dt, double f1, double step, double f2, double N,
@@ -24,33 +46,16 @@ void zoom_dft(const array<Sample, 2>& x, double dt, double f1, double step, doub
     // Computed apart from S, which may be the record itself.
     array<creal_T, 2> result;
     result.set_size(1, n);
-    for (creal_T& v : result) v = {0.0, 0.0};
 
     const std::int32_t samples = internal::samples_used(N, x.numel());
     if (std::isfinite(f1) && std::isfinite(f2) && std::isfinite(step) && samples > 0 && n > 0) {
         const Sample* xs = x.data();
         creal_T* out = result.data();
-        // Points are handed out one at a time so that a core the machine
-        // lends to others holds up no more than its current point.
-        const bool parallel =
-            n > 1 && static_cast<double>(n) * static_cast<double>(samples) >= kParallelPairs;
-#pragma omp parallel if (parallel)
-        {
-            std::vector<double> c(static_cast<std::size_t>(samples));
-            std::vector<double> s(static_cast<std::size_t>(samples));
-#pragma omp for schedule(dynamic)
-            for (std::int32_t i = 0; i < n; ++i) {
-                const double w = kTwoPi * (static_cast<double>(i) * step + f1);
-                for (std::int32_t k = 0; k < samples; ++k) {
-                    const double phase = static_cast<double>(k + 1) * w * dt;
-                    c[k] = std::cos(phase);
-                    s[k] = std::sin(phase);
-                }
-                out[i] = internal::rotated_sum(
-                    samples, [xs](std::int32_t k) { return xs[k]; },
-                    [&c](std::int32_t k) { return c[k]; }, [&s](std::int32_t k) { return s[k]; });
-            }
-        }
+        internal::for_each_value(n, static_cast<double>(samples), [=](std::int32_t i) {
+            out[i] = grid_value(xs, samples, kTwoPi * (static_cast<double>(i) * step + f1), dt);
+        });
+    } else {
+        for (creal_T& v : result) v = {0.0, 0.0};
     }
     S = std::move(result);
 }

@@ -10,9 +10,12 @@ namespace numeric::coder::internal {
 namespace {
 
 // At most this many plans per thread, holding at most this much memory
-// together; a plan larger than that is made for its call only.
+// together; a plan larger than that is made for its call only. The bound
+// keeps the plan of the 16-fold padded spectrum of a 16,000-sample record
+// (256,000 points, about 36 MB) beside the record's own: made again for
+// every call it would cost more than the transform itself.
 constexpr std::size_t kKeptPlans = 4;
-constexpr std::size_t kKeptBytes = std::size_t{32} << 20;
+constexpr std::size_t kKeptBytes = std::size_t{64} << 20;
 
 // Most recently used first.
 thread_local std::vector<std::shared_ptr<TransformPlan>> recent_plans;

@@ -2,6 +2,7 @@
 #include "numeric/fft/transform_plan.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "numeric/fft/fft.h"
 
@@ -24,12 +25,35 @@ std::size_t bytes_of(const ChirpFilter& f) {
            bytes_of(f.forwardStages) + bytes_of(f.inverseStages);
 }
 
+// Up to this much work memory stays with a thread for its next transforms;
+// a transform that needs more has its own for the call.
+constexpr std::size_t kKeptWorkBytes = std::size_t{32} << 20;
+
+// The work memory of the thread's transforms. Every transform writes each
+// entry it reads before it reads it, so the memory is neither cleared when
+// it is made nor between transforms.
+struct WorkMemory {
+    std::unique_ptr<creal_T[]> entries;
+    std::size_t count = 0;
+};
+thread_local WorkMemory kept_work;
+
 // Work memory of the convolutions, or on the radix-2 path room for the copy
-// an inverse transform in place reads.
-void reserve_work(TransformPlan& plan) {
+// an inverse transform in place reads: the thread's, or `own` where it
+// exceeds what a thread keeps. No transform runs inside another, so one
+// block per thread serves all of them.
+creal_T* work_memory(const TransformPlan& plan, std::unique_ptr<creal_T[]>& own) {
     const std::size_t entries =
         plan.radix2 ? static_cast<std::size_t>(plan.length) : chirp_work_entries(plan.convLength);
-    if (plan.work.size() < entries) plan.work.resize(entries);
+    if (entries * sizeof(creal_T) > kKeptWorkBytes) {
+        own = std::make_unique_for_overwrite<creal_T[]>(entries);
+        return own.get();
+    }
+    if (kept_work.count < entries) {
+        kept_work.entries = std::make_unique_for_overwrite<creal_T[]>(entries);
+        kept_work.count = entries;
+    }
+    return kept_work.entries.get();
 }
 
 // The twiddles of the radix-2 forward stages (the half-length transform)
@@ -64,7 +88,6 @@ void prepare_forward(TransformPlan& plan) {
         plan.forwardFilter =
             forward_chirp_filter(plan.length, plan.convLength, plan.cosTable, plan.sinTable, plan.path);
         lay_out_convolution(plan.forwardFilter, plan.convLength, plan.cosTable, plan.sinTable, plan.sinTableInv);
-        reserve_work(plan);
     }
     plan.forwardReady = true;
 }
@@ -78,13 +101,11 @@ void prepare_inverse(TransformPlan& plan) {
         for (double& s : plan.positiveSin) s = -s;
         plan.positiveSin[0] = 0.0;
         plan.inverseStages = kernels::lay_out_wide(plan.length, inverse_full(plan, nullptr));
-        reserve_work(plan);
     } else {
         // The Bluestein inverse runs on exactly the forward tables.
         plan.inverseFilter =
             inverse_chirp_filter(plan.length, plan.convLength, plan.cosTable, plan.sinTable, plan.path);
         lay_out_convolution(plan.inverseFilter, plan.convLength, plan.cosTable, plan.sinTable, plan.sinTableInv);
-        reserve_work(plan);
     }
     plan.inverseReady = true;
 }
@@ -92,7 +113,7 @@ void prepare_inverse(TransformPlan& plan) {
 std::size_t plan_bytes(const TransformPlan& plan) {
     return sizeof(TransformPlan) + bytes_of(plan.cosTable) + bytes_of(plan.sinTable) + bytes_of(plan.sinTableInv) +
            bytes_of(plan.forwardFilter) + bytes_of(plan.inverseFilter) + bytes_of(plan.positiveSin) +
-           bytes_of(plan.forwardStages) + bytes_of(plan.inverseStages) + bytes_of(plan.work);
+           bytes_of(plan.forwardStages) + bytes_of(plan.inverseStages);
 }
 
 void forward_real(const coder::array<double, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y) {
@@ -101,25 +122,27 @@ void forward_real(const coder::array<double, 1>& x, TransformPlan& plan, coder::
         radix2_forward(x, plan.length, forward_half(plan, kernels::laid_out(plan.forwardStages)), y);
         return;
     }
+    std::unique_ptr<creal_T[]> own;
     bluestein_forward(x, plan.length, plan.convLength, plan.cosTable, plan.sinTable, plan.sinTableInv,
-                      plan.forwardFilter, plan.work.data(), y);
+                      plan.forwardFilter, work_memory(plan, own), y);
 }
 
 void inverse_complex(const coder::array<creal_T, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y) {
     prepare_inverse(plan);
+    std::unique_ptr<creal_T[]> own;
     if (!plan.radix2) {
         bluestein_inverse(x, plan.length, plan.convLength, plan.cosTable, plan.sinTable, plan.sinTableInv,
-                          plan.inverseFilter, plan.work.data(), y);
+                          plan.inverseFilter, work_memory(plan, own), y);
         return;
     }
     const kernels::Twiddles w = inverse_full(plan, kernels::laid_out(plan.inverseStages));
     if (&x == &y) {
         // In place: the radix-2 transform gathers its input out of order, so
-        // it reads a copy of the values it uses, kept in the plan's work
-        // memory.
+        // it reads a copy of the values it uses, made in the work memory.
         const int used = std::min(x.numel(), plan.length);
-        std::copy(x.begin(), x.begin() + used, plan.work.begin());
-        radix2_complex(coder::array<creal_T, 1>(plan.work.data(), used), plan.length, w, y);
+        creal_T* copy = work_memory(plan, own);
+        std::copy(x.begin(), x.begin() + used, copy);
+        radix2_complex(coder::array<creal_T, 1>(copy, used), plan.length, w, y);
     } else {
         radix2_complex(x, plan.length, w, y);
     }

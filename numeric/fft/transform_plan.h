@@ -14,10 +14,11 @@ namespace numeric::coder::internal {
 // Radix-2 flag, sizes and forward tables of an n-point transform, made in the
 // order every transform follows: flag, get_algo_sizes, generate_twiddle_tables.
 // What a direction needs beyond them (the chirp filters, the positive sines
-// of the radix-2 inverse, the twiddles laid out for the wide stages) and its
-// work memory are added by prepare_forward and prepare_inverse, so that
-// repeated transforms of one length compute them once. Its radix-2 stages run
-// on `path`.
+// of the radix-2 inverse, the twiddles laid out for the wide stages) is added
+// by prepare_forward and prepare_inverse, so that repeated transforms of one
+// length compute it once. Its radix-2 stages run on `path`. A prepared plan
+// is only read by the transforms: their work memory belongs to the thread
+// that runs them.
 struct TransformPlan {
     int length = 0;
     kernels::Path path = kernels::Path::baseline;
@@ -35,7 +36,6 @@ struct TransformPlan {
     coder::array<double, 2> positiveSin;
     std::vector<double> forwardStages;
     std::vector<double> inverseStages;
-    std::vector<creal_T> work;
 };
 
 // 1 <= n <= kMaxTransformLength; the stages run on `path`, or on the

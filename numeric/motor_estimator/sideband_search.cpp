@@ -6,6 +6,7 @@
 
 #include "numeric/conditioning/rotated_sum.h"
 #include "numeric/conditioning/zoom_dft.h"
+#include "numeric/core/parallel_values.h"
 #include "numeric/motor_estimator/mixing.h"
 #include "numeric/conditioning/sample_count.h"
 #include "numeric/motor_estimator/motor_estimator.h"
@@ -17,8 +18,6 @@ namespace numeric::coder {
 namespace {
 
 constexpr double kGrid = 0.002;
-// Below this many cos/sin pairs the combined scan stays on its own thread.
-constexpr double kParallelPairs = 262144.0;
 
 struct Strongest {
     double magnitude;
@@ -48,27 +47,18 @@ void combined_scan(const array<creal_T, 2>& x, std::int32_t n, double L1, double
     const creal_T* xs = x.data();
     const double* ws = window.data();
     creal_T* out = S.data();
-    const bool parallel = count > 1 && 2.0 * count * static_cast<double>(n) >= kParallelPairs;
-#pragma omp parallel if (parallel)
-    {
-        std::vector<double> c(static_cast<std::size_t>(n));
-        std::vector<double> s(static_cast<std::size_t>(n));
-#pragma omp for schedule(static)
-        for (std::int32_t k = 0; k < count; ++k) {
-            const double wL = kTwoPi * (L1 + static_cast<double>(k) * kGrid);
-            const double wR = kTwoPi * (R2 - static_cast<double>(k) * kGrid);
-            for (std::int32_t i = 0; i < n; ++i) {
-                const double phase_left = static_cast<double>(i + 1) * wL * kGrid;
-                const double phase_right = static_cast<double>(i + 1) * wR * kGrid;
-                c[static_cast<std::size_t>(i)] = ws[i] * (std::cos(phase_left) + std::cos(phase_right));
-                s[static_cast<std::size_t>(i)] = ws[i] * (std::sin(phase_left) + std::sin(phase_right));
-            }
-            out[k] = internal::rotated_sum(
-                n, [xs](std::int32_t i) { return xs[i]; },
-                [&c](std::int32_t i) { return c[static_cast<std::size_t>(i)]; },
-                [&s](std::int32_t i) { return s[static_cast<std::size_t>(i)]; });
-        }
-    }
+    // Two cos/sin pairs per sample and value.
+    internal::for_each_value(count, 2.0 * static_cast<double>(n), [=](std::int32_t k) {
+        const double wL = kTwoPi * (L1 + static_cast<double>(k) * kGrid);
+        const double wR = kTwoPi * (R2 - static_cast<double>(k) * kGrid);
+        out[k] = internal::rotated_sum(n, [=](std::int32_t i) {
+            const double phase_left = static_cast<double>(i + 1) * wL * kGrid;
+            const double phase_right = static_cast<double>(i + 1) * wR * kGrid;
+            const double c = ws[i] * (std::cos(phase_left) + std::cos(phase_right));
+            const double s = ws[i] * (std::sin(phase_left) + std::sin(phase_right));
+            return internal::rotated(xs[i], c, s);
+        });
+    });
 }
 
 }  // namespace

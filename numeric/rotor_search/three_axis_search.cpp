@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "numeric/conditioning/conditioning.h"
+#include "numeric/core/parallel_values.h"
 #include "numeric/fft/fft.h"
 #include "numeric/rotor_search/analytic_search.h"
 #include "numeric/rotor_search/rotor_search.h"
@@ -57,22 +58,32 @@ void three_axis_search(double Freal, const array<double, 2>* const axes[3], doub
     const internal::AnalyticTaps taps = generation == Generation::fixed_2000
                                             ? internal::AnalyticTaps::fixed_2000
                                             : internal::AnalyticTaps::designed;
+    // Built once for rows of the first axis's length, as long as its signal;
+    // an axis of another length builds its own.
     array<creal_T, 2> rotation;
-    for (int a = 0; a < 3; ++a) {
+    if (converter_fed) rotation_row(axes[0]->numel(), fs, shift, rotation);
+    // The axes are searched at once, each by one task; their grids spread
+    // further over the cores.
+    const double work = 401.0 * static_cast<double>(axes[0]->numel());
+    internal::for_each_value(3, work, [&](std::int32_t a) {
         array<double, 2> vel;
         velocity(*axes[a], fs, generation, vel);
         array<creal_T, 2> z;
         hilbert(vel, z);
         if (converter_fed) {
-            // Built once for rows of one length, as long as the signal.
-            if (rotation.numel() != z.numel()) rotation_row(z.numel(), fs, shift, rotation);
-            rotate(z, rotation);
+            if (rotation.numel() == z.numel()) {
+                rotate(z, rotation);
+            } else {
+                array<creal_T, 2> own;
+                rotation_row(z.numel(), fs, shift, own);
+                rotate(z, own);
+            }
         }
         const internal::AnalyticLine line = internal::search_analytic(z, fs, N, p, taps, mains);
         frequency[a] = converter_fed && line.ran ? line.frequency - shift : line.frequency;
         amplitude[a] = line.amplitude * 9.8 * 1000.0;
         level[a] = line.level;
-    }
+    });
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "numeric/core/creal.h"
+
 namespace numeric::coder {
 
 inline constexpr std::int32_t kSumBlock = 1024;
@@ -37,6 +39,36 @@ double blocked_sum(std::int32_t n, Element element) {
         }
     }
     return total;
+}
+
+// Both parts of term(0) ... term(n - 1), each summed in the order of
+// blocked_sum, every term formed once; n >= 1. The two parts are summed
+// apart, so each comes out as blocked_sum of that part alone.
+template <typename Term>
+creal_T blocked_sum_parts(std::int32_t n, Term term) {
+    const std::int32_t first_length = n <= kSumBlock ? n : kSumBlock;
+    const creal_T first = term(0);
+    double re = first.re;
+    double im = first.im;
+    for (std::int32_t k = 1; k < first_length; ++k) {
+        const creal_T v = term(k);
+        re += v.re;
+        im += v.im;
+    }
+    for (std::int32_t offset = kSumBlock; offset < n; offset += kSumBlock) {
+        const std::int32_t end = n - offset > kSumBlock ? offset + kSumBlock : n;
+        const creal_T start = term(offset);
+        double block_re = start.re;
+        double block_im = start.im;
+        for (std::int32_t k = offset + 1; k < end; ++k) {
+            const creal_T v = term(k);
+            block_re += v.re;
+            block_im += v.im;
+        }
+        re += block_re;
+        im += block_im;
+    }
+    return {re, im};
 }
 
 }  // namespace numeric::coder

@@ -109,15 +109,17 @@ void axis_statistics(const array<double, 2>& a, const array<double, 2>& v, const
     accValues[6] = root_mean_square(a);
     accValues[7] = kNaN;
     accValues[8] = kNaN;
-    if (variant != Variant::lis344) {
+    // The two bands above 500 Hz are read only where the Nyquist frequency
+    // reaches their upper edges; below 2500 Hz the spectrum is not formed.
+    const double F = std::floor(fs / 2.0);
+    if (variant != Variant::lis344 && F >= 2500.0) {
         array<double, 2> copy = a;
         // The zt410_3 spectrum is padded 4-fold and keeps every line, so its
         // band divisor is 8 where the 16-fold one-sided spectrum has 32.
         const bool own = variant == Variant::zt410_3;
         const Spectrum spectrum = padded_spectrum(copy, N, own ? 4 : 16, !own);
         const double divisor = own ? 8.0 : 32.0;
-        const double F = std::floor(fs / 2.0);
-        if (F >= 2500.0) accValues[7] = band(spectrum, fs, 500.0, 2500.0, divisor);
+        accValues[7] = band(spectrum, fs, 500.0, 2500.0, divisor);
         if (F >= 5000.0) accValues[8] = band(spectrum, fs, 2500.0, 5000.0, divisor);
     }
     accValues[0] = mean_of(a);

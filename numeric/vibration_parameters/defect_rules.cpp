@@ -65,21 +65,23 @@ void deffect_module_zt_430_2(const array<double, 2>& a, const array<double, 2>& 
     // A failed rotor search reports 0 Hz: its bands would all sit at 0 Hz and
     // read one line as every harmonic, so the rotor rules are not run.
     const bool rotorMeasured = f != 0.0;
+    // A row given as both (a single axis standing for two) is measured once.
+    const bool same = &a == &b;
     defect_amplitudes h{};
     if (rotorMeasured) {
         double frequencies[10], flags[10];
         find_rotor_freq_all_10(a, f, dt, N, h.a, frequencies, flags);
-        find_rotor_freq_all_10(b, f, dt, N, h.b, frequencies, flags);
+        if (!same) find_rotor_freq_all_10(b, f, dt, N, h.b, frequencies, flags);
         for (int k = 0; k < 10; ++k) {
             h.a[k] = to_mm_per_s(h.a[k]);
-            h.b[k] = to_mm_per_s(h.b[k]);
+            h.b[k] = same ? h.a[k] : to_mm_per_s(h.b[k]);
         }
     }
     if (mode == "frequency_fixed") {
         double supply[2], supplyFrequencies[2], supplyFlags[2];
         find_Freal_freq_all(a, dt, N, supply, supplyFrequencies, supplyFlags, mains);
         h.supplyA = to_mm_per_s(supply[1]);
-        find_Freal_freq_all(b, dt, N, supply, supplyFrequencies, supplyFlags, mains);
+        if (!same) find_Freal_freq_all(b, dt, N, supply, supplyFrequencies, supplyFlags, mains);
         h.supplyB = to_mm_per_s(supply[1]);
     }
     const int fired = apply_defect_rules(h, limits, mode, rotorMeasured, status);

@@ -82,18 +82,6 @@ double disagreement(const double f[A]) {
 }
 
 template <int A>
-void bearing_lines(const axis_packet<A>& packet, const axis_signals* axes, const double f[A],
-                   std::string_view method, bearing_result& r) {
-    if (!is_usable(packet.geometry)) return;
-    const bearing_geometry& g = packet.geometry;
-    nc::bearing_lines lines[A];
-    for (int k = 0; k < A; ++k) {
-        lines[k] = nc::vibro_rms_bpfio(axes[k].a, packet.fd, packet.N, f[k], method, g.d, g.D, g.phi, g.n);
-    }
-    combine_bearing_lines(lines, A, r);
-}
-
-template <int A>
 void defect_rules(const axis_packet<A>& packet, const axis_signals* axes, double f_ref, double dt,
                   std::string_view mode, nc::defect_status_T& status) {
     double count = 0.0;
@@ -148,6 +136,74 @@ void write(const axis_results<A>& r, const axis_outputs<A>& out) {
     *out.frm = r.frm;
 }
 
+// The first stage of a packet: each axis converted and integrated, its
+// rotor search a task of the packet's team, its statistics on this thread
+// meanwhile (their padded transforms are the longest of the packet, and the
+// plans of a transform stay with the thread that made them, so keeping them
+// on the caller's thread keeps one copy). The searches run when `search` is
+// set.
+template <int A>
+void search_and_statistics(const axis_packet<A>& packet, std::string_view mode, bool search, axis_signals* axes,
+                           double* f, nc::d_table_axes<A>& table) {
+    nc::table accTables[A];
+    nc::b_table velTables[A];
+    nc::c_table dspTables[A];
+#pragma omp parallel
+#pragma omp masked
+    {
+        for (int k = 0; k < A; ++k) {
+            convert(packet.sensor, *packet.rows[k], packet.scale[k], packet.fd, axes[k]);
+            if (search) {
+#pragma omp task firstprivate(k)
+                f[k] = rotor_frequency(axes[k].vel, packet.fd, mode, packet.p, packet.mains);
+            }
+        }
+        for (int k = 0; k < A; ++k) {
+            nc::paramData_v(axes[k].acc, axes[k].vel, axes[k].dsp, packet.N, packet.fd, accTables[k],
+                            velTables[k], dspTables[k]);
+        }
+#pragma omp taskwait
+    }
+    nc::d_table_table(accTables, velTables, dspTables, table);
+}
+
+// The second stage, at the rotor frequencies f of the axes and frm of the
+// packet: every measurement a task of the packet's team, the longest first.
+// The imbalance of an axis is the amplitude of its 1x line: the same search
+// on the same band.
+template <int A>
+void measure(const axis_packet<A>& packet, const axis_signals* axes, const double* f, double frm,
+             std::string_view method, std::string_view mode, double (*lineFlags)[3], axis_results<A>& r) {
+    const double dt = 1.0 / packet.fd;
+    const bool whirl = (packet.config & kOilWhirl) != 0;
+    const bool bearing = !whirl && is_usable(packet.geometry);
+    const bearing_geometry& g = packet.geometry;
+    nc::bearing_lines lines[A];
+#pragma omp parallel
+#pragma omp masked
+    {
+#pragma omp task
+        defect_rules(packet, axes, frm, dt, mode, r.defect_status);
+        for (int k = 0; k < A; ++k) {
+#pragma omp task firstprivate(k)
+            {
+                r.lines[k] = rotor_lines_of(axes[k].vel, f[k], dt, packet.N, lineFlags[k]);
+                r.imbalance[k] = r.lines[k].first;
+            }
+        }
+        if (whirl) {
+#pragma omp task
+            r.bearing.oil_whirl = oil_whirl(axes, f, A, dt, packet.N);
+        }
+        for (int k = 0; k < A && bearing; ++k) {
+#pragma omp task firstprivate(k)
+            lines[k] = nc::vibro_rms_bpfio(axes[k].a, packet.fd, packet.N, f[k], method, g.d, g.D, g.phi, g.n);
+        }
+#pragma omp taskwait
+    }
+    if (bearing) combine_bearing_lines(lines, A, r.bearing);
+}
+
 template <int A>
 void evaluate(const axis_packet<A>& packet, axis_results<A>& r) {
     preset(r);
@@ -157,45 +213,24 @@ void evaluate(const axis_packet<A>& packet, axis_results<A>& r) {
     }
     const std::string_view method = bearing_method_text(packet.config);
     const std::string_view mode = drive_mode_text(packet.config);
+    const bool search = (packet.config & kStatisticsOnly) == 0;
 
     axis_signals axes[A];
-    nc::table accTables[A];
-    nc::b_table velTables[A];
-    nc::c_table dspTables[A];
-    for (int k = 0; k < A; ++k) {
-        convert(packet.sensor, *packet.rows[k], packet.scale[k], packet.fd, axes[k]);
-        nc::paramData_v(axes[k].acc, axes[k].vel, axes[k].dsp, packet.N, packet.fd, accTables[k], velTables[k],
-                        dspTables[k]);
-    }
-    nc::d_table_table(accTables, velTables, dspTables, r.table);
+    double f[A];
+    search_and_statistics(packet, mode, search, axes, f, r.table);
 
     double e = 0.0;
     bool below = false;
     double lineFlags[A][3] = {};
     double frm = kNaN;
-    if ((packet.config & kStatisticsOnly) == 0) {
-        double f[A];
-        for (int k = 0; k < A; ++k) f[k] = rotor_frequency(axes[k].vel, packet.fd, mode, packet.p, packet.mains);
+    if (search) {
         e = disagreement<A>(f);
         below = below_gate(vibration_level(r.table), running_level_gate(packet.level_gate, kAxisLevelGate));
         if (e != 0.0 || below) {
             frm = 0.0;
         } else {
-            const double dt = 1.0 / packet.fd;
-            if ((packet.config & kOilWhirl) != 0) {
-                r.bearing.oil_whirl = oil_whirl(axes, f, A, dt, packet.N);
-            } else {
-                bearing_lines(packet, axes, f, method, r.bearing);
-            }
-            for (int k = 0; k < A; ++k) {
-                r.lines[k] = rotor_lines_of(axes[k].vel, f[k], dt, packet.N, lineFlags[k]);
-            }
-            for (int k = 0; k < A; ++k) {
-                double refined = f[k];
-                r.imbalance[k] = to_mm(nc::find_rotor_freq(axes[k].vel, &refined, dt, packet.N));
-            }
             frm = f[A > 1 ? 1 : 0];
-            defect_rules(packet, axes, frm, dt, mode, r.defect_status);
+            measure(packet, axes, f, frm, method, mode, lineFlags, r);
         }
     }
 

@@ -115,27 +115,20 @@ bool motor_estimate(const zt410_packet &p, const array<double, 2> &m,
   return false;
 }
 
-void bearing_bands(const zt410_packet &p, const axis_signals *axes, double F,
-                   bearing_result &b) {
-  if (!is_usable(p.geometry))
-    return;
+// The bearing lines of one axis at the rotor frequency F.
+nc::bearing_lines bearing_lines_of(const zt410_packet &p,
+                                   const axis_signals &axis, double F) {
   const bearing_geometry &g = p.geometry;
-  const std::string_view method = bearing_method_text(p.config);
-  nc::bearing_lines lines[3];
-  for (int k = 0; k < 3; ++k) {
-    lines[k] = p.model == zt410_model::lis344
-                   ? nc::vibro_rms_bpfio_lite(axes[k].acc, g.d, g.D, g.phi,
-                                              g.n, F)
-                   : nc::vibro_rms_bpfio(axes[k].a, p.fv, p.Lv, F, method,
-                                         g.d, g.D, g.phi, g.n);
-  }
-  combine_bearing_lines(lines, 3, b);
+  return p.model == zt410_model::lis344
+             ? nc::vibro_rms_bpfio_lite(axis.acc, g.d, g.D, g.phi, g.n, F)
+             : nc::vibro_rms_bpfio(axis.a, p.fv, p.Lv, F,
+                                   bearing_method_text(p.config), g.d, g.D,
+                                   g.phi, g.n);
 }
 
-void measure(const zt410_packet &p, const array<double, 2> &m,
-             const axis_signals *axes, zt410_results &r) {
-  const double dt =
-      p.model == zt410_model::lis344 ? nc::kZt410_2SampleInterval : 1.0 / p.fv;
+// The side lines of the magnet channel.
+void side_lines(const zt410_packet &p, const array<double, 2> &m,
+                zt410_results &r) {
   if (p.model == zt410_model::lis344) {
     nc::cal_param_ad_error(m, p.Lm, 2.0 * p.P2, r.motor.FREAL, r.motor.SAD,
                            r.side1, r.side2);
@@ -143,30 +136,52 @@ void measure(const zt410_packet &p, const array<double, 2> &m,
     nc::cal_param_ad_error(m, 1.0 / p.fm, p.Lm, 2.0 * p.P2, r.motor.FREAL,
                            r.motor.SAD, r.side1, r.side2);
   }
-  if ((p.config & kOilWhirl) != 0) {
-    const double F[3] = {r.motor.F, r.motor.F, r.motor.F};
-    r.bearing.oil_whirl = oil_whirl(axes, F, 3, dt, p.Lv);
-  } else {
-    bearing_bands(p, axes, r.motor.F, r.bearing);
-  }
-  for (int k = 0; k < 3; ++k)
-    r.lines[k] =
-        rotor_lines_of(axes[k].vel, r.motor.F, dt, p.Lv, r.line_flags[k]);
-  for (int k = 0; k < 3; ++k) {
-    double refined = r.motor.F;
-    r.imbalance[k] =
-        to_mm(nc::find_rotor_freq_zt410(axes[k].vel, &refined, dt, p.Lv));
-  }
 }
 
-void evaluate(const zt410_packet &p, const axis_signals *axes,
-              zt410_results &r) {
-  array<double, 2> magnet = *p.magnet;
-  array<double, 2> m;
-  nc::dell_null_data(magnet, p.Lm, m);
-  if (!motor_estimate(p, m, r))
-    return;
+// Every measurement at the motor's rotor frequency F a task of the packet's
+// team.
+void measure(const zt410_packet &p, const array<double, 2> &m,
+             const axis_signals *axes, zt410_results &r) {
+  const double dt =
+      p.model == zt410_model::lis344 ? nc::kZt410_2SampleInterval : 1.0 / p.fv;
+  const double F = r.motor.F;
+  const double Fs[3] = {F, F, F};
+  const bool whirl = (p.config & kOilWhirl) != 0;
+  const bool bearing = !whirl && is_usable(p.geometry);
+  nc::bearing_lines lines[3];
+#pragma omp parallel
+#pragma omp masked
+  {
+    for (int k = 0; k < 3; ++k) {
+#pragma omp task firstprivate(k)
+      r.lines[k] = rotor_lines_of(axes[k].vel, F, dt, p.Lv, r.line_flags[k]);
+#pragma omp task firstprivate(k)
+      {
+        double refined = F;
+        r.imbalance[k] =
+            to_mm(nc::find_rotor_freq_zt410(axes[k].vel, &refined, dt, p.Lv));
+      }
+    }
+    for (int k = 0; k < 3 && bearing; ++k) {
+#pragma omp task firstprivate(k)
+      lines[k] = bearing_lines_of(p, axes[k], F);
+    }
+    if (whirl) {
+#pragma omp task
+      r.bearing.oil_whirl = oil_whirl(axes, Fs, 3, dt, p.Lv);
+    }
+#pragma omp task
+    side_lines(p, m, r);
+#pragma omp taskwait
+  }
+  if (bearing)
+    combine_bearing_lines(lines, 3, r.bearing);
+}
 
+// The axes' rotor search checked against the motor estimate, the exits,
+// then the measurements.
+void evaluate(const zt410_packet &p, const array<double, 2> &m,
+              const axis_signals *axes, zt410_results &r) {
   double f[3];
   double amplitudes[3];
   double levels[3];
@@ -243,10 +258,31 @@ void evaluate_zt410(const zt410_packet &p, const zt410_outputs &out) {
                                              : nc::velocity_unit_ascii,
               r.table);
   } else {
+    // The motor estimate on the magnet channel runs as a task of the
+    // packet's team beside the axes' statistics, which stay on this thread
+    // (the plans of their long padded transforms stay with the thread that
+    // made them).
+    const bool evaluated =
+        (p.config & kStatisticsOnly) == 0 && magnet_usable(p);
     axis_signals axes[3];
-    axis_statistics(p, axes, r);
-    if ((p.config & kStatisticsOnly) == 0 && magnet_usable(p))
-      evaluate(p, axes, r);
+    array<double, 2> m;
+    bool estimated = false;
+#pragma omp parallel
+#pragma omp masked
+    {
+      if (evaluated) {
+#pragma omp task
+        {
+          array<double, 2> magnet = *p.magnet;
+          nc::dell_null_data(magnet, p.Lm, m);
+          estimated = motor_estimate(p, m, r);
+        }
+      }
+      axis_statistics(p, axes, r);
+#pragma omp taskwait
+    }
+    if (estimated)
+      evaluate(p, m, axes, r);
   }
   status(p.model, r, out.fault, out.bits);
   write(r, out);

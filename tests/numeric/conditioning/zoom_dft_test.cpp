@@ -282,6 +282,33 @@ TEST(ZoomDft, OutputDoesNotDependOnTheThreadCount) {
     EXPECT_EQ(expected.im, results[0][399].im);
 }
 
+// Inside a parallel region the grid values become tasks of its team, and
+// sibling tasks may each run a grid at once: the bits of a call outside.
+TEST(ZoomDft, GridsRunAsTasksOfATeamGiveTheBitsOfACallAlone) {
+    const std::vector<creal_T> x = random_record(3000, 31);
+    const coder::array<creal_T, 2> z = complex_row(x);
+    const double f1[3] = {24.8, 49.6, 74.4};
+    coder::array<creal_T, 2> alone[3];
+    for (int g = 0; g < 3; ++g) nc::cor_for(z, 0.0005, f1[g], 0.002, f1[g] + 0.4, 3000, alone[g]);
+    coder::array<creal_T, 2> in_team[3];
+#pragma omp parallel num_threads(4)
+#pragma omp masked
+    {
+        for (int g = 0; g < 3; ++g) {
+#pragma omp task firstprivate(g)
+            nc::cor_for(z, 0.0005, f1[g], 0.002, f1[g] + 0.4, 3000, in_team[g]);
+        }
+#pragma omp taskwait
+    }
+    for (int g = 0; g < 3; ++g) {
+        SCOPED_TRACE(g);
+        ASSERT_EQ(201, in_team[g].size(1));
+        expect_same_bits(alone[g], in_team[g]);
+    }
+    const creal_T expected = reference_value(x, 3000, 0.0005, 137 * 0.002 + 49.6);
+    EXPECT_TRUE(same_bits(expected.re, in_team[1][137].re) && same_bits(expected.im, in_team[1][137].im));
+}
+
 TEST(ZoomDftValue, EqualLengthsGiveTheDirectSum) {
     const std::vector<creal_T> x = random_record(1500, 29);
     const double f = 31.4, dt = 0.001;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "numeric/stats/blocked_sum.h"
+
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -58,6 +60,10 @@ TEST(BlockedSum, BitExactAgainstIndependentBlocksForEveryForm) {
         const creal_T s = nc::sum(z);
         EXPECT_EQ(expected, s.re);
         EXPECT_EQ(reference_blocked_sum(negated), s.im);
+        // Both parts in one pass, each term formed once.
+        const creal_T parts = nc::blocked_sum_parts(n, [&z](std::int32_t k) { return z[k]; });
+        EXPECT_EQ(expected, parts.re);
+        EXPECT_EQ(reference_blocked_sum(negated), parts.im);
 
         coder::array<double, 2> one_column;
         one_column.set_size(n, 1);
