@@ -155,53 +155,32 @@ TEST(WeakLine, Rules) {
     }
 }
 
-// Supply line and two slip sidebands, every pole-pair count: the combined
-// scan of p > 1 biases the slip by about +0.002. The control grid only
-// changes the coarse scan, so it runs at one slip.
+// Supply line and two slip sidebands, every pole-pair count, on 50 Hz mains
+// and with 60 in place of 50 on 60 Hz mains: the combined scan of p > 1
+// biases the slip by about +0.002. The control grid only changes the coarse
+// scan, so it runs at one slip.
 TEST(MotorEstimate, FullChain) {
     constexpr double P = 5500.0;
-    for (const Member& member : kMembers) {
-        const bool control = (member.option_word & kFrequencyControlBit) != 0U;
-        for (double p : {1.0, 2.0, 3.0, 4.0}) {
-            for (double s : {0.01, 0.02, 0.04}) {
-                if (control && s != 0.02) continue;
-                SCOPED_TRACE(testing::Message() << member.name << " p " << p << " s " << s);
-                const double Frm = (1.0 - s) * 50.0 / p;
-                const coder::array<double, 2> x =
-                    real_tones(4096, {{1000.0, 50.0}, {50.0, 50.0 - Frm}, {50.0, 50.0 + Frm}});
-                const Estimate e = estimate(x, P, p, 4096.0, member);
-                EXPECT_NEAR(e.Freal, 50.0, 1e-12);
-                EXPECT_EQ(e.weak_line, 0.0);
-                EXPECT_NEAR(e.slip, s, p == 1.0 ? 1e-4 : 2.5e-3);
-                EXPECT_EQ(e.Frm, (1.0 - e.slip) * e.Freal / p);
-                EXPECT_EQ(e.rpm, (1.0 - e.slip) * e.Freal / p * 60.0);
-                EXPECT_NEAR(e.rpm, 60.0 * (1.0 - s) * 50.0 / p, 60.0 * 0.0025 * 50.0 / p);
-                EXPECT_EQ(e.torque, P * 9.549296585513721 / e.rpm);
-            }
-        }
-    }
-}
-
-// The full chain with 60 in place of 50: supply line and slip sidebands of
-// a 60 Hz motor, found on 60 Hz mains within the tolerances of 50 Hz.
-TEST(MotorEstimate, FullChainOnSixtyHertzMains) {
-    constexpr double P = 5500.0;
-    for (const Member& member : kMembers) {
-        const bool control = (member.option_word & kFrequencyControlBit) != 0U;
-        for (double p : {1.0, 2.0, 3.0, 4.0}) {
-            for (double s : {0.01, 0.02, 0.04}) {
-                if (control && s != 0.02) continue;
-                SCOPED_TRACE(testing::Message() << member.name << " p " << p << " s " << s);
-                const double Frm = (1.0 - s) * 60.0 / p;
-                const coder::array<double, 2> x =
-                    real_tones(4096, {{1000.0, 60.0}, {50.0, 60.0 - Frm}, {50.0, 60.0 + Frm}});
-                const Estimate e = estimate(x, P, p, 4096.0, member, numeric::Mains::hz60);
-                EXPECT_NEAR(e.Freal, 60.0, 1e-12);
-                EXPECT_EQ(e.weak_line, 0.0);
-                EXPECT_NEAR(e.slip, s, p == 1.0 ? 1e-4 : 2.5e-3);
-                EXPECT_EQ(e.Frm, (1.0 - e.slip) * e.Freal / p);
-                EXPECT_NEAR(e.rpm, 60.0 * (1.0 - s) * 60.0 / p, 60.0 * 0.0025 * 60.0 / p);
-                EXPECT_EQ(e.torque, P * 9.549296585513721 / e.rpm);
+    for (const numeric::Mains mains : {numeric::Mains::hz50, numeric::Mains::hz60}) {
+        const double supply = numeric::supply_hz(mains);
+        for (const Member& member : kMembers) {
+            const bool control = (member.option_word & kFrequencyControlBit) != 0U;
+            for (double p : {1.0, 2.0, 3.0, 4.0}) {
+                for (double s : {0.01, 0.02, 0.04}) {
+                    if (control && s != 0.02) continue;
+                    SCOPED_TRACE(testing::Message() << supply << " Hz " << member.name << " p " << p << " s " << s);
+                    const double Frm = (1.0 - s) * supply / p;
+                    const coder::array<double, 2> x =
+                        real_tones(4096, {{1000.0, supply}, {50.0, supply - Frm}, {50.0, supply + Frm}});
+                    const Estimate e = estimate(x, P, p, 4096.0, member, mains);
+                    EXPECT_NEAR(e.Freal, supply, 1e-12);
+                    EXPECT_EQ(e.weak_line, 0.0);
+                    EXPECT_NEAR(e.slip, s, p == 1.0 ? 1e-4 : 2.5e-3);
+                    EXPECT_EQ(e.Frm, (1.0 - e.slip) * e.Freal / p);
+                    EXPECT_EQ(e.rpm, (1.0 - e.slip) * e.Freal / p * 60.0);
+                    EXPECT_NEAR(e.rpm, 60.0 * (1.0 - s) * supply / p, 60.0 * 0.0025 * supply / p);
+                    EXPECT_EQ(e.torque, P * 9.549296585513721 / e.rpm);
+                }
             }
         }
     }
