@@ -4,7 +4,8 @@
 // under the fixed operation order, where every phase of every zoom-DFT value
 // is computed on its own.
 //
-// Run (Release build with benchmarks, see bench/README.md):
+// Run (the build directory's own build type, RelWithDebInfo by default;
+// benchmarks on, see bench/README.md):
 //     bash bench/vibration_packets.sh            idle machine, every type
 //     bash bench/vibration_packets.sh --load 8   beside 8 CPU-bound processes
 #include <benchmark/benchmark.h>
