@@ -27,6 +27,12 @@ double worst_modulus_error(const coder::array<creal_T, 2>& out, double level) {
     return worst;
 }
 
+// The phase advance of the analytic output from sample k to k + 1.
+double turn_per_sample(const coder::array<creal_T, 2>& out, int k) {
+    return std::atan2(out[k].re * out[k + 1].im - out[k].im * out[k + 1].re,
+                      out[k].re * out[k + 1].re + out[k].im * out[k + 1].im);
+}
+
 TEST(CorFilter, PassesFiftyHertzAndStopsItsNeighbours) {
     const double fs = 2000.0, amplitude = 2.5;
     const int n = 8000;  // 200 periods of 50 Hz
@@ -35,9 +41,7 @@ TEST(CorFilter, PassesFiftyHertzAndStopsItsNeighbours) {
     ASSERT_EQ(n, out.size(1));
     EXPECT_LT(worst_modulus_error(out, amplitude), 0.01 * amplitude);
     // It turns at +50 Hz: the phase advances by 2 pi 50 / fs per sample.
-    const int k = n / 2;
-    const double turn = std::atan2(out[k].re * out[k + 1].im - out[k].im * out[k + 1].re,
-                                   out[k].re * out[k + 1].re + out[k].im * out[k + 1].im);
+    const double turn = turn_per_sample(out, n / 2);
     EXPECT_NEAR(2 * kPi * 50 / fs, turn, 1e-3);
     for (double f : {20.0, 100.0}) {
         nc::cor_filter(row(sine(f, amplitude, n, fs)), fs, n, out);
@@ -56,9 +60,7 @@ TEST(CorFilter, PassesSixtyHertzOnSixtyHertzMains) {
     nc::cor_filter(row(sine(60, amplitude, n, fs)), fs, n, out, kSixty);
     ASSERT_EQ(n, out.size(1));
     EXPECT_LT(worst_modulus_error(out, amplitude), 0.03 * amplitude);
-    const int k = n / 2;
-    const double turn = std::atan2(out[k].re * out[k + 1].im - out[k].im * out[k + 1].re,
-                                   out[k].re * out[k + 1].re + out[k].im * out[k + 1].im);
+    const double turn = turn_per_sample(out, n / 2);
     EXPECT_NEAR(2 * kPi * 60 / fs, turn, 1e-3);
     nc::cor_filter(row(sine(60, amplitude, n, fs)), n, fixed, kSixty);
     for (int i = 0; i < n; ++i) {
