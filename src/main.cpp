@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 #include "func/time_text.h"
 #include "service/command_line.h"
 #include "service/host_address.h"

@@ -5,9 +5,7 @@
 #include <exception>
 #include <limits>
 
-#include "PrintLog.h"
-#include "pipeline/DataParsing.h"
-#include "storage/DataBase.h"
+#include "log/PrintLog.h"
 
 namespace {
 
@@ -17,29 +15,6 @@ constexpr uint32_t kOilWhirl = 0x10u;
 bool in(int value, int low, int high) { return value >= low && value <= high; }
 
 }  // namespace
-
-Adapter select_adapter(int tm, int tp, bool multichannel, bool names_raw_row) {
-    if (tm == 1 || tm == 9) return Adapter::module1;
-    if (tm == 2) return Adapter::module2;
-    if (tm == 5 && (tp == 4 || tp == 5)) return Adapter::module5;
-    if (tm == 6 && in(tp, 1, 6)) {
-        if (!multichannel) return Adapter::module6;
-        return names_raw_row ? Adapter::module6_single : Adapter::none;
-    }
-    if (tm == 7 && tp == 4) return Adapter::module7;
-    if (tm == 3 && (tp <= 8 || tp >= 15)) return Adapter::module3;
-    if (tm == 8) return Adapter::module8;
-    if (tm == 10 && (tp == 9 || tp == 10)) return Adapter::module10;
-    if (tm == 11 && tp == 1) return Adapter::module11;
-    if (tm == 101) return Adapter::module101;
-    if (tm == 102) return Adapter::module102;
-    if (tm == 103) return Adapter::module103;
-    if (tm == 104) return Adapter::module104;
-    if (tm == 105) return Adapter::module105;
-    if (tm == 106) return Adapter::module106;
-    if (tm == 12 && tp == 1) return Adapter::module6_single;
-    return Adapter::none;
-}
 
 bool is_parameter_packet(int type_param) { return type_param == 200 || type_param == 201; }
 
@@ -124,52 +99,75 @@ bool guarded_module_call(PrintLog& log, const std::string& entry, int32_t packet
     }
 }
 
-// Channel rule: the current control point's first channel while the packet
-// has channels, else the module's own channel without control point. run()
-// calls no adapter for a control point without channels.
-calc_result DataParsing::newResult(uint32_t status_calc) const {
+calc_result new_result(const DataParsing& parsing, uint32_t status_calc) {
     calc_result result;
-    result.param_info_id = packet_id;
-    result.receipt_date = packet.receipt_date;
-    result.source = source;
-    if (channels.empty()) {
-        result.channel = channel_id;
+    result.param_info_id = parsing.packet_id;
+    result.receipt_date = parsing.packet.receipt_date;
+    result.source = parsing.source;
+    if (parsing.channels.empty()) {
+        result.channel = parsing.channel_id;
         result.control_point = 0;
     } else {
-        result.channel = current_control_point.channel_ids.front();
-        result.control_point = current_control_point.id;
+        result.channel = parsing.current_control_point.channel_ids.front();
+        result.control_point = parsing.current_control_point.id;
     }
     result.status_calc = status_calc;
     result.status_vector = 0;
     return result;
 }
 
-void DataParsing::setValue(const std::string& name, float value) {
-    values[name] = value;
-    run_values[name] = value;
+void set_value(DataParsing& parsing, const std::string& name, float value) {
+    parsing.values[name] = value;
+    parsing.run_values[name] = value;
 }
 
-void DataParsing::appendResult(calc_result result) {
-    result.values = run_values;
-    results.push_back(std::move(result));
+void append_result(DataParsing& parsing, calc_result result) {
+    result.values = parsing.run_values;
+    parsing.results.push_back(std::move(result));
 }
 
-void DataParsing::temperatureFault(calc_result& result, const std::string& name, uint32_t base,
-                                   bool needs_channels) {
-    setValue(name, std::numeric_limits<float>::quiet_NaN());
+void temperature_fault(DataParsing& parsing, calc_result& result, const std::string& name, uint32_t base,
+                       bool needs_channels) {
+    set_value(parsing, name, std::numeric_limits<float>::quiet_NaN());
     result.status_calc = base + 1;
     result.status_vector = kSensorFaultWord;
-    if (history || (needs_channels && channels.empty())) return;
-    db->notificationSystemSave("28", source, receipt_date, 1, 0, "", 2, organization_alias, result.channel,
-                               result.control_point);
-    db->setHardwareStatusModule(source, 1);
+    if (parsing.history || (needs_channels && parsing.channels.empty())) return;
+    notice_request request;
+    request.kind = notice_request::Kind::sensor_fault;
+    request.channel = result.channel;
+    request.control_point = result.control_point;
+    parsing.notices.push_back(std::move(request));
 }
 
-double DataParsing::setting(const SettingQuery& query) const {
-    return lookup_setting(query, SettingSources{raws, packet.settings, module_params, type_param});
+void request_forecast_check(DataParsing& parsing, const visualization& shown) {
+    notice_request request;
+    request.kind = notice_request::Kind::stored_forecast;
+    request.forecast = shown;
+    parsing.notices.push_back(std::move(request));
 }
 
-void DataParsing::takeSetting(const SettingQuery& query, double& value) const {
-    const double found = setting(query);
+double setting(const DataParsing& parsing, const SettingQuery& query) {
+    return lookup_setting(query,
+                          SettingSources{parsing.raws, parsing.packet.settings, parsing.module_params, parsing.type_param});
+}
+
+void take_setting(const DataParsing& parsing, const SettingQuery& query, double& value) {
+    const double found = setting(parsing, query);
     if (found != 0.0) value = found;
 }
+
+namespace adapters {
+
+void store_parameter_rows(DataParsing& parsing, PrintLog& log,
+                          const std::function<std::string(const std::string&)>& rename) {
+    for (const auto& row : parsing.raws) {
+        if (row.data.empty() || row.samples.empty()) continue;
+        double value = row.samples.front();
+        const bool battery = row.data == "U_BATTERY";
+        if (battery) value = value < 0.0 ? 0.0 : value > 100.0 ? 100.0 : value;
+        set_value(parsing, battery || !rename ? row.data : rename(row.data), static_cast<float>(value));
+    }
+    log.print("parameters from fu_raw\n");
+}
+
+}  // namespace adapters

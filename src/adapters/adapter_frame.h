@@ -1,7 +1,8 @@
-// What every module adapter shares: the choice of adapter, the status base,
-// the option word, the defects copy, the calibration-settings lookup and
-// the guarded numeric-module call. The adapters themselves are members of
-// DataParsing, one file per family in this folder.
+// What every module adapter shares: the result frame of the packet record,
+// the status base, the option word, the defects copy, the
+// calibration-settings lookup and the guarded numeric-module call. The
+// adapters themselves are free functions of the packet record, one file per
+// family in this folder, found through adapter_table.h.
 #pragma once
 
 #include <array>
@@ -11,35 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "types.h"
+#include "types/DataParsing.h"
+#include "types/types.h"
 
 class PrintLog;
-
-// The adapter that serves a measurement packet.
-enum class Adapter {
-    none,
-    module1,  // module types 1 and 9
-    module2,
-    module3,
-    module5,
-    module6,
-    module6_single,  // multichannel module type 6 and module type 12
-    module7,
-    module8,
-    module10,
-    module11,
-    module101,
-    module102,
-    module103,
-    module104,
-    module105,
-    module106,
-};
-
-// The adapter for a module and packet type. `names_raw_row`: a channel of
-// the current control point carries one of the packet's raw rows (it
-// decides only for multichannel modules of type 6).
-Adapter select_adapter(int type_mod, int type_param, bool multichannel, bool names_raw_row);
 
 // Packet types 200 and 201 carry named parameter readings.
 bool is_parameter_packet(int type_param);
@@ -87,7 +63,7 @@ inline constexpr double kNoSensor = -32767.0;
 
 // Where a calibration or module setting may come from, consulted in this
 // order. A place that holds no value reads 0, so a value of exactly 0 never
-// replaces what an earlier place gave (see DataParsing::takeSetting).
+// replaces what an earlier place gave (see take_setting).
 enum SettingPlace : unsigned {
     kRawRows = 1u,        // settings of the raw rows that carry the channel
     kPacketSettings = 2u, // PARAM_SETTINGS
@@ -151,3 +127,35 @@ double lookup_setting(const SettingQuery& query, const SettingSources& sources);
 // id; the result is then false.
 bool guarded_module_call(PrintLog& log, const std::string& entry, int32_t packet_id,
                          const std::function<void()>& call, const std::function<void()>& map_outputs);
+
+// The result frame of a packet record. A result of this packet and control
+// point with no values yet: the current control point's first channel while
+// the packet has channels, else the module's own channel without control
+// point (no adapter runs for a control point without channels).
+calc_result new_result(const DataParsing& parsing, uint32_t status_calc);
+// A named value of this adapter call, and of the packet.
+void set_value(DataParsing& parsing, const std::string& name, float value);
+// The result with the call's named values appended.
+void append_result(DataParsing& parsing, calc_result result);
+// A temperature sensor fault of the named reading: NaN, the fault's status
+// code and word, and its notification asked for unless reprocessing (and,
+// when `needs_channels`, only while the packet has channels).
+void temperature_fault(DataParsing& parsing, calc_result& result, const std::string& name, uint32_t base,
+                       bool needs_channels);
+// Asks for the check of a visualization's stored remaining-life forecast.
+void request_forecast_check(DataParsing& parsing, const visualization& shown);
+// A calibration setting of the packet, and that setting replacing `value`
+// where the query's places hold one. The lookup reads 0 where no place holds
+// the key, so take_setting never lets a later place's 0 (a setting stored as
+// 0 included) replace a value an earlier place gave.
+double setting(const DataParsing& parsing, const SettingQuery& query);
+void take_setting(const DataParsing& parsing, const SettingQuery& query, double& value);
+
+namespace adapters {
+
+// Each row of a parameter packet that carries a named value gives it; the
+// battery level is a percentage. `rename` names the other values.
+void store_parameter_rows(DataParsing& parsing, PrintLog& log,
+                          const std::function<std::string(const std::string&)>& rename = {});
+
+}  // namespace adapters

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 #include "adapters/adapter_frame.h"
+#include "adapters/module_adapters.h"
 #include "adapters/electrical_settings.h"
 #include "adapters/module_settings.h"
 #include "modules/calc_modul_7Q_full/calc_modul_7Q_full.h"
-#include "pipeline/DataBearing.h"
-#include "pipeline/DataMotor.h"
-#include "pipeline/DataParsing.h"
-#include "pipeline/Module.h"
+#include "types/DataParsing.h"
 
 namespace {
 
@@ -45,30 +43,30 @@ coder::array<double, 2> waveform(const std::vector<raw>& raws, int form, const s
 
 }  // namespace
 
-bool DataParsing::computeModule3(DataMotor* motor, DataBearing* bearing) {
+bool computeModule3(DataParsing& parsing, PrintLog& log) {
     using namespace calc_modul_7Q_full_ns;
     const ElectricalSettings settings =
-        gather_electrical_settings(raws, packet.param_settings, packet.settings, module_params);
-    const std::string ua = phase_map_1.at("a"), ub = phase_map_1.at("b"), uc = phase_map_1.at("c");
-    const std::string ia = phase_map_2.at("a"), ib = phase_map_2.at("b"), ic = phase_map_2.at("c");
+        gather_electrical_settings(parsing.raws, parsing.packet.param_settings, parsing.packet.settings, parsing.module_params);
+    const std::string ua = parsing.phase_map_1.at("a"), ub = parsing.phase_map_1.at("b"), uc = parsing.phase_map_1.at("c");
+    const std::string ia = parsing.phase_map_2.at("a"), ib = parsing.phase_map_2.at("b"), ic = parsing.phase_map_2.at("c");
     const ChannelSettings& v = settings.voltage;
     const ChannelSettings& c = settings.current;
     const struct0_T rn{channel_setting(v.rn, ua), channel_setting(v.rn, ub), channel_setting(v.rn, uc),
                        channel_setting(c.rn, ia), channel_setting(c.rn, ib), channel_setting(c.rn, ic)};
-    const struct1_T geometry{bearing->pitch_diameter, bearing->ball_diameter,
-                             static_cast<double>(bearing->count_balls), bearing->angle_rad};
-    const struct2_T machine{static_cast<double>(motor->p2), adapters::supply_frequency(*this),
-                            static_cast<double>(motor->speed), static_cast<double>(motor->power)};
-    const uint32_t option = option_word(module->config, bearing->type_bearing);
+    const struct1_T geometry{parsing.bearing.pitch_diameter, parsing.bearing.ball_diameter,
+                             static_cast<double>(parsing.bearing.count_balls), parsing.bearing.angle_rad};
+    const struct2_T machine{static_cast<double>(parsing.motor.p2), adapters::supply_frequency(parsing, log),
+                            static_cast<double>(parsing.motor.speed), static_cast<double>(parsing.motor.power)};
+    const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
 
-    const int32_t Lwin = window_length(raws);
-    const coder::array<double, 2> U_a = waveform(raws, adapters::kVoltageForm, ua, Lwin);
-    const coder::array<double, 2> U_b = waveform(raws, adapters::kVoltageForm, ub, Lwin);
-    const coder::array<double, 2> U_c = waveform(raws, adapters::kVoltageForm, uc, Lwin);
-    const coder::array<double, 2> I_a = waveform(raws, adapters::kCurrentForm, ia, Lwin);
-    const coder::array<double, 2> I_b = waveform(raws, adapters::kCurrentForm, ib, Lwin);
-    const coder::array<double, 2> I_c = waveform(raws, adapters::kCurrentForm, ic, Lwin);
-    logger->print("Lwin: " + std::to_string(Lwin) + "\n");
+    const int32_t Lwin = window_length(parsing.raws);
+    const coder::array<double, 2> U_a = waveform(parsing.raws, adapters::kVoltageForm, ua, Lwin);
+    const coder::array<double, 2> U_b = waveform(parsing.raws, adapters::kVoltageForm, ub, Lwin);
+    const coder::array<double, 2> U_c = waveform(parsing.raws, adapters::kVoltageForm, uc, Lwin);
+    const coder::array<double, 2> I_a = waveform(parsing.raws, adapters::kCurrentForm, ia, Lwin);
+    const coder::array<double, 2> I_b = waveform(parsing.raws, adapters::kCurrentForm, ib, Lwin);
+    const coder::array<double, 2> I_c = waveform(parsing.raws, adapters::kCurrentForm, ic, Lwin);
+    log.print("Lwin: " + std::to_string(Lwin) + "\n");
 
     double U_A = 0.0, U_B = 0.0, U_C = 0.0, U_AB = 0.0, U_BC = 0.0, U_CA = 0.0, U_0 = 0.0;
     struct3_T currents{};
@@ -86,9 +84,9 @@ bool DataParsing::computeModule3(DataMotor* motor, DataBearing* bearing) {
                            channel_setting(v.ku, uc), channel_setting(c.rk, ia), channel_setting(c.rk, ib),
                            channel_setting(c.rk, ic), channel_setting(c.ku, ia), channel_setting(c.ku, ib),
                            channel_setting(c.ku, ic), &rn, static_cast<double>(Lwin), &geometry, &machine,
-                           static_cast<double>(type_param), option, &U_A, &U_B, &U_C, &U_AB, &U_BC, &U_CA, &U_0,
+                           static_cast<double>(parsing.type_param), option, &U_A, &U_B, &U_C, &U_AB, &U_BC, &U_CA, &U_0,
                            &currents, &current_thd, &voltage_thd, &power, &bands, &voltage_harmonics,
-                           &current_harmonics, defect_table.data(), &module_fault, &module_status_bits);
+                           &current_harmonics, parsing.defect_table.data(), &module_fault, &module_status_bits);
     };
     const auto map_outputs = [&] {
         const ElectricalOutputs outputs{U_A,
@@ -107,17 +105,17 @@ bool DataParsing::computeModule3(DataMotor* motor, DataBearing* bearing) {
                                         current_thd.THD_I_B,
                                         current_thd.THD_I_C,
                                         power.P};
-        for (const auto& [name, value] : electrical_values(type_param, outputs))
-            setValue(name, static_cast<float>(value));
-        if (below_running_current(module->config, currents.I_A, motor->i))
-            for (const char* name : {"I_A", "I_B", "I_C", "P"}) setValue(name, 0.0f);
+        for (const auto& [name, value] : electrical_values(parsing.type_param, outputs))
+            set_value(parsing, name, static_cast<float>(value));
+        if (below_running_current(parsing.module.config, currents.I_A, parsing.motor.i))
+            for (const char* name : {"I_A", "I_B", "I_C", "P"}) set_value(parsing, name, 0.0f);
     };
-    if (!guarded_module_call(*logger, "calc_modul_7Q_full", packet_id, call, map_outputs)) return false;
+    if (!guarded_module_call(log, "calc_modul_7Q_full", parsing.packet_id, call, map_outputs)) return false;
 
-    // The broken-rotor-bar finding stays in defect_table: an unwindowed
+    // The broken-rotor-bar finding stays in parsing.defect_table: an unwindowed
     // sideband test would report it on healthy motors.
-    calc_result result = newResult(status_base(type_mod, packet.kind) + module_fault);
+    calc_result result = new_result(parsing, status_base(parsing.type_mod, parsing.packet.kind) + module_fault);
     result.status_vector = module_status_bits;
-    appendResult(std::move(result));
+    append_result(parsing, std::move(result));
     return true;
 }

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "types.h"
+#include "types/types.h"
 
 // Settings of the voltage or the current channels by sub-channel letter; a
 // letter without a setting reads 0.

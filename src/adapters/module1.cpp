@@ -8,15 +8,13 @@
 #include <tuple>
 
 #include "adapters/adapter_frame.h"
+#include "adapters/module_adapters.h"
 #include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
 #include "adapters/zt410_frame.h"
-#include "pipeline/DataBearing.h"
-#include "pipeline/DataMotor.h"
-#include "pipeline/DataParsing.h"
-#include "pipeline/Module.h"
-#include "PrintLog.h"
+#include "types/DataParsing.h"
+#include "log/PrintLog.h"
 #include "modules/vibro_zt410_2_pd/vibro_zt410_2_pd.h"
 
 namespace {
@@ -45,7 +43,7 @@ struct Calibration {
 Calibration calibration(const DataParsing& parsing) {
     Calibration c;
     const auto take = [&](const char* key, const SettingChannel& channel, int form, unsigned place, double& value) {
-        parsing.takeSetting({key, channel, SettingTest::zero(), form, place}, value);
+        take_setting(parsing, {key, channel, SettingTest::zero(), form, place}, value);
     };
     const auto take_axes = [&](const char* key, std::map<std::string, double>& values, unsigned place) {
         for (const char* k : kLetters)
@@ -73,49 +71,49 @@ Calibration calibration(const DataParsing& parsing) {
 
 }  // namespace
 
-bool DataParsing::computeModule1(DataMotor* motor, DataBearing* bearing) {
-    if (type_param == 6) {
-        adapters::append_case_temperature(*this);
+bool computeModule1(DataParsing& parsing, PrintLog& log) {
+    if (parsing.type_param == 6) {
+        adapters::append_case_temperature(parsing);
         return true;
     }
-    if (type_param == 7) {
-        adapters::append_eight_temperatures(*this);
+    if (parsing.type_param == 7) {
+        adapters::append_eight_temperatures(parsing);
         return true;
     }
-    if (type_param != 8) return false;
+    if (parsing.type_param != 8) return false;
 
-    const struct1_T geometry{bearing->pitch_diameter, bearing->ball_diameter, bearing->angle_rad,
-                             static_cast<double>(bearing->count_balls)};
-    const Calibration c = calibration(*this);
+    const struct1_T geometry{parsing.bearing.pitch_diameter, parsing.bearing.ball_diameter, parsing.bearing.angle_rad,
+                             static_cast<double>(parsing.bearing.count_balls)};
+    const Calibration c = calibration(parsing);
     // The coefficient of "x" serves all three axes; each axis takes the
     // sensitivity of the row that carries it.
     const double ku = c.ku.at("x");
-    const struct0_T sensitivities{c.g_del.at(axis_map_1.at("x")), c.g_del.at(axis_map_1.at("y")),
-                                  c.g_del.at(axis_map_1.at("z"))};
+    const struct0_T sensitivities{c.g_del.at(parsing.axis_map_1.at("x")), c.g_del.at(parsing.axis_map_1.at("y")),
+                                  c.g_del.at(parsing.axis_map_1.at("z"))};
     if (kKuTest.missing(ku) || kGDelTest.missing(c.g_del.at("x")) || kGDelTest.missing(sensitivities.X) ||
         kGDelTest.missing(sensitivities.Y) || kGDelTest.missing(sensitivities.Z)) {
-        logger->print("no data  ku_vx  or  g_del_x  in param_info.param_settings or param_module\n");
+        log.print("no data  ku_vx  or  g_del_x  in param_info.param_settings or param_module\n");
         return false;
     }
-    const uint32_t option = option_word(module->config, bearing->type_bearing);
-    const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
-    const double supply_hz = adapters::supply_frequency(*this);
+    const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
+    const double level_gate = adapters::module_setting(parsing, adapters::kLevelGateSetting);
+    const double supply_hz = adapters::supply_frequency(parsing, log);
 
     auto gathered =
-        adapters::gather_waveforms(*this, "xyz", {axis_map_1.at("x"), axis_map_1.at("y"), axis_map_1.at("z")});
+        adapters::gather_waveforms(parsing, log, "xyz", {parsing.axis_map_1.at("x"), parsing.axis_map_1.at("y"), parsing.axis_map_1.at("z")});
     if (!gathered) return false;
     adapters::Waveforms& waves = *gathered;  // the module takes its axes by non-const reference
-    const std::size_t Lm = adapters::last_row_count(raws, adapters::kMagnetForm, true);
+    const std::size_t Lm = adapters::last_row_count(parsing.raws, adapters::kMagnetForm, true);
     coder::array<double, 2> magnet;
     const adapters::RowPick magnet_rows{adapters::kMagnetForm, std::nullopt, false, false};
-    if (const auto line = adapters::fill_waveform(raws, magnet_rows, Lm, magnet)) {
-        logger->print(*line);
+    if (const auto line = adapters::fill_waveform(parsing.raws, magnet_rows, Lm, magnet)) {
+        log.print(*line);
         return false;
     }
-    logger->print(adapters::record_lengths_line(static_cast<std::size_t>(waves.n), Lm));
+    log.print(adapters::record_lengths_line(static_cast<std::size_t>(waves.n), Lm));
 
-    const uint32_t base = status_base(type_mod, packet.kind);
-    calc_result result = newResult(base);
+    const uint32_t base = status_base(parsing.type_mod, parsing.packet.kind);
+    calc_result result = new_result(parsing, base);
     vibro_zt410_2_pd_ns::d_table table;
     struct3_T lines;
     adapters::MotorEstimate estimate;
@@ -124,24 +122,24 @@ bool DataParsing::computeModule1(DataMotor* motor, DataBearing* bearing) {
     uint32_t fault = 0;
     uint32_t status_bits = 0;
     const bool done = guarded_module_call(
-        *logger, "vibro_zt410_2_pd", packet_id,
+        log, "vibro_zt410_2_pd", parsing.packet_id,
         [&] {
             vibro_zt410_2_pd(magnet, waves.axes[0], waves.axes[1], waves.axes[2], waves.n, static_cast<double>(Lm),
-                             &sensitivities, ku, motor->power, motor->p2, &geometry, option, level_gate, supply_hz,
-                             &table, &lines, &estimate.FREAL, &estimate.Amp_Freal, &frm, &estimate.SAD, &estimate.SPEED,
+                             &sensitivities, ku, parsing.motor.power, parsing.motor.p2, &geometry, option, level_gate, supply_hz,
+                             &table, &lines, &estimate.FREAL, &estimate.Amp_Freal, &parsing.frm, &estimate.SAD, &estimate.SPEED,
                              &harmonics[0], &harmonics[1], &harmonics[2], &imbalance, estimate.side_lines_1,
                              estimate.side_lines_2, &fault, &status_bits);
         },
         [&] {
-            adapters::write_motor_estimate(*this, estimate);
-            parsing_TimeSignalData(table, run_values);
-            adapters::share_run_values(*this);
-            if (statistics_only(module->config)) return;
-            adapters::write_zt410_diagnostics(*this, lines, bearing->type_bearing, harmonics, imbalance);
+            adapters::write_motor_estimate(parsing, estimate);
+            parsing_TimeSignalData(table, parsing.run_values);
+            adapters::share_run_values(parsing);
+            if (statistics_only(parsing.module.config)) return;
+            adapters::write_zt410_diagnostics(parsing, lines, parsing.bearing.type_bearing, harmonics, imbalance);
         });
     if (!done) return false;
-    adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kZt410LevelGate);
+    adapters::log_level_gate(log, status_bits, table, level_gate, vibro_common::kZt410LevelGate);
     std::tie(result.status_calc, result.status_vector) = adapters::zt410_status(c.fallback, fault, status_bits, base);
-    appendResult(std::move(result));
+    append_result(parsing, std::move(result));
     return true;
 }

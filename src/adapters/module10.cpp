@@ -9,15 +9,13 @@
 #include <pqxx/pqxx>
 
 #include "adapters/adapter_frame.h"
+#include "adapters/module_adapters.h"
 #include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
 #include "adapters/zt410_frame.h"
-#include "pipeline/DataBearing.h"
-#include "pipeline/DataMotor.h"
-#include "pipeline/DataParsing.h"
-#include "pipeline/Module.h"
-#include "PrintLog.h"
+#include "types/DataParsing.h"
+#include "log/PrintLog.h"
 #include "modules/vibro_zt410_3_pd/vibro_zt410_3_pd.h"
 
 namespace {
@@ -57,53 +55,53 @@ bool in_range(const Sampling& s) {
 
 }  // namespace
 
-bool DataParsing::computeModule10(DataMotor* motor, DataBearing* bearing) {
-    if (type_param == 10) {
-        adapters::append_case_temperature(*this);
+bool computeModule10(DataParsing& parsing, PrintLog& log) {
+    if (parsing.type_param == 10) {
+        adapters::append_case_temperature(parsing);
         return true;
     }
-    if (type_param != 9) return false;
+    if (parsing.type_param != 9) return false;
 
     using namespace vibro_zt410_3_pd_ns;
-    const struct0_T geometry{bearing->pitch_diameter, bearing->ball_diameter, bearing->angle_rad,
-                             static_cast<double>(bearing->count_balls)};
-    const Sampling s = sampling(*this);
+    const struct0_T geometry{parsing.bearing.pitch_diameter, parsing.bearing.ball_diameter, parsing.bearing.angle_rad,
+                             static_cast<double>(parsing.bearing.count_balls)};
+    const Sampling s = sampling(parsing);
     const SettingTest test = SettingTest::zero();
     if (test.missing(s.fv) || test.missing(s.fm) || test.missing(s.FS)) {
-        logger->print("no data FS or fd in param_info.param_settings or param_module\n");
+        log.print("no data FS or fd in param_info.param_settings or param_module\n");
         return false;
     }
     if (!in_range(s)) {
-        logger->print("error data: FS or fv or fm:" + pqxx::to_string(s.FS) + " : " + pqxx::to_string(s.fv) + " : " +
+        log.print("error data: FS or fv or fm:" + pqxx::to_string(s.FS) + " : " + pqxx::to_string(s.fv) + " : " +
                       pqxx::to_string(s.fm) + "\n");
         return false;
     }
-    const uint32_t option = option_word(module->config, bearing->type_bearing);
-    const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
-    const double supply_hz = adapters::supply_frequency(*this);
+    const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
+    const double level_gate = adapters::module_setting(parsing, adapters::kLevelGateSetting);
+    const double supply_hz = adapters::supply_frequency(parsing, log);
 
     // Rows longer than the record give their first Lv (Lm) samples; the
     // module reads only magnet X.
-    const std::size_t Lv = adapters::last_row_count(raws, adapters::kAccelerationForm, false);
-    const std::size_t Lm = adapters::last_row_count(raws, adapters::kMagnetForm, false);
+    const std::size_t Lv = adapters::last_row_count(parsing.raws, adapters::kAccelerationForm, false);
+    const std::size_t Lm = adapters::last_row_count(parsing.raws, adapters::kMagnetForm, false);
     coder::array<double, 2> axes[3];
     coder::array<double, 2> magnet[3];
     const char* const letters[] = {"x", "y", "z"};
     for (int k = 0; k < 3; ++k) {
-        const adapters::RowPick axis{adapters::kAccelerationForm, axis_map_1.at(letters[k]), true, true};
-        const adapters::RowPick field{adapters::kMagnetForm, axis_map_2.at(letters[k]), true, k == 0 && Lm > 0};
-        std::optional<std::string> line = adapters::fill_waveform(raws, axis, Lv, axes[k]);
-        if (!line) line = adapters::fill_waveform(raws, field, Lm, magnet[k]);
+        const adapters::RowPick axis{adapters::kAccelerationForm, parsing.axis_map_1.at(letters[k]), true, true};
+        const adapters::RowPick field{adapters::kMagnetForm, parsing.axis_map_2.at(letters[k]), true, k == 0 && Lm > 0};
+        std::optional<std::string> line = adapters::fill_waveform(parsing.raws, axis, Lv, axes[k]);
+        if (!line) line = adapters::fill_waveform(parsing.raws, field, Lm, magnet[k]);
         if (line) {
-            logger->print(*line);
+            log.print(*line);
             return false;
         }
     }
-    logger->print(adapters::record_lengths_line(Lv, Lm));
-    if (s.fm != kEstimatedMagnetRate) logger->print("fm:" + pqxx::to_string(s.fm) + " Hz, no motor estimate\n");
+    log.print(adapters::record_lengths_line(Lv, Lm));
+    if (s.fm != kEstimatedMagnetRate) log.print("fm:" + pqxx::to_string(s.fm) + " Hz, no motor estimate\n");
 
-    const uint32_t base = status_base(type_mod, packet.kind);
-    calc_result result = newResult(base);
+    const uint32_t base = status_base(parsing.type_mod, parsing.packet.kind);
+    calc_result result = new_result(parsing, base);
     d_table table;
     struct2_T lines;
     adapters::MotorEstimate estimate;
@@ -112,24 +110,24 @@ bool DataParsing::computeModule10(DataMotor* motor, DataBearing* bearing) {
     uint32_t fault = 0;
     uint32_t status_bits = 0;
     const bool done = guarded_module_call(
-        *logger, "vibro_zt410_3_pd", packet_id,
+        log, "vibro_zt410_3_pd", parsing.packet_id,
         [&] {
             vibro_zt410_3_pd(magnet[0], magnet[1], magnet[2], axes[0], axes[1], axes[2], static_cast<double>(Lv), s.fv,
-                             static_cast<double>(Lm), s.fm, motor->power, motor->p2, &geometry, s.FS, option,
-                             level_gate, supply_hz, &table, &lines, &estimate.FREAL, &estimate.Amp_Freal, &frm,
+                             static_cast<double>(Lm), s.fm, parsing.motor.power, parsing.motor.p2, &geometry, s.FS, option,
+                             level_gate, supply_hz, &table, &lines, &estimate.FREAL, &estimate.Amp_Freal, &parsing.frm,
                              &estimate.SAD, &estimate.SPEED, &harmonics[0], &harmonics[1], &harmonics[2], &imbalance,
                              estimate.side_lines_1, estimate.side_lines_2, &fault, &status_bits);
         },
         [&] {
-            adapters::write_motor_estimate(*this, estimate);
-            parsing_TimeSignalData(table, run_values);
-            adapters::share_run_values(*this);
-            if (statistics_only(module->config)) return;
-            adapters::write_zt410_diagnostics(*this, lines, bearing->type_bearing, harmonics, imbalance);
+            adapters::write_motor_estimate(parsing, estimate);
+            parsing_TimeSignalData(table, parsing.run_values);
+            adapters::share_run_values(parsing);
+            if (statistics_only(parsing.module.config)) return;
+            adapters::write_zt410_diagnostics(parsing, lines, parsing.bearing.type_bearing, harmonics, imbalance);
         });
     if (!done) return false;
-    adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kZt410LevelGate);
+    adapters::log_level_gate(log, status_bits, table, level_gate, vibro_common::kZt410LevelGate);
     std::tie(result.status_calc, result.status_vector) = adapters::zt410_status(false, fault, status_bits, base);
-    appendResult(std::move(result));
+    append_result(parsing, std::move(result));
     return true;
 }

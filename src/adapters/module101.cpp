@@ -4,14 +4,12 @@
 #include <cctype>
 
 #include "adapters/adapter_frame.h"
+#include "adapters/module_adapters.h"
 #include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
-#include "pipeline/DataBearing.h"
-#include "pipeline/DataMotor.h"
-#include "pipeline/DataParsing.h"
-#include "pipeline/Module.h"
-#include "PrintLog.h"
+#include "types/DataParsing.h"
+#include "log/PrintLog.h"
 #include "modules/vibro_kw870_4_pd/vibro_kw870_4_pd.h"
 
 namespace {
@@ -36,49 +34,49 @@ std::string equipment_axis_name(const std::string& data, const std::vector<chann
 
 }  // namespace
 
-bool DataParsing::computeModule101(DataMotor* motor, DataBearing* bearing) {
+bool computeModule101(DataParsing& parsing, PrintLog& log) {
     using namespace vibro_kw870_4_pd_ns;
-    calc_result result = newResult(0);
+    calc_result result = new_result(parsing, 0);
     uint32_t fault = 0;
     uint32_t status_bits = 0;
-    if (is_parameter_packet(type_param)) {
-        storeParameterRows([this](const std::string& data) { return equipment_axis_name(data, channels, axis_map_1); });
+    if (is_parameter_packet(parsing.type_param)) {
+        adapters::store_parameter_rows(parsing, log, [&](const std::string& data) { return equipment_axis_name(data, parsing.channels, parsing.axis_map_1); });
         result.has_raw_data = false;
     } else {
-        const double fd = setting({"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
-        if (!adapters::kw870_fd_accepted(fd, *logger)) return false;
-        const uint32_t option = option_word(module->config, bearing->type_bearing);
-        const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
-        const double supply_hz = adapters::supply_frequency(*this);
-        const auto gathered = adapters::three_axis_waveforms(*this);
+        const double fd = setting(parsing, {"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
+        if (!adapters::kw870_fd_accepted(fd, log)) return false;
+        const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
+        const double level_gate = adapters::module_setting(parsing, adapters::kLevelGateSetting);
+        const double supply_hz = adapters::supply_frequency(parsing, log);
+        const auto gathered = adapters::three_axis_waveforms(parsing, log);
         if (!gathered) return false;
         const adapters::Waveforms& waves = *gathered;
-        const auto limits = adapters::vibration_limits(visualizations, "VEL_RMS_CF_1_Y", result);
-        const auto g = adapters::bearing_geometry(*bearing);
+        const auto limits = adapters::vibration_limits(parsing.visualizations, "VEL_RMS_CF_1_Y", result);
+        const auto g = adapters::bearing_geometry(parsing.bearing);
         d_table table;
         struct1_T lines;
         struct2_T harmonics[3];
         struct3_T imbalance;
         const bool done = guarded_module_call(
-            *logger, "vibro_kw870_4_pd", packet_id,
+            log, "vibro_kw870_4_pd", parsing.packet_id,
             [&] {
-                vibro_kw870_4_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, fd, motor->p2, g.d, g.D,
-                                 g.phi, g.n, limits.data(), option, level_gate, supply_hz, &table, &lines, &frm,
-                                 &harmonics[0], &harmonics[1], &harmonics[2], &imbalance, defect_table.data(),
+                vibro_kw870_4_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, fd, parsing.motor.p2, g.d, g.D,
+                                 g.phi, g.n, limits.data(), option, level_gate, supply_hz, &table, &lines, &parsing.frm,
+                                 &harmonics[0], &harmonics[1], &harmonics[2], &imbalance, parsing.defect_table.data(),
                                  &fault, &status_bits);
             },
             [&] {
-                parsing_TimeSignalData(table, run_values);
-                adapters::share_run_values(*this);
-                if (statistics_only(module->config)) return;
-                adapters::write_three_axis_lines(*this, harmonics, imbalance);
-                adapters::write_rotor_and_bearing(*this, lines, bearing->type_bearing);
+                parsing_TimeSignalData(table, parsing.run_values);
+                adapters::share_run_values(parsing);
+                if (statistics_only(parsing.module.config)) return;
+                adapters::write_three_axis_lines(parsing, harmonics, imbalance);
+                adapters::write_rotor_and_bearing(parsing, lines, parsing.bearing.type_bearing);
             });
         if (!done) return false;
-        adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
-        copy_defects(defect_table, defects);
+        adapters::log_level_gate(log, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
+        copy_defects(parsing.defect_table, parsing.defects);
     }
-    if (adapters::velocity_above_limit(run_values, {"VEL_RMS_CF_4_X", "VEL_RMS_CF_4_Y", "VEL_RMS_CF_4_Z"})) fault = 1;
-    adapters::append_module_result(*this, std::move(result), fault, status_bits);
+    if (adapters::velocity_above_limit(parsing.run_values, {"VEL_RMS_CF_4_X", "VEL_RMS_CF_4_Y", "VEL_RMS_CF_4_Z"})) fault = 1;
+    adapters::append_module_result(parsing, std::move(result), fault, status_bits);
     return true;
 }

@@ -2,58 +2,56 @@
 // (module type 102): parameter packets carry named readings, vibration
 // packets one acceleration axis.
 #include "adapters/adapter_frame.h"
+#include "adapters/module_adapters.h"
 #include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
-#include "pipeline/DataBearing.h"
-#include "pipeline/DataMotor.h"
-#include "pipeline/DataParsing.h"
-#include "pipeline/Module.h"
-#include "PrintLog.h"
+#include "types/DataParsing.h"
+#include "log/PrintLog.h"
 #include "modules/vibro_kw870_2_pd/vibro_kw870_2_pd.h"
 
-bool DataParsing::computeModule102(DataMotor* motor, DataBearing* bearing) {
+bool computeModule102(DataParsing& parsing, PrintLog& log) {
     using namespace vibro_kw_870_2_pd_ns;
-    calc_result result = newResult(0);
+    calc_result result = new_result(parsing, 0);
     uint32_t fault = 0;
     uint32_t status_bits = 0;
-    if (is_parameter_packet(type_param)) {
-        storeParameterRows();
+    if (is_parameter_packet(parsing.type_param)) {
+        adapters::store_parameter_rows(parsing, log);
         result.has_raw_data = false;
     } else {
-        const auto geometry = adapters::one_axis_geometry<struct0_T>(*bearing);
-        const double p = motor->p2;
-        const double fd = setting({"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
-        if (!adapters::kw870_fd_accepted(fd, *logger)) return false;
-        const uint32_t option = option_word(module->config, bearing->type_bearing);
-        const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
-        const double supply_hz = adapters::supply_frequency(*this);
-        const auto gathered = adapters::gather_waveforms(*this, "x", {axis_map_1.at("x")});
+        const auto geometry = adapters::one_axis_geometry<struct0_T>(parsing.bearing);
+        const double p = parsing.motor.p2;
+        const double fd = setting(parsing, {"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
+        if (!adapters::kw870_fd_accepted(fd, log)) return false;
+        const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
+        const double level_gate = adapters::module_setting(parsing, adapters::kLevelGateSetting);
+        const double supply_hz = adapters::supply_frequency(parsing, log);
+        const auto gathered = adapters::gather_waveforms(parsing, log, "x", {parsing.axis_map_1.at("x")});
         if (!gathered) return false;
         const adapters::Waveforms& waves = *gathered;
-        const auto limits = adapters::vibration_limits(visualizations, "VEL_RMS_CF_1", result);
+        const auto limits = adapters::vibration_limits(parsing.visualizations, "VEL_RMS_CF_1", result);
         vibro_kw_870_2_pd_ns::coder::d_table table;
         struct2_T lines;
         struct3_T harmonics;
         struct4_T imbalance;
         const bool done = guarded_module_call(
-            *logger, "vibro_kw870_2_pd", packet_id,
+            log, "vibro_kw870_2_pd", parsing.packet_id,
             [&] {
                 vibro_kw870_2_pd(waves.axes[0], waves.n, fd, p, &geometry, limits.data(), option, level_gate, supply_hz,
-                                 &table, &lines, &frm, &harmonics, &imbalance, defect_table.data(), &fault,
+                                 &table, &lines, &parsing.frm, &harmonics, &imbalance, parsing.defect_table.data(), &fault,
                                  &status_bits);
             },
             [&] {
-                parsing_TimeSignalData_1x(table, run_values);
-                adapters::share_run_values(*this);
-                if (statistics_only(module->config)) return;
-                adapters::write_axis_lines(*this, "", harmonics, imbalance.value);
-                adapters::write_rotor_and_bearing(*this, lines, bearing->type_bearing);
+                parsing_TimeSignalData_1x(table, parsing.run_values);
+                adapters::share_run_values(parsing);
+                if (statistics_only(parsing.module.config)) return;
+                adapters::write_axis_lines(parsing, "", harmonics, imbalance.value);
+                adapters::write_rotor_and_bearing(parsing, lines, parsing.bearing.type_bearing);
             });
         if (!done) return false;
-        adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
+        adapters::log_level_gate(log, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
     }
-    if (adapters::velocity_above_limit(run_values, {"VEL_RMS_CF_4"})) fault = 1;
-    adapters::append_module_result(*this, std::move(result), fault, status_bits);
+    if (adapters::velocity_above_limit(parsing.run_values, {"VEL_RMS_CF_4"})) fault = 1;
+    adapters::append_module_result(parsing, std::move(result), fault, status_bits);
     return true;
 }

@@ -3,56 +3,54 @@
 // type 4 the three acceleration axes.
 
 #include "adapters/adapter_frame.h"
+#include "adapters/module_adapters.h"
 #include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
-#include "pipeline/DataBearing.h"
-#include "pipeline/DataMotor.h"
-#include "pipeline/DataParsing.h"
-#include "pipeline/Module.h"
-#include "PrintLog.h"
+#include "types/DataParsing.h"
+#include "log/PrintLog.h"
 #include "modules/vibro_zt430_4_pd/vibro_zt430_4_pd.h"
 
-bool DataParsing::computeModule5(DataMotor* motor, DataBearing* bearing) {
-    const uint32_t base = status_base(type_mod, packet.kind);
-    if (type_param == 5) {
-        calc_result result = newResult(base);
-        const bool shown = any_shows(visualizations, "SENSOR_T1", result);
-        for (const auto& row : raws) {
+bool computeModule5(DataParsing& parsing, PrintLog& log) {
+    const uint32_t base = status_base(parsing.type_mod, parsing.packet.kind);
+    if (parsing.type_param == 5) {
+        calc_result result = new_result(parsing, base);
+        const bool shown = any_shows(parsing.visualizations, "SENSOR_T1", result);
+        for (const auto& row : parsing.raws) {
             if (row.param_type_id != adapters::kTemperatureForm || row.samples.empty() || !shown) continue;
             if (row.samples.front() == adapters::kNoSensor)
-                temperatureFault(result, "SENSOR_T1", base, true);
+                temperature_fault(parsing, result, "SENSOR_T1", base, true);
             else
-                setValue("SENSOR_T1", static_cast<float>(row.samples.front()));
+                set_value(parsing, "SENSOR_T1", static_cast<float>(row.samples.front()));
         }
         result.has_raw_data = false;
-        appendResult(std::move(result));
+        append_result(parsing, std::move(result));
         return true;
     }
-    if (type_param != 4) return false;
+    if (parsing.type_param != 4) return false;
 
     using namespace vibro_zt430_4_pd_ns;
-    const struct0_T geometry = adapters::bearing_geometry(*bearing);
-    const double p = motor->p2;
-    const double fd = setting({"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
-    const auto g_del = adapters::axis_sensitivities(*this);
-    const struct1_T sensitivities{g_del.at(axis_map_1.at("x")), g_del.at(axis_map_1.at("y")),
-                                  g_del.at(axis_map_1.at("z"))};
+    const struct0_T geometry = adapters::bearing_geometry(parsing.bearing);
+    const double p = parsing.motor.p2;
+    const double fd = setting(parsing, {"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
+    const auto g_del = adapters::axis_sensitivities(parsing);
+    const struct1_T sensitivities{g_del.at(parsing.axis_map_1.at("x")), g_del.at(parsing.axis_map_1.at("y")),
+                                  g_del.at(parsing.axis_map_1.at("z"))};
     if (!adapters::usable_fd(fd) || !adapters::usable_sensitivity(g_del.at("x")) ||
         !adapters::usable_sensitivity(sensitivities.X) || !adapters::usable_sensitivity(sensitivities.Y) ||
         !adapters::usable_sensitivity(sensitivities.Z)) {
-        logger->print(adapters::missing_sensitivity_line("x"));
+        log.print(adapters::missing_sensitivity_line("x"));
         return false;
     }
-    const uint32_t option = option_word(module->config, bearing->type_bearing);
-    const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
-    const double supply_hz = adapters::supply_frequency(*this);
-    const auto gathered = adapters::three_axis_waveforms(*this);
+    const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
+    const double level_gate = adapters::module_setting(parsing, adapters::kLevelGateSetting);
+    const double supply_hz = adapters::supply_frequency(parsing, log);
+    const auto gathered = adapters::three_axis_waveforms(parsing, log);
     if (!gathered) return false;
     const adapters::Waveforms& waves = *gathered;
 
-    calc_result result = newResult(base);
-    const auto limits = adapters::vibration_limits(visualizations, "VEL_RMS_CF_1_Y", result);
+    calc_result result = new_result(parsing, base);
+    const auto limits = adapters::vibration_limits(parsing.visualizations, "VEL_RMS_CF_1_Y", result);
     d_table table;
     struct3_T lines;
     struct4_T harmonics[3];
@@ -60,21 +58,21 @@ bool DataParsing::computeModule5(DataMotor* motor, DataBearing* bearing) {
     uint32_t fault = 0;
     uint32_t status_bits = 0;
     const bool done = guarded_module_call(
-        *logger, "vibro_zt430_4_pd", packet_id,
+        log, "vibro_zt430_4_pd", parsing.packet_id,
         [&] {
             vibro_zt430_4_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, fd, p, &geometry, &sensitivities,
-                             limits.data(), option, level_gate, supply_hz, &table, &lines, &frm, &harmonics[0],
-                             &harmonics[1], &harmonics[2], &imbalance, defect_table.data(), &fault, &status_bits);
+                             limits.data(), option, level_gate, supply_hz, &table, &lines, &parsing.frm, &harmonics[0],
+                             &harmonics[1], &harmonics[2], &imbalance, parsing.defect_table.data(), &fault, &status_bits);
         },
         [&] {
-            parsing_TimeSignalData(table, run_values);
-            adapters::share_run_values(*this);
-            if (statistics_only(module->config)) return;
-            adapters::write_rotor_and_bearing(*this, lines, bearing->type_bearing);
-            adapters::write_three_axis_lines(*this, harmonics, imbalance);
+            parsing_TimeSignalData(table, parsing.run_values);
+            adapters::share_run_values(parsing);
+            if (statistics_only(parsing.module.config)) return;
+            adapters::write_rotor_and_bearing(parsing, lines, parsing.bearing.type_bearing);
+            adapters::write_three_axis_lines(parsing, harmonics, imbalance);
         });
     if (!done) return false;
-    adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
-    adapters::append_module_result(*this, std::move(result), fault, status_bits);
+    adapters::log_level_gate(log, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
+    adapters::append_module_result(parsing, std::move(result), fault, status_bits);
     return true;
 }

@@ -1,14 +1,12 @@
 // Adapter of one vibration axis: an axis of a multichannel module of type
 // 6, whose axes are channels of their own, or the axis of module type 12.
 #include "adapters/adapter_frame.h"
+#include "adapters/module_adapters.h"
 #include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
-#include "pipeline/DataBearing.h"
-#include "pipeline/DataMotor.h"
-#include "pipeline/DataParsing.h"
-#include "pipeline/Module.h"
-#include "PrintLog.h"
+#include "types/DataParsing.h"
+#include "log/PrintLog.h"
 #include "modules/vibro_zt430_2_single_pd/vibro_zt430_2_single_pd.h"
 
 namespace {
@@ -21,43 +19,43 @@ struct ChannelAxis {
 
 }  // namespace
 
-bool DataParsing::computeModule6_single(DataMotor* motor, DataBearing* bearing) {
+bool computeModule6_single(DataParsing& parsing, PrintLog& log) {
     using namespace vibro_zt430_2_single_pd_ns;
     // The channel that decides is the current control point's first one;
     // without control points the module's axis x.
     ChannelAxis axis{"x", "vibro_x"};
-    if (!channels.empty()) {
+    if (!parsing.channels.empty()) {
         std::string raw_param;
-        for (const auto& c : channels)
-            if (c.id == current_control_point.channel_ids.front()) raw_param = c.raw_param;
+        for (const auto& c : parsing.channels)
+            if (c.id == parsing.current_control_point.channel_ids.front()) raw_param = c.raw_param;
         if (raw_param != "vibro_x" && raw_param != "vibro_y") {
-            logger->print("error data: raw_param:" + raw_param + "\n");
+            log.print("error data: raw_param:" + raw_param + "\n");
             return false;
         }
         axis = {raw_param.substr(raw_param.size() - 1), raw_param};
     }
 
-    const auto geometry = adapters::one_axis_geometry<struct0_T>(*bearing);
-    const double p = motor->p2;
-    const double fd = setting({"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
+    const auto geometry = adapters::one_axis_geometry<struct0_T>(parsing.bearing);
+    const double p = parsing.motor.p2;
+    const double fd = setting(parsing, {"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
     const SettingTest least = SettingTest::below(1.0);
-    struct1_T g_del{setting({"g_del", SettingChannel::axis(axis.letter), least, adapters::kAccelerationForm,
+    struct1_T g_del{setting(parsing, {"g_del", SettingChannel::axis(axis.letter), least, adapters::kAccelerationForm,
     kRawRows})};
     if (least.missing(g_del.value))
-        g_del.value = setting({"g_del", SettingChannel::named(axis.name), least, 0, kPacketSettings | kModuleParams});
+        g_del.value = setting(parsing, {"g_del", SettingChannel::named(axis.name), least, 0, kPacketSettings | kModuleParams});
     if (!adapters::usable_fd(fd) || !adapters::usable_sensitivity(g_del.value)) {
-        logger->print(adapters::missing_sensitivity_line(axis.letter));
+        log.print(adapters::missing_sensitivity_line(axis.letter));
         return false;
     }
-    const uint32_t option = option_word(module->config, bearing->type_bearing);
-    const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
-    const double supply_hz = adapters::supply_frequency(*this);
-    const auto gathered = adapters::gather_waveforms(*this, "xy", {axis.letter});
+    const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
+    const double level_gate = adapters::module_setting(parsing, adapters::kLevelGateSetting);
+    const double supply_hz = adapters::supply_frequency(parsing, log);
+    const auto gathered = adapters::gather_waveforms(parsing, log, "xy", {axis.letter});
     if (!gathered) return false;
     const adapters::Waveforms& waves = *gathered;
 
-    calc_result result = newResult(status_base(type_mod, packet.kind));
-    const auto limits = adapters::vibration_limits(visualizations, "VEL_RMS_CF_1_Y", result);
+    calc_result result = new_result(parsing, status_base(parsing.type_mod, parsing.packet.kind));
+    const auto limits = adapters::vibration_limits(parsing.visualizations, "VEL_RMS_CF_1_Y", result);
     vibro_zt430_2_single_pd_ns::coder::d_table table;
     struct3_T lines;
     struct4_T harmonics;
@@ -65,21 +63,21 @@ bool DataParsing::computeModule6_single(DataMotor* motor, DataBearing* bearing) 
     uint32_t fault = 0;
     uint32_t status_bits = 0;
     const bool done = guarded_module_call(
-        *logger, "vibro_zt430_2_single_pd", packet_id,
+        log, "vibro_zt430_2_single_pd", parsing.packet_id,
         [&] {
             vibro_zt430_2_single_pd(waves.axes[0], waves.n, fd, p, &geometry, &g_del, limits.data(), option,
-                                    level_gate, supply_hz, &table, &lines, &frm, &harmonics, &imbalance,
-                                    defect_table.data(), &fault, &status_bits);
+                                    level_gate, supply_hz, &table, &lines, &parsing.frm, &harmonics, &imbalance,
+                                    parsing.defect_table.data(), &fault, &status_bits);
         },
         [&] {
-            parsing_TimeSignalData_1x(table, run_values);
-            adapters::share_run_values(*this);
-            if (statistics_only(module->config)) return;
-            adapters::write_axis_lines(*this, "", harmonics, imbalance.value);
-            adapters::write_rotor_and_bearing(*this, lines, bearing->type_bearing);
+            parsing_TimeSignalData_1x(table, parsing.run_values);
+            adapters::share_run_values(parsing);
+            if (statistics_only(parsing.module.config)) return;
+            adapters::write_axis_lines(parsing, "", harmonics, imbalance.value);
+            adapters::write_rotor_and_bearing(parsing, lines, parsing.bearing.type_bearing);
         });
     if (!done) return false;
-    adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
-    adapters::append_module_result(*this, std::move(result), fault, status_bits);
+    adapters::log_level_gate(log, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
+    adapters::append_module_result(parsing, std::move(result), fault, status_bits);
     return true;
 }

@@ -3,14 +3,12 @@
 #include <pqxx/pqxx>
 
 #include "adapters/adapter_frame.h"
+#include "adapters/module_adapters.h"
 #include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
-#include "pipeline/DataBearing.h"
-#include "pipeline/DataMotor.h"
-#include "pipeline/DataParsing.h"
-#include "pipeline/Module.h"
-#include "PrintLog.h"
+#include "types/DataParsing.h"
+#include "log/PrintLog.h"
 #include "modules/vibro_zt430_3_pd/vibro_zt430_3_pd.h"
 
 namespace {
@@ -26,7 +24,7 @@ struct SamplingAndScale {
 SamplingAndScale sampling_and_scale(const DataParsing& parsing) {
     const SettingTest test = SettingTest::zero();
     const auto take = [&](const char* key, unsigned place, double& value) {
-        parsing.takeSetting({key, SettingChannel::packet(), test, adapters::kAccelerationForm, place}, value);
+        take_setting(parsing, {key, SettingChannel::packet(), test, adapters::kAccelerationForm, place}, value);
     };
     SamplingAndScale s;
     take("fd", kRawRows, s.fd);
@@ -44,29 +42,29 @@ bool in_range(const SamplingAndScale& s) { return s.FS >= 1.0 && s.FS <= 100.0 &
 
 }  // namespace
 
-bool DataParsing::computeModule7(DataMotor* motor, DataBearing* bearing) {
+bool computeModule7(DataParsing& parsing, PrintLog& log) {
     using namespace vibro_zt430_3_pd_ns;
-    const struct0_T geometry = adapters::bearing_geometry(*bearing);
-    const double p = motor->p2;
-    const SamplingAndScale s = sampling_and_scale(*this);
+    const struct0_T geometry = adapters::bearing_geometry(parsing.bearing);
+    const double p = parsing.motor.p2;
+    const SamplingAndScale s = sampling_and_scale(parsing);
     const SettingTest test = SettingTest::zero();
     if (test.missing(s.fd) || test.missing(s.FS)) {
-        logger->print("no data FS or fd in param_info.param_settings or param_module\n");
+        log.print("no data FS or fd in param_info.param_settings or param_module\n");
         return false;
     }
     if (!in_range(s)) {
-        logger->print("error data: FS or fd:" + pqxx::to_string(s.FS) + " : " + pqxx::to_string(s.fd) + "\n");
+        log.print("error data: FS or fd:" + pqxx::to_string(s.FS) + " : " + pqxx::to_string(s.fd) + "\n");
         return false;
     }
-    const uint32_t option = option_word(module->config, bearing->type_bearing);
-    const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
-    const double supply_hz = adapters::supply_frequency(*this);
-    const auto gathered = adapters::three_axis_waveforms(*this);
+    const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
+    const double level_gate = adapters::module_setting(parsing, adapters::kLevelGateSetting);
+    const double supply_hz = adapters::supply_frequency(parsing, log);
+    const auto gathered = adapters::three_axis_waveforms(parsing, log);
     if (!gathered) return false;
     const adapters::Waveforms& waves = *gathered;
 
-    calc_result result = newResult(status_base(type_mod, packet.kind));
-    const auto limits = adapters::vibration_limits(visualizations, "VEL_RMS_CF_1_Y", result);
+    calc_result result = new_result(parsing, status_base(parsing.type_mod, parsing.packet.kind));
+    const auto limits = adapters::vibration_limits(parsing.visualizations, "VEL_RMS_CF_1_Y", result);
     d_table table;
     struct2_T lines;
     struct3_T harmonics[3];
@@ -74,22 +72,22 @@ bool DataParsing::computeModule7(DataMotor* motor, DataBearing* bearing) {
     uint32_t fault = 0;
     uint32_t status_bits = 0;
     const bool done = guarded_module_call(
-        *logger, "vibro_zt430_3_pd", packet_id,
+        log, "vibro_zt430_3_pd", parsing.packet_id,
         [&] {
             vibro_zt430_3_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, s.fd, p, &geometry, s.FS,
-                             limits.data(), option, level_gate, supply_hz, &table, &lines, &frm, &harmonics[0],
-                             &harmonics[1], &harmonics[2], &imbalance, defect_table.data(), &fault, &status_bits);
+                             limits.data(), option, level_gate, supply_hz, &table, &lines, &parsing.frm, &harmonics[0],
+                             &harmonics[1], &harmonics[2], &imbalance, parsing.defect_table.data(), &fault, &status_bits);
         },
         [&] {
-            parsing_TimeSignalData(table, run_values);
-            adapters::share_run_values(*this);
-            if (statistics_only(module->config)) return;
-            adapters::write_three_axis_lines(*this, harmonics, imbalance);
-            adapters::write_rotor_and_bearing(*this, lines, bearing->type_bearing);
+            parsing_TimeSignalData(table, parsing.run_values);
+            adapters::share_run_values(parsing);
+            if (statistics_only(parsing.module.config)) return;
+            adapters::write_three_axis_lines(parsing, harmonics, imbalance);
+            adapters::write_rotor_and_bearing(parsing, lines, parsing.bearing.type_bearing);
         });
     if (!done) return false;
-    adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
-    copy_defects(defect_table, defects);
-    adapters::append_module_result(*this, std::move(result), fault, status_bits);
+    adapters::log_level_gate(log, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
+    copy_defects(parsing.defect_table, parsing.defects);
+    adapters::append_module_result(parsing, std::move(result), fault, status_bits);
     return true;
 }

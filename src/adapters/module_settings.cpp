@@ -2,22 +2,22 @@
 
 #include <pqxx/pqxx>
 
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 #include "adapters/adapter_frame.h"
-#include "pipeline/DataParsing.h"
+#include "types/DataParsing.h"
 
 namespace adapters {
 
 double module_setting(const DataParsing& parsing, const std::string& key) {
-    return parsing.setting({key, SettingChannel::packet(), SettingTest::zero(), 0, kPacketSettings | kModuleParams});
+    return setting(parsing, {key, SettingChannel::packet(), SettingTest::zero(), 0, kPacketSettings | kModuleParams});
 }
 
-double supply_frequency(const DataParsing& parsing) {
+double supply_frequency(const DataParsing& parsing, PrintLog& log) {
     constexpr double kBuiltIn = 50.0;
     const double setting = module_setting(parsing, kSupplySetting);
     if (setting == 0.0 || setting == kBuiltIn) return kBuiltIn;
     if (setting == 60.0) return setting;
-    parsing.logger->print(std::string(kSupplySetting) + " " + pqxx::to_string(setting) +
+    log.print(std::string(kSupplySetting) + " " + pqxx::to_string(setting) +
                           " is neither 50 nor 60: 50 Hz used\n");
     return kBuiltIn;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 class DataParsing;
+class PrintLog;
 
 namespace adapters {
 
@@ -25,6 +26,6 @@ double module_setting(const DataParsing& parsing, const std::string& key);
 // module setting "supply_hz" when it is 50 or 60, 50 when there is none; any
 // other value gives 50 and the log line
 // "supply_hz <value> is neither 50 nor 60: 50 Hz used\n".
-double supply_frequency(const DataParsing& parsing);
+double supply_frequency(const DataParsing& parsing, PrintLog& log);
 
 }  // namespace adapters

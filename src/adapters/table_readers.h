@@ -7,7 +7,6 @@
 #include <string>
 
 #include "numeric/vibration_parameters/output_table.h"
-#include "pipeline/DataParsing.h"
 
 namespace adapters {
 
@@ -25,17 +24,19 @@ void write_table_names(const numeric::coder::d_table_axes<A>& t, bool withAxis, 
 
 }  // namespace adapters
 
+// The named values of a vibration module's three-, two- and one-axis
+// output tables.
 template <typename Table>
-void DataParsing::parsing_TimeSignalData(Table table, std::map<std::string, float>& values) {
+void parsing_TimeSignalData(const Table& table, std::map<std::string, float>& values) {
     adapters::write_table_names(table, true, values);
 }
 
 template <typename Table>
-void DataParsing::parsing_TimeSignalData_2x(Table table, std::map<std::string, float>& values) {
+void parsing_TimeSignalData_2x(const Table& table, std::map<std::string, float>& values) {
     adapters::write_table_names(table, true, values);
 }
 
 template <typename Table>
-void DataParsing::parsing_TimeSignalData_1x(Table table, std::map<std::string, float>& values) {
+void parsing_TimeSignalData_1x(const Table& table, std::map<std::string, float>& values) {
     adapters::write_table_names(table, false, values);
 }

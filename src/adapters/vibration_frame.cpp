@@ -9,8 +9,7 @@
 #include <pqxx/pqxx>
 
 #include "adapters/adapter_frame.h"
-#include "pipeline/DataParsing.h"
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 
 namespace adapters {
 
@@ -49,7 +48,7 @@ std::map<std::string, double> axis_sensitivities(const DataParsing& parsing) {
     // One place fills every letter it names, whatever the letter held.
     const auto take_from = [&](unsigned place) {
         for (auto& [letter, value] : g_del)
-            parsing.takeSetting({"g_del", SettingChannel::axis(letter), test, kAccelerationForm, place}, value);
+            take_setting(parsing, {"g_del", SettingChannel::axis(letter), test, kAccelerationForm, place}, value);
     };
     take_from(kRawRows);
     if (test.missing(g_del["x"])) take_from(kPacketSettings);
@@ -65,7 +64,7 @@ std::optional<std::string> unequal_first_rows(const std::vector<raw>& raws, std:
     return length_line(counts);
 }
 
-std::optional<Waveforms> gather_waveforms(const DataParsing& parsing, const std::string& length_letters,
+std::optional<Waveforms> gather_waveforms(const DataParsing& parsing, PrintLog& log, const std::string& length_letters,
                                           const std::vector<std::string>& sub_channels) {
     const std::vector<raw>& raws = parsing.raws;
     Waveforms w;
@@ -89,7 +88,7 @@ std::optional<Waveforms> gather_waveforms(const DataParsing& parsing, const std:
             if (filled_by != n) break;
         }
         if (!filled || filled_by != n || n == 0) {
-            parsing.logger->print(length_line({count_text(n), count_text(filled ? filled_by : 0)}));
+            log.print(length_line({count_text(n), count_text(filled ? filled_by : 0)}));
             return std::nullopt;
         }
         w.axes.push_back(std::move(axis));
@@ -97,13 +96,13 @@ std::optional<Waveforms> gather_waveforms(const DataParsing& parsing, const std:
     return w;
 }
 
-std::optional<Waveforms> three_axis_waveforms(const DataParsing& parsing) {
+std::optional<Waveforms> three_axis_waveforms(const DataParsing& parsing, PrintLog& log) {
     if (const auto line = unequal_first_rows(parsing.raws, 3)) {
-        parsing.logger->print(*line);
+        log.print(*line);
         return std::nullopt;
     }
     const auto& axis = parsing.axis_map_1;
-    return gather_waveforms(parsing, "xyz", {axis.at("x"), axis.at("y"), axis.at("z")});
+    return gather_waveforms(parsing, log, "xyz", {axis.at("x"), axis.at("y"), axis.at("z")});
 }
 
 vibro_common::bearing_geometry bearing_geometry(const DataBearing& bearing) {
@@ -122,10 +121,10 @@ std::array<double, 3> vibration_limits(const std::vector<visualization>& shown, 
 void write_axis_lines(DataParsing& parsing, const std::string& axis, const vibro_common::rotor_lines& lines,
                       double imbalance) {
     const std::string suffix = axis.empty() ? "" : "_" + axis;
-    parsing.setValue("AFRM_1" + suffix, static_cast<float>(lines.first));
-    parsing.setValue("AFRM_2" + suffix, static_cast<float>(lines.second));
-    parsing.setValue("AFRM_3" + suffix, static_cast<float>(lines.third));
-    parsing.setValue("IMBALANCE" + suffix, static_cast<float>(imbalance));
+    set_value(parsing, "AFRM_1" + suffix, static_cast<float>(lines.first));
+    set_value(parsing, "AFRM_2" + suffix, static_cast<float>(lines.second));
+    set_value(parsing, "AFRM_3" + suffix, static_cast<float>(lines.third));
+    set_value(parsing, "IMBALANCE" + suffix, static_cast<float>(imbalance));
 }
 
 void write_three_axis_lines(DataParsing& parsing, const vibro_common::rotor_lines (&lines)[3],
@@ -136,15 +135,15 @@ void write_three_axis_lines(DataParsing& parsing, const vibro_common::rotor_line
 }
 
 void write_rotor_and_bearing(DataParsing& parsing, const vibro_common::bearing_result& bearing, int type_bearing) {
-    parsing.setValue("FRM", static_cast<float>(parsing.frm));
+    set_value(parsing, "FRM", static_cast<float>(parsing.frm));
     if (type_bearing == kOilWhirlBearing) {
-        parsing.setValue("OIL_WHIRL_INSTABILITY", static_cast<float>(bearing.oil_whirl));
+        set_value(parsing, "OIL_WHIRL_INSTABILITY", static_cast<float>(bearing.oil_whirl));
         return;
     }
-    parsing.setValue("BEARING_OUTER_RING", static_cast<float>(bearing.outer_ring));
-    parsing.setValue("BEARING_INNER_RING", static_cast<float>(bearing.inner_ring));
-    parsing.setValue("BSF", static_cast<float>(bearing.bsf));
-    parsing.setValue("FTF", static_cast<float>(bearing.ftf));
+    set_value(parsing, "BEARING_OUTER_RING", static_cast<float>(bearing.outer_ring));
+    set_value(parsing, "BEARING_INNER_RING", static_cast<float>(bearing.inner_ring));
+    set_value(parsing, "BSF", static_cast<float>(bearing.bsf));
+    set_value(parsing, "FTF", static_cast<float>(bearing.ftf));
 }
 
 bool velocity_above_limit(const std::map<std::string, float>& values, const std::vector<std::string>& names) {
@@ -168,7 +167,7 @@ std::string level_gate_line(double level, double gate) {
 void append_module_result(DataParsing& parsing, calc_result result, uint32_t fault, uint32_t status_bits) {
     result.status_calc += fault;
     result.status_vector = status_bits;
-    parsing.appendResult(std::move(result));
+    append_result(parsing, std::move(result));
 }
 
 void share_run_values(DataParsing& parsing) {

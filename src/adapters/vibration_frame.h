@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "PrintLog.h"
 #include "adapters/adapter_frame.h"
+#include "log/PrintLog.h"
 #include "numeric/common.h"
-#include "pipeline/DataBearing.h"
-#include "types.h"
+#include "types/DataBearing.h"
+#include "types/DataParsing.h"
+#include "types/types.h"
 #include "modules/vibro_common/level_gate.h"
 #include "modules/vibro_common/records.h"
 
-class DataParsing;
 
 namespace adapters {
 
@@ -54,12 +54,12 @@ struct Waveforms {
 // sub-channel is sub_channels[i] (a later row overwriting an earlier one).
 // A waveform that no row fills (N = 0 included) or a copied row of another
 // length than N rejects the packet: the line is logged and gives nothing.
-std::optional<Waveforms> gather_waveforms(const DataParsing& parsing, const std::string& length_letters,
+std::optional<Waveforms> gather_waveforms(const DataParsing& parsing, PrintLog& log, const std::string& length_letters,
                                           const std::vector<std::string>& sub_channels);
 
 // The three waveforms of the axis map's x, y and z, once the first three
 // raw rows hold equal counts; a rejection is logged and gives nothing.
-std::optional<Waveforms> three_axis_waveforms(const DataParsing& parsing);
+std::optional<Waveforms> three_axis_waveforms(const DataParsing& parsing, PrintLog& log);
 
 // Bearing geometry in the order d, D, phi, n.
 vibro_common::bearing_geometry bearing_geometry(const DataBearing& bearing);

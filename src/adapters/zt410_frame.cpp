@@ -5,7 +5,7 @@
 #include "adapters/adapter_frame.h"
 #include "adapters/vibration_frame.h"
 #include "modules/vibro_common/level_gate.h"
-#include "pipeline/DataParsing.h"
+#include "types/DataParsing.h"
 
 namespace adapters {
 
@@ -19,7 +19,7 @@ const char* const kEightTemperatures[] = {"T1_BEARING",         "T2_BEARING",   
 
 void append_readings(DataParsing& parsing, calc_result result) {
     result.has_raw_data = false;
-    parsing.appendResult(std::move(result));
+    append_result(parsing, std::move(result));
 }
 
 bool is_axis_letter(const std::string& sub_channel) {
@@ -34,22 +34,22 @@ std::string length_line(std::size_t n, std::size_t count) {
 
 void append_case_temperature(DataParsing& parsing) {
     const uint32_t base = status_base(parsing.type_mod, parsing.packet.kind);
-    calc_result result = parsing.newResult(base);
+    calc_result result = new_result(parsing, base);
     for (const auto& row : parsing.raws) {
         if (row.param_type_id != kTemperatureForm || row.samples.empty()) continue;
         if (!any_shows(parsing.visualizations, "T_CASE", result)) continue;
         const double s = row.samples.front();
         if (s < kCaseFloor)
-            parsing.temperatureFault(result, "T_CASE", base, true);
+            temperature_fault(parsing, result, "T_CASE", base, true);
         else
-            parsing.setValue("T_CASE", static_cast<float>(s));
+            set_value(parsing, "T_CASE", static_cast<float>(s));
     }
     append_readings(parsing, std::move(result));
 }
 
 void append_eight_temperatures(DataParsing& parsing) {
     const uint32_t base = status_base(parsing.type_mod, parsing.packet.kind);
-    calc_result result = parsing.newResult(base);
+    calc_result result = new_result(parsing, base);
     for (const auto& row : parsing.raws) {
         if (row.param_type_id != kTemperatureForm) continue;
         const std::size_t used = std::min<std::size_t>(row.samples.size(), std::size(kEightTemperatures));
@@ -61,9 +61,9 @@ void append_eight_temperatures(DataParsing& parsing) {
             for (const auto& v : parsing.visualizations) {
                 if (!shows(v, name, result)) continue;
                 if (sample == kNoSensor)
-                    parsing.temperatureFault(result, name, base, false);
+                    temperature_fault(parsing, result, name, base, false);
                 else
-                    parsing.setValue(name, static_cast<float>(sample / kTenths));
+                    set_value(parsing, name, static_cast<float>(sample / kTenths));
             }
         }
     }
@@ -94,10 +94,10 @@ std::optional<std::string> fill_waveform(const std::vector<raw>& raws, const Row
 }
 
 void write_motor_estimate(DataParsing& parsing, const MotorEstimate& motor) {
-    parsing.setValue("FREAL", static_cast<float>(motor.FREAL));
-    parsing.setValue("FRM", static_cast<float>(parsing.frm));
-    parsing.setValue("SAD", static_cast<float>(motor.SAD));
-    parsing.setValue("SPEED", static_cast<float>(motor.SPEED));
+    set_value(parsing, "FREAL", static_cast<float>(motor.FREAL));
+    set_value(parsing, "FRM", static_cast<float>(parsing.frm));
+    set_value(parsing, "SAD", static_cast<float>(motor.SAD));
+    set_value(parsing, "SPEED", static_cast<float>(motor.SPEED));
 }
 
 void write_zt410_diagnostics(DataParsing& parsing, const vibro_common::bearing_result& bearing, int type_bearing,

@@ -12,10 +12,10 @@
 
 #include "adapters/adapter_frame.h"
 #include "numeric/common.h"
-#include "types.h"
+#include "types/DataParsing.h"
+#include "types/types.h"
 #include "modules/vibro_common/records.h"
 
-class DataParsing;
 
 namespace adapters {
 

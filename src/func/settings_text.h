@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "types.h"
+#include "types/types.h"
 
 // PARAM_SETTINGS in its stored layout: a JSON array of flat objects with
 // "name_param", "sub_1_packet" and "value", one blank after every colon.

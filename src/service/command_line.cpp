@@ -4,6 +4,7 @@
 #include <cctype>
 #include <limits>
 
+#include "func/averaging_window.h"
 #include "func/saturated.h"
 
 namespace {
@@ -39,17 +40,6 @@ int64_t read_integer64(const std::string& text)
 int32_t read_integer32(const std::string& text)
 {
     return saturated32(read_integer64(text));
-}
-
-int32_t clamp_averaging_window(int64_t window)
-{
-    if (window > 10000)
-        return 10000;
-    if (window < 0)
-        return 100;
-    if (window >= 1 && window <= 4)
-        return 5;
-    return static_cast<int32_t>(window);
 }
 
 CommandLine read_command_line(int argc, const char* const* argv)

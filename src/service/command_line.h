@@ -32,7 +32,3 @@ CommandLine read_command_line(int argc, const char* const* argv);
 // leading digits; 0 when there are none), saturated to the type's range.
 int64_t read_integer64(const std::string& text);
 int32_t read_integer32(const std::string& text);
-
-// The averaging window's limits: above 10000 gives 10000, 1 to 4 give 5, a
-// negative value gives 100, 0 stays 0.
-int32_t clamp_averaging_window(int64_t window);

@@ -4,20 +4,17 @@
 #include <limits>
 #include <thread>
 
-#include <pqxx/pqxx>
-
-#include "Calculation.h"
-#include "storage/DataBase.h"
-#include "supervision/ModuleWork.h"
-#include "PrintLog.h"
 #include "func/saturated.h"
 #include "func/time_text.h"
+#include "log/PrintLog.h"
+#include "service/Calculation.h"
 #include "service/error_log.h"
+#include "storage/DataBase.h"
+#include "storage/failures.h"
 #include "storage/unit_of_work.h"
+#include "supervision/ModuleWork.h"
 
 namespace {
-
-const char* const kHighestIdQuery = "SELECT ID FROM PARAM_INFO ORDER BY ID DESC LIMIT 1";
 
 std::string seconds_text(std::chrono::milliseconds pause)
 {
@@ -50,56 +47,67 @@ void MainLoop::run()
 
 bool MainLoop::pass()
 {
-    Calculation& instance = *services_.instance;
-    try {
-        if (clocks_.settingsDue())
-            refreshSettings();
-        clocks_.countPass(instance.getIntervalAnalyzeModule(), instance.getIntervalControlTask(),
-                          options_.middle_counter);
-        const auto started = std::chrono::steady_clock::now();
-        reprocessing_ = current_id_ <= reprocessing_bound_;
-        const int32_t highest = services_.db->getValueInt(kHighestIdQuery);
-        const int32_t lag = saturated32(static_cast<int64_t>(highest) - current_id_);
-        const bool packet_due = current_id_ <= highest;
-        // A packet records the progress in its own unit of work.
-        if (!packet_due) {
-            recordProgress(lag, current_id_ - 1);
-            services_.metrics->last_finished(current_id_ - 1, highest);
-        }
-        clocks_.wrapPassClock();
-        if (!reprocessing_)
-            runTimedActions();
-        if (packet_due) {
-            // A packet given up by any error but a statement error ends the
-            // pass without the stop test, as every error handler does.
-            if (!processPacket(highest, lag))
-                return true;
-            advance();
-            const int32_t duration = whole_milliseconds_since(started);
-            clocks_.setPassDuration(duration);
-            services_.log->print("time spent processing: " + std::to_string(duration) + "ms\n");
-        }
-        if (stopReached())
-            return false;
-        if (highest < current_id_) {
-            services_.log->print("pause: " + seconds_text(options_.timing.idle_pause) + "\n");
-            clocks_.setPassDuration(static_cast<int32_t>(options_.timing.idle_pause.count()));
+    bool go_on = true;
+    const Failure failure = attempt([&] { go_on = passPacket(); });
+    switch (failure.kind) {
+        case Failure::Kind::none:
+            return go_on;
+        case Failure::Kind::lost_connection:
+            logError("error connect, pause: " + seconds_text(options_.timing.idle_pause) + "c\n",
+                     lost_connection_record(time_now(1, ""), failure.what));
             std::this_thread::sleep_for(options_.timing.idle_pause);
-        }
-        return true;
-    } catch (const pqxx::broken_connection& e) {
-        logError("error connect, pause: " + seconds_text(options_.timing.idle_pause) + "c\n",
-                 lost_connection_record(time_now(1, ""), e.what()));
+            reconnect();
+            return true;
+        case Failure::Kind::statement:
+        case Failure::Kind::other:
+            logError("error: exception, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
+                     other_error_record(time_now(1, ""), current_id_, failure.what, false));
+            break;
+        case Failure::Kind::unknown:
+            logError("error: unknown error, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
+                     unknown_error_record(time_now(1, ""), current_id_, false));
+            break;
+    }
+    std::this_thread::sleep_for(options_.timing.error_pause);
+    return true;
+}
+
+bool MainLoop::passPacket()
+{
+    Calculation& instance = *services_.instance;
+    if (clocks_.settingsDue())
+        refreshSettings();
+    clocks_.countPass(instance.getIntervalAnalyzeModule(), instance.getIntervalControlTask(),
+                      options_.middle_counter);
+    const auto started = std::chrono::steady_clock::now();
+    reprocessing_ = current_id_ <= reprocessing_bound_;
+    const int32_t highest = services_.db->read_highest_packet_id();
+    const int32_t lag = saturated32(static_cast<int64_t>(highest) - current_id_);
+    const bool packet_due = current_id_ <= highest;
+    // A packet records the progress in its own unit of work.
+    if (!packet_due) {
+        recordProgress(lag, current_id_ - 1);
+        services_.metrics->last_finished(current_id_ - 1, highest);
+    }
+    clocks_.wrapPassClock();
+    if (!reprocessing_)
+        runTimedActions();
+    if (packet_due) {
+        // A packet given up by any error but a statement error ends the
+        // pass without the stop test, as every error handler does.
+        if (!processPacket(highest, lag))
+            return true;
+        advance();
+        const int32_t duration = whole_milliseconds_since(started);
+        clocks_.setPassDuration(duration);
+        services_.log->print("time spent processing: " + std::to_string(duration) + "ms\n");
+    }
+    if (stopReached())
+        return false;
+    if (highest < current_id_) {
+        services_.log->print("pause: " + seconds_text(options_.timing.idle_pause) + "\n");
+        clocks_.setPassDuration(static_cast<int32_t>(options_.timing.idle_pause.count()));
         std::this_thread::sleep_for(options_.timing.idle_pause);
-        reconnect();
-    } catch (const std::exception& e) {
-        logError("error: exception, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
-                 other_error_record(time_now(1, ""), current_id_, e.what(), false));
-        std::this_thread::sleep_for(options_.timing.error_pause);
-    } catch (...) {
-        logError("error: unknown error, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
-                 unknown_error_record(time_now(1, ""), current_id_, false));
-        std::this_thread::sleep_for(options_.timing.error_pause);
     }
     return true;
 }
@@ -134,16 +142,21 @@ void MainLoop::runTimedActions()
 template <typename Action>
 void MainLoop::outsideThePacket(const char* what, Action action)
 {
-    try {
-        action();
-    } catch (const pqxx::broken_connection&) {
-        throw;
-    } catch (const std::exception& e) {
-        logError(std::string("error: exception in the ") + what + ": " + e.what() + "\n",
-                 other_error_record(time_now(1, ""), current_id_, e.what(), false));
-    } catch (...) {
-        logError(std::string("error: unknown error in the ") + what + "\n",
-                 unknown_error_record(time_now(1, ""), current_id_, false));
+    const Failure failure = attempt(action);
+    switch (failure.kind) {
+        case Failure::Kind::none:
+            return;
+        case Failure::Kind::lost_connection:
+            failure.rethrow();
+        case Failure::Kind::statement:
+        case Failure::Kind::other:
+            logError(std::string("error: exception in the ") + what + ": " + failure.what + "\n",
+                     other_error_record(time_now(1, ""), current_id_, failure.what, false));
+            return;
+        case Failure::Kind::unknown:
+            logError(std::string("error: unknown error in the ") + what + "\n",
+                     unknown_error_record(time_now(1, ""), current_id_, false));
+            return;
     }
 }
 
@@ -161,43 +174,45 @@ bool MainLoop::processPacket(int32_t highest, int32_t lag)
     const auto started = std::chrono::steady_clock::now();
     PacketEnd end;
     UnitOfWork work(services_.db);
+    const Failure failure = attempt([&] { process_packet(services_, pass, status_slots_, end); });
     bool given_up = false;  // by an error other than a statement error
-    try {
-        process_packet(services_, pass, status_slots_, end);
-    } catch (const pqxx::broken_connection&) {
-        restore(std::move(before));
-        throw;
-    } catch (const pqxx::sql_error& e) {
-        // The failed statement alone was undone: what came before it stays.
-        logError(std::string("error sql\n") + e.what() + "\n",
-                 statement_error_record(time_now(1, ""), current_id_, e.what()));
-        end.outcome = PacketOutcome::failed;
-    } catch (const std::exception& e) {
-        logError("error: exception, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
-                 other_error_record(time_now(1, ""), current_id_, e.what(), true));
-        end.outcome = PacketOutcome::failed;
-        given_up = true;
-    } catch (...) {
-        logError("error: unknown error, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
-                 unknown_error_record(time_now(1, ""), current_id_, true));
-        end.outcome = PacketOutcome::failed;
-        given_up = true;
+    switch (failure.kind) {
+        case Failure::Kind::none:
+            break;
+        case Failure::Kind::lost_connection:
+            restore(std::move(before));
+            failure.rethrow();
+        case Failure::Kind::statement:
+            // The failed statement alone was undone: what came before it stays.
+            logError("error sql\n" + failure.what + "\n",
+                     statement_error_record(time_now(1, ""), current_id_, failure.what));
+            end.outcome = PacketOutcome::failed;
+            break;
+        case Failure::Kind::other:
+            logError("error: exception, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
+                     other_error_record(time_now(1, ""), current_id_, failure.what, true));
+            end.outcome = PacketOutcome::failed;
+            given_up = true;
+            break;
+        case Failure::Kind::unknown:
+            logError("error: unknown error, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
+                     unknown_error_record(time_now(1, ""), current_id_, true));
+            end.outcome = PacketOutcome::failed;
+            given_up = true;
+            break;
     }
-    try {
-        recordProgress(lag, current_id_);
-    } catch (...) {
+    if (const Failure progress = attempt([&] { recordProgress(lag, current_id_); })) {
         restore(std::move(before));
-        throw;
+        progress.rethrow();
     }
-    try {
-        work.commit();
-    } catch (const pqxx::broken_connection&) {
-        // Whether the server committed is known only after the reconnect.
-        unsure_commit_ = UnsureCommit{std::move(before), PacketReport{end, seconds_since(started), highest}};
-        throw;
-    } catch (...) {
-        restore(std::move(before));
-        throw;
+    if (const Failure commit = attempt([&] { work.commit(); })) {
+        // After a lost connection whether the server committed is known
+        // only after the reconnect.
+        if (commit.kind == Failure::Kind::lost_connection)
+            unsure_commit_ = UnsureCommit{std::move(before), PacketReport{end, seconds_since(started), highest}};
+        else
+            restore(std::move(before));
+        commit.rethrow();
     }
     reportCommitted(PacketReport{end, seconds_since(started), highest});
     if (!given_up)
@@ -234,14 +249,13 @@ void MainLoop::recordProgress(int32_t lag, int32_t last_passed)
 
 MainLoop::PacketMemory MainLoop::memory() const
 {
-    return PacketMemory{status_slots_, services_.supervisor->moduleState, *services_.cache};
+    return PacketMemory{status_slots_, services_.supervisor->moduleState};
 }
 
 void MainLoop::restore(PacketMemory before)
 {
     status_slots_ = std::move(before.slots);
     services_.supervisor->moduleState = std::move(before.module_states);
-    *services_.cache = std::move(before.cache);
 }
 
 void MainLoop::advance()
@@ -257,13 +271,9 @@ bool MainLoop::stopReached() const
 
 void MainLoop::reconnect()
 {
-    try {
-        services_.db->openConnect();
-    } catch (const std::exception& e) {
-        services_.log->print(std::string("error: reconnect: ") + e.what() + "\n");
-    } catch (...) {
-        services_.log->print("error: reconnect: unknown error\n");
-    }
+    const Failure failure = attempt([this] { services_.db->openConnect(); });
+    if (failure)
+        services_.log->print("error: reconnect: " + (failure.what.empty() ? "unknown error" : failure.what) + "\n");
 }
 
 void MainLoop::logError(const std::string& line, const std::string& record)

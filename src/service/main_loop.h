@@ -7,8 +7,8 @@
 // A packet is one unit of work: everything the service writes because of
 // it commits together with the instance's progress (the packet id as the
 // row's last processed id), and what it changes in memory (equipment-status
-// slots, module states of the supervision, the status cache) is put back
-// when the unit is rolled back. A pass without a packet records the id
+// slots, module states of the supervision) is put back when the unit is
+// rolled back. A pass without a packet records the id
 // before the current one as the progress. The metrics follow what is
 // stored: a packet's outcome, time and progress are reported once its unit
 // has committed, so a packet rolled back and processed again counts once.
@@ -30,7 +30,6 @@
 #include <optional>
 #include <string>
 
-#include "pipeline/DataCache.h"
 #include "service/loop_clocks.h"
 #include "service/packet_sequence.h"
 #include "service/recalculation_start.h"
@@ -67,7 +66,6 @@ private:
     struct PacketMemory {
         StatusSlots slots;
         std::map<long, int> module_states;
-        DataCache cache;
     };
 
     // What a packet's unit of work reports to the metrics once committed.
@@ -82,6 +80,8 @@ private:
         PacketReport report;
     };
 
+    // The pass itself; errors reach pass(), which handles them.
+    bool passPacket();
     void refreshSettings();
     void runTimedActions();
     // The packet in its unit of work, with its own error handling; false

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 
 ServiceMetrics start_metrics(const std::optional<std::string>& address, int32_t instance_id,
                              const std::string& version, PrintLog& log)

@@ -1,29 +1,27 @@
-// What the main loop does with one packet id: reads the packet, recovers
-// its module when the supervisor holds it as lost, selects it by source,
-// rejects an implausible receipt time, and runs telemetry packets through
-// the telemetry control and measurement packets through decoding, the
-// module run, result writing, moving medians, trends, latest values and the
-// statuses. Database errors propagate to the loop.
+// What the main loop does with one packet id: reads the packet, marks its
+// module connected again when the supervisor holds it as lost (also for a
+// packet of another instance's source), and runs the packet through the
+// pipeline as its pass asks (live or reprocessing). Database errors
+// propagate to the loop.
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <string>
 
 #include "metrics/service_metrics.h"
+#include "pipeline/adapter_table.h"
+#include "pipeline/run_mode.h"
 
 class Calculation;
 class DataBase;
-class DataCache;
 class ModuleWork;
 class PrintLog;
 
 struct PacketServices {
     DataBase* db = nullptr;
     PrintLog* log = nullptr;
-    DataCache* cache = nullptr;
     Calculation* instance = nullptr;
     ModuleWork* supervisor = nullptr;
+    const AdapterTable* adapters = nullptr;
     const ServiceMetrics* metrics = &ServiceMetrics::disabled();
 };
 
@@ -36,13 +34,6 @@ struct PacketPass {
     int32_t pass_clock = 0;
 };
 
-// Last pass-clock value at which each aggregate took its equipment-status slot.
-using StatusSlots = std::map<int32_t, int32_t>;
-
 // `end` takes the packet's module type once it is read and its outcome when
 // it is done with; after an exception it holds what was known by then.
 void process_packet(const PacketServices& services, const PacketPass& pass, StatusSlots& slots, PacketEnd& end);
-
-// Whether a receipt time lies more than a day ahead of, or more than
-// 946,000,000 s behind, the local time (both texts "%Y-%m-%d %H:%M:%S").
-bool receipt_time_implausible(const std::string& local_now, const std::string& receipt_date);

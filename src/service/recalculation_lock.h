@@ -6,11 +6,11 @@
 // request in state 2 whose lock is free has lost its worker.
 #pragma once
 
-class DataBase;
+class InstanceStore;
 
 // Takes the request's lock on this connection; false when another session holds it.
-bool lock_recalculation(DataBase* db, int request_id);
+bool lock_recalculation(InstanceStore* db, int request_id);
 // Returns a running request whose worker is gone to waiting (state 2 to 1);
 // whether it did. The request's lock is held across the update, so that no
 // worker can take the request up in between.
-bool return_orphaned_request(DataBase* db, int request_id);
+bool return_orphaned_request(InstanceStore* db, int request_id);

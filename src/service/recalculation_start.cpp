@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "storage/DataBase.h"
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 #include "service/recalculation_lock.h"
 #include "service/recalculation_worker.h"
 
@@ -12,19 +12,9 @@ namespace {
 
 void return_orphaned_requests(DataBase* db, PrintLog* log)
 {
-    std::vector<std::vector<int>> running;
-    db->getValue("SELECT id FROM recalculation WHERE state=2", running);
-    for (const auto& row : running)
-        if (!row.empty() && return_orphaned_request(db, row[0]))
-            log->print("task " + std::to_string(row[0]) + ": its worker is gone, waiting again\n");
-}
-
-// A request needs a source and a time range that is not empty.
-bool request_valid(DataBase* db, int id)
-{
-    return db->getValueInt("SELECT count(*) FROM recalculation WHERE id=" + std::to_string(id) +
-                           " AND source IS NOT NULL AND source<>0 AND time_start IS NOT NULL"
-                           " AND time_stop IS NOT NULL AND time_start<time_stop") == 1;
+    for (const int id : db->read_running_requests())
+        if (return_orphaned_request(db, id))
+            log->print("task " + std::to_string(id) + ": its worker is gone, waiting again\n");
 }
 
 }  // namespace
@@ -32,7 +22,7 @@ bool request_valid(DataBase* db, int id)
 void start_recalculation(DataBase* db, PrintLog* log, const RecalculationLaunch& launch)
 {
     return_orphaned_requests(db, log);
-    if (db->getValueInt("SELECT count(*) FROM recalculation WHERE state=2") != 0)
+    if (db->any_request_running())
         return;
 
     int id = 0;
@@ -43,8 +33,8 @@ void start_recalculation(DataBase* db, PrintLog* log, const RecalculationLaunch&
     db->readRecalculation(id, source, time_start, time_stop, time_calculation);
     if (id == 0)
         return;
-    if (!request_valid(db, id)) {
-        db->writeData("UPDATE recalculation SET state=3 WHERE id=" + std::to_string(id));
+    if (!db->request_runnable(id)) {
+        db->finish_request_unrun(id);
         log->print("task " + std::to_string(id) + ": no source or no time range, finished without running\n");
         return;
     }

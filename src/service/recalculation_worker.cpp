@@ -4,21 +4,15 @@
 #include <optional>
 #include <thread>
 
-#include <pqxx/pqxx>
-
-#include "pipeline/Aggregate.h"
-#include "pipeline/DataCache.h"
-#include "pipeline/DataParsing.h"
-#include "pipeline/Module.h"
-#include "PrintLog.h"
-#include "pipeline/Visualization.h"
-#include "storage/WorkPostgreSQL.h"
-#include "storage/unit_of_work.h"
-#include "func/settings_text.h"
+#include "adapters/adapter_table.h"
 #include "func/time_text.h"
+#include "log/PrintLog.h"
+#include "pipeline/run_packet.h"
 #include "service/log_names.h"
-#include "service/module_runs.h"
 #include "service/recalculation_lock.h"
+#include "storage/WorkPostgreSQL.h"
+#include "storage/failures.h"
+#include "storage/unit_of_work.h"
 
 namespace {
 
@@ -28,14 +22,36 @@ constexpr int kStateFinished = 3;
 constexpr int kControlPause = 2;
 constexpr int kControlStop = 3;
 
-const std::vector<int> kResultTypes{1, 2, 3};
-const std::vector<int> kAveragingTypes{1, 3};
+// A worker's run of its packets (run_mode.h): stored packets again, with
+// the worker's own median window after every result, and nothing logged
+// per packet but the worker's progress.
+PacketRunMode worker_mode(int window)
+{
+    PacketRunMode mode;
+    mode.reprocessing = true;
+    mode.median_window = window;
+    mode.medians_after_every_result = true;
+    return mode;
+}
+
+// The log line of a packet given up by an error that is no lost connection.
+std::string skip_line(const Failure& failure)
+{
+    switch (failure.kind) {
+        case Failure::Kind::statement:
+            return "error sql: " + failure.what + "\nskip current id\n";
+        case Failure::Kind::unknown:
+            return "error: unknown error, skip current id\n";
+        default:
+            return "error: exception: " + failure.what + "\nskip current id\n";
+    }
+}
 
 class Worker {
 public:
-    Worker(WorkPostgreSQL& db, PrintLog& log, DataCache& cache, int request_id, int window,
-           std::chrono::milliseconds reconnect_pause, const ServiceMetrics& metrics)
-        : db_(db), log_(log), cache_(cache), request_id_(request_id), window_(window),
+    Worker(WorkPostgreSQL& db, PrintLog& log, int request_id, int window, std::chrono::milliseconds reconnect_pause,
+           const ServiceMetrics& metrics)
+        : db_(db), log_(log), request_id_(request_id), mode_(worker_mode(window)), adapters_(module_adapters()),
           reconnect_pause_(reconnect_pause), metrics_(metrics)
     {
     }
@@ -92,17 +108,21 @@ private:
     std::optional<bool> retrying(Step step)
     {
         for (;;) {
-            try {
-                return step();
-            } catch (const pqxx::broken_connection& e) {
-                if (!reconnect(e.what()))
+            bool answer = false;
+            const Failure failure = attempt([&] { answer = step(); });
+            switch (failure.kind) {
+                case Failure::Kind::none:
+                    return answer;
+                case Failure::Kind::lost_connection:
+                    if (!reconnect(failure.what))
+                        return std::nullopt;
+                    continue;
+                case Failure::Kind::unknown:
+                    log_.print("error: unknown error\n");
                     return std::nullopt;
-            } catch (const std::exception& e) {
-                log_.print(std::string("error: exception: ") + e.what() + "\n");
-                return std::nullopt;
-            } catch (...) {
-                log_.print("error: unknown error\n");
-                return std::nullopt;
+                default:
+                    log_.print("error: exception: " + failure.what + "\n");
+                    return std::nullopt;
             }
         }
     }
@@ -116,21 +136,30 @@ private:
         log_.print("error: broken_connection\n" + what + "\n");
         for (;;) {
             std::this_thread::sleep_for(reconnect_pause_);
-            try {
-                db_.openConnect();
-                if (!lock_recalculation(&db_, request_id_)) {
-                    log_.print("task " + std::to_string(request_id_) + ": another worker took over this request\n");
-                    return false;
-                }
-                if (claimed_ && readState() != kStateRunning) {
-                    log_.print("task " + std::to_string(request_id_) + ": the request is no longer claimed\n");
-                    return false;
-                }
-                return true;
-            } catch (const pqxx::broken_connection& e) {
-                log_.print(std::string("error: broken_connection\n") + e.what() + "\n");
-            }
+            bool regained = false;
+            const Failure failure = attempt([&] { regained = regainRequest(); });
+            if (!failure)
+                return regained;
+            if (failure.kind != Failure::Kind::lost_connection)
+                failure.rethrow();
+            log_.print("error: broken_connection\n" + failure.what + "\n");
         }
+    }
+
+    // On a new connection: the request's lock again, and the request still
+    // this worker's.
+    bool regainRequest()
+    {
+        db_.openConnect();
+        if (!lock_recalculation(&db_, request_id_)) {
+            log_.print("task " + std::to_string(request_id_) + ": another worker took over this request\n");
+            return false;
+        }
+        if (claimed_ && readState() != kStateRunning) {
+            log_.print("task " + std::to_string(request_id_) + ": the request is no longer claimed\n");
+            return false;
+        }
+        return true;
     }
 
     int readState()
@@ -153,21 +182,16 @@ private:
     std::optional<bool> processPacket(const param_info& packet)
     {
         for (;;) {
-            try {
-                return runPacket(packet);
-            } catch (const pqxx::broken_connection& e) {
-                if (!reconnect(e.what()))
-                    return std::nullopt;
-            } catch (const pqxx::sql_error& e) {
-                log_.print(std::string("error sql: ") + e.what() + "\nskip current id\n");
-                return true;
-            } catch (const std::exception& e) {
-                log_.print(std::string("error: exception: ") + e.what() + "\nskip current id\n");
-                return true;
-            } catch (...) {
-                log_.print("error: unknown error, skip current id\n");
+            bool go_on = false;
+            const Failure failure = attempt([&] { go_on = runPacket(packet); });
+            if (!failure)
+                return go_on;
+            if (failure.kind != Failure::Kind::lost_connection) {
+                log_.print(skip_line(failure));
                 return true;
             }
+            if (!reconnect(failure.what))
+                return std::nullopt;
         }
     }
 
@@ -189,22 +213,15 @@ private:
         UnitOfWork work(&db_);
         PacketOutcome outcome = PacketOutcome::failed;
         int next_state = kStateRunning;
-        try {
-            param_info packet = stored;
-            if (!packet.param_settings.empty())
-                packet.settings = parse_param_settings(packet.param_settings);
-            const PacketOutcome recalculated = recalculate(packet);
-            next_state = recordProgress(packet.receipt_date);
+        const Failure failure = attempt([&] {
+            const PacketOutcome recalculated = run_packet(stored, mode_, db_, adapters_, log_);
+            next_state = recordProgress(stored.receipt_date);
             outcome = recalculated;
-        } catch (const pqxx::broken_connection&) {
-            throw;
-        } catch (const pqxx::sql_error& e) {
-            log_.print(std::string("error sql: ") + e.what() + "\nskip current id\n");
-        } catch (const std::exception& e) {
-            log_.print(std::string("error: exception: ") + e.what() + "\nskip current id\n");
-        } catch (...) {
-            log_.print("error: unknown error, skip current id\n");
-        }
+        });
+        if (failure.kind == Failure::Kind::lost_connection)
+            failure.rethrow();
+        if (failure)
+            log_.print(skip_line(failure));
         work.commit();
         metrics_.packet_finished(PacketThread::recalculation, PacketEnd{stored.type_mod, outcome},
                                  seconds_since(started));
@@ -226,38 +243,11 @@ private:
         return next_state;
     }
 
-    PacketOutcome recalculate(const param_info& packet)
-    {
-        Aggregate aggregate(&db_, packet.source, &log_, packet.receipt_date, &cache_);
-        Visualization visualization(&db_, packet.source);
-        Module module(&db_, packet.source);
-        DataParsing parsing(&db_, &module, packet, &log_, true, &aggregate, visualization.getData(kResultTypes),
-                            &cache_);
-        const PacketOutcome admitted = admission(parsing, aggregate);
-        if (admitted != PacketOutcome::none)
-            return admitted;
-        parsing.readData();
-        if (parsing.invalid)
-            return PacketOutcome::rejected;
-        run_for_control_points(parsing, aggregate, false);
-        const size_t count = parsing.results.size();
-        for (size_t i = 0; i < count; ++i) {
-            const int index = static_cast<int>(i);
-            const int32_t channel_id = parsing.results[i].channel;
-            const int32_t point_id = parsing.results[i].control_point;
-            parsing.updateLatest(index, visualization.getData(kResultTypes, channel_id, point_id));
-            parsing.write(parsing.results[i]);
-            if (!aggregate.control_points.empty())
-                parsing.computeMiddle(visualization.getData(kAveragingTypes, channel_id, point_id), window_, index);
-        }
-        return run_outcome(parsing);
-    }
-
     WorkPostgreSQL& db_;
     PrintLog& log_;
-    DataCache& cache_;
     const int request_id_;
-    const int window_;
+    const PacketRunMode mode_;
+    const AdapterTable adapters_;
     const std::chrono::milliseconds reconnect_pause_;
     const ServiceMetrics& metrics_;
     bool claimed_ = false;
@@ -273,15 +263,14 @@ void task(std::string host, std::string name, std::string password, std::string 
         return;
     PrintLog log(false, true,
                  worker_log_name(name, packets.front().receipt_date, packets.back().receipt_date, time_now(1, "")));
-    try {
-        DataCache cache;
+    const Failure failure = attempt([&] {
         WorkPostgreSQL db(host, name, user, password, &log, reconnect_pause,
                           storage::FaultHook::from_environment("worker"));
         db.setMetrics(*metrics);
-        Worker(db, log, cache, request_id, window, reconnect_pause, *metrics).run(std::move(packets));
-    } catch (const std::exception& e) {
-        log.print(std::string("error: exception: ") + e.what() + "\n");
-    } catch (...) {
+        Worker(db, log, request_id, window, reconnect_pause, *metrics).run(std::move(packets));
+    });
+    if (failure.kind == Failure::Kind::unknown)
         log.print("error: unknown error\n");
-    }
+    else if (failure)
+        log.print("error: exception: " + failure.what + "\n");
 }

@@ -1,6 +1,6 @@
 // The recalculation worker: a detached thread that reprocesses the stored
-// measurement packets of one request with its own connection, log file and
-// status cache. Once connected it takes the request's lock and then the
+// measurement packets of one request with its own connection and log
+// file. Once connected it takes the request's lock and then the
 // request itself (state 1 to 2), and gives up when either is refused. It
 // writes results and moving medians (no notifications, statuses or trends)
 // and records its progress in the request row, each packet with its
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "metrics/service_metrics.h"
-#include "types.h"
+#include "types/types.h"
 
 void task(std::string host, std::string name, std::string password, std::string user,
           std::vector<param_info> packets, int window, int request_id,

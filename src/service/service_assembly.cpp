@@ -2,16 +2,14 @@
 
 #include <limits>
 
-#include "Calculation.h"
-#include "pipeline/DataCache.h"
+#include "adapters/adapter_table.h"
+#include "service/Calculation.h"
 #include "supervision/ModuleWork.h"
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 #include "storage/WorkPostgreSQL.h"
 #include "storage/database_login.h"
 
 namespace {
-
-const char* const kReprocessingBoundQuery = "SELECT MAX(param_info_id) FROM MATH_HISTORY";
 
 void log_start(PrintLog* log, int32_t current_id, const CommandLine& options, int32_t window)
 {
@@ -34,7 +32,6 @@ void run_service(const ServiceStart& start, PrintLog* log)
     const storage::DatabaseLogin login = storage::resolve_database_login(
         storage::DatabaseOptions{options.host, options.name, options.user, options.password}, start.login_file);
 
-    DataCache cache;
     WorkPostgreSQL db(login.host, login.dbname, login.user, login.password, log, start.timing.idle_pause,
                       storage::FaultHook::from_environment("main"));
     db.setMetrics(*start.metrics);
@@ -49,7 +46,7 @@ void run_service(const ServiceStart& start, PrintLog* log)
     // reprocessed. Without, the instance resumes after the last packet it
     // passed (after the highest processed one when its row holds none), and
     // nothing is reprocessed.
-    int32_t reprocessing_bound = db.getValueInt(kReprocessingBoundQuery);
+    int32_t reprocessing_bound = db.read_highest_processed_packet_id();
     if (options.start_id == 0) {
         const int32_t progress = instance.readProgress();
         if (progress != 0)
@@ -69,7 +66,8 @@ void run_service(const ServiceStart& start, PrintLog* log)
     loop.timing = start.timing;
     loop.recalculation = RecalculationLaunch{login.host, login.dbname, login.user, login.password,
                                              start.timing.idle_pause, 10, start.metrics};
-    MainLoop(PacketServices{&db, log, &cache, &instance, &supervisor, start.metrics}, loop, current_id,
+    const AdapterTable adapters = module_adapters();
+    MainLoop(PacketServices{&db, log, &instance, &supervisor, &adapters, start.metrics}, loop, current_id,
              reprocessing_bound)
         .run();
 }

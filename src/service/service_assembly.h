@@ -1,7 +1,7 @@
-// The service as the main function assembles it after start-up: status
-// cache, storage connection, instance registration with the version text,
-// supervisor, reprocessing bound and first packet id; then the polling loop
-// until the stop id. Failures of the assembly propagate to the caller.
+// The service as the main function assembles it after start-up: storage
+// connection, instance registration with the version text, supervisor,
+// module adapters, reprocessing bound and first packet id; then the polling
+// loop until the stop id. Failures of the assembly propagate to the caller.
 #pragma once
 
 #include <cstdint>

@@ -16,10 +16,10 @@
 
 #include <pqxx/pqxx>
 
+#include "log/PrintLog.h"
 #include "metrics/service_metrics.h"
 #include "storage/DataBase.h"
 #include "storage/fault_hook.h"
-#include "PrintLog.h"
 
 class WorkPostgreSQL : public DataBase {
 public:
@@ -47,102 +47,140 @@ public:
     void commitWork() override;
     void rollbackWork() override;
 
-    int getValueInt(std::string sql) override;
-    std::string getValueString(std::string sql) override;
-    void getValue(std::string sql, std::vector<std::vector<int>>& rows) override;
-    void getValue(std::string sql, std::vector<std::string>& column) override;
-
-    void getOrganization(std::map<std::string, int>& organizations) override;
-    void getGateway(int control, std::vector<gateway>& gateways) override;
-
+    // --- packets ---------------------------------------------------------
     void readParamInfo(int id, param_info& packet) override;
     void readParamInfo(long source, std::string time_from, std::string time_to,
                        std::vector<param_info>& packets) override;
-
-    void readMotor(int id, int& power, int& speed, int& i, int& u, int& p2,
-                   int& class_vibro) override;
-    void readBearing(int id, double& ball_diameter, int& count_balls, int& type_bearing,
-                     double& inner_diameter, double& external_diameter, double& angle) override;
-    void readModule(long source, unsigned int& config, int& type_module, int& gateway_id,
-                    int& revision, int& broadcasting_period, bool& multichannel, int& aggregate_id,
-                    std::string& utc, std::string& organization_alias, int& module_id) override;
-    void readModule(std::vector<module_data>& modules) override;
-    void setHardwareStatusModule(long source, unsigned int bit) override;
-    void getModulesGateway(int gateway_id, std::vector<module_data>& modules) override;
-    void readChannel(long source, std::vector<channel>& channels) override;
-    void readControlPoint(int aggregate_id, std::map<int, float>& coefficients) override;
-    void readModuleParam(int type_module, int revision, std::vector<module_param>& params) override;
-    void readAggregate(int control_point_id, int& aggregate_id, int& node_id,
-                       int& type_aggregate_id, int& type_equipment_id, int& status_type,
-                       int& rul_days, std::string& trend_start, std::string& name,
-                       std::string& organization_alias) override;
-    void readDataTable(std::string sql, std::vector<std::vector<double>>& rows) override;
-    void readStatusElement(int control_point_id, float& status) override;
-
-    void getArrayResult(std::string condition, std::string column,
-                        std::vector<std::string>& receipt_dates, std::vector<long>& ids,
-                        std::vector<double>& values) override;
-    void getArrayResultId(std::string condition, std::string column,
-                          std::vector<int>& param_info_ids, std::vector<std::string>& receipt_dates,
-                          std::vector<long>& ids, std::vector<double>& values) override;
-    void getArrayResultFRM(std::string condition, std::vector<int>& param_info_ids,
-                           std::vector<double>& values) override;
-
-    void readVisualization(long source, std::vector<visualization>& visualizations) override;
     void readRaw(int param_info_id, std::vector<raw>& raws) override;
-    void readResult(std::string condition, std::vector<int>& visualization_ids,
-                    std::vector<int>& param_info_ids, std::vector<std::string>& receipt_dates,
-                    std::vector<long>& ids, std::vector<double>& values) override;
+    int32_t read_highest_packet_id() override;
+    int32_t read_highest_processed_packet_id() override;
+    std::string read_previous_telemetry(int64_t source, int32_t packet_id) override;
+    int count_recent_packets(int64_t source, const std::string& now, int64_t minutes) override;
 
-    void readRecalculation(int& id, long& source, std::string& time_start, std::string& time_stop,
-                           std::string& time_calculation) override;
-    void getStateRecalculation(int id, int& state, int& control) override;
-    bool claimRecalculation(int id, std::string first_receipt) override;
+    // --- equipment model -------------------------------------------------
+    void readModule(long source, unsigned int& config, int& type_module, int& gateway_id, int& revision,
+                    int& broadcasting_period, bool& multichannel, int& aggregate_id, std::string& utc,
+                    std::string& organization_alias, int& module_id) override;
+    void readModule(std::vector<module_data>& modules) override;
+    void getModulesGateway(int gateway_id, std::vector<module_data>& modules) override;
+    void getOrganization(std::map<std::string, int>& organizations) override;
+    void getGateway(int control, std::vector<gateway>& gateways) override;
+    void readChannel(long source, std::vector<channel>& channels) override;
+    std::vector<std::pair<int, int>> read_module_links(long source) override;
+    int read_aggregate_of_module(long source) override;
+    void readControlPoint(int aggregate_id, std::map<int, float>& coefficients) override;
+    std::vector<int> read_control_point_motors(int control_point_id) override;
+    std::vector<int> read_control_point_bearings(int control_point_id) override;
+    void readAggregate(int control_point_id, int& aggregate_id, int& node_id, int& type_aggregate_id,
+                       int& type_equipment_id, int& status_type, int& rul_days, std::string& trend_start,
+                       std::string& name, std::string& organization_alias) override;
+    void readMotor(int id, int& power, int& speed, int& i, int& u, int& p2, int& class_vibro) override;
+    void readBearing(int id, double& ball_diameter, int& count_balls, int& type_bearing, double& inner_diameter,
+                     double& external_diameter, double& angle) override;
+    void readModuleParam(int type_module, int revision, std::vector<module_param>& params) override;
+    void readVisualization(long source, std::vector<visualization>& visualizations) override;
 
-    void setNotificationStatus(std::string code, long source, std::string date, int status,
-                               int gateway_id, int type_message, std::string organization_alias,
-                               int channel_id, int control_point_id) override;
-    void notificationSave(std::string code, long source, std::string date, int status,
-                          int gateway_id, std::string additional_info, int type_message,
-                          std::string organization_alias, int recommendation_id, int channel_id,
-                          int control_point_id, bool diagnostic_mode,
-                          int visualization_id) override;
-    void notificationSystemSave(std::string code, long source, std::string date, int status,
-                                int gateway_id, std::string additional_info, int type_message,
-                                std::string organization_alias, int channel_id,
-                                int control_point_id) override;
-
-    void writeData(std::string sql) override;
-    void writeDefects(int param_info_id, std::map<int, int> defects) override;
-    void writeVersion(int id, std::string version) override;
-    std::string writeResultTmp(std::vector<result_temp> rows) override;
-    void writeResult(std::string organization_alias, calc_result result) override;
-    void writeResultBase(std::string organization_alias, calc_result result, bool check) override;
+    // --- results ---------------------------------------------------------
+    bool writeResultBase(std::string organization_alias, calc_result result, bool check) override;
     void writeResultMathHistory(std::string organization_alias, calc_result result) override;
-    void writeStatusStatusElement(long source, float status, int param_info_id, int channel_id,
-                                  int control_point_id) override;
-    void writeStatusStatusAggregate(float status, int aggregate_id, std::string date) override;
-    void writeStatusControlPoint(float status, float status_max, int control_point_id,
-                                 std::string date) override;
-    void writeStatusAggregate(float status, float status_max, int aggregate_id,
-                              std::string date) override;
+    void writeDefects(int param_info_id, std::map<int, int> defects) override;
     void writeLatestData(calc_result result) override;
-    void writeAggregateMode(int aggregate_id, int mode) override;
-    void writeRulVisualization(int visualization_id, std::string literal) override;
-    void writeRecalculation(int id, int state, std::string time_calculation) override;
+    void writeRulVisualization(int visualization_id, std::string bytes) override;
+    void write_result_column(ResultColumn column, const std::vector<result_temp>& rows) override;
+    stored_values read_recent_values(int visualization_id, int32_t up_to_packet, int32_t status_calc,
+                                     int32_t count) override;
+    stored_values read_recent_rotor_frequencies(int frm_visualization_id, int32_t up_to_packet,
+                                                const std::optional<std::string>& since, int32_t status_calc,
+                                                int32_t count) override;
+    stored_values read_values_between(int visualization_id, int32_t oldest, int32_t newest) override;
+    int read_first_value_of_day(int visualization_id, const std::string& receipt_date) override;
+    int read_latest_value(int visualization_id) override;
+    std::vector<double> read_values_before(int visualization_id, int32_t packet_id, int32_t count) override;
 
+    // --- notifications ---------------------------------------------------
+    void setNotificationStatus(std::string code, long source, std::string date, int status, int gateway_id,
+                               int type_message, std::string organization_alias, int channel_id,
+                               int control_point_id) override;
+    void notificationSave(std::string code, long source, std::string date, int status, int gateway_id,
+                          std::string additional_info, int type_message, std::string organization_alias,
+                          int recommendation_id, int channel_id, int control_point_id, bool diagnostic_mode,
+                          int visualization_id) override;
+    void notificationSystemSave(std::string code, long source, std::string date, int status, int gateway_id,
+                                std::string additional_info, int type_message, std::string organization_alias,
+                                int channel_id, int control_point_id) override;
+    bool isMessageActive(std::string code) override;
+    bool isRecommendationActive(int id, int type_message) override;
+    int getRecommendationCode(std::string code, int type_message) override;
+
+    // --- statuses --------------------------------------------------------
+    void readStatusElement(int control_point_id, float& status) override;
+    void writeStatusControlPoint(float status, float status_max, int control_point_id, std::string date) override;
+    void writeStatusAggregate(float status, float status_max, int aggregate_id, std::string date) override;
+    void writeStatusStatusAggregate(float status, int aggregate_id, std::string date) override;
+    void writeAggregateMode(int aggregate_id, int mode) override;
+    void setHardwareStatusModule(long source, unsigned int bit) override;
+    void setConnectionStatus(std::string table, int id, int status) override;
+    void setConnectionStatusOrganization(std::string organization_alias, int status) override;
+
+    // --- instances and recalculation requests ----------------------------
     void readCalculation(std::vector<int>& ids, int& smallest) override;
     void readVskCalculation(int id, std::string& settings) override;
     void writeCalculation(int id, std::string ip, int lag) override;
     void updateCalculation(int id, int lag, int last_calculated, std::string sync_time) override;
     void updateCalculation(int id, std::string ip) override;
+    void writeVersion(int id, std::string version) override;
+    int32_t read_progress(int id) override;
+    void readRecalculation(int& id, long& source, std::string& time_start, std::string& time_stop,
+                           std::string& time_calculation) override;
+    void getStateRecalculation(int id, int& state, int& control) override;
+    bool claimRecalculation(int id, std::string first_receipt) override;
+    void writeRecalculation(int id, int state, std::string time_calculation) override;
+    std::vector<int> read_running_requests() override;
+    bool any_request_running() override;
+    bool request_runnable(int id) override;
+    void finish_request_unrun(int id) override;
+    bool return_request(int id) override;
+    bool try_lock_request(int id) override;
+    void unlock_request(int id) override;
 
-    void setConnectionStatus(std::string table, int id, int status) override;
-    void setConnectionStatusOrganization(std::string organization_alias, int status) override;
-
-    bool isMessageActive(std::string code) override;
-    bool isRecommendationActive(int id, int type_message) override;
-    int getRecommendationCode(std::string code, int type_message) override;
+    // --- the building blocks of the operations above ---------------------
+    // Statements composed here, in storage; no other part of the service
+    // hands statement text in. Every column of every row read in turn into
+    // one int: the last non-NULL value; 0 without rows. The statement may
+    // change data (an update with RETURNING); those of the readers below
+    // read only.
+    int getValueInt(std::string sql);
+    // First column of the last row; empty without rows or for NULL.
+    std::string getValueString(std::string sql);
+    // One list of ints per row (NULL and non-numbers give 0).
+    void getValue(std::string sql, std::vector<std::vector<int>>& rows);
+    // The first column of each row (NULL gives the empty text).
+    void getValue(std::string sql, std::vector<std::string>& column);
+    // One list of doubles per row (NULL and non-numbers give 0.0).
+    void readDataTable(std::string sql, std::vector<std::vector<double>>& rows);
+    // Runs a statement.
+    void writeData(std::string sql);
+    // `condition` is the rest of the statement after "FROM RESULT_BASE "
+    // (" WHERE ... ORDER BY ... LIMIT ..."). Every output list is emptied
+    // first, so the lists stay parallel: index i of each belongs to row i.
+    void getArrayResult(std::string condition, std::string column, std::vector<std::string>& receipt_dates,
+                        std::vector<long>& ids, std::vector<double>& values);
+    // As getArrayResult, leaving out the rows whose column is NULL.
+    void getArrayResultId(std::string condition, std::string column, std::vector<int>& param_info_ids,
+                          std::vector<std::string>& receipt_dates, std::vector<long>& ids,
+                          std::vector<double>& values);
+    void getArrayResultFRM(std::string condition, std::vector<int>& param_info_ids, std::vector<double>& values);
+    // As getArrayResult, for VALUE with its visualization id.
+    void readResult(std::string condition, std::vector<int>& visualization_ids, std::vector<int>& param_info_ids,
+                    std::vector<std::string>& receipt_dates, std::vector<long>& ids, std::vector<double>& values);
+    // Inserts the scratch rows in one statement and returns their
+    // visualization ids joined by ", " (empty, and nothing run, for no rows).
+    std::string writeResultTmp(std::vector<result_temp> rows);
+    // The older wide result table RESULT; false when a value was a
+    // duplicate and left out.
+    bool writeResult(std::string organization_alias, calc_result result);
+    void writeStatusStatusElement(long source, float status, int param_info_id, int channel_id,
+                                  int control_point_id);
 
 private:
     // Runs one statement, in a transaction of its own or within the open
@@ -176,8 +214,6 @@ private:
     // A notification row was inserted: reported now outside a unit of work,
     // at the unit's commit inside one.
     void notificationWritten(const std::string& code);
-    // Reports a rejected duplicate result: log line and notification "27".
-    void report_duplicate(const std::string& organization_alias, const calc_result& result);
 
     std::unique_ptr<pqxx::connection> connection;
     PrintLog* log;

@@ -78,3 +78,50 @@ void WorkPostgreSQL::writeVersion(int id, std::string version) {
     writeData("UPDATE VSK_CALCULATION SET VERSION ='" + quoted(version) + "' WHERE ID = " +
               std::to_string(id));
 }
+
+int32_t WorkPostgreSQL::read_progress(int id) {
+    return getValueInt("SELECT LAST_CALCULATED FROM VSK_CALCULATION WHERE ID = " + std::to_string(id));
+}
+
+std::vector<int> WorkPostgreSQL::read_running_requests() {
+    std::vector<std::vector<int>> rows;
+    getValue("SELECT id FROM recalculation WHERE state=2", rows);
+    std::vector<int> ids;
+    for (const auto& row : rows)
+        if (!row.empty()) ids.push_back(row[0]);
+    return ids;
+}
+
+bool WorkPostgreSQL::any_request_running() {
+    return getValueInt("SELECT count(*) FROM recalculation WHERE state=2") != 0;
+}
+
+bool WorkPostgreSQL::request_runnable(int id) {
+    return getValueInt("SELECT count(*) FROM recalculation WHERE id=" + std::to_string(id) +
+                       " AND source IS NOT NULL AND source<>0 AND time_start IS NOT NULL"
+                       " AND time_stop IS NOT NULL AND time_start<time_stop") == 1;
+}
+
+void WorkPostgreSQL::finish_request_unrun(int id) {
+    writeData("UPDATE recalculation SET state=3 WHERE id=" + std::to_string(id));
+}
+
+bool WorkPostgreSQL::return_request(int id) {
+    return getValueInt("UPDATE recalculation SET state=1 WHERE id=" + std::to_string(id) +
+                       " AND state=2 RETURNING 1") == 1;
+}
+
+namespace {
+
+// Advisory-lock class of recalculation requests; the object is the request id.
+std::string request_lock_key(int id) { return "7301, " + std::to_string(id); }
+
+}  // namespace
+
+bool WorkPostgreSQL::try_lock_request(int id) {
+    return getValueInt("SELECT pg_try_advisory_lock(" + request_lock_key(id) + ")::int") == 1;
+}
+
+void WorkPostgreSQL::unlock_request(int id) {
+    getValueInt("SELECT pg_advisory_unlock(" + request_lock_key(id) + ")::int");
+}

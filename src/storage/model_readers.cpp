@@ -159,3 +159,53 @@ void WorkPostgreSQL::readStatusElement(int control_point_id, float& status) {
         read("SELECT status FROM control_point WHERE id = " + std::to_string(control_point_id));
     for (const auto& row : rows) read_number(row[0], status);
 }
+
+std::vector<std::pair<int, int>> WorkPostgreSQL::read_module_links(long source) {
+    std::vector<std::vector<int>> rows;
+    getValue(
+        "SELECT channel_id, control_point_id FROM module JOIN channel c on module.source = "
+        "c.source JOIN channel_contol_point ccp on c.id = ccp.channel_id JOIN control_point cp on "
+        "ccp.control_point_id = cp.id WHERE c.source = " +
+            std::to_string(source) + " and ccp.active",
+        rows);
+    std::vector<std::pair<int, int>> links;
+    for (const auto& row : rows)
+        if (row.size() == 2) links.emplace_back(row[0], row[1]);
+    return links;
+}
+
+int WorkPostgreSQL::read_aggregate_of_module(long source) {
+    return getValueInt(
+        "SELECT control_point.aggregate_id FROM module INNER JOIN channel ON module.source = "
+        "channel.source INNER JOIN channel_contol_point ON channel.id = "
+        "channel_contol_point.channel_id INNER JOIN control_point ON "
+        "channel_contol_point.control_point_id = control_point.id WHERE module.source = " +
+        std::to_string(source));
+}
+
+namespace {
+
+// The first column of each row, one id per row.
+std::vector<int> first_ids(const std::vector<std::vector<int>>& rows) {
+    std::vector<int> ids;
+    for (const auto& row : rows)
+        if (!row.empty()) ids.push_back(row.front());
+    return ids;
+}
+
+}  // namespace
+
+std::vector<int> WorkPostgreSQL::read_control_point_motors(int control_point_id) {
+    std::vector<std::vector<int>> rows;
+    getValue("SELECT motor_id FROM control_point_motor WHERE control_point_id = " + std::to_string(control_point_id),
+             rows);
+    return first_ids(rows);
+}
+
+std::vector<int> WorkPostgreSQL::read_control_point_bearings(int control_point_id) {
+    std::vector<std::vector<int>> rows;
+    getValue("SELECT bearing_id FROM control_point_bearing WHERE control_point_id = " +
+                 std::to_string(control_point_id),
+             rows);
+    return first_ids(rows);
+}

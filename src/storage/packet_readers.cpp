@@ -133,3 +133,23 @@ void WorkPostgreSQL::readResult(std::string condition, std::vector<int>& visuali
         visualization_ids.push_back(storage::number_or_zero<int>(row[4]));
     }
 }
+
+int32_t WorkPostgreSQL::read_highest_packet_id() {
+    return getValueInt("SELECT ID FROM PARAM_INFO ORDER BY ID DESC LIMIT 1");
+}
+
+int32_t WorkPostgreSQL::read_highest_processed_packet_id() {
+    return getValueInt("SELECT MAX(param_info_id) FROM MATH_HISTORY");
+}
+
+std::string WorkPostgreSQL::read_previous_telemetry(int64_t source, int32_t packet_id) {
+    return getValueString("SELECT tu_error FROM param_info WHERE type_param = 0 AND source = " +
+                          std::to_string(source) + " AND ID < " + std::to_string(packet_id) +
+                          " ORDER BY ID DESC LIMIT 1; ");
+}
+
+int WorkPostgreSQL::count_recent_packets(int64_t source, const std::string& now, int64_t minutes) {
+    return getValueInt("SELECT COUNT(*) FROM PARAM_INFO WHERE SOURCE = " + std::to_string(source) +
+                       " AND RECEIPT_DATE >= (TO_TIMESTAMP('" + quoted(now) +
+                       "','yy-mm-dd hh24:mi:ss') - INTERVAL '" + std::to_string(minutes) + "' MINUTE)");
+}

@@ -7,6 +7,7 @@
 #include "storage/WorkPostgreSQL.h"
 #include "func/time_text.h"
 #include "storage/stored_values.h"
+#include "storage/unit_of_work.h"
 
 using storage::bool_text;
 using storage::value_text;
@@ -20,31 +21,26 @@ const char* const result_columns =
     "INSERT INTO RESULT (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, NAME_PARAM, VALUE, "
     "STATUS_CALC, STATUS_VECTOR, VISUALIZATION_ID, HAS_RAW_DATA) VALUES ";
 
-// A quoted escape-string literal of bytes in hexadecimal: '\\x' and digits.
-bool is_hex_bytes_literal(const std::string& literal) {
-    const std::string head = "'\\\\x";
-    if (literal.size() < head.size() + 1 || literal.compare(0, head.size(), head) != 0 ||
-        literal.back() != '\'') {
-        return false;
+// Stored bytes as their text reads back: \x and hexadecimal digits.
+bool is_hex_bytes_text(const std::string& bytes) {
+    if (bytes.size() < 2 || bytes.compare(0, 2, "\\x") != 0) return false;
+    return std::all_of(bytes.begin() + 2, bytes.end(),
+                       [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
+const char* column_name(ResultColumn column) {
+    switch (column) {
+        case ResultColumn::middle: return "middle";
+        case ResultColumn::trend: return "trend";
+        case ResultColumn::monotone: return "monotone";
     }
-    for (std::size_t i = head.size(); i + 1 < literal.size(); ++i) {
-        if (!std::isxdigit(static_cast<unsigned char>(literal[i]))) return false;
-    }
-    return true;
+    return "middle";
 }
 
 }  // namespace
 
-void WorkPostgreSQL::report_duplicate(const std::string& organization_alias,
-                                      const calc_result& result) {
-    log->print("error duplicate data\n");
-    notificationSystemSave("27", result.source, result.receipt_date, 0, 0, "", 2,
-                           organization_alias, result.channel, result.control_point);
-}
-
-void WorkPostgreSQL::writeResultBase(std::string organization_alias, calc_result result,
-                                     bool check) {
-    if (result.params.empty()) return;
+bool WorkPostgreSQL::writeResultBase(std::string, calc_result result, bool check) {
+    if (result.params.empty()) return true;
     const std::string P = std::to_string(result.param_info_id);
     const std::string D = timestamp(result.receipt_date);
     const std::string S = std::to_string(result.source);
@@ -64,10 +60,10 @@ void WorkPostgreSQL::writeResultBase(std::string organization_alias, calc_result
         execute(sql + " ON CONFLICT (VISUALIZATION_ID, RECEIPT_DATE) DO UPDATE SET VALUE = "
                       "EXCLUDED.VALUE, STATUS_CALC = EXCLUDED.STATUS_CALC");
     } else if (query(sql + " ON CONFLICT DO NOTHING").affected_rows() < result.params.size()) {
-        report_duplicate(organization_alias, result);
-        return;
+        return false;
     }
     log->print("write result_base: " + std::to_string(result.params.size()) + " param\n");
+    return true;
 }
 
 void WorkPostgreSQL::writeResultMathHistory(std::string, calc_result result) {
@@ -161,16 +157,30 @@ void WorkPostgreSQL::writeLatestData(calc_result result) {
     execute(sql + ") AS latest (id, raw, middle, trend, monotone) WHERE VISUALIZATION.ID = latest.id");
 }
 
-void WorkPostgreSQL::writeRulVisualization(int visualization_id, std::string literal) {
-    if (!is_hex_bytes_literal(literal)) {
-        throw std::invalid_argument("remaining-life data is not a quoted hexadecimal literal: " +
-                                    literal);
+void WorkPostgreSQL::writeRulVisualization(int visualization_id, std::string bytes) {
+    if (!is_hex_bytes_text(bytes)) {
+        throw std::invalid_argument("remaining-life data is not \\x and hexadecimal digits: " + bytes);
     }
-    execute("UPDATE visualization SET rul_data = E" + literal + " WHERE id = " +
+    // An escape-string literal: the backslash of "\\x" doubled.
+    execute("UPDATE visualization SET rul_data = E'\\" + bytes + "' WHERE id = " +
             std::to_string(visualization_id));
 }
 
-void WorkPostgreSQL::writeResult(std::string organization_alias, calc_result result) {
+void WorkPostgreSQL::write_result_column(ResultColumn column, const std::vector<result_temp>& rows) {
+    if (rows.empty()) return;
+    UnitOfWork work(this);
+    // Rows a failed job of the same transaction left behind must not join.
+    writeData("TRUNCATE TABLE result_temp");
+    const std::string ids = writeResultTmp(rows);
+    writeData(std::string("UPDATE RESULT_BASE SET ") + column_name(column) +
+              "=result_temp.value FROM result_temp WHERE result_base.visualization_id IN (" + ids +
+              ") AND result_base.visualization_id=result_temp.v_id AND "
+              "result_base.receipt_date=result_temp.receipt_date");
+    work.commit();
+}
+
+bool WorkPostgreSQL::writeResult(std::string, calc_result result) {
+    bool whole = true;
     const std::string P = std::to_string(result.param_info_id);
     const std::string D = timestamp(result.receipt_date);
     const std::string S = std::to_string(result.source);
@@ -190,7 +200,7 @@ void WorkPostgreSQL::writeResult(std::string organization_alias, calc_result res
             const std::string V = std::to_string(param.visualization_id);
             if (getValueInt("SELECT COUNT(*) FROM RESULT WHERE VISUALIZATION_ID = " + V +
                             " AND RECEIPT_DATE = " + D) != 0) {
-                report_duplicate(organization_alias, result);
+                whole = false;
                 continue;
             }
             sql += row_values(param) + ", ";
@@ -216,4 +226,5 @@ void WorkPostgreSQL::writeResult(std::string organization_alias, calc_result res
     log->print(result.params.empty()
                    ? "result not recorded\n"
                    : "write result: " + std::to_string(result.params.size()) + " param\n");
+    return whole;
 }

@@ -3,11 +3,11 @@
 // exception leaving the scope leaves nothing of the unit behind.
 #pragma once
 
-#include "storage/DataBase.h"
+#include "storage/transactions.h"
 
 class UnitOfWork {
 public:
-    explicit UnitOfWork(DataBase* db) : db_(db) { db_->beginWork(); }
+    explicit UnitOfWork(Transactions* db) : db_(db) { db_->beginWork(); }
     ~UnitOfWork()
     {
         if (open_) {
@@ -33,6 +33,6 @@ public:
     }
 
 private:
-    DataBase* db_;
+    Transactions* db_;
     bool open_ = true;
 };

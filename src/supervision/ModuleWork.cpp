@@ -3,14 +3,8 @@
 #include <iostream>
 
 #include "storage/DataBase.h"
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 #include "func/time_text.h"
-
-namespace {
-
-bool isLink(const std::vector<int>& row) { return row.size() == 2; }
-
-}  // namespace
 
 ModuleWork::ModuleWork(DataBase* db, PrintLog* log) : log(log), db(db) {
     read();
@@ -26,46 +20,32 @@ void ModuleWork::read() {
     }
 }
 
-std::vector<std::vector<int>> ModuleWork::readChannelControlPoint(long source) {
-    std::vector<std::vector<int>> rows;
-    db->getValue(
-        "SELECT channel_id, control_point_id FROM module JOIN channel c on module.source = "
-        "c.source JOIN channel_contol_point ccp on c.id = ccp.channel_id JOIN control_point cp on "
-        "ccp.control_point_id = cp.id WHERE c.source = " +
-            std::to_string(source) + " and ccp.active",
-        rows);
-    return rows;
+std::vector<std::pair<int, int>> ModuleWork::readChannelControlPoint(long source) {
+    return db->read_module_links(source);
 }
 
 int ModuleWork::countRecentPackets(const module_data& module, int64_t minutes) {
     // The module's clock: UTC when its data are stamped in UTC, else its
     // organization's offset (empty: local time).
     const std::string now = time_now(2, module.data_in_utc_0 ? "+0:00" : module.utc);
-    return db->getValueInt("SELECT COUNT(*) FROM PARAM_INFO WHERE SOURCE = " +
-                           std::to_string(module.source) + " AND RECEIPT_DATE >= (TO_TIMESTAMP('" +
-                           now + "','yy-mm-dd hh24:mi:ss') - INTERVAL '" +
-                           std::to_string(minutes) + "' MINUTE)");
+    return db->count_recent_packets(module.source, now, minutes);
 }
 
-void ModuleWork::raiseModuleLost(const module_data& module,
-                                 const std::vector<std::vector<int>>& links) {
+void ModuleWork::raiseModuleLost(const module_data& module, const std::vector<std::pair<int, int>>& links) {
     const std::string now = time_now(2, "+0:00");
-    for (const std::vector<int>& link : links) {
-        if (!isLink(link)) continue;
+    for (const auto& [channel, control_point] : links) {
         db->notificationSystemSave("1", module.source, now, 0, 0, "", kConnectionMessageType,
-                                   module.organization_alias, link[0], link[1]);
+                                   module.organization_alias, channel, control_point);
     }
 }
 
-void ModuleWork::raiseModuleRestored(const module_data& module,
-                                     const std::vector<std::vector<int>>& links) {
+void ModuleWork::raiseModuleRestored(const module_data& module, const std::vector<std::pair<int, int>>& links) {
     const std::string now = time_now(2, "+0:00");
-    for (const std::vector<int>& link : links) {
-        if (!isLink(link)) continue;
+    for (const auto& [channel, control_point] : links) {
         db->notificationSystemSave("8", module.source, now, 1, 0, "", kConnectionMessageType,
-                                   module.organization_alias, link[0], link[1]);
+                                   module.organization_alias, channel, control_point);
         db->setNotificationStatus("1", module.source, now, 1, 0, kConnectionMessageType,
-                                  module.organization_alias, link[0], link[1]);
+                                  module.organization_alias, channel, control_point);
     }
 }
 

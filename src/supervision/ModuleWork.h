@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "types.h"
+#include "types/types.h"
 
 class DataBase;
 class PrintLog;
@@ -26,7 +27,7 @@ public:
     // Module pass: every module with a broadcasting period.
     void analyze();
     // Channel and control-point ids of the active links of a module.
-    std::vector<std::vector<int>> readChannelControlPoint(long source);
+    std::vector<std::pair<int, int>> readChannelControlPoint(long source);
     // Marks a module connected again when one of its packets is processed.
     void setConnectionStatusModule(long source, int status);
 
@@ -50,10 +51,8 @@ private:
     bool gatewayLost(int gateway_id) const;
     // Module notifications "1" (lost) and "8" with the closing of "1" (back),
     // one per active link.
-    void raiseModuleLost(const module_data& module,
-                         const std::vector<std::vector<int>>& links);
-    void raiseModuleRestored(const module_data& module,
-                             const std::vector<std::vector<int>>& links);
+    void raiseModuleLost(const module_data& module, const std::vector<std::pair<int, int>>& links);
+    void raiseModuleRestored(const module_data& module, const std::vector<std::pair<int, int>>& links);
     // Stores MODULE status 0 and logs the restoration.
     void markModuleConnected(const module_data& module);
     void judgeSyncGateways();

@@ -3,7 +3,7 @@
 
 #include "storage/DataBase.h"
 #include "supervision/ModuleWork.h"
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 #include "func/time_text.h"
 
 namespace {

@@ -3,20 +3,7 @@
 
 #include "storage/DataBase.h"
 #include "supervision/ModuleWork.h"
-#include "PrintLog.h"
-
-namespace {
-
-// The aggregate measured by a module (the last one when it has several).
-std::string aggregateOfModule(long source) {
-    return "SELECT control_point.aggregate_id FROM module INNER JOIN channel ON module.source = "
-           "channel.source INNER JOIN channel_contol_point ON channel.id = "
-           "channel_contol_point.channel_id INNER JOIN control_point ON "
-           "channel_contol_point.control_point_id = control_point.id WHERE module.source = " +
-           std::to_string(source);
-}
-
-}  // namespace
+#include "log/PrintLog.h"
 
 bool ModuleWork::gatewayLost(int gateway_id) const {
     for (const std::vector<gateway>* list : {&gateways_sync, &gateways_data}) {
@@ -41,13 +28,13 @@ void ModuleWork::analyze() {
             // computed in 64 bits so a large period cannot overflow it.
             const int64_t window = int64_t{2} * m.broadcasting_period;
             const int recent = countRecentPackets(m, window);
-            const std::vector<std::vector<int>> links = readChannelControlPoint(m.source);
+            const std::vector<std::pair<int, int>> links = readChannelControlPoint(m.source);
             if (recent == 0) {
                 raiseModuleLost(m, links);
                 db->setConnectionStatus("MODULE", m.id, 1);
                 log->print("error communication module: " + source + "\n");
                 if (m.type_module == 1 || m.type_module == 9) {
-                    const int aggregate = db->getValueInt(aggregateOfModule(m.source));
+                    const int aggregate = db->read_aggregate_of_module(m.source);
                     if (aggregate != 0) {
                         db->writeAggregateMode(aggregate, 0);
                         log->print("aggregate: " + std::to_string(aggregate) +

@@ -17,7 +17,7 @@ bool in_corridor_band(float value, float zero, float threshold) {
 
 }  // namespace
 
-Status::Status(DataBase* db, long source, int param_info_id, int channel, int control_point,
+Status::Status(StatusStore* db, long source, int param_info_id, int channel, int control_point,
                bool history)
     : db(db),
       param_info_id(param_info_id),

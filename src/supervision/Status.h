@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "types.h"
+#include "types/types.h"
 
-class DataBase;
+class StatusStore;
 
 class Status {
 public:
@@ -30,7 +30,7 @@ public:
         std::string message_settings;
     };
 
-    DataBase* db = nullptr;
+    StatusStore* db = nullptr;  // not read: a status is judged from the visualizations alone
     int param_info_id = 0;
     long source = 0;
     int channel = 0;
@@ -41,7 +41,7 @@ public:
     float status_max = 1.0f;
     std::map<std::string, data_status> data;
 
-    Status(DataBase* db, long source, int param_info_id, int channel, int control_point,
+    Status(StatusStore* db, long source, int param_info_id, int channel, int control_point,
            bool history);
 
     // Takes the visualizations of one channel and control point; the first

@@ -1,6 +1,6 @@
 #include "supervision/message_notices.h"
 
-#include "storage/DataBase.h"
+#include "storage/notification_store.h"
 #include "func/settings_text.h"
 
 std::map<std::string, std::vector<int>> corridorMessages(const std::string& message_settings) {
@@ -8,19 +8,19 @@ std::map<std::string, std::vector<int>> corridorMessages(const std::string& mess
     return json_parse_message_settings(message_settings, "corridorActive");
 }
 
-void raiseMessageNotices(DataBase* db, const std::map<std::string, std::vector<int>>& messages,
+void raiseMessageNotices(NotificationStore& db, const std::map<std::string, std::vector<int>>& messages,
                          const MessageNotice& notice,
                          const std::function<void(const std::string&)>& after_each) {
     for (const auto& [code, recommendations] : messages) {
-        if (!db->isMessageActive(code)) continue;
+        if (!db.isMessageActive(code)) continue;
         int recommendation = 0;
         for (int id : recommendations) {
-            if (db->isRecommendationActive(id, notice.level)) {
+            if (db.isRecommendationActive(id, notice.level)) {
                 recommendation = id;
                 break;
             }
         }
-        db->notificationSave(code, notice.source, notice.time, 0, 0, notice.additional_info,
+        db.notificationSave(code, notice.source, notice.time, 0, 0, notice.additional_info,
                              notice.level, notice.organization_alias, recommendation,
                              notice.channel, notice.control_point, notice.diagnostic_mode,
                              notice.visualization_id);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class DataBase;
+class NotificationStore;
 
 // The "corridorActive" section of a visualization's message settings:
 // message code to recommendation ids; empty for an empty settings text.
@@ -31,6 +31,6 @@ struct MessageNotice {
 // Raises every shown code of `messages` in ascending code order as an
 // active notification; `after_each`, when given, runs with the code right
 // after its notification, before the next code.
-void raiseMessageNotices(DataBase* db, const std::map<std::string, std::vector<int>>& messages,
+void raiseMessageNotices(NotificationStore& db, const std::map<std::string, std::vector<int>>& messages,
                          const MessageNotice& notice,
                          const std::function<void(const std::string&)>& after_each = {});

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 #include "numeric/core/coder_array.h"
 #include "modules/median_filter/median_filter.h"
-#include "storage/DataBase.h"
-#include "trend/result_column.h"
+#include "storage/result_store.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ constexpr int32_t kShortestWritten = 4;
 
 }  // namespace
 
-Middle2::Middle2(DataBase* db, int param_info_id, std::vector<std::string> names, PrintLog* log, int window,
+Middle2::Middle2(ResultStore* db, int param_info_id, std::vector<std::string> names, PrintLog* log, int window,
                  std::map<std::string, int> visualization_ids, int status_calc)
     : db(db),
       param_info_id(param_info_id),
@@ -35,22 +34,14 @@ void Middle2::readData() {
     log->print("reading data for middle\n");
     for (const auto& name : names) {
         const int id = visualization_ids.at(name);
-        const std::string condition = " WHERE VISUALIZATION_ID = " + std::to_string(id) +
-                                      " AND PARAM_INFO_ID <= " + std::to_string(param_info_id) +
-                                      " AND VALUE IS NOT NULL AND STATUS_CALC = " + std::to_string(status_calc) +
-                                      " ORDER BY RECEIPT_DATE DESC LIMIT " +
-                                      std::to_string(window + kEarlierSamples);
-        std::vector<std::string> dates;
-        std::vector<long> ids;
-        std::vector<double> values;
-        db->getArrayResult(condition, "VALUE", dates, ids, values);
-        if (values.empty()) continue;
+        stored_values stored = db->read_recent_values(id, param_info_id, status_calc, window + kEarlierSamples);
+        if (stored.values.empty()) continue;
         str_middle history;
         history.name = name;
         history.visualization_id = id;
-        history.count = static_cast<int32_t>(values.size());
-        history.receipt_dates = std::move(dates);
-        history.values = std::move(values);
+        history.count = static_cast<int32_t>(stored.values.size());
+        history.receipt_dates = std::move(stored.receipt_dates);
+        history.values = std::move(stored.values);
         series.push_back(std::move(history));
     }
 }
@@ -75,7 +66,7 @@ void Middle2::calculateMiddle2() {
 std::map<std::string, double> Middle2::write() {
     std::map<std::string, double> newest;
     if (!rows.empty()) {
-        write_result_column(db, ResultColumn::middle, rows);
+        db->write_result_column(ResultColumn::middle, rows);
         log->print("write middle\n");
     }
     for (const auto& history : series) newest[history.name] = history.middles.front();

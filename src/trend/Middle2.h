@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "types.h"
+#include "types/types.h"
 
-class DataBase;
+class ResultStore;
 class PrintLog;
 
 // The stored history of one named value, newest sample first.
@@ -26,7 +26,7 @@ struct str_middle {
 class Middle2 {
 public:
     // Reads the histories when `visualization_ids` is not empty.
-    Middle2(DataBase* db, int param_info_id, std::vector<std::string> names, PrintLog* log, int window,
+    Middle2(ResultStore* db, int param_info_id, std::vector<std::string> names, PrintLog* log, int window,
             std::map<std::string, int> visualization_ids, int status_calc);
 
     void readData();
@@ -34,7 +34,7 @@ public:
     // Each named value with history and the median of its newest sample.
     std::map<std::string, double> write();
 
-    DataBase* db;
+    ResultStore* db;
     int32_t param_info_id;
     PrintLog* log;
     std::vector<std::string> names;

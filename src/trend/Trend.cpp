@@ -5,13 +5,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 #include "numeric/core/coder_array.h"
 #include "modules/detrend_filter_group_mon_rul/detrend_filter_group_mon_rul.h"
 #include "func/quoted_text.h"
 #include "func/time_text.h"
-#include "storage/DataBase.h"
-#include "trend/result_column.h"
+#include "storage/result_store.h"
 
 namespace {
 
@@ -57,10 +56,11 @@ const visualization* Trend::findVisualization(const std::vector<visualization>& 
     return found == visualizations.end() ? nullptr : &*found;
 }
 
-Trend::Trend(DataBase* db, long source, int param_info_id, std::string trend_start, int horizon_days,
+Trend::Trend(ResultStore* db, NotificationStore* notices, long source, int param_info_id, std::string trend_start, int horizon_days,
              std::vector<std::string> names, PrintLog* log, std::map<std::string, int> visualization_ids,
              std::map<std::string, int> rul_visualization_ids, int frm_visualization_id, int status_calc)
     : db(db),
+      notices(notices),
       param_info_id(param_info_id),
       source(source),
       log(log),
@@ -74,27 +74,22 @@ Trend::Trend(DataBase* db, long source, int param_info_id, std::string trend_sta
     if (!this->visualization_ids.empty()) readData();
 }
 
-std::string Trend::trendStartCondition() const {
-    if (trend_start.empty()) return {};
+std::optional<std::string> Trend::trend_start_date() const {
+    if (trend_start.empty()) return std::nullopt;
     if (!is_date_time_text(trend_start)) {
         log->print("trend start " + quoted_text(trend_start) + " is not a date and time: not filtered by it\n");
-        return {};
+        return std::nullopt;
     }
-    return " AND RECEIPT_DATE >= TO_TIMESTAMP('" + trend_start + "','yyyy-mm-dd hh24:mi:ss.ff6')";
+    return trend_start;
 }
 
 std::map<int, double> Trend::readFrm(int& newest, int& oldest) {
-    const std::string date_condition = trendStartCondition();
-    log->print("reading data for trend, trend_start: " + (date_condition.empty() ? std::string() : trend_start) +
-               "\n");
-    std::vector<int> packet_ids;
-    std::vector<double> frm;
-    db->getArrayResultFRM(" WHERE VISUALIZATION_ID = " + std::to_string(frm_visualization_id) +
-                              " AND VALUE > 0 AND VALUE IS NOT NULL AND PARAM_INFO_ID <= " +
-                              std::to_string(param_info_id) + date_condition +
-                              " AND STATUS_CALC = " + std::to_string(status_calc) +
-                              " ORDER BY RECEIPT_DATE DESC LIMIT " + std::to_string(kFrmRowsRead),
-                          packet_ids, frm);
+    const std::optional<std::string> since = trend_start_date();
+    log->print("reading data for trend, trend_start: " + since.value_or("") + "\n");
+    const stored_values stored =
+        db->read_recent_rotor_frequencies(frm_visualization_id, param_info_id, since, status_calc, kFrmRowsRead);
+    const std::vector<int32_t>& packet_ids = stored.param_info_ids;
+    const std::vector<double>& frm = stored.values;
     std::map<int, double> by_packet;
     for (std::size_t i = 0; i < packet_ids.size() && i < frm.size(); ++i) by_packet[packet_ids[i]] = frm[i];
     newest = packet_ids.empty() ? 0 : packet_ids.front();
@@ -108,14 +103,10 @@ void Trend::readData() {
     const std::map<int, double> frm = readFrm(newest, oldest);
     for (const auto& name : names) {
         const int id = visualization_ids.at(name);
-        std::vector<int> packet_ids;
-        std::vector<std::string> dates;
-        std::vector<long> row_ids;
-        std::vector<double> values;
-        db->getArrayResultId(" WHERE VISUALIZATION_ID = " + std::to_string(id) + " AND PARAM_INFO_ID >= " +
-                                 std::to_string(oldest) + " AND PARAM_INFO_ID <= " + std::to_string(newest) +
-                                 " ORDER BY RECEIPT_DATE DESC",
-                             "VALUE", packet_ids, dates, row_ids, values);
+        const stored_values stored = db->read_values_between(id, oldest, newest);
+        const std::vector<int32_t>& packet_ids = stored.param_info_ids;
+        const std::vector<std::string>& dates = stored.receipt_dates;
+        const std::vector<double>& values = stored.values;
         str_trend history;
         history.name = name;
         history.visualization_id = id;
@@ -208,11 +199,11 @@ std::pair<std::map<std::string, double>, std::map<std::string, double>> Trend::w
     std::map<std::string, double> newest;
     if (series.empty()) return {};
     if (!trend_rows.empty()) {
-        write_result_column(db, ResultColumn::trend, trend_rows);
+        db->write_result_column(ResultColumn::trend, trend_rows);
         log->print("write trend\n");
     }
     for (const auto& s : series)
         if (!s.trends.empty()) newest[s.name] = s.trends.front();
-    write_result_column(db, ResultColumn::monotone, monotone_rows);
+    db->write_result_column(ResultColumn::monotone, monotone_rows);
     return {newest, monotones};
 }

@@ -7,13 +7,15 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "types.h"
+#include "types/types.h"
 
-class DataBase;
+class NotificationStore;
+class ResultStore;
 class PrintLog;
 
 // The history and results of one named value, newest sample first.
@@ -33,7 +35,7 @@ struct str_trend {
 class Trend {
 public:
     // Reads the histories when `visualization_ids` is not empty.
-    Trend(DataBase* db, long source, int param_info_id, std::string trend_start, int horizon_days,
+    Trend(ResultStore* db, NotificationStore* notices, long source, int param_info_id, std::string trend_start, int horizon_days,
           std::vector<std::string> names, PrintLog* log, std::map<std::string, int> visualization_ids,
           std::map<std::string, int> rul_visualization_ids, int frm_visualization_id, int status_calc);
 
@@ -49,7 +51,8 @@ public:
                          std::vector<visualization> visualizations);
     void rulWrite();
 
-    DataBase* db;
+    ResultStore* db;
+    NotificationStore* notices;
     int32_t param_info_id;
     int64_t source;
     PrintLog* log;
@@ -68,8 +71,8 @@ public:
 private:
     // The first visualization of the id, null for none.
     static const visualization* findVisualization(const std::vector<visualization>& visualizations, int id);
-    // The date filter of the FRM history: empty without a usable trend start.
-    std::string trendStartCondition() const;
+    // The date the FRM history starts at: none without a usable trend start.
+    std::optional<std::string> trend_start_date() const;
     // The FRM history: packet id to FRM, with the newest and oldest packet.
     std::map<int, double> readFrm(int& newest, int& oldest);
     // Forecast horizon in seconds (logged when capped).

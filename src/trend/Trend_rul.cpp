@@ -2,9 +2,9 @@
 // whose forecast reaches the threshold, and their stored forecast records.
 #include <cmath>
 
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 #include "func/saturated.h"
-#include "storage/DataBase.h"
+#include "storage/result_store.h"
 #include "trend/Trend.h"
 #include "trend/rul_notifications.h"
 #include "trend/rul_records.h"
@@ -43,11 +43,11 @@ void Trend::rulNotification(int channel, int control_point, std::string organiza
         notice.control_point = control_point;
         notice.diagnostic_mode = true;
         notice.visualization_id = s.visualization_id;
-        raise_rul_notifications(db, settings, notice);
+        raise_rul_notifications(*notices, settings, notice);
     }
 }
 
 void Trend::rulWrite() {
     for (const auto& s : series)
-        if (!s.rul_times.empty()) db->writeRulVisualization(s.visualization_id, rul_literal(s.rul_times, s.rul_values));
+        if (!s.rul_times.empty()) db->writeRulVisualization(s.visualization_id, rul_bytes(s.rul_times, s.rul_values));
 }

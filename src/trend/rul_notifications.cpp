@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "func/settings_text.h"
-#include "storage/DataBase.h"
+#include "storage/notification_store.h"
 
 namespace {
 
@@ -12,19 +12,19 @@ constexpr int kRulMessageType = 6;
 constexpr int kActiveStatus = 0;
 constexpr int kNoGateway = 0;
 
-int first_active_recommendation(DataBase* db, const std::vector<int32_t>& ids) {
+int first_active_recommendation(NotificationStore& db, const std::vector<int32_t>& ids) {
     for (const int32_t id : ids)
-        if (db->isRecommendationActive(id, kRulMessageType)) return id;
+        if (db.isRecommendationActive(id, kRulMessageType)) return id;
     return 0;
 }
 
 }  // namespace
 
-void raise_rul_notifications(DataBase* db, const std::string& message_settings, const rul_notice& notice) {
+void raise_rul_notifications(NotificationStore& db, const std::string& message_settings, const rul_notice& notice) {
     if (message_settings.empty()) return;
     for (const auto& [code, recommendations] : json_parse_message_settings(message_settings, "rulActive")) {
-        if (!db->isMessageActive(code)) continue;
-        db->notificationSave(code, notice.source, notice.date, kActiveStatus, kNoGateway, notice.text,
+        if (!db.isMessageActive(code)) continue;
+        db.notificationSave(code, notice.source, notice.date, kActiveStatus, kNoGateway, notice.text,
                              kRulMessageType, notice.organization_alias,
                              first_active_recommendation(db, recommendations), notice.channel,
                              notice.control_point, notice.diagnostic_mode, notice.visualization_id);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-class DataBase;
+class NotificationStore;
 
 struct rul_notice {
     long source = 0;
@@ -20,4 +20,4 @@ struct rul_notice {
 // For each code of the section in ascending order that the message list
 // shows: a notification (type 6, status 0) with the code's first active
 // recommendation. Settings without the section raise nothing.
-void raise_rul_notifications(DataBase* db, const std::string& message_settings, const rul_notice& notice);
+void raise_rul_notifications(NotificationStore& db, const std::string& message_settings, const rul_notice& notice);

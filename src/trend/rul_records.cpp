@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "pipeline/DataParsing.h"
+#include "func/byte_codec.h"
 
 namespace {
 
@@ -19,19 +19,19 @@ constexpr int kFloatEncoding = 7;
 std::string little_endian(uint64_t bits, std::size_t digits) {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
-    return DataParsing::reversed_bytes(text, kOffsetDigits - digits, digits);
+    return reversed_bytes(text, kOffsetDigits - digits, digits);
 }
 
 }  // namespace
 
-std::string rul_literal(const std::vector<double>& times, const std::vector<double>& values) {
-    std::string text = "'\\\\x";
+std::string rul_bytes(const std::vector<double>& times, const std::vector<double>& values) {
+    std::string text = "\\x";
     for (std::size_t j = 0; j < times.size() && j < values.size(); ++j) {
         const auto offset = static_cast<int64_t>(std::trunc(times[j]));
         text += little_endian(static_cast<uint64_t>(offset), kOffsetDigits);
         text += little_endian(std::bit_cast<uint32_t>(static_cast<float>(values[j])), kValueDigits);
     }
-    return text + "'";
+    return text;
 }
 
 bool read_rul_records(const std::string& text, std::vector<rul_record>& records) {
@@ -40,9 +40,9 @@ bool read_rul_records(const std::string& text, std::vector<rul_record>& records)
         !std::all_of(text.begin() + 2, text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
         return false;
     for (std::size_t at = 2; at + kRecordDigits <= text.size(); at += kRecordDigits) {
-        const uint64_t bits = std::stoull(DataParsing::reversed_bytes(text, at, kOffsetDigits), nullptr, 16);
+        const uint64_t bits = std::stoull(reversed_bytes(text, at, kOffsetDigits), nullptr, 16);
         const double value =
-            DataParsing::string_to_double(DataParsing::reversed_bytes(text, at + kOffsetDigits, kValueDigits),
+            string_to_double(reversed_bytes(text, at + kOffsetDigits, kValueDigits),
                                           kFloatEncoding);
         records.push_back({static_cast<int64_t>(bits), value});
     }

@@ -14,10 +14,10 @@ struct rul_record {
     double value = 0.0;  // the stored float, widened
 };
 
-// The escape-string literal '\\x...' of the points (offsets truncated toward
-// zero, values narrowed to float), lowercase digits. Offsets lie within the
+// The stored text "\x..." of the points (offsets truncated toward zero,
+// values narrowed to float), lowercase digits. Offsets lie within the
 // forecast horizon, far inside 64 bits.
-std::string rul_literal(const std::vector<double>& times, const std::vector<double>& values);
+std::string rul_bytes(const std::vector<double>& times, const std::vector<double>& values);
 
 // The records of a stored text, 24 digits each; a trailing piece of fewer
 // digits is ignored. False, with no records, when the text is not "\x"

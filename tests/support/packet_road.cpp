@@ -1,6 +1,6 @@
 #include "support/packet_road.h"
 
-#include "Calculation.h"
+#include "service/Calculation.h"
 #include "service/module_runs.h"
 #include "service/packet_sequence.h"
 #include "supervision/ModuleWork.h"

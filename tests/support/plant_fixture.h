@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 #include "func/settings_text.h"
 #include "pipeline/Aggregate.h"
 #include "pipeline/DataCache.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 
 namespace {
 

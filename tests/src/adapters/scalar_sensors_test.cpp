@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Calculation.h"
+#include "service/Calculation.h"
 #include "pipeline/DataParsing.h"
 #include "service/packet_sequence.h"
 #include "supervision/ModuleWork.h"

@@ -7,7 +7,7 @@
 
 #include "pipeline/Aggregate.h"
 #include "pipeline/DataCache.h"
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 #include "storage/WorkPostgreSQL.h"
 #include "support/plant_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "pipeline/DataBearing.h"
 #include "pipeline/DataMotor.h"
 #include "pipeline/Module.h"
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 #include "pipeline/Visualization.h"
 #include "storage/WorkPostgreSQL.h"
 #include "support/plant_fixture.h"

@@ -13,7 +13,7 @@
 #include "pipeline/DataCache.h"
 #include "pipeline/DataParsing.h"
 #include "pipeline/Module.h"
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 #include "pipeline/Visualization.h"
 #include "storage/WorkPostgreSQL.h"
 #include "support/plant_fixture.h"

@@ -1,11 +1,11 @@
-#include "Calculation.h"
+#include "service/Calculation.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 #include "storage/WorkPostgreSQL.h"
 #include "support/test_database.h"
 

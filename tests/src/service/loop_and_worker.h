@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Calculation.h"
-#include "PrintLog.h"
+#include "service/Calculation.h"
+#include "log/PrintLog.h"
 #include "pipeline/DataCache.h"
 #include "service/main_loop.h"
 #include "service/recalculation_worker.h"

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Calculation.h"
+#include "service/Calculation.h"
 #include "pipeline/DataCache.h"
 #include "supervision/ModuleWork.h"
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 #include "storage/WorkPostgreSQL.h"
 #include "service/main_loop.h"
 #include "service_plant.h"

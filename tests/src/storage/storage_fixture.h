@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 #include "storage/WorkPostgreSQL.h"
 #include "support/temp_files.h"
 #include "support/test_database.h"

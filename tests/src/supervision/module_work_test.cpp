@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "supervision/ModuleWork.h"
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 #include "storage/WorkPostgreSQL.h"
 #include "support/test_database.h"
 

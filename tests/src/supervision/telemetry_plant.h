@@ -13,7 +13,7 @@
 #include "pipeline/DataCache.h"
 #include "pipeline/DataParsing.h"
 #include "pipeline/Module.h"
-#include "PrintLog.h"
+#include "log/PrintLog.h"
 #include "storage/WorkPostgreSQL.h"
 #include "support/test_database.h"
 

@@ -1,0 +1,63 @@
+// How one packet is run. The main loop runs each new packet live; started
+// with a start id it first reprocesses the stored packets up to the highest
+// one processed; a recalculation worker reprocesses the measurement packets
+// of its request. All of them run the same stages (run_packet.h); every way
+// in which those runs differ is a field here, set by the main loop
+// (service/main_loop.cpp) and the worker (service/recalculation_worker.cpp):
+//
+//                         live        reprocessing      worker
+//   reprocessing          false       true              true
+//   median_window         the window  10 for 100        its own (10)
+//   medians after         last result of a point        every result
+//   describes_packets     yes         yes               no
+//   owns_source           the instance's share          every source
+//   status_slots          the loop's  the loop's        none
+//   message_bus           the instance's setting        none
+//
+// Outside a packet's run, and so not fields: the main loop finds its
+// packets by id, marks a module its supervision holds as lost connected
+// again before each, and commits its progress in its instance row with
+// each packet; a worker takes the measurement packets (never telemetry) of
+// its request's source by receipt time and commits its progress in the
+// request row with each packet.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+// Last pass-clock value at which each aggregate took its equipment-status slot.
+using StatusSlots = std::map<int32_t, int32_t>;
+
+// Where results are announced besides the database.
+struct MessageBus {
+    std::string topic;
+    int32_t client_id = 0;
+};
+
+struct PacketRunMode {
+    // Stored packets again: results replace stored ones instead of being
+    // rejected as duplicates, and nothing is notified (but a telemetry
+    // packet's state word, "4"); no control-point status, equipment status
+    // or running mode, no trend and no latest value of a measurement result
+    // is written; the receipt time is not checked.
+    bool reprocessing = false;
+    // Moving-median window of the results; 0: no medians.
+    int32_t median_window = 0;
+    // Medians after every result, or only after the last result of each
+    // control point.
+    bool medians_after_every_result = false;
+    // The packet's description and each stored result are logged.
+    bool describes_packets = false;
+    // Whether the packet's source is processed here (its module is given to
+    // log a skip); empty: every source.
+    std::function<bool(int64_t source, int32_t module_id)> owns_source;
+    // The equipment-status slots of the aggregates and the pass clock that
+    // takes them (an aggregate's status at most once per 10 s of it); none:
+    // no equipment status.
+    StatusSlots* status_slots = nullptr;
+    int32_t pass_clock = 0;
+    std::optional<MessageBus> message_bus;
+};

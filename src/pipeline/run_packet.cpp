@@ -1,0 +1,200 @@
+#include "pipeline/run_packet.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "func/settings_text.h"
+#include "func/time_text.h"
+#include "log/PrintLog.h"
+#include "pipeline/control_point_runs.h"
+#include "pipeline/equipment_readers.h"
+#include "pipeline/packet_admission.h"
+#include "pipeline/raw_rows.h"
+#include "pipeline/result_writing.h"
+#include "storage/DataBase.h"
+#include "supervision/control_point_status.h"
+#include "supervision/equipment_status.h"
+#include "supervision/telemetry_control.h"
+#include "trend/packet_jobs.h"
+
+namespace {
+
+const char* const kTimeFormat = "%Y-%m-%d %H:%M:%S";
+constexpr int32_t kStatusSlotMs = 10000;
+constexpr uint32_t kModuleErrorWordOnly = 0x20000000;
+
+const std::vector<int> kResultTypes{1, 2, 3};
+const std::vector<int> kTelemetryTypes{2};
+const std::vector<int> kAveragingTypes{1, 3};
+
+// What the stages share.
+struct Stages {
+    const PacketRunMode& mode;
+    DataBase& db;
+    const AdapterTable& adapters;
+    PrintLog& log;
+};
+
+bool selected(const Stages& s, const Module& module, int64_t source) {
+    return !s.mode.owns_source || s.mode.owns_source(source, module.id);
+}
+
+// Raises "13" and marks the module's hardware status for a packet whose
+// receipt time cannot be right; true when the packet is to be dropped.
+bool fails_time_check(const Stages& s, const DataParsing& packet) {
+    const std::string now = time_now(2, "");
+    if (!receipt_time_implausible(now, packet.receipt_date)) return false;
+    s.db.notificationSystemSave("13", packet.source, now, 1, 0, "", 4, packet.organization_alias, 0, 0);
+    s.db.setHardwareStatusModule(packet.source, 2);
+    s.log.print("time is not correct\n");
+    return true;
+}
+
+PacketOutcome admission(const Stages& s, const DataParsing& packet) {
+    if (!verify(packet, s.log)) return PacketOutcome::rejected;
+    if (packet.aggregate.no_channels) return PacketOutcome::no_channel;
+    if (packet.source != 0 && !s.mode.reprocessing && fails_time_check(s, packet))
+        return PacketOutcome::implausible_time;
+    return PacketOutcome::none;
+}
+
+PacketOutcome process_telemetry(const Stages& s, DataParsing& packet, const Visualization& shown) {
+    const Aggregate& aggregate = packet.aggregate;
+    if (aggregate.channels.empty() || aggregate.control_points.empty()) return PacketOutcome::no_channel;
+    int32_t channel_id = 0;
+    int32_t control_point_id = 0;
+    const auto first = std::find_if(aggregate.channels.begin(), aggregate.channels.end(),
+                                    [](const channel& c) { return c.control_point_id != 0 && c.active; });
+    if (first != aggregate.channels.end()) {
+        channel_id = first->id;
+        control_point_id = first->control_point_id;
+    }
+    const auto visualizations = shown.getData(kTelemetryTypes, channel_id, control_point_id);
+    if (!control_tu(packet, s.db, s.db, s.db, s.db, s.log, visualizations)) return PacketOutcome::rejected;
+    write_tu_msg(packet, s.db, s.db, s.log, visualizations);
+    tu_threshold_control(packet, s.db, s.db, s.log, visualizations);
+    return PacketOutcome::stored;
+}
+
+// One run per control point of the equipment, in its order, or one run
+// without a control point when it has none; a live run of a module that is
+// not multichannel notifies each control point's defects after its run.
+void run_for_control_points(const Stages& s, DataParsing& packet) {
+    const RunServices services{s.db, s.db, s.db, s.log, s.adapters};
+    if (packet.aggregate.control_points.empty()) {
+        run(packet, false, services);
+        return;
+    }
+    const bool notify_defects = !s.mode.reprocessing && !packet.module.multichannel;
+    for (const control_point& point : packet.aggregate.control_points) {
+        setControlPoint(packet, point);
+        run(packet, true, services);
+        if (notify_defects) control_defects(packet, s.db);
+    }
+}
+
+// Index of the last result of each control point.
+std::map<int32_t, size_t> last_result_of_each_point(const std::vector<calc_result>& results) {
+    std::map<int32_t, size_t> last;
+    for (size_t i = 0; i < results.size(); ++i) last[results[i].control_point] = i;
+    return last;
+}
+
+void write_results(const Stages& s, DataParsing& packet, const Visualization& shown) {
+    const PacketRunMode& mode = s.mode;
+    const Aggregate& aggregate = packet.aggregate;
+    const bool has_points = !aggregate.control_points.empty();
+    const auto last = last_result_of_each_point(packet.results);
+    const size_t count = packet.results.size();
+    for (size_t i = 0; i < count; ++i) {
+        const int index = static_cast<int>(i);
+        const int32_t channel_id = packet.results[i].channel;
+        const int32_t point_id = packet.results[i].control_point;
+        updateLatest(packet, index, shown.getData(kResultTypes, channel_id, point_id));
+        if (mode.describes_packets) s.log.print(true, false, print_result(packet.results[i]));
+        write(packet, packet.results[i], s.db, s.db, s.log);
+        if (mode.message_bus && !mode.reprocessing)
+            write_kafka(packet.results[i], mode.message_bus->topic, mode.message_bus->client_id);
+        const bool last_of_point = last.at(point_id) == i;
+        if (has_points && (last_of_point || mode.medians_after_every_result)) {
+            const auto averaging = shown.getData(kAveragingTypes, channel_id, point_id);
+            if (mode.median_window != 0) computeMiddle(packet, s.db, s.log, averaging, mode.median_window, index);
+            if (!mode.reprocessing && last_of_point &&
+                stringToDateTime(aggregate.trend_start) < stringToDateTime(packet.receipt_date))
+                computeTrend(packet, s.db, s.db, s.log, aggregate.trend_start, aggregate.rul_days, averaging, index);
+        }
+        if (last_of_point && !mode.reprocessing && packet.results[i].status_calc == 0)
+            s.db.writeLatestData(packet.results[i]);
+    }
+}
+
+bool takes_status_slot(StatusSlots& slots, int32_t aggregate_id, int32_t pass_clock) {
+    const auto slot = slots.find(aggregate_id);
+    const bool takes = slot == slots.end() || static_cast<int64_t>(pass_clock) - slot->second > kStatusSlotMs ||
+                       pass_clock < slot->second;
+    if (takes) slots[aggregate_id] = pass_clock;
+    return takes;
+}
+
+void write_equipment_status(const Stages& s, DataParsing& packet) {
+    // The slot is taken whatever follows: a reprocessed packet spends it too.
+    if (s.mode.status_slots == nullptr ||
+        !takes_status_slot(*s.mode.status_slots, packet.aggregate.id, s.mode.pass_clock))
+        return;
+    Aggregate& aggregate = packet.aggregate;
+    if (s.mode.reprocessing || aggregate.control_points.empty() || packet.packet.kind != 0) return;
+    calculateStatus(aggregate, s.db, s.db);
+    writeStatus(aggregate, s.db, s.log);
+    s.db.writeStatusAggregate(static_cast<float>(aggregate.status), static_cast<float>(aggregate.status_max),
+                              aggregate.id, aggregate.date);
+}
+
+void report_data_error(const Stages& s, const DataParsing& packet) {
+    if (packet.results.empty() || s.mode.reprocessing) return;
+    const calc_result& first = packet.results.front();
+    if ((first.status_calc != 1 && first.status_calc != 3) || first.status_vector == kModuleErrorWordOnly) return;
+    s.db.notificationSystemSave("26", packet.source, packet.receipt_date, 1, 0, "", 2, packet.organization_alias,
+                                first.channel, first.control_point);
+    s.db.setHardwareStatusModule(packet.source, 0);
+    s.log.print(std::to_string(packet.source) + " : data error for math block\n");
+}
+
+PacketOutcome process_measurement(const Stages& s, DataParsing& packet, Visualization& shown) {
+    readData(packet, s.db, s.log);
+    if (packet.invalid) return PacketOutcome::rejected;
+    run_for_control_points(s, packet);
+    write_results(s, packet, shown);
+    if (!s.mode.reprocessing) {
+        // The statuses judge the latest values just written.
+        shown = read_visualizations(s.db, packet.source);
+        if (packet.packet.kind == 0) computeStatus(packet, s.db, s.db, s.log, shown.getData(kResultTypes));
+    }
+    write_equipment_status(s, packet);
+    report_data_error(s, packet);
+    return packet.invalid || packet.results.empty() ? PacketOutcome::rejected : PacketOutcome::stored;
+}
+
+}  // namespace
+
+bool receipt_time_implausible(const std::string& local_now, const std::string& receipt_date) {
+    const int64_t behind = stringToSec(local_now, kTimeFormat) - stringToSec(receipt_date, kTimeFormat);
+    return behind < -86400 || behind > 946000000;
+}
+
+PacketOutcome run_packet(param_info header, const PacketRunMode& mode, DataBase& db, const AdapterTable& adapters,
+                         PrintLog& log) {
+    const Stages s{mode, db, adapters, log};
+    if (!header.param_settings.empty()) header.settings = parse_param_settings(header.param_settings);
+    const Module module = read_module(db, header.source);
+    if (!selected(s, module, header.source)) return PacketOutcome::other_source;
+
+    const Aggregate aggregate = read_aggregate(db, log, header.source, header.receipt_date);
+    Visualization shown = read_visualizations(db, header.source);
+    DataParsing packet = open_packet(db, module, std::move(header), mode.reprocessing, aggregate,
+                                     shown.getData(kResultTypes));
+    if (mode.describes_packets) log.print(print(packet));
+    const PacketOutcome refused = admission(s, packet);
+    if (refused != PacketOutcome::none) return refused;
+    return packet.type_param == 0 ? process_telemetry(s, packet, shown) : process_measurement(s, packet, shown);
+}

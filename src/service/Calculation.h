@@ -1,0 +1,52 @@
+// This service instance: its row of VSK_CALCULATION, where it registers with
+// its host address and version, records its progress (the point a restart
+// resumes from), and reads its settings (source partition, averaging window,
+// file logging, the intervals of its two periodic actions and the
+// message-bus settings). Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class InstanceStore;
+
+class Calculation {
+public:
+    Calculation(InstanceStore* db, int id);
+
+    // Registers the instance: an existing row gets the address and its
+    // settings are read; a missing row is inserted with lag 0. Returns true.
+    bool initCalculation(std::string ip);
+    // Re-reads the row's SETTINGS and applies the keys present; absent keys
+    // keep their values. A text that gives nothing changes nothing.
+    void readVskSettings();
+    void setVersion(std::string version);
+    // Records the lag, the last packet id the instance has passed and the
+    // time in the instance's row.
+    void updateCalc(int lag, int lastCalculated, std::string syncTime);
+    // The last packet id the row records as passed; 0 when it holds none.
+    int32_t readProgress();
+    // Whether this instance processes packets of `source`.
+    bool enableCalcSource(int64_t source) const;
+
+    bool getLog() const { return log; }
+    int getIntervalAnalyzeModule() const { return interval_analyze_module; }
+    int getIntervalControlTask() const { return interval_control_task; }
+    int getMiddle() const { return middle; }
+
+    InstanceStore* db;
+    int32_t id;
+    std::string settings;
+    // 0 every source, 1 the listed sources, 2 or more the divisor of the source.
+    int64_t calc_source = 0;
+    int32_t remainder = 0;
+    bool log = false;
+    std::vector<int64_t> source;
+    int32_t middle = 0;  // 0: the window of the command line stays in force
+    int32_t interval_analyze_module = 1200000;  // milliseconds
+    int32_t interval_control_task = 300000;     // milliseconds
+    bool kafka_enable = false;
+    int32_t kafka_client_id = 0;
+    std::string kafka_topic;
+};

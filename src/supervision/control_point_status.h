@@ -1,0 +1,16 @@
+// Control-point statuses of a measurement packet: the last result of each
+// control point is evaluated against its visualizations, the status is
+// stored, and orange and red values raise the notifications that their
+// message settings name.
+#pragma once
+
+#include <vector>
+
+#include "types/DataParsing.h"
+
+class NotificationStore;
+class PrintLog;
+class StatusStore;
+
+void computeStatus(const DataParsing& packet, StatusStore& statuses, NotificationStore& notices, PrintLog& log,
+                   std::vector<visualization> visualizations);

@@ -1,0 +1,90 @@
+#include "trend/packet_jobs.h"
+
+#include <cmath>
+#include <limits>
+
+#include "func/averaging_window.h"
+#include "trend/Middle2.h"
+#include "trend/Trend.h"
+
+namespace {
+
+constexpr double kLargestLatest = 1000000.0;
+// Below this rotor frequency the machine stands: no trend is evaluated.
+constexpr double kLowestFrm = 0.1;
+
+}  // namespace
+
+void computeMiddle(DataParsing& packet, ResultStore& results, PrintLog& log, std::vector<visualization> visualizations,
+                   int window, int index) {
+    window = clamp_averaging_window(window);
+    if (window == 0 || index < 0 || static_cast<std::size_t>(index) >= packet.results.size()) return;
+    const auto& named = packet.results[static_cast<std::size_t>(index)].values;
+    std::vector<std::string> names;
+    std::map<std::string, int> ids;
+    for (const auto& v : visualizations) {
+        if (v.middle != 1) continue;
+        const auto value = named.find(v.name_param);
+        if (value == named.end() || std::isnan(value->second)) continue;
+        names.push_back(v.name_param);
+        ids[v.name_param] = v.id;
+    }
+    if (names.empty()) return;
+
+    const int status_calc = packet.packet.kind == 1 ? 2 : 0;
+    Middle2 job(&results, packet.packet_id, names, &log, window, ids, status_calc);
+    job.calculateMiddle2();
+    updateLatest(packet, "middle", index, job.write());
+}
+
+void computeTrend(DataParsing& packet, ResultStore& results, NotificationStore& notices, PrintLog& log,
+                  std::string trend_start, int horizon_days, std::vector<visualization> visualizations, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= packet.results.size()) return;
+    const int channel = visualizations.empty() ? 0 : visualizations.front().channel_id;
+    const int control_point = visualizations.empty() ? 0 : visualizations.front().control_point_id;
+    const auto& named = packet.results[static_cast<std::size_t>(index)].values;
+    std::vector<std::string> names;
+    std::map<std::string, int> ids;
+    std::map<std::string, int> rul_ids;
+    int frm_visualization_id = 0;
+    for (const auto& v : visualizations) {
+        if (v.trend == 1 && named.count(v.name_param) != 0) {
+            names.push_back(v.name_param);
+            ids[v.name_param] = v.id;
+            if (v.rul_active) rul_ids[v.name_param] = v.id;
+        }
+        if (v.name_param == "FRM") frm_visualization_id = v.id;
+    }
+    const auto frm = packet.values.find("FRM");
+    if (names.empty() || frm == packet.values.end() || !(static_cast<double>(frm->second) > kLowestFrm)) return;
+
+    const int status_calc = packet.packet.kind == 1 ? 2 : 0;
+    Trend job(&results, &notices, packet.source, packet.packet_id, trend_start, horizon_days, names, &log, ids,
+              rul_ids, frm_visualization_id, status_calc);
+    job.calculateTrend(visualizations);
+    const auto [trends, monotones] = job.write();
+    updateLatest(packet, "trend", index, trends);
+    updateLatest(packet, "monotone", index, monotones);
+    job.rulNotification(channel, control_point, packet.organization_alias, visualizations);
+    job.rulWrite();
+}
+
+void updateLatest(DataParsing& packet, std::string kind, int index, std::map<std::string, double> values) {
+    if (index < 0 || static_cast<std::size_t>(index) >= packet.results.size()) return;
+    float result_param::*field = nullptr;
+    if (kind == "middle")
+        field = &result_param::middle;
+    else if (kind == "trend")
+        field = &result_param::trend;
+    else if (kind == "monotone")
+        field = &result_param::monotone;
+    else
+        return;
+    for (auto& param : packet.results[static_cast<std::size_t>(index)].params) {
+        const auto value = values.find(param.name_param);
+        if (value == values.end()) continue;
+        const bool in_range = value->second <= kLargestLatest && value->second >= -kLargestLatest;
+        param.*field = in_range || std::isnan(value->second) ? static_cast<float>(value->second)
+                                                              : std::numeric_limits<float>::quiet_NaN();
+    }
+}
