@@ -23,3 +23,7 @@ struct AdapterEntry {
 // The entries of each module type, tried in order: the first that serves
 // the packet runs.
 using AdapterTable = std::map<int32_t, std::vector<AdapterEntry>>;
+
+// The first entry of the packet's module type that serves it; none when no
+// entry does.
+const AdapterEntry* adapter_of(const DataParsing& packet, const AdapterTable& adapters);

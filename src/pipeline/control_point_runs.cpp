@@ -12,16 +12,6 @@
 
 namespace {
 
-// The first adapter of the packet's module type that serves it; none when
-// no entry does.
-const AdapterEntry* adapter_of(const DataParsing& packet, const AdapterTable& adapters) {
-    const auto entries = adapters.find(packet.type_mod);
-    if (entries == adapters.end()) return nullptr;
-    for (const AdapterEntry& entry : entries->second)
-        if (entry.serves(packet)) return &entry;
-    return nullptr;
-}
-
 // Calls the adapter of the module and packet type, keeping its answer in
 // `calculated`; when none fits, `calculated` keeps its value.
 void dispatch(DataParsing& packet, const RunServices& services) {
@@ -61,6 +51,18 @@ void update_aggregate_mode(const DataParsing& packet, const RunServices& service
 }
 
 }  // namespace
+
+void run_for_control_points(DataParsing& packet, bool notify_defects, const RunServices& services) {
+    if (packet.aggregate.control_points.empty()) {
+        run(packet, false, services);
+        return;
+    }
+    for (const control_point& point : packet.aggregate.control_points) {
+        setControlPoint(packet, point);
+        run(packet, true, services);
+        if (notify_defects) control_defects(packet, services.notices);
+    }
+}
 
 void setControlPoint(DataParsing& packet, control_point point) { packet.current_control_point = std::move(point); }
 

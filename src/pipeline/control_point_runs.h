@@ -25,6 +25,11 @@ struct RunServices {
     const AdapterTable& adapters;
 };
 
+// One run per control point of the equipment, in its order, or one run
+// without a control point when it has none; with `notify_defects` each run
+// for a control point is followed by its defect notifications.
+void run_for_control_points(DataParsing& packet, bool notify_defects, const RunServices& services);
+
 void setControlPoint(DataParsing& packet, control_point point);
 // One run for the current control point (`with_control_point`) or for the
 // module's own channel.

@@ -77,23 +77,6 @@ PacketOutcome process_telemetry(const Stages& s, DataParsing& packet, const Visu
     return PacketOutcome::stored;
 }
 
-// One run per control point of the equipment, in its order, or one run
-// without a control point when it has none; a live run of a module that is
-// not multichannel notifies each control point's defects after its run.
-void run_for_control_points(const Stages& s, DataParsing& packet) {
-    const RunServices services{s.db, s.db, s.db, s.log, s.adapters};
-    if (packet.aggregate.control_points.empty()) {
-        run(packet, false, services);
-        return;
-    }
-    const bool notify_defects = !s.mode.reprocessing && !packet.module.multichannel;
-    for (const control_point& point : packet.aggregate.control_points) {
-        setControlPoint(packet, point);
-        run(packet, true, services);
-        if (notify_defects) control_defects(packet, s.db);
-    }
-}
-
 // Index of the last result of each control point.
 std::map<int32_t, size_t> last_result_of_each_point(const std::vector<calc_result>& results) {
     std::map<int32_t, size_t> last;
@@ -163,7 +146,10 @@ void report_data_error(const Stages& s, const DataParsing& packet) {
 PacketOutcome process_measurement(const Stages& s, DataParsing& packet, Visualization& shown) {
     readData(packet, s.db, s.log);
     if (packet.invalid) return PacketOutcome::rejected;
-    run_for_control_points(s, packet);
+    // A live run notifies each control point's defects, unless the module
+    // is multichannel.
+    run_for_control_points(packet, !s.mode.reprocessing && !packet.module.multichannel,
+                           RunServices{s.db, s.db, s.db, s.log, s.adapters});
     write_results(s, packet, shown);
     if (!s.mode.reprocessing) {
         // The statuses judge the latest values just written.

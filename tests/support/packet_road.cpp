@@ -1,7 +1,6 @@
 #include "support/packet_road.h"
 
 #include "service/Calculation.h"
-#include "service/module_runs.h"
 #include "service/packet_sequence.h"
 #include "supervision/ModuleWork.h"
 
@@ -57,7 +56,7 @@ void PacketRoadTest::int32_row(int id, int form, const std::string& sub_channel,
 PacketEnd PacketRoadTest::process(int id, bool reprocessing) {
     Calculation instance(storage.get(), 1);
     ModuleWork supervisor(storage.get(), &log);
-    const PacketServices services{storage.get(), &log, &opened.cache, &instance, &supervisor};
+    const PacketServices services{storage.get(), &log, &instance, &supervisor, &adapters};
     PacketPass pass;
     pass.id = id;
     pass.reprocessing = reprocessing;
@@ -70,8 +69,9 @@ PacketEnd PacketRoadTest::process(int id, bool reprocessing) {
 }
 
 std::unique_ptr<DataParsing> PacketRoadTest::run(int id, bool history, PrintLog* logger) {
-    auto parsing = opened.open(storage.get(), logger ? logger : &log, id, history);
-    run_for_control_points(*parsing, *opened.aggregate, false);
+    PrintLog& run_log = logger ? *logger : log;
+    auto parsing = opened.open(storage.get(), &run_log, id, history);
+    run_for_control_points(*parsing, false, services(run_log));
     return parsing;
 }
 

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "adapters/adapter_table.h"
 #include "metrics/packet_outcome.h"
+#include "pipeline/control_point_runs.h"
 #include "support/plant_fixture.h"
 
 // `bytes` bytes of `bits`, least significant first, as hexadecimal digits.
@@ -41,6 +43,9 @@ protected:
     std::string run_log(int id, std::unique_ptr<DataParsing>& parsing, bool history = false);
 
     int count(const std::string& sql);
+    // What one adapter run of a packet uses, logging to `run_log`.
+    RunServices services(PrintLog& run_log) { return RunServices{*storage, *storage, *storage, run_log, adapters}; }
 
     OpenedPacket opened;
+    const AdapterTable adapters = module_adapters();
 };

@@ -7,13 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "log/PrintLog.h"
 #include "func/settings_text.h"
-#include "pipeline/Aggregate.h"
-#include "pipeline/DataCache.h"
-#include "pipeline/DataParsing.h"
-#include "pipeline/Module.h"
-#include "pipeline/Visualization.h"
+#include "log/PrintLog.h"
+#include "pipeline/equipment_readers.h"
+#include "pipeline/raw_rows.h"
 #include "storage/WorkPostgreSQL.h"
 #include "support/test_database.h"
 
@@ -43,16 +40,15 @@ public:
     }
     // The packet as `info` holds it.
     std::unique_ptr<DataParsing> open(DataBase* db, PrintLog* log, bool history) {
-        module = std::make_unique<Module>(db, info.source);
-        aggregate = std::make_unique<Aggregate>(db, info.source, log, info.receipt_date, &cache);
-        shown = std::make_unique<Visualization>(db, info.source);
-        auto parsing = std::make_unique<DataParsing>(db, module.get(), info, log, history, aggregate.get(),
-                                                     shown->getData({1, 2, 3}), &cache);
-        parsing->readData();
+        module = std::make_unique<Module>(read_module(*db, info.source));
+        aggregate = std::make_unique<Aggregate>(read_aggregate(*db, *log, info.source, info.receipt_date));
+        shown = std::make_unique<Visualization>(read_visualizations(*db, info.source));
+        auto parsing = std::make_unique<DataParsing>(
+            open_packet(*db, *module, info, history, *aggregate, shown->getData({1, 2, 3})));
+        readData(*parsing, *db, *log);
         return parsing;
     }
 
-    DataCache cache;
     param_info info;
     std::unique_ptr<Module> module;
     std::unique_ptr<Aggregate> aggregate;

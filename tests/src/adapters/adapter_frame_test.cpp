@@ -9,11 +9,32 @@
 
 #include <gtest/gtest.h>
 
+#include "adapters/adapter_table.h"
+#include "adapters/module_adapters.h"
 #include "log/PrintLog.h"
 
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+using Adapter = bool (*)(DataParsing&, PrintLog&);
+
+// The adapter the table chooses for a packet; `names_raw_row`: a channel of
+// the current control point carries one of the packet's raw rows.
+Adapter chosen_adapter(int type_mod, int type_param, bool multichannel, bool names_raw_row) {
+    DataParsing packet;
+    packet.type_mod = type_mod;
+    packet.type_param = type_param;
+    packet.module.multichannel = multichannel;
+    packet.current_control_point.id = 7;
+    packet.channels = {channel{1, 7, names_raw_row ? "vibro_x" : "vibro_y", "", true}};
+    raw row;
+    row.sub_channel = "vibro_x";
+    packet.raws = {row};
+    const AdapterTable table = module_adapters();
+    const AdapterEntry* entry = adapter_of(packet, table);
+    return entry == nullptr ? nullptr : entry->adapter;
+}
 
 TEST(AdapterChoice, ByModuleTypePacketTypeAndChannels) {
     struct Case {
@@ -24,32 +45,32 @@ TEST(AdapterChoice, ByModuleTypePacketTypeAndChannels) {
         Adapter adapter;
     };
     const Case cases[] = {
-        {1, 1, false, false, Adapter::module1},        {9, 8, false, false, Adapter::module1},
-        {9, 200, false, false, Adapter::module1},      {1, 3, true, false, Adapter::module1},
-        {2, 1, false, false, Adapter::module2},        {2, 201, false, false, Adapter::module2},
-        {5, 4, false, false, Adapter::module5},        {5, 5, false, false, Adapter::module5},
-        {5, 2, false, false, Adapter::none},           {5, 6, false, false, Adapter::none},
-        {6, 1, false, false, Adapter::module6},        {6, 6, false, true, Adapter::module6},
-        {6, 3, true, true, Adapter::module6_single},   {6, 3, true, false, Adapter::none},
-        {6, 7, false, false, Adapter::none},           {6, 200, true, true, Adapter::none},
-        {7, 4, false, false, Adapter::module7},        {7, 2, false, false, Adapter::none},
-        {3, 1, false, false, Adapter::module3},        {3, 8, false, false, Adapter::module3},
-        {3, 9, false, false, Adapter::none},           {3, 12, false, false, Adapter::none},
-        {3, 14, false, false, Adapter::none},          {3, 15, false, false, Adapter::module3},
-        {3, 21, false, false, Adapter::module3},       {3, 200, false, false, Adapter::module3},
-        {8, 1, false, false, Adapter::module8},        {8, 200, false, false, Adapter::module8},
-        {10, 9, false, false, Adapter::module10},      {10, 10, false, false, Adapter::module10},
-        {10, 1, false, false, Adapter::none},          {10, 200, false, false, Adapter::none},
-        {11, 1, false, false, Adapter::module11},      {11, 200, false, false, Adapter::none},
-        {101, 4, false, false, Adapter::module101},    {101, 200, false, false, Adapter::module101},
-        {102, 4, false, false, Adapter::module102},    {103, 1, false, false, Adapter::module103},
-        {104, 200, false, false, Adapter::module104},  {105, 201, false, false, Adapter::module105},
-        {106, 1, false, false, Adapter::module106},    {12, 1, false, false, Adapter::module6_single},
-        {12, 1, true, false, Adapter::module6_single}, {12, 2, false, false, Adapter::none},
-        {4, 1, false, false, Adapter::none},           {107, 1, false, false, Adapter::none},
+        {1, 1, false, false, computeModule1},        {9, 8, false, false, computeModule1},
+        {9, 200, false, false, computeModule1},      {1, 3, true, false, computeModule1},
+        {2, 1, false, false, computeModule2},        {2, 201, false, false, computeModule2},
+        {5, 4, false, false, computeModule5},        {5, 5, false, false, computeModule5},
+        {5, 2, false, false, nullptr},           {5, 6, false, false, nullptr},
+        {6, 1, false, false, computeModule6},        {6, 6, false, true, computeModule6},
+        {6, 3, true, true, computeModule6_single},   {6, 3, true, false, nullptr},
+        {6, 7, false, false, nullptr},           {6, 200, true, true, nullptr},
+        {7, 4, false, false, computeModule7},        {7, 2, false, false, nullptr},
+        {3, 1, false, false, computeModule3},        {3, 8, false, false, computeModule3},
+        {3, 9, false, false, nullptr},           {3, 12, false, false, nullptr},
+        {3, 14, false, false, nullptr},          {3, 15, false, false, computeModule3},
+        {3, 21, false, false, computeModule3},       {3, 200, false, false, computeModule3},
+        {8, 1, false, false, computeModule8},        {8, 200, false, false, computeModule8},
+        {10, 9, false, false, computeModule10},      {10, 10, false, false, computeModule10},
+        {10, 1, false, false, nullptr},          {10, 200, false, false, nullptr},
+        {11, 1, false, false, computeModule11},      {11, 200, false, false, nullptr},
+        {101, 4, false, false, computeModule101},    {101, 200, false, false, computeModule101},
+        {102, 4, false, false, computeModule102},    {103, 1, false, false, computeModule103},
+        {104, 200, false, false, computeModule104},  {105, 201, false, false, computeModule105},
+        {106, 1, false, false, computeModule106},    {12, 1, false, false, computeModule6_single},
+        {12, 1, true, false, computeModule6_single}, {12, 2, false, false, nullptr},
+        {4, 1, false, false, nullptr},           {107, 1, false, false, nullptr},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(select_adapter(c.type_mod, c.type_param, c.multichannel, c.names_raw_row), c.adapter)
+        EXPECT_EQ(chosen_adapter(c.type_mod, c.type_param, c.multichannel, c.names_raw_row), c.adapter)
             << "module type " << c.type_mod << ", packet type " << c.type_param << ", multichannel "
             << c.multichannel << ", naming channel " << c.names_raw_row;
 }

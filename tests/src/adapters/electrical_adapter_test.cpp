@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pipeline/DataParsing.h"
+#include "types/DataParsing.h"
 #include "support/packet_road.h"
 
 namespace {

@@ -12,10 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "service/Calculation.h"
-#include "pipeline/DataParsing.h"
+#include "types/DataParsing.h"
 #include "service/packet_sequence.h"
 #include "supervision/ModuleWork.h"
 #include "support/packet_road.h"
+#include "trend/packet_jobs.h"
 
 namespace {
 
@@ -204,9 +205,9 @@ TEST_F(ScalarSensors, ControlPointWithoutChannelGetsNoAdapter) {
     const auto parsing = opened.open(storage.get(), &console, 31);
     control_point bare;
     bare.id = 203;
-    parsing->setControlPoint(bare);
+    setControlPoint(*parsing, bare);
     testing::internal::CaptureStdout();
-    parsing->run(true);
+    ::run(*parsing, true, services(console));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "no channel for control point 203\n");
     EXPECT_TRUE(parsing->results.empty());
 }
@@ -264,7 +265,7 @@ protected:
                       "', 'hex') WHERE id = 624");
     }
     visualization temperature() {
-        for (const auto& v : Visualization(storage.get(), 2003).getData({1}, 323, 201))
+        for (const auto& v : read_visualizations(*storage, 2003).getData({1}, 323, 201))
             if (v.id == 624) return v;
         throw std::runtime_error("no visualization 624");
     }
@@ -285,7 +286,7 @@ TEST_F(StoredForecast, ValuesAboveOrangeRaiseOneNotificationWithTheSpanInHours) 
     const auto parsing = opened.open(storage.get(), &log, 50);
     for (const auto& c : cases) {
         store(c.digits);
-        parsing->analyzeRul(temperature());
+        analyzeRul(*parsing, *storage, log, temperature());
         const auto rows = database.exec("SELECT additional_info, date_of_creation, diagnostic_mode, type_message_id, "
                                         "status, recommendation_id, visualization_id, channel_id, control_point_id, "
                                         "source FROM notification WHERE message_code = 'R1'");
@@ -310,7 +311,7 @@ TEST_F(StoredForecast, TextOutsideTheFormatIsOnlyLogged) {
     visualization v = temperature();
     v.rul_data = "\\x" + record(0, 90.0f) + "zz";
     testing::internal::CaptureStdout();
-    parsing->analyzeRul(v);
+    analyzeRul(*parsing, *storage, console, v);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("remaining-life data of visualization 624 is not hexadecimal"), std::string::npos) << out;
     EXPECT_EQ(count("SELECT count(*) FROM notification"), 0);
@@ -355,9 +356,9 @@ TEST_F(ScalarSensors, ParameterPacketOfModule104) {
     named(60, "RSSI", -5.0f);
     PrintLog console(true, false, "");
     const auto parsing = opened.open(storage.get(), &console, 60);
-    parsing->setControlPoint(opened.aggregate->control_points.front());
+    setControlPoint(*parsing, opened.aggregate->control_points.front());
     testing::internal::CaptureStdout();
-    parsing->run(true);
+    ::run(*parsing, true, services(console));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "parameters from fu_raw\n");
     ASSERT_EQ(parsing->results.size(), 1u);
     EXPECT_EQ(parsing->results[0].values, (std::map<std::string, float>{{"RSSI", -5.0f}, {"U_BATTERY", 100.0f}}));

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/vibro_common/level_gate.h"
-#include "pipeline/DataParsing.h"
+#include "types/DataParsing.h"
 #include "src/adapters/level_gate_line.h"
 #include "src/adapters/vibration_rows.h"
 #include "support/packet_road.h"

@@ -15,7 +15,7 @@
 #include "adapters/zt410_frame.h"
 #include "level_gate_line.h"
 #include "modules/vibro_common/level_gate.h"
-#include "pipeline/DataParsing.h"
+#include "types/DataParsing.h"
 #include "support/packet_road.h"
 #include "zt410_rows.h"
 

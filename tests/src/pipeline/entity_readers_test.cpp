@@ -5,11 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pipeline/DataBearing.h"
-#include "pipeline/DataMotor.h"
-#include "pipeline/Module.h"
 #include "log/PrintLog.h"
-#include "pipeline/Visualization.h"
+#include "pipeline/equipment_readers.h"
 #include "storage/WorkPostgreSQL.h"
 #include "support/plant_fixture.h"
 
@@ -24,7 +21,7 @@ std::vector<int> ids_of(const std::vector<visualization>& rows) {
 }
 
 TEST_F(EntityReaders, ModuleOfASource) {
-    Module module(storage.get(), 1001);
+    Module module = read_module(*storage, 1001);
     EXPECT_EQ(module.id, 10);
     EXPECT_EQ(module.type_module, 1);
     EXPECT_EQ(module.revision, 2);
@@ -39,7 +36,7 @@ TEST_F(EntityReaders, ModuleOfASource) {
 }
 
 TEST_F(EntityReaders, MissingModuleIsNotValidAndNamesItsSource) {
-    Module module(storage.get(), 9999);
+    Module module = read_module(*storage, 9999);
     EXPECT_EQ(module.type_module, 0);
     EXPECT_EQ(module.config, 0x80000000u);
     EXPECT_FALSE(module.readData());
@@ -53,10 +50,10 @@ TEST_F(EntityReaders, MotorValidity) {
         bool valid;
     };
     for (const Case c : {Case{401, true}, Case{402, true}, Case{403, false}, Case{404, false}, Case{0, false}}) {
-        DataMotor motor(storage.get(), c.id);
+        const DataMotor motor = read_motor(*storage, c.id);
         EXPECT_EQ(motor.valid, c.valid) << "motor " << c.id;
     }
-    DataMotor motor(storage.get(), 401);
+    const DataMotor motor = read_motor(*storage, 401);
     EXPECT_EQ(motor.power, 55);
     EXPECT_EQ(motor.speed, 1480);
     EXPECT_EQ(motor.i, 100);
@@ -83,12 +80,12 @@ TEST_F(EntityReaders, BearingGeometryAndValidity) {
         {0, false, 0.0, 0.0},
     };
     for (const auto& c : cases) {
-        DataBearing bearing(storage.get(), c.id);
+        const DataBearing bearing = read_bearing(*storage, c.id);
         EXPECT_EQ(bearing.valid, c.valid) << "bearing " << c.id;
         EXPECT_DOUBLE_EQ(bearing.angle_rad, c.angle_rad) << "bearing " << c.id;
         EXPECT_DOUBLE_EQ(bearing.pitch_diameter, c.pitch_diameter) << "bearing " << c.id;
     }
-    DataBearing bearing(storage.get(), 501);
+    const DataBearing bearing = read_bearing(*storage, 501);
     EXPECT_EQ(bearing.count_balls, 9);
     EXPECT_EQ(bearing.type_bearing, 1);
     EXPECT_EQ(bearing.print(), "65.000000 9 12.500000");
@@ -100,12 +97,12 @@ TEST_F(EntityReaders, BearingTextHoldsEveryDigitOfLargeDiameters) {
     database.exec("INSERT INTO bearing (id, ball_diameter, count_balls, type_bearing, inner_diameter, "
                   "external_diameter, angle) VALUES (505, 2^200, 9, 1, 2^200, 2^200, 0)");
     const std::string digits = "1606938044258990275541962092341162602522202993782792835301376.000000";
-    DataBearing bearing(storage.get(), 505);
+    const DataBearing bearing = read_bearing(*storage, 505);
     EXPECT_EQ(bearing.print(), digits + " 9 " + digits);
 }
 
 TEST_F(EntityReaders, VisualizationFilters) {
-    Visualization visualization(storage.get(), 1001);
+    Visualization visualization = read_visualizations(*storage, 1001);
     std::vector<int> read = ids_of(visualization.visualizations);
     std::sort(read.begin(), read.end());
     EXPECT_EQ(read, (std::vector<int>{601, 602, 603, 604}));  // 605 has no observed parameter
@@ -131,8 +128,7 @@ TEST_F(EntityReaders, VisualizationFilters) {
     EXPECT_EQ(ids_of(visualization.getData({2, 3, 2})), (std::vector<int>{603, 604, 603}));
 
     database.exec("DELETE FROM visualization WHERE id = 603");
-    visualization.readData();
-    EXPECT_EQ(visualization.visualizations.size(), 3u);
+    EXPECT_EQ(read_visualizations(*storage, 1001).visualizations.size(), 3u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// One measurement packet of the fixture plant through the per-packet
-// object: construction, decoding, adapter choice, running state, result
+// One measurement packet of the fixture plant through the stages of the
+// pipeline: opening, decoding, adapter choice, running state, result
 // binding and writing, defect notifications.
 #include <algorithm>
 #include <cmath>
@@ -9,12 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "pipeline/Aggregate.h"
-#include "pipeline/DataCache.h"
-#include "pipeline/DataParsing.h"
-#include "pipeline/Module.h"
+#include "adapters/adapter_table.h"
 #include "log/PrintLog.h"
-#include "pipeline/Visualization.h"
+#include "pipeline/control_point_runs.h"
+#include "pipeline/equipment_readers.h"
+#include "pipeline/packet_admission.h"
+#include "pipeline/raw_rows.h"
+#include "pipeline/result_writing.h"
 #include "storage/WorkPostgreSQL.h"
 #include "support/plant_fixture.h"
 
@@ -23,14 +24,20 @@ namespace {
 class PacketPipeline : public PlantTest {
 protected:
     // The per-packet objects of a packet as the loops build them.
-    std::unique_ptr<DataParsing> open_packet(int id) {
+    std::unique_ptr<DataParsing> open(int id) {
         storage->readParamInfo(id, packet);
-        module = std::make_unique<Module>(storage.get(), packet.source);
-        aggregate = std::make_unique<Aggregate>(storage.get(), packet.source, &log, packet.receipt_date, &cache);
-        shown = std::make_unique<Visualization>(storage.get(), packet.source);
-        return std::make_unique<DataParsing>(storage.get(), module.get(), packet, &log, false, aggregate.get(),
-                                             shown->getData({1, 2, 3}), &cache);
+        const Module module = read_module(*storage, packet.source);
+        aggregate = std::make_unique<Aggregate>(read_aggregate(*storage, log, packet.source, packet.receipt_date));
+        shown = std::make_unique<Visualization>(read_visualizations(*storage, packet.source));
+        return std::make_unique<DataParsing>(
+            open_packet(*storage, module, packet, false, *aggregate, shown->getData({1, 2, 3})));
     }
+    // The run of a control point (or of the module's own channel).
+    void run_at(DataParsing& parsing, int control_point, bool with_control_point = true) {
+        setControlPoint(parsing, point(control_point));
+        run(parsing, with_control_point, services());
+    }
+    RunServices services() { return RunServices{*storage, *storage, *storage, log, adapters}; }
 
     const control_point& point(int id) const {
         for (const auto& p : aggregate->control_points)
@@ -40,10 +47,9 @@ protected:
 
     int aggregate_mode() { return database.exec("SELECT mode FROM aggregate WHERE id = 100")[0][0].as<int>(); }
 
-    DataCache cache;
     param_info packet;
-    std::unique_ptr<Module> module;
     std::unique_ptr<Aggregate> aggregate;
+    const AdapterTable adapters = module_adapters();
     std::unique_ptr<Visualization> shown;
 };
 
@@ -59,7 +65,7 @@ calc_result result_of(int channel, int control_point, std::map<std::string, floa
 }
 
 TEST_F(PacketPipeline, ConstructionCollectsChannelsAndModuleParameters) {
-    const auto parsing = open_packet(1);
+    const auto parsing = open(1);
     EXPECT_EQ(parsing->packet_id, 1);
     EXPECT_EQ(parsing->source, 1001);
     EXPECT_EQ(parsing->type_mod, 1);
@@ -70,13 +76,13 @@ TEST_F(PacketPipeline, ConstructionCollectsChannelsAndModuleParameters) {
     EXPECT_EQ(parsing->channel_id, 0);
     EXPECT_EQ(parsing->module_params.size(), 2u);  // revision 2 only
     EXPECT_TRUE(parsing->telemetry.empty());
-    EXPECT_TRUE(parsing->verify());
-    EXPECT_EQ(parsing->print(), " 2026-03-05 07:04:09 source: 1001, mod: 1, param: 1\n");
+    EXPECT_TRUE(verify(*parsing, log));
+    EXPECT_EQ(print(*parsing), " 2026-03-05 07:04:09 source: 1001, mod: 1, param: 1\n");
 }
 
 TEST_F(PacketPipeline, EquipmentWithoutControlPointsUsesTheModulesOwnChannel) {
     database.exec("UPDATE control_point SET aggregate_id = NULL");
-    const auto parsing = open_packet(1);
+    const auto parsing = open(1);
     EXPECT_TRUE(parsing->channels.empty());
     EXPECT_EQ(parsing->channel_id, 301);
     EXPECT_EQ(parsing->axis_order, "zxy");
@@ -85,13 +91,13 @@ TEST_F(PacketPipeline, EquipmentWithoutControlPointsUsesTheModulesOwnChannel) {
 TEST_F(PacketPipeline, TelemetryPacketSummary) {
     database.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, tu_error, kind) "
                   "VALUES (2, 1001, 1, 0, '2026-03-05 07:05:00', '23;-70;5;36', 0)");
-    const auto parsing = open_packet(2);
-    EXPECT_EQ(parsing->print(), " 2026-03-05 07:05:00 source: 1001, mod: 1, param: 0 tu: 23 -70 5 36\n");
+    const auto parsing = open(2);
+    EXPECT_EQ(print(*parsing), " 2026-03-05 07:05:00 source: 1001, mod: 1, param: 0 tu: 23 -70 5 36\n");
 }
 
 TEST_F(PacketPipeline, WaveformRowsAreDecoded) {
-    const auto parsing = open_packet(1);
-    parsing->readData();
+    const auto parsing = open(1);
+    readData(*parsing, *storage, log);
     EXPECT_FALSE(parsing->invalid);
     ASSERT_EQ(parsing->raws.size(), 2u);
     const raw* waveform = nullptr;
@@ -124,10 +130,9 @@ TEST_F(PacketPipeline, PacketWithoutOrWithBrokenRawRowsIsInvalid) {
     };
     PrintLog console(true, false, "");
     for (const auto& [id, lines] : expected) {
-        const auto parsing = open_packet(id);
-        parsing->logger = &console;
+        const auto parsing = open(id);
         testing::internal::CaptureStdout();
-        EXPECT_NO_THROW(parsing->readData());
+        EXPECT_NO_THROW(readData(*parsing, *storage, console));
         const std::string logged = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(parsing->invalid) << "packet " << id;
         for (const auto& line : lines) EXPECT_NE(logged.find(line), std::string::npos) << line << logged;
@@ -156,17 +161,16 @@ TEST_F(PacketPipeline, AdapterChoiceByModuleAndPacketType) {
         {10, 1, false, 201, false}, {11, 0, false, 201, false}, {12, 1, false, 201, true},  {12, 2, false, 201, false},
         {101, 5, false, 201, true}, {4, 1, false, 201, false},
     };
-    const auto parsing = open_packet(1);
-    parsing->readData();
+    const auto parsing = open(1);
+    readData(*parsing, *storage, log);
     std::size_t electrical_runs = 0;
     for (const auto& c : cases) {
         parsing->type_mod = c.type_mod;
         parsing->type_param = c.type_param;
-        module->multichannel = c.multichannel;
+        parsing->module.multichannel = c.multichannel;
         parsing->calculated = true;
         const std::size_t results_before = parsing->results.size();
-        parsing->setControlPoint(point(c.control_point));
-        parsing->run(true);
+        run_at(*parsing, c.control_point);
         const bool ran = c.type_mod == 3 ? parsing->results.size() > results_before : !parsing->calculated;
         EXPECT_EQ(ran, c.adapter_runs) << "module type " << c.type_mod << ", packet type " << c.type_param;
         if (c.type_mod == 3 && ran) ++electrical_runs;
@@ -175,10 +179,9 @@ TEST_F(PacketPipeline, AdapterChoiceByModuleAndPacketType) {
 }
 
 TEST_F(PacketPipeline, RunMapsTheAxesOfTheModulesOwnChannel) {
-    const auto parsing = open_packet(1);
-    parsing->readData();
-    parsing->setControlPoint(point(202));
-    parsing->run(true);
+    const auto parsing = open(1);
+    readData(*parsing, *storage, log);
+    run_at(*parsing, 202);
     EXPECT_EQ(parsing->axis_map_1, (std::map<std::string, std::string>{{"x", "z"}, {"y", "x"}, {"z", "y"}}));
 }
 
@@ -207,25 +210,24 @@ TEST_F(PacketPipeline, RunningStateFromSpeed) {
     };
     for (const auto& c : cases) {
         database.exec("UPDATE aggregate SET mode = 0");
-        const auto parsing = open_packet(1);
-        parsing->readData();
+        const auto parsing = open(1);
+        readData(*parsing, *storage, log);
         parsing->type_mod = 10;
         parsing->history = c.history;
         parsing->calculated = c.calculated;
         parsing->values = {{"SPEED", c.speed}};
         parsing->results = {result_of(301, 201, parsing->values)};
         parsing->results[0].status_calc = c.status_calc;
-        parsing->setControlPoint(point(201));
-        parsing->run(c.with_control_point);
+        run_at(*parsing, 201, c.with_control_point);
         EXPECT_EQ(aggregate_mode(), c.mode) << c.what;
     }
 }
 
 TEST_F(PacketPipeline, BindsNamedValuesToVisualizations) {
-    const auto parsing = open_packet(1);
+    const auto parsing = open(1);
     parsing->results = {result_of(301, 201, {{"SPEED", 1000001.0f}, {"FRM", 1000000.0f}, {"OTHER", 3.0f}}),
                         result_of(301, 201, {{"SPEED", -1000000.0f}, {"FRM", -1000001.0f}})};
-    for (int i = 0; i < 2; ++i) parsing->updateLatest(i, shown->getData({1, 2, 3}, 301, 201));
+    for (int i = 0; i < 2; ++i) updateLatest(*parsing, i, shown->getData({1, 2, 3}, 301, 201));
 
     struct Expected {
         std::string name;
@@ -249,24 +251,24 @@ TEST_F(PacketPipeline, BindsNamedValuesToVisualizations) {
             EXPECT_TRUE(std::isnan(params[k].middle) && std::isnan(params[k].trend) && std::isnan(params[k].monotone));
         }
     }
-    EXPECT_EQ(parsing->print_result(parsing->results[1]),
+    EXPECT_EQ(print_result(parsing->results[1]),
               "channel: 301, control_point: 201, status_calc: 0, status_vector: 0\n"
               "FRM: nan\n"
               "SPEED: -1000000\n");
 }
 
 TEST_F(PacketPipeline, WriteStoresResultHistoryAndDefects) {
-    const auto parsing = open_packet(1);
+    const auto parsing = open(1);
     parsing->results = {result_of(301, 201, {{"SPEED", 1480.0f}, {"FRM", 24.5f}})};
     parsing->results[0].status_vector = 0x80000001u;
-    parsing->updateLatest(0, shown->getData({1, 2, 3}, 301, 201));
+    updateLatest(*parsing, 0, shown->getData({1, 2, 3}, 301, 201));
 
-    parsing->write(parsing->results[0]);
+    write(*parsing, parsing->results[0], *storage, *storage, log);
     EXPECT_EQ(database.exec("SELECT * FROM defects").size(), 0u);
 
     database.exec("DELETE FROM result_base; DELETE FROM math_history");
     parsing->defects = {{12, 1}, {5, 2}};
-    parsing->write(parsing->results[0]);
+    write(*parsing, parsing->results[0], *storage, *storage, log);
 
     const auto values = database.exec(
         "SELECT visualization_id, value, param_info_id, source, status_calc, receipt_date FROM result_base "
@@ -287,10 +289,10 @@ TEST_F(PacketPipeline, WriteStoresResultHistoryAndDefects) {
 }
 
 TEST_F(PacketPipeline, DefectNotificationsNameTheRunsControlPoint) {
-    const auto parsing = open_packet(1);
-    parsing->setControlPoint(point(201));
+    const auto parsing = open(1);
+    setControlPoint(*parsing, point(201));
     parsing->run_defects = {{12, 1}};
-    parsing->control_defects();
+    control_defects(*parsing, *storage);
     const auto rows = database.exec(
         "SELECT message_code, type_message_id, channel_id, control_point_id, source, status "
         "FROM notification ORDER BY id");
@@ -305,19 +307,18 @@ TEST_F(PacketPipeline, DefectNotificationsNameTheRunsControlPoint) {
     // A later run that finds nothing notifies nothing, though the packet
     // keeps its defects for writing.
     parsing->defects = {{12, 1}};
-    parsing->setControlPoint(point(202));
-    parsing->run(true);
+    run_at(*parsing, 202);
     EXPECT_TRUE(parsing->run_defects.empty());
     EXPECT_EQ(parsing->defects, (std::map<int, int>{{12, 1}}));
-    parsing->control_defects();
+    control_defects(*parsing, *storage);
     EXPECT_EQ(database.exec("SELECT * FROM notification").size(), 1u);
 
     // A control point without channels passes no channel.
     control_point bare;
     bare.id = 203;
-    parsing->setControlPoint(bare);
+    setControlPoint(*parsing, bare);
     parsing->run_defects = {{5, 0}};
-    parsing->control_defects();
+    control_defects(*parsing, *storage);
     const auto bare_rows = database.exec("SELECT channel_id, type_message_id FROM notification WHERE message_code = '2005'");
     ASSERT_EQ(bare_rows.size(), 1u);
     EXPECT_TRUE(bare_rows[0][0].is_null());
@@ -325,9 +326,8 @@ TEST_F(PacketPipeline, DefectNotificationsNameTheRunsControlPoint) {
 }
 
 TEST_F(PacketPipeline, MessageBusLine) {
-    const auto parsing = open_packet(1);
     testing::internal::CaptureStdout();
-    parsing->write_kafka(result_of(301, 201, {}), "results", 7);
+    write_kafka(result_of(301, 201, {}), "results", 7);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "write_kafka: topic: results, id: 7\n");
 }
 

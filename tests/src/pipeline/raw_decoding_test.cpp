@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pipeline/DataParsing.h"
+#include "pipeline/raw_rows.h"
 #include "support/packet_road.h"
 
 namespace {
@@ -43,7 +43,7 @@ TEST_P(WaveformEncoding, DecodesEverySample) {
     for (const uint64_t bits : c.bits) digits += little_endian(bits, c.bytes);
     raw row = row_of(2, c.c_type, "x", digits);
 
-    ASSERT_EQ(DataParsing::decode_raw(row), "");
+    ASSERT_EQ(decode_raw(row), "");
     ASSERT_EQ(row.samples.size(), c.expected.size());
     for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(row.samples[i], c.expected[i]) << "sample " << i;
 }
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RawDecoding, UnknownEncodingGivesNaNWithoutReadingTheDigits) {
     for (const int c_type : {0, 9}) {
         raw row = row_of(2, c_type, "x", "zz01");
-        ASSERT_EQ(DataParsing::decode_raw(row), "");
+        ASSERT_EQ(decode_raw(row), "");
         ASSERT_EQ(row.samples.size(), 2u);
         EXPECT_TRUE(std::isnan(row.samples[0]) && std::isnan(row.samples[1]));
     }
@@ -73,7 +73,7 @@ TEST(RawDecoding, UnknownEncodingGivesNaNWithoutReadingTheDigits) {
 
 TEST(RawDecoding, UnknownEncodingInASeriesStillReadsTheTime) {
     raw row = row_of(7, 0, "t", little_endian(1700000000, 8) + "zz");
-    ASSERT_EQ(DataParsing::decode_raw(row), "");
+    ASSERT_EQ(decode_raw(row), "");
     ASSERT_EQ(row.series.size(), 1u);
     EXPECT_EQ(row.series.begin()->first, "2023-11-14 22:13:20");
     EXPECT_TRUE(std::isnan(row.series.begin()->second));
@@ -81,20 +81,12 @@ TEST(RawDecoding, UnknownEncodingInASeriesStillReadsTheTime) {
 
 TEST(RawDecoding, LowerCaseDigitsAndAnEmptyWaveform) {
     raw lower = row_of(2, 2, "x", "feff");
-    ASSERT_EQ(DataParsing::decode_raw(lower), "");
+    ASSERT_EQ(decode_raw(lower), "");
     EXPECT_EQ(lower.samples, std::vector<double>{-2.0});
 
     raw empty = row_of(2, 2, "x", "");
-    ASSERT_EQ(DataParsing::decode_raw(empty), "");
+    ASSERT_EQ(decode_raw(empty), "");
     EXPECT_TRUE(empty.samples.empty());
-}
-
-TEST(StringToDouble, ReadsMostSignificantDigitFirst) {
-    EXPECT_EQ(DataParsing::string_to_double("FFFF", 2), -1.0);
-    EXPECT_EQ(DataParsing::string_to_double("FFFF", 1), 65535.0);
-    EXPECT_EQ(DataParsing::string_to_double("800000", 4), 8388608.0);
-    EXPECT_EQ(DataParsing::string_to_double("3F800000", 7), 1.0);
-    EXPECT_TRUE(std::isnan(DataParsing::string_to_double("00", 0)));
 }
 
 TEST(RawDecoding, SeriesInSecondsAndMilliseconds) {
@@ -108,7 +100,7 @@ TEST(RawDecoding, SeriesInSecondsAndMilliseconds) {
         digits += little_endian(static_cast<uint64_t>(r.time), 8) + little_endian(static_cast<uint16_t>(r.value), 2);
     raw row = row_of(7, 2, "temp", digits);
 
-    ASSERT_EQ(DataParsing::decode_raw(row), "");
+    ASSERT_EQ(decode_raw(row), "");
     const std::map<std::string, double> expected = {{"2023-11-14 22:13:20", -1.0},
                                                     {"2023-11-14 22:13:20.123", 5.0},
                                                     {"2023-11-14 22:13:20.005", 7.0},
@@ -126,7 +118,7 @@ TEST(RawDecoding, TextRowTakesItsValueFromTheFourByteTrailer) {
                           {4, 0x00800000, 8388608.0}};
     for (const auto& c : cases) {
         raw row = row_of(15, c.c_type, "", "414243" + little_endian(c.trailer, 4));
-        ASSERT_EQ(DataParsing::decode_raw(row), "") << "c_type " << c.c_type;
+        ASSERT_EQ(decode_raw(row), "") << "c_type " << c.c_type;
         EXPECT_EQ(row.data, "ABC");
         EXPECT_EQ(row.samples, std::vector<double>{c.expected}) << "c_type " << c.c_type;
     }
@@ -160,20 +152,20 @@ TEST(RawDecoding, MalformedRowsAreRefusedWithTheirReason) {
     for (const Case& c : cases) {
         raw row = c.row;
         std::string reason;
-        EXPECT_NO_THROW(reason = DataParsing::decode_raw(row)) << c.reason;
+        EXPECT_NO_THROW(reason = decode_raw(row)) << c.reason;
         EXPECT_EQ(reason, c.reason);
     }
 }
 
 TEST(RawDecoding, LengthIsNotCheckedWithoutASubChannel) {
     raw row = row_of(2, 8, "", "01020");
-    ASSERT_EQ(DataParsing::decode_raw(row), "");
+    ASSERT_EQ(decode_raw(row), "");
     EXPECT_EQ(row.samples, (std::vector<double>{1.0, 2.0}));  // the short trailing group is dropped
 }
 
 TEST(RawDecoding, WaveformOfWrongLengthIsStillDecoded) {
     raw row = row_of(2, 2, "x", "0102FF");
-    EXPECT_NE(DataParsing::decode_raw(row), "");
+    EXPECT_NE(decode_raw(row), "");
     EXPECT_EQ(row.samples, std::vector<double>{513.0});
 }
 

@@ -13,7 +13,7 @@
 
 #include "service/Calculation.h"
 #include "log/PrintLog.h"
-#include "pipeline/DataCache.h"
+#include "adapters/adapter_table.h"
 #include "service/main_loop.h"
 #include "service/recalculation_worker.h"
 #include "service_plant.h"
@@ -68,7 +68,7 @@ private:
         options.error_log = (dir_ / "error.log").string();
         options.timing = LoopTiming{kPause, kPause};
         options.recalculation = RecalculationLaunch{"", db.name(), "", "", kPause, 10};
-        MainLoop loop(PacketServices{&storage, &log, &cache, &instance, &supervisor}, options, first, 0);
+        MainLoop loop(PacketServices{&storage, &log, &instance, &supervisor, &adapters}, options, first, 0);
         loop.run();
     }
     std::string text(const std::string& sql) {
@@ -85,7 +85,7 @@ private:
     std::filesystem::path previous_dir_ = std::filesystem::current_path();
     PrintLog log{false, false, ""};
     WorkPostgreSQL storage{"", db.name(), "", "", &log, kPause};
-    DataCache cache;
+    const AdapterTable adapters = module_adapters();
     Calculation instance{&storage, 1};
     ModuleWork supervisor{&storage, &log};
 };

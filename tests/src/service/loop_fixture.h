@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "service/Calculation.h"
-#include "pipeline/DataCache.h"
+#include "adapters/adapter_table.h"
 #include "supervision/ModuleWork.h"
 #include "log/PrintLog.h"
 #include "storage/WorkPostgreSQL.h"
@@ -43,7 +43,7 @@ protected:
         loop.recalculation = RecalculationLaunch{"", plant.db.name(), "", "", kPause, 10};
         return loop;
     }
-    PacketServices services() { return PacketServices{&storage, &log, &cache, &instance, &supervisor}; }
+    PacketServices services() { return PacketServices{&storage, &log, &instance, &supervisor, &adapters}; }
 
     std::string mainLog() const { return read_file(dir_ / "main.log"); }
     std::string errorLog() const { return read_file(dir_ / "error.log"); }
@@ -62,7 +62,7 @@ private:
 protected:
     PrintLog log;
     WorkPostgreSQL storage;
-    DataCache cache;
+    const AdapterTable adapters = module_adapters();
     Calculation instance;
     ModuleWork supervisor;
 };

@@ -86,7 +86,7 @@ TEST_F(MainLoopMetrics, APacketRolledBackAndProcessedAgainCountsOnce)
         own_supervisor.moduleState[ServicePlant::kSource] = 1;
         const auto log_before = errorLog().size();
         const std::string before = scrape_metrics(metrics);
-        MainLoop(PacketServices{&faulty, &log, &cache, &own_instance, &own_supervisor, &metrics}, options(2), 1, 0)
+        MainLoop(PacketServices{&faulty, &log, &own_instance, &own_supervisor, &adapters, &metrics}, options(2), 1, 0)
             .run();
         const bool lost = errorLog().find("  error: broken_connection\n", log_before) != std::string::npos;
 

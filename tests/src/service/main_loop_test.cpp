@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "pipeline/run_packet.h"
 #include "storage/fault_hook.h"
 
 #include "loop_fixture.h"
@@ -55,7 +56,7 @@ TEST_F(MainLoopTest, LostConnectionInThePacketStoresItOnceAfterTheReconnect)
         ModuleWork supervisor(&storage, &log);
         supervisor.moduleState[ServicePlant::kSource] = 1;
         const auto before = errorLog().size();
-        MainLoop loop(PacketServices{&storage, &log, &cache, &instance, &supervisor}, options(2), 1, 0);
+        MainLoop loop(PacketServices{&storage, &log, &instance, &supervisor, &adapters}, options(2), 1, 0);
         loop.run();
 
         EXPECT_EQ(processed(), "1");
@@ -104,7 +105,7 @@ TEST_F(MainLoopTest, PacketStoredBeforeALostAnswerIsNotProcessedAgain)
     Calculation instance(&storage, 1);
     ModuleWork supervisor(&storage, &log);
     supervisor.moduleState[ServicePlant::kSource] = 1;
-    MainLoop loop(PacketServices{&storage, &log, &cache, &instance, &supervisor}, options(2), 1, 0);
+    MainLoop loop(PacketServices{&storage, &log, &instance, &supervisor, &adapters}, options(2), 1, 0);
     loop.run();
     EXPECT_NE(errorLog().find("  error: broken_connection\n"), std::string::npos);
     EXPECT_EQ(processed(), "1");

@@ -326,7 +326,7 @@ TEST_F(RecalculationTest, TwoInstancesCheckingAtOnceRunTheRequestOnce)
         // Both instances check the queue at the same moment, and then again
         // and again while the request waits and runs.
         std::latch both_ready(2);
-        const auto instance = [&](DataBase* db, PrintLog* instance_log) {
+        const auto instance = [&](WorkPostgreSQL* db, PrintLog* instance_log) {
             both_ready.arrive_and_wait();
             const auto until = std::chrono::steady_clock::now() + 20s;
             while (db->getValueInt("SELECT state FROM recalculation WHERE id=9") != 3 &&

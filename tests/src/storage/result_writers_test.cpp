@@ -63,34 +63,30 @@ TEST_F(ResultWritersTest, OneRowPerNamedValueWithNullForNaN) {
     EXPECT_EQ(logged(), "write result_base: 2 param\n");
 }
 
-TEST_F(ResultWritersTest, DuplicateRaisesNotification27OnceAndLaterValuesAreStillWritten) {
-    storage_->writeResultBase("plant", result_of({param(17, 1.0f), param(19, 1.0f)}), false);
+TEST_F(ResultWritersTest, DuplicateIsRefusedAloneAndReportedToTheCaller) {
+    EXPECT_TRUE(storage_->writeResultBase("plant", result_of({param(17, 1.0f), param(19, 1.0f)}), false));
     std::remove(log_path_.c_str());
 
     calc_result again = result_of({param(17, 2.0f), param(18, 3.0f), param(19, 4.0f)});
     again.param_info_id = 502;
-    storage_->writeResultBase("pl'ant", again, false);
+    EXPECT_FALSE(storage_->writeResultBase("pl'ant", again, false));
 
     EXPECT_EQ(stored(17, "param_info_id, value"), "501|1|;");
     EXPECT_EQ(stored(18, "param_info_id, value"), "502|3|;");
     EXPECT_EQ(stored(19, "param_info_id, value"), "501|1|;");
-    EXPECT_EQ(value("SELECT string_agg(concat_ws('|', message_code, source, date_of_creation, "
-                    "status, gateway_id, additional_info, type_message_id, organization_alias, "
-                    "recommendation_id, channel_id, control_point_id, visualization_id, "
-                    "diagnostic_mode), ';') FROM notification"),
-              "27|123456789012|2026-03-05 07:04:09.25|0|2|pl'ant|9|3|4|f");
-    EXPECT_EQ(logged(), "error duplicate data\nwrite table notification, pl'ant, error: 27\n");
+    // What the duplicate means for the plant is the caller's to say.
+    EXPECT_EQ(value("SELECT COUNT(*) FROM notification"), "0");
+    EXPECT_EQ(logged(), "");
 }
 
 TEST_F(ResultWritersTest, DuplicateIsRecognisedByItsStateWhateverTheIndexName) {
     // A partition made without the schema's function gets an index name of
     // the server's choosing.
     db_->exec("CREATE TABLE result_30 PARTITION OF result_base FOR VALUES IN (30)");
-    storage_->writeResultBase("plant", result_of({param(30, 1.0f)}), false);
-    storage_->writeResultBase("plant", result_of({param(30, 2.0f), param(17, 3.0f)}), false);
+    EXPECT_TRUE(storage_->writeResultBase("plant", result_of({param(30, 1.0f)}), false));
+    EXPECT_FALSE(storage_->writeResultBase("plant", result_of({param(30, 2.0f), param(17, 3.0f)}), false));
     EXPECT_EQ(stored(30, "value"), "1|;");
     EXPECT_EQ(stored(17, "value"), "3|;");
-    EXPECT_EQ(value("SELECT COUNT(*) FROM notification WHERE message_code = '27'"), "1");
 }
 
 TEST_F(ResultWritersTest, CheckedWriteReplacesTheStoredValue) {
@@ -99,7 +95,7 @@ TEST_F(ResultWritersTest, CheckedWriteReplacesTheStoredValue) {
     again.param_info_id = 777;
     again.status_calc = 3;
     again.has_raw_data = true;
-    storage_->writeResultBase("plant", again, true);
+    EXPECT_TRUE(storage_->writeResultBase("plant", again, true));
     EXPECT_EQ(stored(17, "param_info_id, value, status_calc, has_raw_data"), "501|NULL|3|f|;");
     EXPECT_EQ(stored(18, "param_info_id, value, status_calc"), "777|6.5|3|;");
     EXPECT_EQ(value("SELECT COUNT(*) FROM notification"), "0");
@@ -190,11 +186,11 @@ TEST_F(ResultWritersTest, LatestFiniteValuesAndTheirTime) {
     EXPECT_EQ(latest(17), "8|1|2.5|1|2026-03-05 07:04:09.25");
 }
 
-TEST_F(ResultWritersTest, RemainingLifeDataTakesOnlyAHexadecimalLiteral) {
+TEST_F(ResultWritersTest, RemainingLifeDataTakesOnlyHexadecimalBytes) {
     db_->exec("INSERT INTO visualization (id) VALUES (17)");
-    storage_->writeRulVisualization(17, "'\\\\x0102fF'");
+    storage_->writeRulVisualization(17, "\\x0102fF");
     EXPECT_EQ(value("SELECT rul_data FROM visualization"), "\\x0102ff");
-    for (const char* bad : {"'\\\\x01' || 'x'", "'\\\\x0g'", "'0102'", "'\\\\x01"}) {
+    for (const char* bad : {"\\x01' || 'x", "\\x0g", "0102", "'\\x01'", "\\"}) {
         EXPECT_THROW(storage_->writeRulVisualization(17, bad), std::invalid_argument) << bad;
     }
     EXPECT_EQ(value("SELECT rul_data FROM visualization"), "\\x0102ff");
@@ -217,9 +213,9 @@ TEST_F(ResultWritersTest, WideResultTableInsertsThenUpdatesAndReportsDuplicates)
 
     calc_result other = result_of({param(17, 9.0f)});
     other.param_info_id = 502;
-    storage_->writeResult("plant", other);
+    EXPECT_FALSE(storage_->writeResult("plant", other));
     EXPECT_EQ(value("SELECT COUNT(*) FROM result"), "3");
-    EXPECT_EQ(value("SELECT message_code FROM notification"), "27");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM notification"), "0");
 
     std::remove(log_path_.c_str());
     storage_->writeResult("plant", result_of({}));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "supervision/control_point_status.h"
 #include "telemetry_plant.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST(ControlPointStatus, StoresTheStatusAndNotifiesOrangeAndRedValues) {
     parsing.results = {resultOf({"VEL"}, 1), resultOf({"VEL", "ACC", "DSP"}),
                        resultOf({"VEL"}, 0)};
     parsing.results[2].control_point = 0;  // results without a control point get no status
-    parsing.computeStatus(kViews);
+    computeStatus(parsing, plant.storage, plant.storage, plant.log, kViews);
 
     // Orange 3, red 4 and green 1 with KZ 1: mean 8/3, largest 4.
     EXPECT_NEAR(plant.db.exec("SELECT status FROM control_point WHERE id = 100")[0][0].as<double>(),
@@ -54,7 +55,6 @@ TEST(ControlPointStatus, StoresTheStatusAndNotifiesOrangeAndRedValues) {
     EXPECT_EQ(plant.count("SELECT COUNT(*) FROM control_point WHERE id = 100 AND "
                           "status_at = (SELECT receipt_date FROM param_info WHERE id = 10)"),
               1);
-    EXPECT_NEAR(plant.cache.getCpStatus(100), 8.0 / 3.0, 1e-6);
 
     EXPECT_EQ(plant.text("SELECT string_agg(visualization_id || ':' || message_code || ':' || "
                          "type_message_id || ':' || COALESCE(recommendation_id::text, ''), ' ' "
@@ -71,10 +71,9 @@ TEST(ControlPointStatus, OnlyTheLastResultOfAControlPointCounts) {
     TelemetryPlant plant;
     DataParsing& parsing = plant.packet("");
     parsing.results = {resultOf({"VEL", "ACC"}), resultOf({"VEL"}, 1)};
-    parsing.computeStatus(kViews);
+    computeStatus(parsing, plant.storage, plant.storage, plant.log, kViews);
     EXPECT_EQ(plant.count("SELECT COUNT(*) FROM control_point WHERE status IS NOT NULL"), 0);
     EXPECT_EQ(plant.count("SELECT COUNT(*) FROM notification"), 0);
-    EXPECT_EQ(plant.cache.getCpStatus(100), 0.0f);
 }
 
 TEST(ControlPointStatus, ControlPointWithoutVisualizationsGetsNoStatus) {
@@ -83,7 +82,7 @@ TEST(ControlPointStatus, ControlPointWithoutVisualizationsGetsNoStatus) {
     parsing.results = {resultOf({"VEL"})};
     std::vector<visualization> other_channel = kViews;
     for (visualization& v : other_channel) v.channel_id = 91;
-    parsing.computeStatus(other_channel);
+    computeStatus(parsing, plant.storage, plant.storage, plant.log, other_channel);
     EXPECT_EQ(plant.count("SELECT COUNT(*) FROM control_point WHERE status IS NOT NULL"), 0);
     EXPECT_EQ(plant.count("SELECT COUNT(*) FROM notification"), 0);
 }

@@ -9,11 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/Aggregate.h"
-#include "pipeline/DataCache.h"
-#include "pipeline/DataParsing.h"
-#include "pipeline/Module.h"
 #include "log/PrintLog.h"
+#include "pipeline/equipment_readers.h"
 #include "storage/WorkPostgreSQL.h"
 #include "support/test_database.h"
 
@@ -44,11 +41,8 @@ public:
     TestDatabase db;
     PrintLog log;
     WorkPostgreSQL storage;
-    DataCache cache;
 
 private:
-    std::unique_ptr<Module> module_;
-    std::unique_ptr<Aggregate> aggregate_;
     std::unique_ptr<DataParsing> parsing_;
 };
 
@@ -110,11 +104,10 @@ inline DataParsing& TelemetryPlant::packet(const std::string& tu_error, int type
             ", 0, now() AT TIME ZONE 'UTC', " + db.connection().quote(tu_error) + ", 0)");
     param_info record;
     storage.readParamInfo(kPacketId, record);
-    module_ = std::make_unique<Module>(&storage, kSource);
-    aggregate_ = std::make_unique<Aggregate>(&storage, kSource, &log, record.receipt_date, &cache);
-    parsing_ = std::make_unique<DataParsing>(&storage, module_.get(), record, &log, history,
-                                             aggregate_.get(), std::vector<visualization>{},
-                                             &cache);
+    const Module module = read_module(storage, kSource);
+    const Aggregate aggregate = read_aggregate(storage, log, kSource, record.receipt_date);
+    parsing_ = std::make_unique<DataParsing>(
+        open_packet(storage, module, record, history, aggregate, std::vector<visualization>{}));
     return *parsing_;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_files.h"
+#include "supervision/telemetry_control.h"
 #include "telemetry_plant.h"
 
 namespace {
@@ -107,7 +108,7 @@ TEST(TelemetryControl, JudgesResetCounterRadioLevelBatteryAndState) {
         std::vector<visualization> views{TelemetryPlant::view(202, "RSSI"),
                                          TelemetryPlant::view(203, "U_BATTERY")};
         if (c.with_reset_visualization) views.push_back(TelemetryPlant::view(201, "RESET_COUNT"));
-        EXPECT_EQ(parsing.control_tu(views), c.accepted) << c.what;
+        EXPECT_EQ(control_tu(parsing, plant.storage, plant.storage, plant.storage, plant.storage, plant.log, views), c.accepted) << c.what;
         EXPECT_EQ(raisedCodes(plant), c.codes) << c.what;
         EXPECT_EQ(hardwareStatus(plant), c.hardware_bits) << c.what;
         // Every telemetry notification is an event of level 2 on the first
@@ -132,7 +133,7 @@ TEST(TelemetryControl, ReceiptTimeStaysOneTextInTheResetCounterLookUp) {
     const std::string time = parsing.receipt_date;
     parsing.receipt_date = time + "', 'yyyy-mm-dd hh24:mi:ss.ff6') - INTERVAL '10' DAY) AND " +
                            "receipt_date < (TO_TIMESTAMP('" + time;
-    parsing.control_tu({TelemetryPlant::view(201, "RESET_COUNT")});
+    control_tu(parsing, plant.storage, plant.storage, plant.storage, plant.storage, plant.log, {TelemetryPlant::view(201, "RESET_COUNT")});
     EXPECT_EQ(raisedCodes(plant), "");
     EXPECT_EQ(hardwareStatus(plant), 0);
 }
@@ -140,7 +141,7 @@ TEST(TelemetryControl, ReceiptTimeStaysOneTextInTheResetCounterLookUp) {
 TEST(TelemetryControl, StateNotificationNamesTheSource) {
     TelemetryPlant plant;
     DataParsing& parsing = plant.packet(telemetryJson(entry("state", 1)));
-    EXPECT_TRUE(parsing.control_tu({}));
+    EXPECT_TRUE(control_tu(parsing, plant.storage, plant.storage, plant.storage, plant.storage, plant.log, {}));
     EXPECT_EQ(plant.text("SELECT additional_info FROM notification WHERE message_code = '4'"),
               "9001");
 }
@@ -150,7 +151,7 @@ TEST(TelemetryControl, StoresTelemetryAsOneResultWithLatestValues) {
     DataParsing& parsing = plant.packet(tu(12000, -70, 36));
     visualization elsewhere = TelemetryPlant::view(301, "RSSI");
     elsewhere.channel_id = 91;  // another channel: not part of the result
-    parsing.write_tu_msg({TelemetryPlant::view(201, "RESET_COUNT"), TelemetryPlant::view(202, "RSSI"),
+    write_tu_msg(parsing, plant.storage, plant.storage, plant.log, {TelemetryPlant::view(201, "RESET_COUNT"), TelemetryPlant::view(202, "RSSI"),
                           TelemetryPlant::view(203, "U_BATTERY"), TelemetryPlant::view(204, "TEMP"),
                           elsewhere});
 
@@ -224,7 +225,7 @@ TEST(TelemetryControl, ThresholdsRaiseTheCodesOfTheMessageSettings) {
         TelemetryPlant plant;
         c.history(plant);
         DataParsing& parsing = plant.packet(c.tu_error, 9, c.reprocessing);
-        parsing.tu_threshold_control({c.view});
+        tu_threshold_control(parsing, plant.storage, plant.storage, plant.log, {c.view});
         EXPECT_EQ(plant.text("SELECT string_agg(message_code || ':' || type_message_id || ':' || "
                              "COALESCE(recommendation_id::text, '') || ':' || "
                              "COALESCE(additional_info, ''), ' ' ORDER BY message_code) "
@@ -247,7 +248,7 @@ TEST(TelemetryControl, ThresholdLogLineFollowsEachNotification) {
     DataParsing& parsing = plant.packet(tu(5, -70, 4));
     std::filesystem::remove(log_file);  // only the lines of the threshold control
 
-    parsing.tu_threshold_control({TelemetryPlant::view(
+    tu_threshold_control(parsing, plant.storage, plant.storage, plant.log, {TelemetryPlant::view(
         203, "U_BATTERY", 3.0f, 3.5f, true,
         R"({"corridorActive": [{"codeMessage": "502"}, {"codeMessage": "501"}]})")});
 

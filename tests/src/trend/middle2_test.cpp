@@ -11,20 +11,24 @@
 
 #include <gtest/gtest.h>
 
+#include "pipeline/result_writing.h"
 #include "support/plant_fixture.h"
+#include "trend/packet_jobs.h"
 
 namespace {
 
-// The storage, keeping the condition of every history read.
+// The storage, keeping what every history read asked for.
 class RecordingStorage : public WorkPostgreSQL {
 public:
     using WorkPostgreSQL::WorkPostgreSQL;
-    void getArrayResult(std::string condition, std::string column, std::vector<std::string>& receipt_dates,
-                        std::vector<long>& ids, std::vector<double>& values) override {
-        conditions.push_back(condition);
-        WorkPostgreSQL::getArrayResult(condition, column, receipt_dates, ids, values);
+    stored_values read_recent_values(int visualization_id, int32_t up_to_packet, int32_t status_calc,
+                                     int32_t count) override {
+        reads.push_back("visualization " + std::to_string(visualization_id) + " up to packet " +
+                        std::to_string(up_to_packet) + " status " + std::to_string(status_calc) + " newest " +
+                        std::to_string(count));
+        return WorkPostgreSQL::read_recent_values(visualization_id, up_to_packet, status_calc, count);
     }
-    std::vector<std::string> conditions;
+    std::vector<std::string> reads;
 };
 
 class MovingMedian : public PlantTest {
@@ -66,11 +70,11 @@ protected:
         result.control_point = 201;
         result.values = std::move(values);
         parsing->results = {result};
-        parsing->updateLatest(0, opened.shown->getData({1, 2, 3}, 301, 201));
+        updateLatest(*parsing, 0, opened.shown->getData({1, 2, 3}, 301, 201));
         return parsing;
     }
     void average(DataParsing& parsing, int window) {
-        parsing.computeMiddle(opened.shown->getData({1, 3}, 301, 201), window, 0);
+        computeMiddle(parsing, *recording, log, opened.shown->getData({1, 3}, 301, 201), window, 0);
     }
     float param_middle(const DataParsing& parsing, const std::string& name) {
         for (const auto& p : parsing.results[0].params)
@@ -123,22 +127,22 @@ TEST_F(MovingMedian, StatementsByWindowKindAndValue) {
         float speed;
         int window;
         int kind;
-        std::vector<std::string> conditions;
+        std::vector<std::string> reads;
     };
-    const std::string head = " WHERE VISUALIZATION_ID = 601 AND PARAM_INFO_ID <= 1 AND VALUE IS NOT NULL AND STATUS_CALC = ";
+    const std::string head = "visualization 601 up to packet 1 status ";
     const Case cases[] = {
-        {"window 10", 5.0f, 10, 0, {head + "0 ORDER BY RECEIPT_DATE DESC LIMIT 19"}},
-        {"negative window", 5.0f, -5, 0, {head + "0 ORDER BY RECEIPT_DATE DESC LIMIT 109"}},
-        {"window beyond the largest", 5.0f, 20000, 0, {head + "0 ORDER BY RECEIPT_DATE DESC LIMIT 10009"}},
-        {"kind 1", 5.0f, 3, 1, {head + "2 ORDER BY RECEIPT_DATE DESC LIMIT 14"}},
+        {"window 10", 5.0f, 10, 0, {head + "0 newest 19"}},
+        {"negative window", 5.0f, -5, 0, {head + "0 newest 109"}},
+        {"window beyond the largest", 5.0f, 20000, 0, {head + "0 newest 10009"}},
+        {"kind 1", 5.0f, 3, 1, {head + "2 newest 14"}},
         {"window 0 reads nothing", 5.0f, 0, 0, {}},
         {"NaN value reads nothing", std::nanf(""), 10, 0, {}},
     };
     for (const auto& c : cases) {
-        recording->conditions.clear();
+        recording->reads.clear();
         const auto parsing = packet_with({{"SPEED", c.speed}}, c.kind);
         average(*parsing, c.window);
-        EXPECT_EQ(recording->conditions, c.conditions) << c.what;
+        EXPECT_EQ(recording->reads, c.reads) << c.what;
     }
 }
 
@@ -172,11 +176,11 @@ TEST_F(MovingMedian, RowsLeftInTheScratchTableDoNotJoin) {
 
 TEST_F(MovingMedian, LatestValuesOfEachKind) {
     const auto parsing = packet_with({{"SPEED", 1.0f}, {"FRM", 2.0f}});
-    parsing->updateLatest("middle", 0, {{"SPEED", 2500000.0}, {"FRM", -1000000.0}});
-    parsing->updateLatest("trend", 0, {{"SPEED", 7.0}});
-    parsing->updateLatest("monotone", 0, {{"FRM", std::nan("")}});
-    parsing->updateLatest("other", 0, {{"SPEED", 9.0}});
-    parsing->updateLatest("middle", -1, {{"SPEED", 9.0}});
+    updateLatest(*parsing, "middle", 0, {{"SPEED", 2500000.0}, {"FRM", -1000000.0}});
+    updateLatest(*parsing, "trend", 0, {{"SPEED", 7.0}});
+    updateLatest(*parsing, "monotone", 0, {{"FRM", std::nan("")}});
+    updateLatest(*parsing, "other", 0, {{"SPEED", 9.0}});
+    updateLatest(*parsing, "middle", -1, {{"SPEED", 9.0}});
     const auto& params = parsing->results[0].params;
     ASSERT_EQ(params.size(), 2u);
     EXPECT_EQ(params[0].name_param, "FRM");

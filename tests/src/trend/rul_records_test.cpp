@@ -1,15 +1,14 @@
-// The stored forecast records: the literal written and the text read back.
+// The stored forecast records: the text written and read back.
 #include "trend/rul_records.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(RulRecords, LiteralIsLittleEndianOffsetsAndFloats) {
-    EXPECT_EQ(rul_literal({3600.0}, {1.5}), "'\\\\x100e0000000000000000c03f'");
-    EXPECT_EQ(rul_literal({-1200.0, 600.9}, {70.0, 80.0}),
-              "'\\\\x50fbffffffffffff00008c42" "58020000000000000000a042'");
-    EXPECT_EQ(rul_literal({-0.9}, {0.0}), "'\\\\x000000000000000000000000'");
+TEST(RulRecords, TextIsLittleEndianOffsetsAndFloats) {
+    EXPECT_EQ(rul_bytes({3600.0}, {1.5}), "\\x100e0000000000000000c03f");
+    EXPECT_EQ(rul_bytes({-1200.0, 600.9}, {70.0, 80.0}), "\\x50fbffffffffffff00008c42" "58020000000000000000a042");
+    EXPECT_EQ(rul_bytes({-0.9}, {0.0}), "\\x000000000000000000000000");
 }
 
 TEST(RulRecords, TextReadsWholeRecordsOnly) {

@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include "pipeline/equipment_readers.h"
+#include "pipeline/result_writing.h"
 #include "support/plant_fixture.h"
-#include "pipeline/Visualization.h"
 #include "trend/Middle2.h"
+#include "trend/packet_jobs.h"
 
 namespace {
 
@@ -78,12 +80,12 @@ protected:
         parsing->results = {result};
         parsing->values = result.values;
         parsing->organization_alias = "org_a";
-        parsing->updateLatest(0, opened.shown->getData({1, 2, 3}, 301, 201));
+        updateLatest(*parsing, 0, opened.shown->getData({1, 2, 3}, 301, 201));
         return parsing;
     }
-    std::vector<visualization> flagged() { return Visualization(storage.get(), 1001).getData({1, 3}, 301, 201); }
+    std::vector<visualization> flagged() { return read_visualizations(*storage, 1001).getData({1, 3}, 301, 201); }
     void evaluate(DataParsing& parsing, const std::string& trend_start = "", int horizon_days = 28) {
-        parsing.computeTrend(trend_start, horizon_days, flagged(), 0);
+        computeTrend(parsing, *storage, *storage, log, trend_start, horizon_days, flagged(), 0);
     }
 
     // The stored column of packet k of a visualization, NaN for NULL.
@@ -193,53 +195,51 @@ TEST_F(TrendJob, ShortFirstSeriesLeavesTheOthersWritten) {
     EXPECT_EQ(count("SELECT count(trend) FROM result_base WHERE visualization_id = 612"), kPackets - kOldRegime);
 }
 
-// The storage, keeping the condition of every FRM history read.
+// The storage, keeping what every FRM history read asked for.
 class RecordingStorage : public WorkPostgreSQL {
 public:
     using WorkPostgreSQL::WorkPostgreSQL;
-    void getArrayResultFRM(std::string condition, std::vector<int>& ids, std::vector<double>& values) override {
-        conditions.push_back(condition);
-        WorkPostgreSQL::getArrayResultFRM(condition, ids, values);
+    stored_values read_recent_rotor_frequencies(int frm_visualization_id, int32_t up_to_packet,
+                                                const std::optional<std::string>& since, int32_t status_calc,
+                                                int32_t count) override {
+        reads.push_back("FRM " + std::to_string(frm_visualization_id) + " up to packet " +
+                        std::to_string(up_to_packet) + " since " + since.value_or("-") + " status " +
+                        std::to_string(status_calc) + " newest " + std::to_string(count));
+        return WorkPostgreSQL::read_recent_rotor_frequencies(frm_visualization_id, up_to_packet, since, status_calc,
+                                                             count);
     }
-    std::vector<std::string> conditions;
+    std::vector<std::string> reads;
 };
 
 TEST_F(TrendJob, TrendStartAndKindFilterTheFrmHistory) {
     RecordingStorage recording("", database.name(), "", "", &log);
-    const std::string tail = " ORDER BY RECEIPT_DATE DESC LIMIT 1000";
-    const std::string head = " WHERE VISUALIZATION_ID = 602 AND VALUE > 0 AND VALUE IS NOT NULL AND PARAM_INFO_ID <= 433";
+    const std::string head = "FRM 602 up to packet 433 since ";
     struct Case {
         const char* trend_start;
         int status_calc;
-        std::string condition;
+        std::string read;
         int log_lines;
     };
     const Case cases[] = {
-        {"", 0, head + " AND STATUS_CALC = 0" + tail, 0},
-        {"2026-03-02 00:00:00", 2,
-         head + " AND RECEIPT_DATE >= TO_TIMESTAMP('2026-03-02 00:00:00','yyyy-mm-dd hh24:mi:ss.ff6')" +
-             " AND STATUS_CALC = 2" + tail,
-         0},
-        {"2026-03-02 00:00:00.5", 0,
-         head + " AND RECEIPT_DATE >= TO_TIMESTAMP('2026-03-02 00:00:00.5','yyyy-mm-dd hh24:mi:ss.ff6')" +
-             " AND STATUS_CALC = 0" + tail,
-         0},
-        {"2026-03-02' OR '1'='1", 0, head + " AND STATUS_CALC = 0" + tail, 1},
-        {"yesterday", 0, head + " AND STATUS_CALC = 0" + tail, 1},
+        {"", 0, head + "- status 0 newest 1000", 0},
+        {"2026-03-02 00:00:00", 2, head + "2026-03-02 00:00:00 status 2 newest 1000", 0},
+        {"2026-03-02 00:00:00.5", 0, head + "2026-03-02 00:00:00.5 status 0 newest 1000", 0},
+        {"2026-03-02' OR '1'='1", 0, head + "- status 0 newest 1000", 1},
+        {"yesterday", 0, head + "- status 0 newest 1000", 1},
     };
     for (const auto& c : cases) {
-        recording.conditions.clear();
+        recording.reads.clear();
         PrintLog console(true, false, "");
         testing::internal::CaptureStdout();
-        Trend job(&recording, 1001, kPackets, c.trend_start, 28, {"V_2"}, &console, {{"V_2", 612}}, {}, 602,
-                  c.status_calc);
+        Trend job(&recording, &recording, 1001, kPackets, c.trend_start, 28, {"V_2"}, &console, {{"V_2", 612}}, {},
+                  602, c.status_calc);
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(recording.conditions, std::vector<std::string>{c.condition}) << c.trend_start;
+        EXPECT_EQ(recording.reads, std::vector<std::string>{c.read}) << c.trend_start;
         EXPECT_EQ(out.find("is not a date and time") != std::string::npos, c.log_lines == 1) << out;
     }
 
     // Samples before the trend start drop out of the series.
-    Trend later(storage.get(), 1001, kPackets, "2026-03-02 12:00:00", 28, {"V_2"}, &log, {{"V_2", 612}}, {}, 602, 0);
+    Trend later(storage.get(), storage.get(), 1001, kPackets, "2026-03-02 12:00:00", 28, {"V_2"}, &log, {{"V_2", 612}}, {}, 602, 0);
     ASSERT_EQ(later.series.size(), 1u);
     EXPECT_EQ(later.series[0].count, kPackets - 216);
     EXPECT_EQ(later.series[0].receipt_dates.back(), "2026-03-02 12:00:00");
@@ -255,7 +255,7 @@ TEST_F(TrendJob, HorizonOfZeroIs28Days) {
         database.exec("UPDATE visualization SET rul_data = NULL, orange = " +
                       std::to_string(rising(2 * kDay + c.days * kDay)) + " WHERE id = 611");
         const auto parsing = newest_packet();
-        parsing->computeTrend("", 0, flagged(), 0);
+        computeTrend(*parsing, *storage, *storage, log, "", 0, flagged(), 0);
         EXPECT_EQ(!rul_digits(611).empty(), c.found) << c.days;
     }
 }
@@ -263,7 +263,7 @@ TEST_F(TrendJob, HorizonOfZeroIs28Days) {
 TEST_F(TrendJob, OverlongSeriesAndHorizonLogOnce) {
     PrintLog console(true, false, "");
     testing::internal::CaptureStdout();
-    Trend job(storage.get(), 1001, kPackets, "", 30000, {"AFRM_1_X", "V_2", "V_3", "V_4", "V_5", "V_6"}, &console,
+    Trend job(storage.get(), storage.get(), 1001, kPackets, "", 30000, {"AFRM_1_X", "V_2", "V_3", "V_4", "V_5", "V_6"}, &console,
               {{"AFRM_1_X", 611}, {"V_2", 612}, {"V_3", 613}, {"V_4", 614}, {"V_5", 615}, {"V_6", 616}},
               {{"AFRM_1_X", 611}}, 602, 0);
     job.calculateTrend(flagged());
@@ -282,7 +282,7 @@ TEST_F(TrendJob, SeriesBeyondTheModuleCapacityKeepsItsNewestSamples) {
                   "FROM generate_series(1, 10001) AS k");
     PrintLog console(true, false, "");
     testing::internal::CaptureStdout();
-    Trend job(storage.get(), 1001, kPackets, "", 28, {"AFRM_1_X"}, &console, {{"AFRM_1_X", 611}}, {}, 602, 0);
+    Trend job(storage.get(), storage.get(), 1001, kPackets, "", 28, {"AFRM_1_X"}, &console, {{"AFRM_1_X", 611}}, {}, 602, 0);
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_EQ(job.series.size(), 1u);
     EXPECT_EQ(job.series[0].count, 10000);
@@ -304,7 +304,7 @@ TEST_F(TrendJob, DaysToTheLastForecastPointDecideTheNotification) {
     };
     for (const auto& c : cases) {
         database.exec("DELETE FROM notification");
-        Trend job(storage.get(), 1001, kPackets, "", 28, {}, &log, {}, {}, 602, 0);
+        Trend job(storage.get(), storage.get(), 1001, kPackets, "", 28, {}, &log, {}, {}, 602, 0);
         str_trend s;
         s.name = "AFRM_1_X";
         s.visualization_id = 611;
@@ -345,9 +345,9 @@ TEST_F(TrendJob, TrendAndMedianJobsOnTwoConnectionsAtOnce) {
         const std::vector<std::string> names = {"AFRM_1_X", "V_2", "V_3", "V_4", "V_5", "V_6"};
         const std::map<std::string, int> ids = {{"AFRM_1_X", 611}, {"V_2", 612}, {"V_3", 613},
                                                 {"V_4", 614},      {"V_5", 615}, {"V_6", 616}};
-        const auto shown = Visualization(&own, 1001).getData({1, 3}, 301, 201);
+        const auto shown = read_visualizations(own, 1001).getData({1, 3}, 301, 201);
         for (int round = 0; round < 5; ++round) {
-            Trend job(&own, 1001, kPackets, "", 28, names, &quiet, ids, {}, 602, 0);
+            Trend job(&own, &own, 1001, kPackets, "", 28, names, &quiet, ids, {}, 602, 0);
             job.calculateTrend(shown);
             job.write();
         }

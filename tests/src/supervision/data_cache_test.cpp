@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pipeline/DataCache.h"
+#include "supervision/DataCache.h"
 
 TEST(DataCache, KeepsTheFirstStatusOfEachControlPoint) {
     DataCache cache;
