@@ -210,6 +210,90 @@ TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
           "module.gateway_id = g.id JOIN observed_node o on g.node_id = o.id JOIN "
           "organization_object oo on o.organization_alias = oo.alias_name WHERE GATEWAY_ID = 1 "
           "AND BROADCASTING_PERIOD IS NOT NULL"}},
+        {"value histories",
+         [&] {
+             s.read_recent_values(17, 501, 2, 19);
+             s.read_recent_rotor_frequencies(18, 501, "2026-03-02 00:00:00", 0, 1000);
+             s.read_recent_rotor_frequencies(18, 501, std::nullopt, 2, 1000);
+             s.read_values_between(17, 400, 501);
+         },
+         {"SELECT ID, RECEIPT_DATE, VALUE FROM RESULT_BASE  WHERE VISUALIZATION_ID = 17 AND PARAM_INFO_ID <= 501 "
+          "AND VALUE IS NOT NULL AND STATUS_CALC = 2 ORDER BY RECEIPT_DATE DESC LIMIT 19",
+          "SELECT PARAM_INFO_ID, VALUE FROM RESULT_BASE  WHERE VISUALIZATION_ID = 18 AND VALUE > 0 AND VALUE IS "
+          "NOT NULL AND PARAM_INFO_ID <= 501 AND RECEIPT_DATE >= TO_TIMESTAMP('2026-03-02 "
+          "00:00:00','yyyy-mm-dd hh24:mi:ss.ff6') AND STATUS_CALC = 0 ORDER BY RECEIPT_DATE DESC LIMIT 1000",
+          "SELECT PARAM_INFO_ID, VALUE FROM RESULT_BASE  WHERE VISUALIZATION_ID = 18 AND VALUE > 0 AND VALUE IS "
+          "NOT NULL AND PARAM_INFO_ID <= 501 AND STATUS_CALC = 2 ORDER BY RECEIPT_DATE DESC LIMIT 1000",
+          "SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, VALUE FROM RESULT_BASE  WHERE VISUALIZATION_ID = 17 AND "
+          "PARAM_INFO_ID >= 400 AND PARAM_INFO_ID <= 501 ORDER BY RECEIPT_DATE DESC"}},
+        {"telemetry histories",
+         [&] {
+             s.read_first_value_of_day(17, "2026-03-05 07:04:09.25");
+             s.read_latest_value(17);
+             s.read_values_before(18, 501, 2);
+             s.read_previous_telemetry(123, 501);
+         },
+         {"SELECT VALUE FROM RESULT_BASE WHERE  VISUALIZATION_ID = 17 AND receipt_date >= "
+          "(TO_TIMESTAMP('2026-03-05 07:04:09.25', 'yyyy-mm-dd hh24:mi:ss.ff6') - INTERVAL '01' DAY) ORDER BY "
+          "receipt_date ASC LIMIT 1",
+          "SELECT VALUE FROM RESULT_BASE WHERE VISUALIZATION_ID = 17 ORDER BY receipt_date DESC LIMIT 1",
+          "SELECT VALUE FROM RESULT_BASE WHERE VISUALIZATION_ID = 18 AND PARAM_INFO_ID < 501 ORDER BY "
+          "PARAM_INFO_ID DESC LIMIT 2",
+          "SELECT tu_error FROM param_info WHERE type_param = 0 AND source = 123 AND ID < 501 ORDER BY ID DESC "
+          "LIMIT 1; "}},
+        {"progress",
+         [&] {
+             s.read_highest_packet_id();
+             s.read_highest_processed_packet_id();
+             s.read_progress(3);
+         },
+         {"SELECT ID FROM PARAM_INFO ORDER BY ID DESC LIMIT 1", "SELECT MAX(param_info_id) FROM MATH_HISTORY",
+          "SELECT LAST_CALCULATED FROM VSK_CALCULATION WHERE ID = 3"}},
+        {"equipment links",
+         [&] {
+             s.read_control_point_motors(6);
+             s.read_control_point_bearings(6);
+             s.read_module_links(100);
+             s.read_aggregate_of_module(100);
+             s.count_recent_packets(100, "2026-3-5 7:4:9", 20);
+         },
+         {"SELECT motor_id FROM control_point_motor WHERE control_point_id = 6",
+          "SELECT bearing_id FROM control_point_bearing WHERE control_point_id = 6",
+          "SELECT channel_id, control_point_id FROM module JOIN channel c on module.source = c.source JOIN "
+          "channel_contol_point ccp on c.id = ccp.channel_id JOIN control_point cp on ccp.control_point_id = "
+          "cp.id WHERE c.source = 100 and ccp.active",
+          "SELECT control_point.aggregate_id FROM module INNER JOIN channel ON module.source = channel.source "
+          "INNER JOIN channel_contol_point ON channel.id = channel_contol_point.channel_id INNER JOIN "
+          "control_point ON channel_contol_point.control_point_id = control_point.id WHERE module.source = 100",
+          "SELECT COUNT(*) FROM PARAM_INFO WHERE SOURCE = 100 AND RECEIPT_DATE >= (TO_TIMESTAMP('2026-3-5 "
+          "7:4:9','yy-mm-dd hh24:mi:ss') - INTERVAL '20' MINUTE)"}},
+        {"request queue",
+         [&] {
+             s.read_running_requests();
+             s.any_request_running();
+             s.request_runnable(4);
+             s.finish_request_unrun(4);
+             s.return_request(4);
+             s.try_lock_request(4);
+             s.unlock_request(4);
+         },
+         {"SELECT id FROM recalculation WHERE state=2", "SELECT count(*) FROM recalculation WHERE state=2",
+          "SELECT count(*) FROM recalculation WHERE id=4 AND source IS NOT NULL AND source<>0 AND time_start IS "
+          "NOT NULL AND time_stop IS NOT NULL AND time_start<time_stop",
+          "UPDATE recalculation SET state=3 WHERE id=4",
+          "UPDATE recalculation SET state=1 WHERE id=4 AND state=2 RETURNING 1",
+          "SELECT pg_try_advisory_lock(7301, 4)::int", "SELECT pg_advisory_unlock(7301, 4)::int"}},
+        {"stored columns",
+         [&] {
+             s.write_result_column(ResultColumn::trend, {{17, "2026-03-05 07:04:09.25", 1.5}});
+             s.writeRulVisualization(17, "\\x0102");
+         },
+         {"TRUNCATE TABLE result_temp",
+          // Within the job's unit of work, once the unit has something to keep.
+          "SAVEPOINT statement; UPDATE RESULT_BASE SET trend=result_temp.value FROM result_temp WHERE result_base.visualization_id IN "
+          "(17) AND result_base.visualization_id=result_temp.v_id AND "
+          "result_base.receipt_date=result_temp.receipt_date",
+          "UPDATE visualization SET rul_data = E'\\\\x0102' WHERE id = 17"}},
     };
     for (const Case& c : cases) c.run();
 
