@@ -56,16 +56,11 @@ void computeStatus(const DataParsing& packet, StatusStore& statuses, Notificatio
             const auto messages = corridorMessages(d.message_settings);
             const int level = noticeLevel(d.status);
             if (level == 0 || packet.history || messages.empty()) continue;
-            MessageNotice notice;
-            notice.source = packet.source;
-            notice.time = packet.receipt_date;
-            notice.level = level;
-            notice.organization_alias = packet.organization_alias;
-            notice.channel = r.channel;
-            notice.control_point = r.control_point;
-            notice.diagnostic_mode = r.has_raw_data;
-            notice.visualization_id = d.visualization_id;
-            raiseMessageNotices(notices, messages, notice);
+            notice raised = notice_of(packet, r.channel, r.control_point);
+            raised.level = level;
+            raised.diagnostic_mode = r.has_raw_data;
+            raised.visualization_id = d.visualization_id;
+            raiseMessageNotices(notices, messages, raised);
         }
     }
 }

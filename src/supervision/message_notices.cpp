@@ -9,7 +9,7 @@ std::map<std::string, std::vector<int>> corridorMessages(const std::string& mess
 }
 
 void raiseMessageNotices(NotificationStore& db, const std::map<std::string, std::vector<int>>& messages,
-                         const MessageNotice& notice,
+                         const notice& notice,
                          const std::function<void(const std::string&)>& after_each) {
     for (const auto& [code, recommendations] : messages) {
         if (!db.isMessageActive(code)) continue;

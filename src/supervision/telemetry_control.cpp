@@ -159,8 +159,10 @@ void tu_threshold_control(DataParsing& packet, ResultStore& results, Notificatio
         const std::string x_text = std::to_string(value->second);
         int level = thresholdLevel(x, v.yellow, v.orange);
 
-        MessageNotice notice;
-        if (v.name_param == "U_BATTERY") notice.additional_info = x_text + " %";
+        const bool with_channel = !channels.empty();
+        notice raised = notice_of(packet, with_channel ? channels.front().id : 0,
+                                  with_channel ? channels.front().control_point_id : 0);
+        if (v.name_param == "U_BATTERY") raised.additional_info = x_text + " %";
         if (v.name_param == "RSSI" && level != 0) {
             // A low radio level counts only when the two readings stored
             // before it were low as well.
@@ -175,15 +177,8 @@ void tu_threshold_control(DataParsing& packet, ResultStore& results, Notificatio
         }
         if (level == 0 || packet.history) continue;
 
-        notice.source = packet.source;
-        notice.time = packet.receipt_date;
-        notice.level = level;
-        notice.organization_alias = packet.organization_alias;
-        if (!channels.empty()) {
-            notice.channel = channels.front().id;
-            notice.control_point = channels.front().control_point_id;
-        }
-        raiseMessageNotices(notices, messages, notice, [&](const std::string& code) {
+        raised.level = level;
+        raiseMessageNotices(notices, messages, raised, [&](const std::string& code) {
             log.print(false, true,
                           "recommendation for " + v.name_param + ": " + x_text + " error: " + code +
                               "\n");

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "types/notice.h"
 #include "types/types.h"
 
 class NotificationStore;
@@ -47,8 +48,9 @@ public:
 
     // Remaining life: notifications of the series with forecast points, and
     // their forecast records stored with the visualization.
-    void rulNotification(int channel, int control_point, std::string organization_alias,
-                         std::vector<visualization> visualizations);
+    // `of_packet`: the source, organization, channel and control point of
+    // the notifications.
+    void rulNotification(const notice& of_packet, std::vector<visualization> visualizations);
     void rulWrite();
 
     ResultStore* db;

@@ -22,8 +22,7 @@ std::string axis_message(const std::string& name, int32_t days) {
 
 }  // namespace
 
-void Trend::rulNotification(int channel, int control_point, std::string organization_alias,
-                            std::vector<visualization> visualizations) {
+void Trend::rulNotification(const notice& of_packet, std::vector<visualization> visualizations) {
     for (const auto& s : series) {
         if (s.rul_times.empty()) continue;
         // Days to the last forecast point, rounded up.
@@ -34,16 +33,12 @@ void Trend::rulNotification(int channel, int control_point, std::string organiza
         if (days < 1) continue;
         const visualization* shown = findVisualization(visualizations, s.visualization_id);
         const std::string settings = shown != nullptr ? shown->message_settings : std::string();
-        rul_notice notice;
-        notice.source = source;
-        notice.date = s.receipt_dates.front();
-        notice.text = axis_message(s.name, days);
-        notice.organization_alias = organization_alias;
-        notice.channel = channel;
-        notice.control_point = control_point;
-        notice.diagnostic_mode = true;
-        notice.visualization_id = s.visualization_id;
-        raise_rul_notifications(*notices, settings, notice);
+        notice raised = of_packet;
+        raised.time = s.receipt_dates.front();
+        raised.additional_info = axis_message(s.name, days);
+        raised.diagnostic_mode = true;
+        raised.visualization_id = s.visualization_id;
+        raise_rul_notifications(*notices, settings, raised);
     }
 }
 

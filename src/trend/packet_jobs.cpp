@@ -65,7 +65,7 @@ void computeTrend(DataParsing& packet, ResultStore& results, NotificationStore& 
     const auto [trends, monotones] = job.write();
     updateLatest(packet, "trend", index, trends);
     updateLatest(packet, "monotone", index, monotones);
-    job.rulNotification(channel, control_point, packet.organization_alias, visualizations);
+    job.rulNotification(notice_of(packet, channel, control_point), visualizations);
     job.rulWrite();
 }
 

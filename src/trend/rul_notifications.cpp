@@ -20,11 +20,11 @@ int first_active_recommendation(NotificationStore& db, const std::vector<int32_t
 
 }  // namespace
 
-void raise_rul_notifications(NotificationStore& db, const std::string& message_settings, const rul_notice& notice) {
+void raise_rul_notifications(NotificationStore& db, const std::string& message_settings, const notice& notice) {
     if (message_settings.empty()) return;
     for (const auto& [code, recommendations] : json_parse_message_settings(message_settings, "rulActive")) {
         if (!db.isMessageActive(code)) continue;
-        db.notificationSave(code, notice.source, notice.date, kActiveStatus, kNoGateway, notice.text,
+        db.notificationSave(code, notice.source, notice.time, kActiveStatus, kNoGateway, notice.additional_info,
                              kRulMessageType, notice.organization_alias,
                              first_active_recommendation(db, recommendations), notice.channel,
                              notice.control_point, notice.diagnostic_mode, notice.visualization_id);

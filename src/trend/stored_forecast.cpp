@@ -38,14 +38,9 @@ void analyzeRul(const DataParsing& packet, NotificationStore& notices, PrintLog&
     // The forecast's span in hours; the unsigned difference of two signed
     // offsets with largest >= smallest is exact.
     const uint64_t span = static_cast<uint64_t>(largest) - static_cast<uint64_t>(smallest);
-    rul_notice notice;
-    notice.source = packet.source;
-    notice.date = v.value_at;
-    notice.text = pqxx::to_string(static_cast<float>(span / kSecondsPerHour));
-    notice.organization_alias = packet.organization_alias;
-    notice.channel = v.channel_id;
-    notice.control_point = v.control_point_id;
-    notice.diagnostic_mode = false;
-    notice.visualization_id = v.id;
-    raise_rul_notifications(notices, v.message_settings, notice);
+    notice raised = notice_of(packet, v.channel_id, v.control_point_id);
+    raised.time = v.value_at;
+    raised.additional_info = pqxx::to_string(static_cast<float>(span / kSecondsPerHour));
+    raised.visualization_id = v.id;
+    raise_rul_notifications(notices, v.message_settings, raised);
 }

@@ -312,7 +312,12 @@ TEST_F(TrendJob, DaysToTheLastForecastPointDecideTheNotification) {
         s.rul_times = {c.last_offset - 600.0, c.last_offset};
         s.rul_values = {4.0, 4.5};
         job.series = {s};
-        job.rulNotification(301, 201, "org_a", flagged());
+        notice of_packet;
+        of_packet.source = 1001;
+        of_packet.organization_alias = "org_a";
+        of_packet.channel = 301;
+        of_packet.control_point = 201;
+        job.rulNotification(of_packet, flagged());
         const auto rows = database.exec("SELECT additional_info FROM notification");
         ASSERT_EQ(static_cast<int>(rows.size()), c.notifications) << c.last_offset;
         if (c.notifications == 1) {
