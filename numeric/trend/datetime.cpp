@@ -57,7 +57,7 @@ double mean_time(const array<creal_T, 1>& points) {
 }  // namespace
 
 template <int N>
-void timeDifference(const array<creal_T, N>& a, creal_T b, array<double, N>& out) {
+void time_difference(const array<creal_T, N>& a, creal_T b, array<double, N>& out) {
     detail::resize_like(out, a);
     for (std::int32_t i = 0; i < a.numel(); ++i) {
         creal_T x = two_diff(a[i].re, b.re);
@@ -68,8 +68,8 @@ void timeDifference(const array<creal_T, N>& a, creal_T b, array<double, N>& out
     }
 }
 
-template void timeDifference<1>(const array<creal_T, 1>&, creal_T, array<double, 1>&);
-template void timeDifference<2>(const array<creal_T, 2>&, creal_T, array<double, 2>&);
+template void time_difference<1>(const array<creal_T, 1>&, creal_T, array<double, 1>&);
+template void time_difference<2>(const array<creal_T, 2>&, creal_T, array<double, 2>&);
 
 void datetime::b_plus(const duration& d, datetime& out) { origin_plus(d, out.data); }
 
@@ -78,8 +78,8 @@ void datetime::b_plus(const b_duration& d, b_datetime& out) { origin_plus(d, out
 void datetime::dd2d(const array<creal_T, 1>& samples, const array<creal_T, 1>& queries, array<double, 1>& xs,
                     array<double, 1>& xq) {
     const creal_T origin{std::round(mean_time(samples)), 0.0};
-    timeDifference(samples, origin, xs);
-    timeDifference(queries, origin, xq);
+    time_difference(samples, origin, xs);
+    time_difference(queries, origin, xq);
 }
 
 void datetime::interp1(const array<double, 1>& values, const datetime& queries, array<double, 1>& out) const {

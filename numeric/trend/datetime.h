@@ -62,6 +62,6 @@ struct c_datetime {
 // out_i = a_i - b in milliseconds, rounded to one double, for a column
 // (N = 1) or a row (N = 2) of time points.
 template <int N>
-void timeDifference(const array<creal_T, N>& a, creal_T b, array<double, N>& out);
+void time_difference(const array<creal_T, N>& a, creal_T b, array<double, N>& out);
 
 }  // namespace numeric::coder

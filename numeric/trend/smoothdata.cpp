@@ -26,7 +26,7 @@ void vmovfun(const array<double, 2>& x, std::int32_t nOut, array<double, 2>& y) 
     }
 }
 
-void smoothingWindows(const array<double, 1>& tau, double w, array<std::int32_t, 1>& lo,
+void smoothing_windows(const array<double, 1>& tau, double w, array<std::int32_t, 1>& lo,
                       array<std::int32_t, 1>& hi) {
     const std::int32_t n = tau.size(0);
     lo.set_size(n);
@@ -134,7 +134,7 @@ void smoothdata(const array<double, 1>& x, const array<double, 1>& t, array<doub
     }
     array<std::int32_t, 1> lo;
     array<std::int32_t, 1> hi;
-    smoothingWindows(tau, w, lo, hi);
+    smoothing_windows(tau, w, lo, hi);
     array<double, 1> smoothed;
     smoothed.set_size(n);
     // Each sample's fit runs whole in one thread, so the bits do not depend

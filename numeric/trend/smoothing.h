@@ -37,14 +37,14 @@ double chooseWindowSizeNoSP(const array<double, 1>& x);
 // bin whose cumulative share of the power spectrum (zero-padded to 2n
 // points) passes 0.75 gives ceil(sqrt(1 + (0.88588 n / bin)^2)) samples; 1
 // when no bin passes (a constant series).
-double spectralWindowSize(const array<double, 2>& s);
+double spectral_window_size(const array<double, 2>& s);
 
 // 1-based window bounds lo_k .. hi_k of every sample of the times tau for
 // the width w, as the smoother scans them: the half-open neighbourhood
 // [tau_k - w/2, tau_k + w/2), with the first window serving every sample
 // until the lower bound leaves sample 1, and the first window that reaches
 // the last sample serving every later one.
-void smoothingWindows(const array<double, 1>& tau, double w, array<std::int32_t, 1>& lo,
+void smoothing_windows(const array<double, 1>& tau, double w, array<std::int32_t, 1>& lo,
                       array<std::int32_t, 1>& hi);
 
 // y(k) = the value at tau_k of the least-squares polynomial (degree up to 2)

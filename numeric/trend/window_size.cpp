@@ -64,7 +64,7 @@ void even_grid(const array<double, 1>& t, array<double, 1>& g) {
 
 }  // namespace
 
-double spectralWindowSize(const array<double, 2>& s) {
+double spectral_window_size(const array<double, 2>& s) {
     const std::int32_t n = s.size(0);
     if (n == 0) return 1.0;
     const double count = static_cast<double>(n);
@@ -101,7 +101,7 @@ double spectralWindowSize(const array<double, 2>& s) {
 double chooseWindowSizeNoSP(const array<double, 1>& x) {
     array<double, 2> filled;
     fillArray(x, filled);
-    return spectralWindowSize(filled);
+    return spectral_window_size(filled);
 }
 
 double chooseWindowSize(const array<double, 1>& x, const array<double, 1>& t) {
@@ -116,7 +116,7 @@ double chooseWindowSize(const array<double, 1>& x, const array<double, 1>& t) {
     array<double, 2> resampled;
     interp1(t, filled, grid, resampled);
     fillArray(resampled, filled);
-    const double samples = spectralWindowSize(filled);
+    const double samples = spectral_window_size(filled);
     return clamped((t[n - 1] - t[0]) / (static_cast<double>(n) - 1.0) * samples);
 }
 

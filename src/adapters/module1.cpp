@@ -88,7 +88,7 @@ bool computeModule1(DataParsing& parsing, PrintLog& log) {
     // The coefficient of "x" serves all three axes; each axis takes the
     // sensitivity of the row that carries it.
     const double ku = c.ku.at("x");
-    const struct0_T sensitivities{c.g_del.at(parsing.axis_map_1.at("x")), c.g_del.at(parsing.axis_map_1.at("y")),
+    const vibro_common::xyz_values sensitivities{c.g_del.at(parsing.axis_map_1.at("x")), c.g_del.at(parsing.axis_map_1.at("y")),
                                   c.g_del.at(parsing.axis_map_1.at("z"))};
     if (kKuTest.missing(ku) || kGDelTest.missing(c.g_del.at("x")) || kGDelTest.missing(sensitivities.X) ||
         kGDelTest.missing(sensitivities.Y) || kGDelTest.missing(sensitivities.Z)) {
@@ -115,10 +115,10 @@ bool computeModule1(DataParsing& parsing, PrintLog& log) {
     const uint32_t base = status_base(parsing.type_mod, parsing.packet.kind);
     calc_result result = new_result(parsing, base);
     vibro_zt410_2_pd_ns::d_table table;
-    struct3_T lines;
+    vibro_common::bearing_result lines;
     adapters::MotorEstimate estimate;
-    struct4_T harmonics[3];
-    struct0_T imbalance;
+    vibro_common::rotor_lines harmonics[3];
+    vibro_common::xyz_values imbalance;
     uint32_t fault = 0;
     uint32_t status_bits = 0;
     const bool done = guarded_module_call(

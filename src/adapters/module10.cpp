@@ -103,10 +103,10 @@ bool computeModule10(DataParsing& parsing, PrintLog& log) {
     const uint32_t base = status_base(parsing.type_mod, parsing.packet.kind);
     calc_result result = new_result(parsing, base);
     d_table table;
-    struct2_T lines;
+    vibro_common::bearing_result lines;
     adapters::MotorEstimate estimate;
-    struct3_T harmonics[3];
-    struct4_T imbalance;
+    vibro_common::rotor_lines harmonics[3];
+    vibro_common::xyz_values imbalance;
     uint32_t fault = 0;
     uint32_t status_bits = 0;
     const bool done = guarded_module_call(

@@ -25,13 +25,13 @@ std::string upper(std::string_view text) {
 }  // namespace
 
 void write_table_names(int axes, const char (*quantity)[3], const char* axis, const numeric::coder::table* acc,
-                       const numeric::coder::b_table* vel, const numeric::coder::c_table* dsp, bool withAxis,
+                       const numeric::coder::b_table* vel, const numeric::coder::c_table* dsp, bool with_axis,
                        std::map<std::string, float>& values) {
     using namespace numeric::coder;
     // The first sub-table of each quantity names the rows of all its axes.
     for (int v = 0; v < 3 * axes; ++v) {
         const std::string prefix = without_nul(quantity[v], 3) + "_";
-        const std::string suffix = withAxis ? "_" + without_nul(&axis[v], 1) : "";
+        const std::string suffix = with_axis ? "_" + without_nul(&axis[v], 1) : "";
         const int a = v % axes;
         if (v < axes) {
             for (int r = 0; r < acc_rows; ++r) {

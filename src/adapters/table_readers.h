@@ -10,15 +10,15 @@
 
 namespace adapters {
 
-// The named values of one top table of `axes` axes; withAxis adds "_" and
+// The named values of one top table of `axes` axes; with_axis adds "_" and
 // the axis letter to each name.
 void write_table_names(int axes, const char (*quantity)[3], const char* axis, const numeric::coder::table* acc,
-                       const numeric::coder::b_table* vel, const numeric::coder::c_table* dsp, bool withAxis,
+                       const numeric::coder::b_table* vel, const numeric::coder::c_table* dsp, bool with_axis,
                        std::map<std::string, float>& values);
 
 template <int A>
-void write_table_names(const numeric::coder::d_table_axes<A>& t, bool withAxis, std::map<std::string, float>& values) {
-    write_table_names(A, t.data.quantity, t.data.axis, t.data.accTables, t.data.velTables, t.data.dspTables, withAxis,
+void write_table_names(const numeric::coder::d_table_axes<A>& t, bool with_axis, std::map<std::string, float>& values) {
+    write_table_names(A, t.data.quantity, t.data.axis, t.data.accTables, t.data.velTables, t.data.dspTables, with_axis,
                       values);
 }
 

@@ -39,8 +39,8 @@ std::map<std::string, int32_t> parse_telemetry(const std::string& text, int32_t 
     parsing_tu(text, pieces);
     if (pieces.size() <= 3) return telemetry;
     const std::string owner = "packet " + std::to_string(packet_id);
-    for (std::size_t field = 0; field < std::size(telemetry_fields); ++field)
-        telemetry[telemetry_fields[field]] = telemetry_field(pieces, field, owner);
+    for (std::size_t field = 0; field < std::size(kTelemetryFields); ++field)
+        telemetry[kTelemetryFields[field]] = telemetry_field(pieces, field, owner);
     return telemetry;
 }
 
@@ -48,7 +48,7 @@ std::map<std::string, int32_t> parse_telemetry(const std::string& text, int32_t 
 // the packet and the text.
 int32_t telemetry_field(const std::vector<std::string>& pieces, std::size_t field, const std::string& owner) {
     const std::string& text = pieces.at(field);
-    const std::string named = "telemetry field " + std::to_string(field + 1) + " (" + telemetry_fields[field] +
+    const std::string named = "telemetry field " + std::to_string(field + 1) + " (" + kTelemetryFields[field] +
                               ") of " + owner;
     try {
         return std::stoi(text);

@@ -9,7 +9,7 @@
 #include <vector>
 
 // Names of the fields of a ';' telemetry text, in their order.
-inline constexpr const char* telemetry_fields[] = {"TEMP", "RSSI", "RESET_COUNT", "U_BATTERY"};
+inline constexpr const char* kTelemetryFields[] = {"TEMP", "RSSI", "RESET_COUNT", "U_BATTERY"};
 
 // Splits a ';'-separated telemetry text, appending the pieces to `list`.
 void parsing_tu(std::string text, std::vector<std::string>& list);

@@ -3,8 +3,8 @@
 #include <iostream>
 #include <utility>
 
-PrintLog::PrintLog(bool console, bool file, std::string fileName)
-    : file_name(std::move(fileName)), print_console(console), print_file(file)
+PrintLog::PrintLog(bool console, bool file, std::string file_name)
+    : file_name(std::move(file_name)), print_console(console), print_file(file)
 {
 }
 
@@ -13,27 +13,27 @@ void PrintLog::print(std::string text)
     if (text.empty())
         return;
     if (print_console)
-        writeConsole(text);
+        write_console(text);
     if (print_file)
-        appendFile(text);
+        append_file(text);
 }
 
 void PrintLog::print(bool console, bool file, std::string text)
 {
     if (console)
-        writeConsole(text);
+        write_console(text);
     if (file && print_file)
-        appendFile(text);
+        append_file(text);
 }
 
 void PrintLog::setPrintFile(bool file) { print_file = file; }
 
 // Standard output is shared by the threads: one insertion per text keeps
 // texts whole.
-void PrintLog::writeConsole(const std::string& text) { std::cout << text << std::flush; }
+void PrintLog::write_console(const std::string& text) { std::cout << text << std::flush; }
 
 // A file that cannot be opened loses this text only; the next write tries again.
-void PrintLog::appendFile(const std::string& text)
+void PrintLog::append_file(const std::string& text)
 {
     stream.open(file_name, std::ios::out | std::ios::app);
     if (stream.is_open())

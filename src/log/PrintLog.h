@@ -8,7 +8,7 @@
 
 class PrintLog {
 public:
-    PrintLog(bool console, bool file, std::string fileName);
+    PrintLog(bool console, bool file, std::string file_name);
     PrintLog(const PrintLog&) = delete;
     PrintLog& operator=(const PrintLog&) = delete;
 
@@ -21,8 +21,8 @@ public:
     void setPrintFile(bool file);
 
 private:
-    void writeConsole(const std::string& text);
-    void appendFile(const std::string& text);
+    void write_console(const std::string& text);
+    void append_file(const std::string& text);
 
     std::string file_name;
     bool print_console = true;

@@ -84,7 +84,7 @@ DataBearing read_bearing(EquipmentModel& model, int32_t id) {
     b.id = id;
     model.readBearing(id, b.ball_diameter, b.count_balls, b.type_bearing, b.inner_diameter, b.external_diameter,
                       b.angle);
-    b.deriveGeometry();
+    b.derive_geometry();
     b.valid = b.verify();
     return b;
 }

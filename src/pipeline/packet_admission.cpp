@@ -21,10 +21,10 @@ std::string print(const DataParsing& packet) {
     std::string text = " " + packet.receipt_date + " source: " + std::to_string(packet.source) + ", mod: " +
                        std::to_string(packet.type_mod) + ", param: " + std::to_string(packet.type_param);
     bool complete = packet.type_param == 0;
-    for (const char* name : telemetry_fields) complete = complete && packet.telemetry.count(name) != 0;
+    for (const char* name : kTelemetryFields) complete = complete && packet.telemetry.count(name) != 0;
     if (complete) {
         text += " tu:";
-        for (const char* name : telemetry_fields) text += " " + std::to_string(packet.telemetry.at(name));
+        for (const char* name : kTelemetryFields) text += " " + std::to_string(packet.telemetry.at(name));
     }
     return text + "\n";
 }

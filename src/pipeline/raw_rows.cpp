@@ -47,8 +47,8 @@ bool converts(int c_type) {
     return c_type >= 1 && c_type <= 8;
 }
 
-constexpr std::size_t time_digits = 16;  // 8-byte time of a series record
-constexpr std::size_t value_digits = 8;  // 4-byte value closing a text row
+constexpr std::size_t kTimeDigits = 16;  // 8-byte time of a series record
+constexpr std::size_t kValueDigits = 8;  // 4-byte value closing a text row
 
 // Position of the first digit in [from, to) that is not hexadecimal, or `to`.
 std::size_t first_non_hex(const std::string& text, std::size_t from, std::size_t to) {
@@ -90,13 +90,13 @@ std::string layout_misfit(const raw& row, Form form, std::size_t digits) {
             if (bytes % sample_bytes == 0) return {};
             return counted + "not a whole number of " + std::to_string(sample_bytes) + "-byte samples";
         case Form::series: {
-            const std::size_t record_bytes = time_digits / 2 + sample_bytes;
+            const std::size_t record_bytes = kTimeDigits / 2 + sample_bytes;
             if (bytes % record_bytes == 0) return {};
             return counted + "not a whole number of " + std::to_string(record_bytes) + "-byte records";
         }
         case Form::text:
-            if (digits >= value_digits) return {};
-            return counted + "shorter than the " + std::to_string(value_digits / 2) +
+            if (digits >= kValueDigits) return {};
+            return counted + "shorter than the " + std::to_string(kValueDigits / 2) +
                    "-byte value that closes a text row";
         case Form::other:
             break;
@@ -149,11 +149,11 @@ std::string decode_raw(raw& row) {
     } else if (form == Form::series) {
         std::map<std::string, double> series;
         std::size_t record = 0;
-        for (std::size_t at = 2; at + time_digits + width <= end; at += time_digits + width) {
+        for (std::size_t at = 2; at + kTimeDigits + width <= end; at += kTimeDigits + width) {
             ++record;
-            const std::size_t bad = first_non_hex(data, at, at + time_digits);
-            if (bad != at + time_digits) return non_hex_reason(data, bad);
-            const std::string time_text = reversed_bytes(data, at, time_digits);
+            const std::size_t bad = first_non_hex(data, at, at + kTimeDigits);
+            if (bad != at + kTimeDigits) return non_hex_reason(data, bad);
+            const std::string time_text = reversed_bytes(data, at, kTimeDigits);
             const uint64_t bits = std::stoull(time_text, nullptr, 16);
             const bool signed_64 = bits <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
             const std::string key = signed_64 ? series_key(static_cast<int64_t>(bits)) : std::string();
@@ -163,15 +163,15 @@ std::string decode_raw(raw& row) {
                 if (reason.empty()) reason = "time of record " + std::to_string(record) + problem + time_text;
                 continue;
             }
-            series[key] = string_to_double(reversed_bytes(data, at + time_digits, width), row.c_type);
+            series[key] = string_to_double(reversed_bytes(data, at + kTimeDigits, width), row.c_type);
         }
         row.series = std::move(series);
     } else if (reason.empty()) {
-        const std::size_t value_at = end - value_digits;
+        const std::size_t value_at = end - kValueDigits;
         std::string text;
         for (std::size_t at = 2; at < value_at; at += 2)
             text.push_back(static_cast<char>(std::stoul(data.substr(at, 2), nullptr, 16)));
-        const double value = string_to_double(reversed_bytes(data, value_at, value_digits), row.c_type);
+        const double value = string_to_double(reversed_bytes(data, value_at, kValueDigits), row.c_type);
         row.data = std::move(text);
         row.samples.push_back(value);
     }

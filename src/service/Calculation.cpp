@@ -81,7 +81,7 @@ void Calculation::updateCalc(int lag, int lastCalculated, std::string syncTime)
     db->updateCalculation(id, lag, lastCalculated, syncTime);
 }
 
-int32_t Calculation::readProgress()
+int32_t Calculation::read_progress()
 {
     return db->read_progress(id);
 }

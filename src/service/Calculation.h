@@ -26,7 +26,7 @@ public:
     // time in the instance's row.
     void updateCalc(int lag, int lastCalculated, std::string syncTime);
     // The last packet id the row records as passed; 0 when it holds none.
-    int32_t readProgress();
+    int32_t read_progress();
     // Whether this instance processes packets of `source`.
     bool enableCalcSource(int64_t source) const;
 

@@ -27,9 +27,9 @@ LoopClocks::LoopClocks(int32_t supervision_interval, int32_t recalculation_inter
 {
 }
 
-bool LoopClocks::settingsDue() const { return settings_clock_ > kSettingsPeriod; }
+bool LoopClocks::settings_due() const { return settings_clock_ > kSettingsPeriod; }
 
-void LoopClocks::countPass(int32_t supervision_interval, int32_t recalculation_interval,
+void LoopClocks::count_pass(int32_t supervision_interval, int32_t recalculation_interval,
                            int32_t averaging_period)
 {
     if (recalculation_interval != 0)
@@ -44,12 +44,12 @@ void LoopClocks::countPass(int32_t supervision_interval, int32_t recalculation_i
         averaging_counter_ = saturating_add(averaging_counter_, 1);
 }
 
-void LoopClocks::wrapPassClock()
+void LoopClocks::wrap_pass_clock()
 {
     if (pass_clock_ > kPassClockPeriod)
         pass_clock_ = 0;
 }
 
-bool LoopClocks::takeSupervision(int32_t interval) { return take_timer(supervision_timer_, interval); }
+bool LoopClocks::take_supervision(int32_t interval) { return take_timer(supervision_timer_, interval); }
 
-bool LoopClocks::takeRecalculation(int32_t interval) { return take_timer(recalculation_timer_, interval); }
+bool LoopClocks::take_recalculation(int32_t interval) { return take_timer(recalculation_timer_, interval); }

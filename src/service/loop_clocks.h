@@ -13,22 +13,22 @@ public:
 
     // True once more than a minute of pass time has been counted since the
     // last refresh, and in the first pass.
-    bool settingsDue() const;
+    bool settings_due() const;
     // Restarts the settings clock after a refresh.
-    void settingsRefreshed() { settings_clock_ = 0; }
+    void settings_refreshed() { settings_clock_ = 0; }
     // Counts the last pass duration: a timer whose interval is 0 stands
     // still. Moves the averaging counter through 1..period, 0.
-    void countPass(int32_t supervision_interval, int32_t recalculation_interval, int32_t averaging_period);
+    void count_pass(int32_t supervision_interval, int32_t recalculation_interval, int32_t averaging_period);
     // Sets the pass clock back to 0 once it is above ten minutes.
-    void wrapPassClock();
+    void wrap_pass_clock();
     // True when the timer has passed its interval; restarts the timer.
-    bool takeSupervision(int32_t interval);
-    bool takeRecalculation(int32_t interval);
+    bool take_supervision(int32_t interval);
+    bool take_recalculation(int32_t interval);
 
-    void setPassDuration(int32_t milliseconds) { pass_duration_ = milliseconds; }
-    int32_t passClock() const { return pass_clock_; }
+    void set_pass_duration(int32_t milliseconds) { pass_duration_ = milliseconds; }
+    int32_t pass_clock() const { return pass_clock_; }
     // Moving medians are due in a pass whose counter is 0.
-    int32_t averagingCounter() const { return averaging_counter_; }
+    int32_t averaging_counter() const { return averaging_counter_; }
 
 private:
     int32_t pass_duration_ = 0;

@@ -48,23 +48,23 @@ void MainLoop::run()
 bool MainLoop::pass()
 {
     bool go_on = true;
-    const Failure failure = attempt([&] { go_on = passPacket(); });
+    const Failure failure = attempt([&] { go_on = pass_packet(); });
     switch (failure.kind) {
         case Failure::Kind::none:
             return go_on;
         case Failure::Kind::lost_connection:
-            logError("error connect, pause: " + seconds_text(options_.timing.idle_pause) + "c\n",
+            log_error("error connect, pause: " + seconds_text(options_.timing.idle_pause) + "c\n",
                      lost_connection_record(time_now(1, ""), failure.what));
             std::this_thread::sleep_for(options_.timing.idle_pause);
             reconnect();
             return true;
         case Failure::Kind::statement:
         case Failure::Kind::other:
-            logError("error: exception, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
+            log_error("error: exception, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
                      other_error_record(time_now(1, ""), current_id_, failure.what, false));
             break;
         case Failure::Kind::unknown:
-            logError("error: unknown error, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
+            log_error("error: unknown error, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
                      unknown_error_record(time_now(1, ""), current_id_, false));
             break;
     }
@@ -72,12 +72,12 @@ bool MainLoop::pass()
     return true;
 }
 
-bool MainLoop::passPacket()
+bool MainLoop::pass_packet()
 {
     Calculation& instance = *services_.instance;
-    if (clocks_.settingsDue())
-        refreshSettings();
-    clocks_.countPass(instance.getIntervalAnalyzeModule(), instance.getIntervalControlTask(),
+    if (clocks_.settings_due())
+        refresh_settings();
+    clocks_.count_pass(instance.getIntervalAnalyzeModule(), instance.getIntervalControlTask(),
                       options_.middle_counter);
     const auto started = std::chrono::steady_clock::now();
     reprocessing_ = current_id_ <= reprocessing_bound_;
@@ -86,37 +86,37 @@ bool MainLoop::passPacket()
     const bool packet_due = current_id_ <= highest;
     // A packet records the progress in its own unit of work.
     if (!packet_due) {
-        recordProgress(lag, current_id_ - 1);
+        record_progress(lag, current_id_ - 1);
         services_.metrics->last_finished(current_id_ - 1, highest);
     }
-    clocks_.wrapPassClock();
+    clocks_.wrap_pass_clock();
     if (!reprocessing_)
-        runTimedActions();
+        run_timed_actions();
     if (packet_due) {
         // A packet given up by any error but a statement error ends the
         // pass without the stop test, as every error handler does.
-        if (!processPacket(highest, lag))
+        if (!run_packet_unit(highest, lag))
             return true;
         advance();
         const int32_t duration = whole_milliseconds_since(started);
-        clocks_.setPassDuration(duration);
+        clocks_.set_pass_duration(duration);
         services_.log->print("time spent processing: " + std::to_string(duration) + "ms\n");
     }
-    if (stopReached())
+    if (stop_reached())
         return false;
     if (highest < current_id_) {
         services_.log->print("pause: " + seconds_text(options_.timing.idle_pause) + "\n");
-        clocks_.setPassDuration(static_cast<int32_t>(options_.timing.idle_pause.count()));
+        clocks_.set_pass_duration(static_cast<int32_t>(options_.timing.idle_pause.count()));
         std::this_thread::sleep_for(options_.timing.idle_pause);
     }
     return true;
 }
 
-void MainLoop::refreshSettings()
+void MainLoop::refresh_settings()
 {
     // The clock restarts before the read: a refresh that fails waits for
     // its next minute instead of holding every pass up.
-    clocks_.settingsRefreshed();
+    clocks_.settings_refreshed();
     Calculation& instance = *services_.instance;
     instance.readVskSettings();
     if (instance.getMiddle() != 0)
@@ -124,23 +124,23 @@ void MainLoop::refreshSettings()
     services_.log->setPrintFile(instance.getLog());
 }
 
-void MainLoop::runTimedActions()
+void MainLoop::run_timed_actions()
 {
     const Calculation& instance = *services_.instance;
-    if (clocks_.takeSupervision(instance.getIntervalAnalyzeModule()))
-        outsideThePacket("supervision", [this] {
+    if (clocks_.take_supervision(instance.getIntervalAnalyzeModule()))
+        outside_the_packet("supervision", [this] {
             services_.supervisor->analyze_gateway();
             services_.supervisor->analyze();
             services_.log->print("control object, module, gateway\n");
         });
-    if (clocks_.takeRecalculation(instance.getIntervalControlTask()))
-        outsideThePacket("recalculation check", [this] {
+    if (clocks_.take_recalculation(instance.getIntervalControlTask()))
+        outside_the_packet("recalculation check", [this] {
             start_recalculation(services_.db, services_.log, options_.recalculation);
         });
 }
 
 template <typename Action>
-void MainLoop::outsideThePacket(const char* what, Action action)
+void MainLoop::outside_the_packet(const char* what, Action action)
 {
     const Failure failure = attempt(action);
     switch (failure.kind) {
@@ -150,26 +150,26 @@ void MainLoop::outsideThePacket(const char* what, Action action)
             failure.rethrow();
         case Failure::Kind::statement:
         case Failure::Kind::other:
-            logError(std::string("error: exception in the ") + what + ": " + failure.what + "\n",
+            log_error(std::string("error: exception in the ") + what + ": " + failure.what + "\n",
                      other_error_record(time_now(1, ""), current_id_, failure.what, false));
             return;
         case Failure::Kind::unknown:
-            logError(std::string("error: unknown error in the ") + what + "\n",
+            log_error(std::string("error: unknown error in the ") + what + "\n",
                      unknown_error_record(time_now(1, ""), current_id_, false));
             return;
     }
 }
 
-bool MainLoop::processPacket(int32_t highest, int32_t lag)
+bool MainLoop::run_packet_unit(int32_t highest, int32_t lag)
 {
-    if (storedBeforeTheLoss())
+    if (stored_before_the_loss())
         return true;
     const PacketPass pass{current_id_,
                           reprocessing_,
                           options_.source_filter,
                           options_.window,
-                          options_.middle_counter == 0 || clocks_.averagingCounter() == 0,
-                          clocks_.passClock()};
+                          options_.middle_counter == 0 || clocks_.averaging_counter() == 0,
+                          clocks_.pass_clock()};
     PacketMemory before = memory();
     const auto started = std::chrono::steady_clock::now();
     PacketEnd end;
@@ -184,24 +184,24 @@ bool MainLoop::processPacket(int32_t highest, int32_t lag)
             failure.rethrow();
         case Failure::Kind::statement:
             // The failed statement alone was undone: what came before it stays.
-            logError("error sql\n" + failure.what + "\n",
+            log_error("error sql\n" + failure.what + "\n",
                      statement_error_record(time_now(1, ""), current_id_, failure.what));
             end.outcome = PacketOutcome::failed;
             break;
         case Failure::Kind::other:
-            logError("error: exception, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
+            log_error("error: exception, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
                      other_error_record(time_now(1, ""), current_id_, failure.what, true));
             end.outcome = PacketOutcome::failed;
             given_up = true;
             break;
         case Failure::Kind::unknown:
-            logError("error: unknown error, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
+            log_error("error: unknown error, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
                      unknown_error_record(time_now(1, ""), current_id_, true));
             end.outcome = PacketOutcome::failed;
             given_up = true;
             break;
     }
-    if (const Failure progress = attempt([&] { recordProgress(lag, current_id_); })) {
+    if (const Failure progress = attempt([&] { record_progress(lag, current_id_); })) {
         restore(std::move(before));
         progress.rethrow();
     }
@@ -214,7 +214,7 @@ bool MainLoop::processPacket(int32_t highest, int32_t lag)
             restore(std::move(before));
         commit.rethrow();
     }
-    reportCommitted(PacketReport{end, seconds_since(started), highest});
+    report_committed(PacketReport{end, seconds_since(started), highest});
     if (!given_up)
         return true;
     advance();
@@ -223,26 +223,26 @@ bool MainLoop::processPacket(int32_t highest, int32_t lag)
     return false;
 }
 
-bool MainLoop::storedBeforeTheLoss()
+bool MainLoop::stored_before_the_loss()
 {
     if (!unsure_commit_)
         return false;
-    const bool stored = services_.instance->readProgress() == current_id_;
+    const bool stored = services_.instance->read_progress() == current_id_;
     if (stored)
-        reportCommitted(unsure_commit_->report);
+        report_committed(unsure_commit_->report);
     else
         restore(std::move(unsure_commit_->before));
     unsure_commit_.reset();
     return stored;
 }
 
-void MainLoop::reportCommitted(const PacketReport& report) const
+void MainLoop::report_committed(const PacketReport& report) const
 {
     services_.metrics->packet_finished(PacketThread::main_loop, report.end, report.seconds);
     services_.metrics->last_finished(current_id_, report.highest);
 }
 
-void MainLoop::recordProgress(int32_t lag, int32_t last_passed)
+void MainLoop::record_progress(int32_t lag, int32_t last_passed)
 {
     services_.instance->updateCalc(lag, last_passed, time_now(1, "+0:00"));
 }
@@ -264,7 +264,7 @@ void MainLoop::advance()
         ++current_id_;
 }
 
-bool MainLoop::stopReached() const
+bool MainLoop::stop_reached() const
 {
     return options_.stop_id != 0 && static_cast<int64_t>(options_.stop_id) - current_id_ <= 0;
 }
@@ -276,7 +276,7 @@ void MainLoop::reconnect()
         services_.log->print("error: reconnect: " + (failure.what.empty() ? "unknown error" : failure.what) + "\n");
 }
 
-void MainLoop::logError(const std::string& line, const std::string& record)
+void MainLoop::log_error(const std::string& line, const std::string& record)
 {
     services_.log->print(line);
     append_error_record(options_.error_log, record);

@@ -58,7 +58,7 @@ public:
     // One pass; false once the loop is to end.
     bool pass();
 
-    int32_t currentId() const { return current_id_; }
+    int32_t current_id() const { return current_id_; }
     int32_t window() const { return options_.window; }
 
 private:
@@ -81,28 +81,28 @@ private:
     };
 
     // The pass itself; errors reach pass(), which handles them.
-    bool passPacket();
-    void refreshSettings();
-    void runTimedActions();
+    bool pass_packet();
+    void refresh_settings();
+    void run_timed_actions();
     // The packet in its unit of work, with its own error handling; false
     // when an error other than a statement error made it skip the packet.
     // Its metrics are reported once its unit has committed.
-    bool processPacket(int32_t highest, int32_t lag);
+    bool run_packet_unit(int32_t highest, int32_t lag);
     // After a connection lost while a packet's commit was under way: whether
     // the packet was stored all the same (its memory changes then stay and
     // its metrics are reported), else its memory changes are put back.
-    bool storedBeforeTheLoss();
+    bool stored_before_the_loss();
     // The committed packet's outcome and time, and the progress it recorded.
-    void reportCommitted(const PacketReport& report) const;
-    void recordProgress(int32_t lag, int32_t last_passed);
+    void report_committed(const PacketReport& report) const;
+    void record_progress(int32_t lag, int32_t last_passed);
     PacketMemory memory() const;
     void restore(PacketMemory before);
     void advance();
     void reconnect();
-    bool stopReached() const;
-    void logError(const std::string& line, const std::string& record);
+    bool stop_reached() const;
+    void log_error(const std::string& line, const std::string& record);
     template <typename Action>
-    void outsideThePacket(const char* what, Action action);
+    void outside_the_packet(const char* what, Action action);
 
     PacketServices services_;
     LoopOptions options_;

@@ -62,7 +62,7 @@ public:
         if (!take(packets.front().receipt_date))
             return;
         for (size_t next = 0; next < packets.size();) {
-            const std::optional<bool> outcome = processPacket(packets[next]);
+            const std::optional<bool> outcome = recalculate_until_done(packets[next]);
             if (!outcome)
                 return;  // lost the request to another worker
             if (!*outcome)
@@ -70,7 +70,7 @@ public:
             ++next;
         }
         std::cout << "task: " + std::to_string(request_id_) + ", finish\n" << std::flush;
-        if (retrying([&] { return writeState(kStateFinished, last_receipt); }))
+        if (retrying([&] { return write_state(kStateFinished, last_receipt); }))
             metrics_.recalculation_finished();
     }
 
@@ -89,7 +89,7 @@ private:
             return false;
         }
         const std::optional<bool> taken =
-            retrying([&] { return db_.claimRecalculation(request_id_, first_receipt); });
+            retrying([&] { return db_.claim_recalculation(request_id_, first_receipt); });
         if (!taken)
             return false;
         if (!*taken) {
@@ -137,7 +137,7 @@ private:
         for (;;) {
             std::this_thread::sleep_for(reconnect_pause_);
             bool regained = false;
-            const Failure failure = attempt([&] { regained = regainRequest(); });
+            const Failure failure = attempt([&] { regained = regain_request(); });
             if (!failure)
                 return regained;
             if (failure.kind != Failure::Kind::lost_connection)
@@ -148,21 +148,21 @@ private:
 
     // On a new connection: the request's lock again, and the request still
     // this worker's.
-    bool regainRequest()
+    bool regain_request()
     {
         db_.openConnect();
         if (!lock_recalculation(&db_, request_id_)) {
             log_.print("task " + std::to_string(request_id_) + ": another worker took over this request\n");
             return false;
         }
-        if (claimed_ && readState() != kStateRunning) {
+        if (claimed_ && read_state() != kStateRunning) {
             log_.print("task " + std::to_string(request_id_) + ": the request is no longer claimed\n");
             return false;
         }
         return true;
     }
 
-    int readState()
+    int read_state()
     {
         int state = 0;
         int control = 0;
@@ -170,7 +170,7 @@ private:
         return state;
     }
 
-    bool writeState(int state, const std::string& time_calculation)
+    bool write_state(int state, const std::string& time_calculation)
     {
         db_.writeRecalculation(request_id_, state, time_calculation);
         return true;
@@ -179,11 +179,11 @@ private:
     // One packet with its error handling: true to go on with the next,
     // false when the request is paused or stopped, nothing when the request
     // was lost to another worker.
-    std::optional<bool> processPacket(const param_info& packet)
+    std::optional<bool> recalculate_until_done(const param_info& packet)
     {
         for (;;) {
             bool go_on = false;
-            const Failure failure = attempt([&] { go_on = runPacket(packet); });
+            const Failure failure = attempt([&] { go_on = recalculate_packet(packet); });
             if (!failure)
                 return go_on;
             if (failure.kind != Failure::Kind::lost_connection) {
@@ -202,7 +202,7 @@ private:
     // before it is stored, without progress (the next packet's covers it).
     // The packet and a request it finished are reported to the metrics once
     // the unit has committed.
-    bool runPacket(const param_info& stored)
+    bool recalculate_packet(const param_info& stored)
     {
         const std::string line =
             "task: " + std::to_string(request_id_) + ", param_info_id: " + std::to_string(stored.id) + "\n";
@@ -215,7 +215,7 @@ private:
         int next_state = kStateRunning;
         const Failure failure = attempt([&] {
             const PacketOutcome recalculated = run_packet(stored, mode_, db_, adapters_, log_);
-            next_state = recordProgress(stored.receipt_date);
+            next_state = record_progress(stored.receipt_date);
             outcome = recalculated;
         });
         if (failure.kind == Failure::Kind::lost_connection)
@@ -232,7 +232,7 @@ private:
 
     // The request's state after a packet, as its control asks: waiting when
     // it is paused, finished when it is stopped, else running.
-    int recordProgress(const std::string& receipt_date)
+    int record_progress(const std::string& receipt_date)
     {
         int state = 0;
         int control = 0;
@@ -266,7 +266,7 @@ void task(std::string host, std::string name, std::string password, std::string 
     const Failure failure = attempt([&] {
         WorkPostgreSQL db(host, name, user, password, &log, reconnect_pause,
                           storage::FaultHook::from_environment("worker"));
-        db.setMetrics(*metrics);
+        db.set_metrics(*metrics);
         Worker(db, log, request_id, window, reconnect_pause, *metrics).run(std::move(packets));
     });
     if (failure.kind == Failure::Kind::unknown)

@@ -34,7 +34,7 @@ void run_service(const ServiceStart& start, PrintLog* log)
 
     WorkPostgreSQL db(login.host, login.dbname, login.user, login.password, log, start.timing.idle_pause,
                       storage::FaultHook::from_environment("main"));
-    db.setMetrics(*start.metrics);
+    db.set_metrics(*start.metrics);
     Calculation instance(&db, options.vsk_id);
     if (options.start_id == 0) {
         instance.initCalculation(start.run_ip);
@@ -48,7 +48,7 @@ void run_service(const ServiceStart& start, PrintLog* log)
     // nothing is reprocessed.
     int32_t reprocessing_bound = db.read_highest_processed_packet_id();
     if (options.start_id == 0) {
-        const int32_t progress = instance.readProgress();
+        const int32_t progress = instance.read_progress();
         if (progress != 0)
             reprocessing_bound = progress;
     }

@@ -38,14 +38,14 @@ public:
     // Reports there the reopened connections, the statements the server
     // refused and the notifications written: those of a unit of work once
     // the unit has committed (none of a unit rolled back), others at once.
-    void setMetrics(const ServiceMetrics& metrics) { this->metrics = &metrics; }
+    void set_metrics(const ServiceMetrics& metrics) { this->metrics = &metrics; }
 
     void closeConnect() override;
     void openConnect() override;
 
-    void beginWork() override;
-    void commitWork() override;
-    void rollbackWork() override;
+    void begin_work() override;
+    void commit_work() override;
+    void rollback_work() override;
 
     // --- packets ---------------------------------------------------------
     void readParamInfo(int id, param_info& packet) override;
@@ -133,7 +133,7 @@ public:
     void readRecalculation(int& id, long& source, std::string& time_start, std::string& time_stop,
                            std::string& time_calculation) override;
     void getStateRecalculation(int id, int& state, int& control) override;
-    bool claimRecalculation(int id, std::string first_receipt) override;
+    bool claim_recalculation(int id, std::string first_receipt) override;
     void writeRecalculation(int id, int state, std::string time_calculation) override;
     std::vector<int> read_running_requests() override;
     bool any_request_running() override;
@@ -191,7 +191,7 @@ private:
     // query, dropping the rows.
     void execute(const std::string& sql);
     // getValueInt of a statement that changes nothing.
-    int readInt(const std::string& sql);
+    int read_int(const std::string& sql);
     // Within a unit, a statement is sent with a savepoint once the unit has
     // something to keep (a statement that may have changed data has run),
     // so that its failure undoes it alone; before that a failure starts the
@@ -201,10 +201,10 @@ private:
     // connection is noted: nothing more is sent until openConnect.
     pqxx::result send(const std::string& text);
     // What the fault hook asks for right after a statement.
-    void afterStatement();
+    void after_statement();
     // Gets the unit's transaction going again after a failed statement:
     // back to its savepoint, or afresh when there was nothing to keep.
-    void recoverFromFailure(bool savepoint);
+    void recover_from_failure(bool savepoint);
     // A text placed between single quotes in a statement, quoted by the
     // connection's rules.
     std::string quoted(const std::string& text);
@@ -213,7 +213,7 @@ private:
 
     // A notification row was inserted: reported now outside a unit of work,
     // at the unit's commit inside one.
-    void notificationWritten(const std::string& code);
+    void notification_written(const std::string& code);
 
     std::unique_ptr<pqxx::connection> connection;
     PrintLog* log;

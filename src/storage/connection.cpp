@@ -76,7 +76,7 @@ void WorkPostgreSQL::openConnect() {
     if (reconnecting) metrics->reconnected();
 }
 
-void WorkPostgreSQL::beginWork() {
+void WorkPostgreSQL::begin_work() {
     if (work_depth > 0) {
         ++work_depth;
         return;
@@ -88,7 +88,7 @@ void WorkPostgreSQL::beginWork() {
     work_notifications.clear();
 }
 
-void WorkPostgreSQL::commitWork() {
+void WorkPostgreSQL::commit_work() {
     if (work_depth == 0) throw std::logic_error("commit without an open unit of work");
     if (--work_depth > 0) return;
     // Counted only once the server has said the unit is stored.
@@ -103,7 +103,7 @@ void WorkPostgreSQL::commitWork() {
     for (const std::string& code : notifications) metrics->notification_raised(code);
 }
 
-void WorkPostgreSQL::rollbackWork() {
+void WorkPostgreSQL::rollback_work() {
     if (work_depth == 0) return;
     if (--work_depth > 0) return;
     work_notifications.clear();
@@ -126,19 +126,19 @@ pqxx::result WorkPostgreSQL::run(const std::string& sql, bool may_change) {
         return rows;
     } catch (const pqxx::sql_error&) {
         metrics->statement_failed();
-        if (in_unit) recoverFromFailure(savepoint);
+        if (in_unit) recover_from_failure(savepoint);
         throw;
     }
 }
 
-void WorkPostgreSQL::notificationWritten(const std::string& code) {
+void WorkPostgreSQL::notification_written(const std::string& code) {
     if (work_depth == 0)
         metrics->notification_raised(code);
     else if (metrics->enabled())
         work_notifications.push_back(code);
 }
 
-void WorkPostgreSQL::recoverFromFailure(bool savepoint) {
+void WorkPostgreSQL::recover_from_failure(bool savepoint) {
     try {
         send(savepoint ? "ROLLBACK TO SAVEPOINT statement" : "ROLLBACK; BEGIN");
     } catch (const pqxx::sql_error&) {
@@ -160,14 +160,14 @@ pqxx::result WorkPostgreSQL::send(const std::string& text) {
         broken = true;
         throw;
     } catch (...) {
-        afterStatement();
+        after_statement();
         throw;
     }
-    afterStatement();
+    after_statement();
     return rows;
 }
 
-void WorkPostgreSQL::afterStatement() {
+void WorkPostgreSQL::after_statement() {
     switch (fault.count()) {
         case storage::FaultHook::Action::none:
             return;

@@ -20,7 +20,7 @@ int last_int(const pqxx::result& rows) {
 // The caller's statement may change data (an update with RETURNING).
 int WorkPostgreSQL::getValueInt(std::string sql) { return last_int(query(sql)); }
 
-int WorkPostgreSQL::readInt(const std::string& sql) { return last_int(read(sql)); }
+int WorkPostgreSQL::read_int(const std::string& sql) { return last_int(read(sql)); }
 
 std::string WorkPostgreSQL::getValueString(std::string sql) {
     std::string value;

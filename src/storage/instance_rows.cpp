@@ -28,7 +28,7 @@ void WorkPostgreSQL::getStateRecalculation(int id, int& state, int& control) {
     }
 }
 
-bool WorkPostgreSQL::claimRecalculation(int id, std::string first_receipt) {
+bool WorkPostgreSQL::claim_recalculation(int id, std::string first_receipt) {
     return !query("UPDATE recalculation SET state=2 WHERE id=" + std::to_string(id) +
                   " AND state=1 AND (time_calculation IS NULL OR time_calculation<'" +
                   quoted(first_receipt) + "') RETURNING 1")

@@ -31,7 +31,7 @@ public:
     // progress has already reached that packet. The progress is left as it
     // is, so a worker that dies before its first packet is done loses none.
     // Whether the request was taken.
-    virtual bool claimRecalculation(int id, std::string first_receipt) = 0;
+    virtual bool claim_recalculation(int id, std::string first_receipt) = 0;
     virtual void writeRecalculation(int id, int state, std::string time_calculation) = 0;
     // Ids of the requests in state 2; whether there is one.
     virtual std::vector<int> read_running_requests() = 0;

@@ -58,7 +58,7 @@ void WorkPostgreSQL::notificationSave(std::string code, long source, std::string
         storage::bool_text(diagnostic_mode) + unless_duplicate);
     if (written.affected_rows() == 0) return;
     log->print("write table notification, " + organization_alias + ", error: " + code + "\n");
-    notificationWritten(code);
+    notification_written(code);
 }
 
 void WorkPostgreSQL::notificationSystemSave(std::string code, long source, std::string date,
@@ -91,7 +91,7 @@ void WorkPostgreSQL::setNotificationStatus(std::string code, long source, std::s
 }
 
 bool WorkPostgreSQL::isMessageActive(std::string code) {
-    return readInt("SELECT COUNT(*) FROM LIST_OF_MESSAGES WHERE CODE = '" + quoted(code) +
+    return read_int("SELECT COUNT(*) FROM LIST_OF_MESSAGES WHERE CODE = '" + quoted(code) +
                        "' AND VISIBLE=true") != 0;
 }
 
@@ -100,13 +100,13 @@ bool WorkPostgreSQL::isRecommendationActive(int id, int type_message) {
         type_message == 0 ? ""
                           : " AND (type_message_id = " + std::to_string(type_message) +
                                 " OR type_message_id IS NULL)";
-    return readInt("SELECT COUNT(*) FROM RECOMMENDATION WHERE id = " + std::to_string(id) +
+    return read_int("SELECT COUNT(*) FROM RECOMMENDATION WHERE id = " + std::to_string(id) +
                        type + " AND enabled=true") != 0;
 }
 
 int WorkPostgreSQL::getRecommendationCode(std::string code, int type_message) {
     const std::string type =
         type_message == 0 ? "'" : "' AND type_message_id = " + std::to_string(type_message);
-    return readInt("SELECT id FROM RECOMMENDATION WHERE message_code ='" + quoted(code) +
+    return read_int("SELECT id FROM RECOMMENDATION WHERE message_code ='" + quoted(code) +
                        type + " AND enabled=true");
 }

@@ -14,10 +14,10 @@ using storage::value_text;
 
 namespace {
 
-const char* const result_base_columns =
+const char* const kResultBaseColumns =
     "INSERT INTO RESULT_BASE (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, VALUE, STATUS_CALC, "
     "VISUALIZATION_ID, HAS_RAW_DATA) VALUES ";
-const char* const result_columns =
+const char* const kResultColumns =
     "INSERT INTO RESULT (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, NAME_PARAM, VALUE, "
     "STATUS_CALC, STATUS_VECTOR, VISUALIZATION_ID, HAS_RAW_DATA) VALUES ";
 
@@ -49,7 +49,7 @@ bool WorkPostgreSQL::writeResultBase(std::string, calc_result result, bool check
     // All values of the result in one statement. A value already stored for
     // its visualization and receipt time is replaced when checking; without
     // the check it is a duplicate, which keeps out only itself.
-    std::string sql = result_base_columns;
+    std::string sql = kResultBaseColumns;
     for (const result_param& param : result.params) {
         sql += "(nextval('result_base_id_seq'), " + P + ", " + D + ", " + S + ", " +
                value_text(param.value) + ", " + C + ", " + std::to_string(param.visualization_id) +
@@ -194,7 +194,7 @@ bool WorkPostgreSQL::writeResult(std::string, calc_result result) {
                ", " + std::to_string(param.visualization_id) + ", " + H + ")";
     };
     if (getValueInt("SELECT COUNT(*) FROM RESULT WHERE PARAM_INFO_ID = " + P) == 0) {
-        std::string sql = result_columns;
+        std::string sql = kResultColumns;
         bool added = false;
         for (const result_param& param : result.params) {
             const std::string V = std::to_string(param.visualization_id);
@@ -216,7 +216,7 @@ bool WorkPostgreSQL::writeResult(std::string, calc_result result) {
                                     std::to_string(param.visualization_id) +
                                     " AND RECEIPT_DATE = " + D;
             if (getValueInt("SELECT COUNT(*) FROM RESULT" + key) == 0) {
-                execute(result_columns + row_values(param));
+                execute(kResultColumns + row_values(param));
             } else {
                 execute("UPDATE RESULT SET VALUE = " + value_text(param.value) +
                         ", STATUS_CALC = " + C + ", STATUS_VECTOR = " + W + key);

@@ -1,5 +1,5 @@
-// Units of work of a storage connection: everything run between beginWork
-// and commitWork belongs to one transaction, so nothing of it is visible to
+// Units of work of a storage connection: everything run between begin_work
+// and commit_work belongs to one transaction, so nothing of it is visible to
 // other connections before the commit, and a rollback or a lost connection
 // undoes all of it. Inside a unit a statement the server rejects undoes
 // only its own effect: its exception reaches the caller and the unit can go
@@ -9,10 +9,10 @@
 
 class Transactions {
 public:
-    virtual void beginWork() = 0;
-    virtual void commitWork() = 0;
+    virtual void begin_work() = 0;
+    virtual void commit_work() = 0;
     // Nothing happens when no unit is open.
-    virtual void rollbackWork() = 0;
+    virtual void rollback_work() = 0;
 
 protected:
     ~Transactions() = default;

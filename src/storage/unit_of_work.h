@@ -7,12 +7,12 @@
 
 class UnitOfWork {
 public:
-    explicit UnitOfWork(Transactions* db) : db_(db) { db_->beginWork(); }
+    explicit UnitOfWork(Transactions* db) : db_(db) { db_->begin_work(); }
     ~UnitOfWork()
     {
         if (open_) {
             try {
-                db_->rollbackWork();
+                db_->rollback_work();
             } catch (...) {
                 // The server rolls an unfinished transaction back by itself.
             }
@@ -24,12 +24,12 @@ public:
     void commit()
     {
         open_ = false;
-        db_->commitWork();
+        db_->commit_work();
     }
     void rollback()
     {
         open_ = false;
-        db_->rollbackWork();
+        db_->rollback_work();
     }
 
 private:

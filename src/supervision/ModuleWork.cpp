@@ -24,14 +24,14 @@ std::vector<std::pair<int, int>> ModuleWork::readChannelControlPoint(long source
     return db->read_module_links(source);
 }
 
-int ModuleWork::countRecentPackets(const module_data& module, int64_t minutes) {
+int ModuleWork::count_recent_packets(const module_data& module, int64_t minutes) {
     // The module's clock: UTC when its data are stamped in UTC, else its
     // organization's offset (empty: local time).
     const std::string now = time_now(2, module.data_in_utc_0 ? "+0:00" : module.utc);
     return db->count_recent_packets(module.source, now, minutes);
 }
 
-void ModuleWork::raiseModuleLost(const module_data& module, const std::vector<std::pair<int, int>>& links) {
+void ModuleWork::raise_module_lost(const module_data& module, const std::vector<std::pair<int, int>>& links) {
     const std::string now = time_now(2, "+0:00");
     for (const auto& [channel, control_point] : links) {
         db->notificationSystemSave("1", module.source, now, 0, 0, "", kConnectionMessageType,
@@ -39,7 +39,7 @@ void ModuleWork::raiseModuleLost(const module_data& module, const std::vector<st
     }
 }
 
-void ModuleWork::raiseModuleRestored(const module_data& module, const std::vector<std::pair<int, int>>& links) {
+void ModuleWork::raise_module_restored(const module_data& module, const std::vector<std::pair<int, int>>& links) {
     const std::string now = time_now(2, "+0:00");
     for (const auto& [channel, control_point] : links) {
         db->notificationSystemSave("8", module.source, now, 1, 0, "", kConnectionMessageType,
@@ -52,13 +52,13 @@ void ModuleWork::raiseModuleRestored(const module_data& module, const std::vecto
 void ModuleWork::setConnectionStatusModule(long source, int status) {
     for (const module_data& m : modules) {
         if (m.source != source) continue;
-        if (status == 1) raiseModuleRestored(m, readChannelControlPoint(source));
+        if (status == 1) raise_module_restored(m, readChannelControlPoint(source));
         moduleState[source] = 0;
-        markModuleConnected(m);
+        mark_module_connected(m);
     }
 }
 
-void ModuleWork::markModuleConnected(const module_data& module) {
+void ModuleWork::mark_module_connected(const module_data& module) {
     db->setConnectionStatus("MODULE", module.id, 0);
     log->print("restoration of communication with the module: " + std::to_string(module.source) +
                "\n");

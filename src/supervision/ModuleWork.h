@@ -47,17 +47,17 @@ private:
     static constexpr int kConnectionMessageType = 4;
 
     // Packets of the module received within the last `minutes` of its own clock.
-    int countRecentPackets(const module_data& module, int64_t minutes);
-    bool gatewayLost(int gateway_id) const;
+    int count_recent_packets(const module_data& module, int64_t minutes);
+    bool gateway_lost(int gateway_id) const;
     // Module notifications "1" (lost) and "8" with the closing of "1" (back),
     // one per active link.
-    void raiseModuleLost(const module_data& module, const std::vector<std::pair<int, int>>& links);
-    void raiseModuleRestored(const module_data& module, const std::vector<std::pair<int, int>>& links);
+    void raise_module_lost(const module_data& module, const std::vector<std::pair<int, int>>& links);
+    void raise_module_restored(const module_data& module, const std::vector<std::pair<int, int>>& links);
     // Stores MODULE status 0 and logs the restoration.
-    void markModuleConnected(const module_data& module);
-    void judgeSyncGateways();
-    void judgeOrganizations();
-    void judgeDataGateways();
-    void gatewayLostNotice(const gateway& g);
-    void gatewayRestoredNotice(const gateway& g);
+    void mark_module_connected(const module_data& module);
+    void judge_sync_gateways();
+    void judge_organizations();
+    void judge_data_gateways();
+    void gateway_lost_notice(const gateway& g);
+    void gateway_restored_notice(const gateway& g);
 };

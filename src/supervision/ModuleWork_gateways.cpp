@@ -16,12 +16,12 @@ constexpr int kOrganizationMessageType = 5;
 }  // namespace
 
 void ModuleWork::analyze_gateway() {
-    judgeSyncGateways();
-    judgeOrganizations();
-    judgeDataGateways();
+    judge_sync_gateways();
+    judge_organizations();
+    judge_data_gateways();
 }
 
-void ModuleWork::judgeSyncGateways() {
+void ModuleWork::judge_sync_gateways() {
     gateways_sync.clear();
     db->getGateway(1, gateways_sync);
     const int64_t now = stringToSec(time_now(2), kTimeFormat);
@@ -31,16 +31,16 @@ void ModuleWork::judgeSyncGateways() {
             db->notificationSystemSave("12", 0, time_now(1, "+0:00"), 1, g.id, "", kConnectionMessageType,
                                        g.organization_alias, 0, 0);
         } else if (age > gatewayTimeout) {
-            gatewayLostNotice(g);
+            gateway_lost_notice(g);
         } else if (g.connection_status == 1) {
-            gatewayRestoredNotice(g);
+            gateway_restored_notice(g);
         }
         // The records keep the status as read: the organizations below are
         // judged on it, and the changes are read back at the next pass.
     }
 }
 
-void ModuleWork::judgeOrganizations() {
+void ModuleWork::judge_organizations() {
     for (auto& [alias, status] : organizations) {
         int gateways = 0;
         int lost = 0;
@@ -66,7 +66,7 @@ void ModuleWork::judgeOrganizations() {
     }
 }
 
-void ModuleWork::judgeDataGateways() {
+void ModuleWork::judge_data_gateways() {
     gateways_data.clear();
     db->getGateway(2, gateways_data);
     for (gateway& g : gateways_data) {
@@ -75,29 +75,29 @@ void ModuleWork::judgeDataGateways() {
         if (gateway_modules.empty()) continue;
         bool all_silent = true;
         for (const module_data& m : gateway_modules) {
-            if (countRecentPackets(m, m.broadcasting_period) != 0) {
+            if (count_recent_packets(m, m.broadcasting_period) != 0) {
                 all_silent = false;
                 break;
             }
         }
         if (all_silent) {
             g.connection_status = 1;
-            gatewayLostNotice(g);
+            gateway_lost_notice(g);
             log->print("error communication gateway: " + std::to_string(g.id) + "\n");
         } else if (g.connection_status == 1) {
             g.connection_status = 0;
-            gatewayRestoredNotice(g);
+            gateway_restored_notice(g);
         }
     }
 }
 
-void ModuleWork::gatewayLostNotice(const gateway& g) {
+void ModuleWork::gateway_lost_notice(const gateway& g) {
     db->notificationSystemSave("2", 0, time_now(1, "+0:00"), 0, g.id, "", kConnectionMessageType,
                                g.organization_alias, 0, 0);
     db->setConnectionStatus("GATEWAY", g.id, 1);
 }
 
-void ModuleWork::gatewayRestoredNotice(const gateway& g) {
+void ModuleWork::gateway_restored_notice(const gateway& g) {
     const std::string now = time_now(1, "+0:00");
     db->notificationSystemSave("9", 0, now, 1, g.id, "", kConnectionMessageType,
                                g.organization_alias, 0, 0);

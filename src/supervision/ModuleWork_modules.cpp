@@ -5,7 +5,7 @@
 #include "supervision/ModuleWork.h"
 #include "log/PrintLog.h"
 
-bool ModuleWork::gatewayLost(int gateway_id) const {
+bool ModuleWork::gateway_lost(int gateway_id) const {
     for (const std::vector<gateway>* list : {&gateways_sync, &gateways_data}) {
         for (const gateway& g : *list) {
             if (g.id == gateway_id && g.connection_status == 1) return true;
@@ -20,17 +20,17 @@ void ModuleWork::analyze() {
         if (m.broadcasting_period == 0) continue;  // not supervised
         int state = m.connection_status;
         const std::string source = std::to_string(m.source);
-        if (gatewayLost(m.gateway_id)) {
+        if (gateway_lost(m.gateway_id)) {
             db->setConnectionStatus("MODULE", m.id, 2);
             log->print(source + " - error communication gatewey\n");
         } else {
             // Two periods without a packet make a module lost; the window is
             // computed in 64 bits so a large period cannot overflow it.
             const int64_t window = int64_t{2} * m.broadcasting_period;
-            const int recent = countRecentPackets(m, window);
+            const int recent = count_recent_packets(m, window);
             const std::vector<std::pair<int, int>> links = readChannelControlPoint(m.source);
             if (recent == 0) {
-                raiseModuleLost(m, links);
+                raise_module_lost(m, links);
                 db->setConnectionStatus("MODULE", m.id, 1);
                 log->print("error communication module: " + source + "\n");
                 if (m.type_module == 1 || m.type_module == 9) {
@@ -42,8 +42,8 @@ void ModuleWork::analyze() {
                     }
                 }
             } else if (state == 1) {
-                raiseModuleRestored(m, links);
-                markModuleConnected(m);
+                raise_module_restored(m, links);
+                mark_module_connected(m);
                 state = 0;
             } else if (state == 2) {
                 db->setConnectionStatus("MODULE", m.id, 0);

@@ -16,7 +16,7 @@
 namespace {
 
 // Message type of the notification of a colour: orange 2, red 3, else none.
-int noticeLevel(int colour) {
+int notice_level(int colour) {
     if (colour == 3) return 2;
     if (colour == 4) return 3;
     return 0;
@@ -53,14 +53,14 @@ void computeStatus(const DataParsing& packet, StatusStore& statuses, Notificatio
             const auto entry = status.data.find(p.name_param);
             if (entry == status.data.end()) continue;
             const Status::data_status& d = entry->second;
-            const auto messages = corridorMessages(d.message_settings);
-            const int level = noticeLevel(d.status);
+            const auto messages = corridor_messages(d.message_settings);
+            const int level = notice_level(d.status);
             if (level == 0 || packet.history || messages.empty()) continue;
             notice raised = notice_of(packet, r.channel, r.control_point);
             raised.level = level;
             raised.diagnostic_mode = r.has_raw_data;
             raised.visualization_id = d.visualization_id;
-            raiseMessageNotices(notices, messages, raised);
+            raise_message_notices(notices, messages, raised);
         }
     }
 }

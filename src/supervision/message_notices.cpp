@@ -3,12 +3,12 @@
 #include "storage/notification_store.h"
 #include "func/settings_text.h"
 
-std::map<std::string, std::vector<int>> corridorMessages(const std::string& message_settings) {
+std::map<std::string, std::vector<int>> corridor_messages(const std::string& message_settings) {
     if (message_settings.empty()) return {};
     return json_parse_message_settings(message_settings, "corridorActive");
 }
 
-void raiseMessageNotices(NotificationStore& db, const std::map<std::string, std::vector<int>>& messages,
+void raise_message_notices(NotificationStore& db, const std::map<std::string, std::vector<int>>& messages,
                          const notice& notice,
                          const std::function<void(const std::string&)>& after_each) {
     for (const auto& [code, recommendations] : messages) {

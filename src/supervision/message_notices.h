@@ -15,11 +15,11 @@ class NotificationStore;
 
 // The "corridorActive" section of a visualization's message settings:
 // message code to recommendation ids; empty for an empty settings text.
-std::map<std::string, std::vector<int>> corridorMessages(const std::string& message_settings);
+std::map<std::string, std::vector<int>> corridor_messages(const std::string& message_settings);
 
 // Raises every shown code of `messages` in ascending code order as an
 // active notification; `after_each`, when given, runs with the code right
 // after its notification, before the next code.
-void raiseMessageNotices(NotificationStore& db, const std::map<std::string, std::vector<int>>& messages,
+void raise_message_notices(NotificationStore& db, const std::map<std::string, std::vector<int>>& messages,
                          const notice& notice,
                          const std::function<void(const std::string&)>& after_each = {});

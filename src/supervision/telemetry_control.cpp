@@ -21,9 +21,9 @@ namespace {
 // Stored reset counts are capped at this value.
 constexpr int32_t kMaxStoredResetCount = 9999;
 
-int32_t storedResetCount(int32_t count) { return std::min(count, kMaxStoredResetCount); }
+int32_t stored_reset_count(int32_t count) { return std::min(count, kMaxStoredResetCount); }
 
-int visualizationIdOf(const std::vector<visualization>& visualizations, const std::string& name) {
+int visualization_id_of(const std::vector<visualization>& visualizations, const std::string& name) {
     for (const visualization& v : visualizations) {
         if (v.name_param == name) return v.id;
     }
@@ -32,7 +32,7 @@ int visualizationIdOf(const std::vector<visualization>& visualizations, const st
 
 // Level 2 when the value crosses yellow, 3 when it crosses orange; on a scale
 // with yellow above orange low values are bad. NaN thresholds never cross.
-int thresholdLevel(float x, float yellow, float orange) {
+int threshold_level(float x, float yellow, float orange) {
     int level = 0;
     if (yellow > orange) {
         if (x < yellow) level = 2;
@@ -50,7 +50,7 @@ bool control_tu(DataParsing& packet, PacketStore& packets, ResultStore& results,
                 StatusStore& statuses, PrintLog& log, std::vector<visualization> visualizations) {
     const auto& channels = packet.channels;
     const auto& telemetry = packet.telemetry;
-    const int reset_visualization = visualizationIdOf(visualizations, "RESET_COUNT");
+    const int reset_visualization = visualization_id_of(visualizations, "RESET_COUNT");
     const int notice_channel = channels.empty() ? 0 : channels.front().id;
     const int notice_control_point = channels.empty() ? 0 : channels.front().control_point_id;
     bool error = false;
@@ -59,7 +59,7 @@ bool control_tu(DataParsing& packet, PacketStore& packets, ResultStore& results,
     if (reset != telemetry.end()) {
         const int32_t count = reset->second;
         // The stored counts are capped, so the packet's count is compared capped too.
-        const int64_t capped = storedResetCount(count);
+        const int64_t capped = stored_reset_count(count);
         const int64_t oldest_of_day = results.read_first_value_of_day(reset_visualization, packet.receipt_date);
         if (oldest_of_day > 0 && capped > oldest_of_day + 1) {
             int64_t previous = 0;
@@ -139,7 +139,7 @@ void write_tu_msg(DataParsing& packet, ResultStore& results, NotificationStore& 
         param.name_param = v.name_param;
         param.visualization_id = v.id;
         param.value = static_cast<float>(
-            v.name_param == "RESET_COUNT" ? storedResetCount(value->second) : value->second);
+            v.name_param == "RESET_COUNT" ? stored_reset_count(value->second) : value->second);
         result.params.push_back(param);
     }
     store_result_values(results, notices, log, packet.organization_alias, result, packet.history);
@@ -152,12 +152,12 @@ void tu_threshold_control(DataParsing& packet, ResultStore& results, Notificatio
     const auto& channels = packet.channels;
     const auto& telemetry = packet.telemetry;
     for (const visualization& v : visualizations) {
-        const auto messages = corridorMessages(v.message_settings);
+        const auto messages = corridor_messages(v.message_settings);
         const auto value = telemetry.find(v.name_param);
         if (messages.empty() || !v.corridor_active || value == telemetry.end()) continue;
         const float x = static_cast<float>(value->second);
         const std::string x_text = std::to_string(value->second);
-        int level = thresholdLevel(x, v.yellow, v.orange);
+        int level = threshold_level(x, v.yellow, v.orange);
 
         const bool with_channel = !channels.empty();
         notice raised = notice_of(packet, with_channel ? channels.front().id : 0,
@@ -178,7 +178,7 @@ void tu_threshold_control(DataParsing& packet, ResultStore& results, Notificatio
         if (level == 0 || packet.history) continue;
 
         raised.level = level;
-        raiseMessageNotices(notices, messages, raised, [&](const std::string& code) {
+        raise_message_notices(notices, messages, raised, [&](const std::string& code) {
             log.print(false, true,
                           "recommendation for " + v.name_param + ": " + x_text + " error: " + code +
                               "\n");

@@ -50,7 +50,7 @@ coder::array<double, 1> oldest_first(const std::vector<double>& newest_first) {
 
 }  // namespace
 
-const visualization* Trend::findVisualization(const std::vector<visualization>& visualizations, int id) {
+const visualization* Trend::find_visualization(const std::vector<visualization>& visualizations, int id) {
     const auto found = std::find_if(visualizations.begin(), visualizations.end(),
                                     [id](const visualization& v) { return v.id == id; });
     return found == visualizations.end() ? nullptr : &*found;
@@ -83,7 +83,7 @@ std::optional<std::string> Trend::trend_start_date() const {
     return trend_start;
 }
 
-std::map<int, double> Trend::readFrm(int& newest, int& oldest) {
+std::map<int, double> Trend::read_frm(int& newest, int& oldest) {
     const std::optional<std::string> since = trend_start_date();
     log->print("reading data for trend, trend_start: " + since.value_or("") + "\n");
     const stored_values stored =
@@ -100,7 +100,7 @@ std::map<int, double> Trend::readFrm(int& newest, int& oldest) {
 void Trend::readData() {
     int newest = 0;
     int oldest = 0;
-    const std::map<int, double> frm = readFrm(newest, oldest);
+    const std::map<int, double> frm = read_frm(newest, oldest);
     for (const auto& name : names) {
         const int id = visualization_ids.at(name);
         const stored_values stored = db->read_values_between(id, oldest, newest);
@@ -130,7 +130,7 @@ void Trend::readData() {
     }
 }
 
-double Trend::horizonSeconds() {
+double Trend::horizon_seconds() {
     if (horizon_days == 0) horizon_days = kDefaultHorizonDays;
     int64_t days = horizon_days;
     if (days > kLongestHorizonDays || days < -kLongestHorizonDays) {
@@ -144,11 +144,11 @@ double Trend::horizonSeconds() {
 void Trend::calculateTrend(std::vector<visualization> visualizations) {
     log->print("calculation trend\n");
     if (series.size() < kFewestSeries) return;
-    const double horizon = horizonSeconds();
-    for (auto& s : series) calculateSeries(s, visualizations, horizon);
+    const double horizon = horizon_seconds();
+    for (auto& s : series) calculate_series(s, visualizations, horizon);
 }
 
-void Trend::calculateSeries(str_trend& s, const std::vector<visualization>& visualizations, double horizon) {
+void Trend::calculate_series(str_trend& s, const std::vector<visualization>& visualizations, double horizon) {
     const int32_t n = s.count;
     const std::string& oldest = s.receipt_dates.back();
     coder::array<double, 1> t;
@@ -156,7 +156,7 @@ void Trend::calculateSeries(str_trend& s, const std::vector<visualization>& visu
     for (int32_t k = 0; k < n; ++k)
         t[k] = static_cast<double>(seconds_between(oldest, s.receipt_dates[static_cast<std::size_t>(n - 1 - k)]));
     double limits[3] = {0.0, 0.0, 0.0};
-    if (const visualization* v = findVisualization(visualizations, s.visualization_id)) {
+    if (const visualization* v = find_visualization(visualizations, s.visualization_id)) {
         limits[0] = v->green;
         limits[1] = v->yellow;
         limits[2] = v->orange;

@@ -31,7 +31,7 @@ void Trend::rulNotification(const notice& of_packet, std::vector<visualization> 
         log->print("rul: " + s.name + " : v id: " + std::to_string(s.visualization_id) + " : " +
                    std::to_string(days) + "\n");
         if (days < 1) continue;
-        const visualization* shown = findVisualization(visualizations, s.visualization_id);
+        const visualization* shown = find_visualization(visualizations, s.visualization_id);
         const std::string settings = shown != nullptr ? shown->message_settings : std::string();
         notice raised = of_packet;
         raised.time = s.receipt_dates.front();

@@ -1,6 +1,6 @@
 #include "types/DataBearing.h"
 
-void DataBearing::deriveGeometry() {
+void DataBearing::derive_geometry() {
     // The bearing-band routines were tuned with this value of pi; keep it.
     angle_rad = 3.14159265 * angle / 180.0;
     pitch_diameter = (inner_diameter + external_diameter) / 2.0;

@@ -8,7 +8,7 @@
 class DataBearing {
 public:
     // The two derived values from the stored geometry.
-    void deriveGeometry();
+    void derive_geometry();
     // Type 3 needs no geometry; any other type needs a pitch diameter, at
     // least five balls and a ball diameter.
     bool verify() const;

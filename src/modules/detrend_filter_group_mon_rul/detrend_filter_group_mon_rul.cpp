@@ -100,7 +100,7 @@ void detrend_filter_group_mon_rul(const coder::array<double, 1>& values, const c
     nc::datetime points;
     nc::datetime::b_plus(since_oldest, points);
     coder::array<double, 1> s;
-    nc::timeDifference(points.data, points.data[0], s);
+    nc::time_difference(points.data, points.data[0], s);
     for (double& v : s) v = v / 1000.0;
 
     *monotone = monotonicity(y, s);

@@ -36,7 +36,7 @@ void ten_minute_grid(const nc::datetime& points, const coder::array<double, 1>& 
     points.interp1(y, queries, values);
     times.set_size(queries.data.size(0));
     if (times.size(0) == 0) return;
-    nc::timeDifference(queries.data, queries.data[0], times);
+    nc::time_difference(queries.data, queries.data[0], times);
     for (double& g : times) g = g / 1000.0;
 }
 

@@ -34,11 +34,11 @@ int SortedBuffer::locateElement(double v) const {
     return low + 1;
 }
 
-void SortedBuffer::shiftUp(int from, int to) {
+void SortedBuffer::shift_up(int from, int to) {
     for (int i = to; i > from; --i) buffer[i] = buffer[i - 1];
 }
 
-void SortedBuffer::shiftDown(int from, int to) {
+void SortedBuffer::shift_down(int from, int to) {
     for (int i = from; i < to; ++i) buffer[i] = buffer[i + 1];
 }
 
@@ -54,7 +54,7 @@ void SortedBuffer::insert(double v) {
         return;
     }
     const int position = stored_count == 0 ? 0 : locateElement(v);
-    shiftUp(position, stored_count);
+    shift_up(position, stored_count);
     buffer[position] = v;
     ++stored_count;
 }
@@ -70,7 +70,7 @@ void SortedBuffer::b_remove(double v) {
     }
     const int i = locateElement(v);
     if (i >= 1 && buffer[i - 1] == v) {
-        shiftDown(i - 1, stored_count - 1);
+        shift_down(i - 1, stored_count - 1);
         --stored_count;
     }
 }
@@ -94,11 +94,11 @@ void SortedBuffer::replace(double old, double v) {
     const int j = locateElement(v);
     if (j < i) {
         // old sits at i - 1; entries j .. i - 2 move up to make room at j.
-        shiftUp(j, i - 1);
+        shift_up(j, i - 1);
         buffer[j] = v;
     } else {
         // entries i .. j - 1 move down over old; v ends at j - 1.
-        shiftDown(i - 1, j - 1);
+        shift_down(i - 1, j - 1);
         buffer[j - 1] = v;
     }
 }

@@ -22,9 +22,9 @@ public:
 
 private:
     // Entries from .. to - 1 move one place up (to from + 1 .. to).
-    void shiftUp(int from, int to);
+    void shift_up(int from, int to);
     // Entries from + 1 .. to move one place down (to from .. to - 1).
-    void shiftDown(int from, int to);
+    void shift_down(int from, int to);
 
     array<double, 1> buffer;
     int stored_count = 0;

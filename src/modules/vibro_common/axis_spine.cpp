@@ -173,7 +173,7 @@ void search_and_statistics(const axis_packet<A>& packet, std::string_view mode, 
 // on the same band.
 template <int A>
 void measure(const axis_packet<A>& packet, const axis_signals* axes, const double* f, double frm,
-             std::string_view method, std::string_view mode, double (*lineFlags)[3], axis_results<A>& r) {
+             std::string_view method, std::string_view mode, double (*line_flags)[3], axis_results<A>& r) {
     const double dt = 1.0 / packet.fd;
     const bool whirl = (packet.config & kOilWhirl) != 0;
     const bool bearing = !whirl && is_usable(packet.geometry);
@@ -187,7 +187,7 @@ void measure(const axis_packet<A>& packet, const axis_signals* axes, const doubl
         for (int k = 0; k < A; ++k) {
 #pragma omp task firstprivate(k)
             {
-                r.lines[k] = rotor_lines_of(axes[k].vel, f[k], dt, packet.N, lineFlags[k]);
+                r.lines[k] = rotor_lines_of(axes[k].vel, f[k], dt, packet.N, line_flags[k]);
                 r.imbalance[k] = r.lines[k].first;
             }
         }
@@ -221,7 +221,7 @@ void evaluate(const axis_packet<A>& packet, axis_results<A>& r) {
 
     double e = 0.0;
     bool below = false;
-    double lineFlags[A][3] = {};
+    double line_flags[A][3] = {};
     double frm = kNaN;
     if (search) {
         e = disagreement<A>(f);
@@ -230,7 +230,7 @@ void evaluate(const axis_packet<A>& packet, axis_results<A>& r) {
             frm = 0.0;
         } else {
             frm = f[A > 1 ? 1 : 0];
-            measure(packet, axes, f, frm, method, mode, lineFlags, r);
+            measure(packet, axes, f, frm, method, mode, line_flags, r);
         }
     }
 
@@ -242,7 +242,7 @@ void evaluate(const axis_packet<A>& packet, axis_results<A>& r) {
     }
     if (e != 0.0) r.bits |= 0x100u;
     if (below) r.bits |= kBelowRunningLevel;
-    for (int k = 0; k < A; ++k) r.bits |= rotor_line_bits(k, lineFlags[k]);
+    for (int k = 0; k < A; ++k) r.bits |= rotor_line_bits(k, line_flags[k]);
     r.frm = frm;
 }
 

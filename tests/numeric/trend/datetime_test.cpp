@@ -94,7 +94,7 @@ TEST(Datetime, OriginPlusAThousandthOfAMillisecond) {
     // 0.001 and 2^-10 are within a factor of two: their difference is exact.
     EXPECT_EQ(t.data[0].im, 0.001 - 0.0009765625);
     array<double, 1> difference;
-    numeric::coder::timeDifference(t.data, creal_T{trend_time_origin_ms, 0.0}, difference);
+    numeric::coder::time_difference(t.data, creal_T{trend_time_origin_ms, 0.0}, difference);
     EXPECT_EQ(difference[0], 0.001);
 }
 

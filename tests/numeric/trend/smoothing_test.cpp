@@ -117,7 +117,7 @@ TEST(FillArray, MissingSamplesFromTheShapePreservingCubic) {
 TEST(SmoothingWindows, ScanOverTenTimes) {
     array<std::int32_t, 1> lo;
     array<std::int32_t, 1> hi;
-    numeric::coder::smoothingWindows(column({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), 4.0, lo, hi);
+    numeric::coder::smoothing_windows(column({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), 4.0, lo, hi);
     EXPECT_EQ(values_of(lo), (std::vector<std::int32_t>{1, 1, 1, 2, 3, 4, 5, 6, 7, 7}));
     EXPECT_EQ(values_of(hi), (std::vector<std::int32_t>{4, 4, 4, 5, 6, 7, 8, 9, 10, 10}));
 }

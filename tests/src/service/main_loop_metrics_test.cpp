@@ -31,7 +31,7 @@ TEST_F(MainLoopMetrics, EachPacketIsCountedByItsModuleTypeAndOutcome)
     plant.telemetry(9, 0.05);
 
     const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
-    storage.setMetrics(metrics);
+    storage.set_metrics(metrics);
     PacketServices with_metrics = services();
     with_metrics.metrics = &metrics;
     MainLoop(with_metrics, options(10), 1, 0).run();
@@ -80,7 +80,7 @@ TEST_F(MainLoopMetrics, APacketRolledBackAndProcessedAgainCountsOnce)
         plant.telemetry(1, 0.5);
         WorkPostgreSQL faulty("", plant.db.name(), "", "", &log, kPause,
                               storage::FaultHook(storage::FaultHook::Action::disconnect, k));
-        faulty.setMetrics(metrics);
+        faulty.set_metrics(metrics);
         Calculation own_instance(&faulty, 1);
         ModuleWork own_supervisor(&faulty, &log);
         own_supervisor.moduleState[ServicePlant::kSource] = 1;

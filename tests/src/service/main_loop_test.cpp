@@ -22,17 +22,17 @@ TEST_F(MainLoopTest, LostConnectionRepeatsThePassWithTheSameId)
         plant.telemetry(id, 1 - id / 100.0);
     MainLoop loop(services(), options(), 1, 0);
     ASSERT_TRUE(loop.pass());
-    EXPECT_EQ(loop.currentId(), 2);
+    EXPECT_EQ(loop.current_id(), 2);
 
     terminateStorageSession();
     ASSERT_TRUE(loop.pass());
-    EXPECT_EQ(loop.currentId(), 2);
+    EXPECT_EQ(loop.current_id(), 2);
     EXPECT_NE(mainLog().find("error connect, pause: 0c\n"), std::string::npos);
     EXPECT_NE(errorLog().find("  error: broken_connection\n"), std::string::npos) << errorLog();
 
     ASSERT_TRUE(loop.pass());
     ASSERT_TRUE(loop.pass());
-    EXPECT_EQ(loop.currentId(), 4);
+    EXPECT_EQ(loop.current_id(), 4);
     EXPECT_EQ(processed(), "1,2,3");
 }
 
@@ -82,9 +82,9 @@ public:
         : WorkPostgreSQL("", name, "", "", log, pause)
     {
     }
-    void commitWork() override
+    void commit_work() override
     {
-        WorkPostgreSQL::commitWork();
+        WorkPostgreSQL::commit_work();
         if (++commits_ == 1)
             getValueInt("SELECT pg_terminate_backend(pg_backend_pid())");
     }
@@ -178,7 +178,7 @@ TEST_F(MainLoopTest, PacketErrorsSkipOnlyThatPacket)
         c.break_packet_2(plant);
         MainLoop loop(services(), options(4), 1, 0);
         loop.run();
-        EXPECT_EQ(loop.currentId(), 4);
+        EXPECT_EQ(loop.current_id(), 4);
         EXPECT_EQ(processed(), "1,3");
         EXPECT_NE(errorLog().find(c.record), std::string::npos) << errorLog();
     }
@@ -194,7 +194,7 @@ TEST_F(MainLoopTest, ErrorOutsideThePacketSkipsNoId)
     MainLoop loop(services(), options(2), 1, 0);
     ASSERT_TRUE(loop.pass());
     ASSERT_TRUE(loop.pass());
-    EXPECT_EQ(loop.currentId(), 1);
+    EXPECT_EQ(loop.current_id(), 1);
     EXPECT_NE(errorLog().find(" : id= 1  error: exception\n"), std::string::npos) << errorLog();
     EXPECT_EQ(errorLog().find("skip current id"), std::string::npos) << errorLog();
 
@@ -227,7 +227,7 @@ TEST_F(MainLoopTest, OnlyAStatementErrorInThePacketLeadsToTheStopTest)
         MainLoop loop(services(), options(2), 1, 0);
         const bool goes_on = loop.pass();
         EXPECT_EQ(goes_on, c.goes_on);
-        EXPECT_EQ(loop.currentId(), 2);
+        EXPECT_EQ(loop.current_id(), 2);
         if (goes_on)
             loop.run();
         EXPECT_EQ(processed(), c.processed);
@@ -240,7 +240,7 @@ TEST_F(MainLoopTest, FailedSettingsRefreshWaitsForItsNextMinute)
     plant.db.exec("ALTER TABLE vsk_calculation RENAME COLUMN settings TO settings_moved");
     MainLoop loop(services(), options(2), 1, 0);
     ASSERT_TRUE(loop.pass());
-    EXPECT_EQ(loop.currentId(), 1);
+    EXPECT_EQ(loop.current_id(), 1);
     EXPECT_NE(errorLog().find(" : id= 1  error: exception\n"), std::string::npos) << errorLog();
 
     // The same id again, without another refresh: the packet is processed.
@@ -311,7 +311,7 @@ TEST_F(MainLoopTest, RejectedRawDataAreNamedInTheMainLog)
                   "(2, 2, 2, 'x', decode('010203', 'hex')), (2, 4, 2, 'T', decode('0100', 'hex'))");
     MainLoop loop(services(), options(3), 1, 0);
     loop.run();
-    EXPECT_EQ(loop.currentId(), 3);
+    EXPECT_EQ(loop.current_id(), 3);
     EXPECT_NE(mainLog().find("raw data of packet 1: no rows in fu_raw\n"), std::string::npos) << mainLog();
     EXPECT_NE(mainLog().find("raw data of packet 2, row 'x' (form 2): 3 bytes, not a whole number of 2-byte "
                              "samples\n"),

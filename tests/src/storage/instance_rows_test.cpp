@@ -74,7 +74,7 @@ TEST_F(InstanceRowsTest, WaitingRequestIsTakenForPacketsAfterItsProgress) {
             db_->exec(std::string("INSERT INTO recalculation (id, state, control, time_calculation) VALUES (1, ") +
                       c.row + ")");
         const std::string before = value("SELECT concat_ws('|', state, control, time_calculation) FROM recalculation");
-        EXPECT_EQ(storage_->claimRecalculation(1, "2026-03-05 07:04:09"), c.taken);
+        EXPECT_EQ(storage_->claim_recalculation(1, "2026-03-05 07:04:09"), c.taken);
         std::string after = before;
         if (c.taken)
             after.replace(0, 1, "2");  // the progress stays as it was

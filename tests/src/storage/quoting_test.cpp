@@ -91,7 +91,7 @@ TEST_F(QuotingTest, TimeTextsCannotWidenAStatement) {
         EXPECT_EQ(e.sqlstate().substr(0, 2), "22") << e.what();
     }
     try {
-        storage_->claimRecalculation(1, "2026-03-05') OR (id = 2 --");
+        storage_->claim_recalculation(1, "2026-03-05') OR (id = 2 --");
     } catch (const pqxx::sql_error& e) {
         EXPECT_EQ(e.sqlstate().substr(0, 2), "22") << e.what();
     }

@@ -149,7 +149,7 @@ TEST_F(ResultWritersTest, OneDefectRowPerPacketWithTheSmallestCode) {
 TEST_F(ResultWritersTest, ScratchRowsInOneStatementReturningTheirIds) {
     // The scratch table is the connection's own and keeps its rows until
     // the end of the transaction.
-    storage_->beginWork();
+    storage_->begin_work();
     const std::string ids = storage_->writeResultTmp(
         {{7, "2026-03-05 07:04:09.5", 1.5}, {7, "2026-03-05 07:04:10", NAN}, {9, "2026-3-5 7:4:11", INFINITY}});
     EXPECT_EQ(ids, "7, 7, 9");
@@ -157,7 +157,7 @@ TEST_F(ResultWritersTest, ScratchRowsInOneStatementReturningTheirIds) {
                                        "coalesce(value::text, 'NULL')), ';' ORDER BY receipt_date) FROM result_temp"),
               "7|2026-03-05 07:04:09.5|1.5;7|2026-03-05 07:04:10|NULL;9|2026-03-05 07:04:11|NULL");
     EXPECT_EQ(value("SELECT count(*) FROM result_temp"), "0");
-    storage_->commitWork();
+    storage_->commit_work();
     EXPECT_EQ(storage_->getValueInt("SELECT count(*) FROM result_temp"), 0);
     EXPECT_EQ(storage_->writeResultTmp({}), "");
 }

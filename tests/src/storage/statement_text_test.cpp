@@ -180,7 +180,7 @@ TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
              std::string t;
              s.readRecalculation(i, l, t, t, t);
              s.writeRecalculation(1, 2, "2026-03-05 07:04:09");
-             s.claimRecalculation(1, "2026-03-05 07:04:09");
+             s.claim_recalculation(1, "2026-03-05 07:04:09");
          },
          {"SELECT id, source, time_start, time_stop, time_calculation FROM recalculation WHERE "
           "state=1 AND control=1 ORDER BY created_at ASC LIMIT 1",

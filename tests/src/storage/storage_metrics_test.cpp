@@ -15,7 +15,7 @@ class StorageMetricsTest : public StorageTest {};
 TEST_F(StorageMetricsTest, ReportsReconnectsRefusedStatementsAndWrittenNotifications) {
     const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
     WorkPostgreSQL storage("", db_->name(), "", "", log_.get(), std::chrono::milliseconds(0));
-    storage.setMetrics(metrics);
+    storage.set_metrics(metrics);
     rows("INSERT INTO list_of_messages (code, visible) VALUES ('13', true), ('14', false)");
 
     EXPECT_THROW(storage.writeData("INSERT INTO no_such_table VALUES (1)"), pqxx::sql_error);
@@ -46,31 +46,31 @@ TEST_F(StorageMetricsTest, ReportsReconnectsRefusedStatementsAndWrittenNotificat
 TEST_F(StorageMetricsTest, NotificationsOfAUnitCountOnceItHasCommitted) {
     const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
     WorkPostgreSQL storage("", db_->name(), "", "", log_.get(), std::chrono::milliseconds(0));
-    storage.setMetrics(metrics);
+    storage.set_metrics(metrics);
     rows("INSERT INTO list_of_messages (code, visible) VALUES ('13', true), ('26', true)");
     const auto raise = [&](const char* code) {
         storage.notificationSystemSave(code, 7001, "2026-03-05 07:00:00", 1, 0, "", 4, "", 0, 0);
     };
 
-    storage.beginWork();
+    storage.begin_work();
     raise("13");
-    storage.rollbackWork();
+    storage.rollback_work();
 
-    storage.beginWork();
+    storage.begin_work();
     raise("13");
     // Returns once the session has ended.
     rows("SELECT pg_terminate_backend(" + std::to_string(storage.getValueInt("SELECT pg_backend_pid()")) +
          ", 10000)");
-    EXPECT_THROW(storage.commitWork(), pqxx::broken_connection);
+    EXPECT_THROW(storage.commit_work(), pqxx::broken_connection);
     storage.openConnect();
     EXPECT_EQ(scrape_metrics(metrics).find("calc_service_notifications_total{"), std::string::npos);
 
-    storage.beginWork();
+    storage.begin_work();
     raise("13");
     EXPECT_THROW(storage.writeData("INSERT INTO no_such_table VALUES (1)"), pqxx::sql_error);
     raise("26");
     EXPECT_EQ(scrape_metrics(metrics).find("calc_service_notifications_total{"), std::string::npos);
-    storage.commitWork();
+    storage.commit_work();
 
     ASSERT_EQ(value("SELECT string_agg(message_code, ',' ORDER BY message_code) FROM notification"), "13,26");
     const std::string text = scrape_metrics(metrics);

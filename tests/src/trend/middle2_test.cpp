@@ -162,12 +162,12 @@ TEST_F(MovingMedian, RowsLeftInTheScratchTableDoNotJoin) {
     // A job that failed midway in the same transaction left rows in the
     // connection's scratch table for samples this job does not write.
     history(601, 12);
-    recording->beginWork();
+    recording->begin_work();
     recording->writeData("INSERT INTO result_temp (v_id, receipt_date, value) SELECT 601, receipt_date, -1 "
                          "FROM result_base WHERE visualization_id = 601 AND value <= 2");
     const auto parsing = packet_with({{"SPEED", 12.0f}});
     average(*parsing, 10);
-    recording->commitWork();
+    recording->commit_work();
     EXPECT_EQ(written(601), 10);
     EXPECT_TRUE(std::isnan(middle(601, 1)));
     EXPECT_TRUE(std::isnan(middle(601, 2)));
