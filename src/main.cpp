@@ -16,6 +16,7 @@
 #include "service/signals.h"
 #include "service/version_text.h"
 #include "storage/database_login.h"
+#include "storage/failures.h"
 
 int main(int argc, char** argv)
 {
@@ -40,13 +41,8 @@ int main(int argc, char** argv)
     const ServiceMetrics metrics = start_metrics(options.metrics, options.vsk_id, kServiceVersion, log);
     start.metrics = &metrics;
 
-    try {
-        run_service(start, &log);
-    } catch (const std::exception& e) {
-        log.print(std::string("start-up failed: ") + e.what() + "\n");
-        return 1;
-    } catch (...) {
-        log.print("start-up failed: unknown error\n");
+    if (const Failure failure = attempt([&] { run_service(start, &log); })) {
+        log.print("start-up failed: " + (failure.what.empty() ? std::string("unknown error") : failure.what) + "\n");
         return 1;
     }
     // A recalculation worker may still be running on its detached thread:

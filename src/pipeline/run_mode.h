@@ -5,14 +5,15 @@
 // in which those runs differ is a field here, set by the main loop
 // (service/main_loop.cpp) and the worker (service/recalculation_worker.cpp):
 //
-//                         live        reprocessing      worker
-//   reprocessing          false       true              true
-//   median_window         the window  10 for 100        its own (10)
-//   medians after         last result of a point        every result
-//   describes_packets     yes         yes               no
-//   owns_source           the instance's share          every source
-//   status_slots          the loop's  the loop's        none
-//   message_bus           the instance's setting        none
+//                         live           reprocessing      worker
+//   reprocessing          false          true              true
+//   median_window         the window     10 for 100        its own (10)
+//                         (0 in a pass the averaging period skips)
+//   medians after         the last result of a point       every result
+//   describes_packets     yes            yes               no
+//   owns_source           the instance's share             every source
+//   status_slots          the loop's     the loop's        none
+//   message_bus           the instance's setting           none
 //
 // Outside a packet's run, and so not fields: the main loop finds its
 // packets by id, marks a module its supervision holds as lost connected
