@@ -53,9 +53,8 @@ bool MainLoop::pass()
         case Failure::Kind::none:
             return go_on;
         case Failure::Kind::lost_connection:
-            log_error("error connect, pause: " + seconds_text(options_.timing.idle_pause) + "c\n",
-                     lost_connection_record(time_now(1, ""), failure.what));
-            std::this_thread::sleep_for(options_.timing.idle_pause);
+            // Reopened at once.
+            log_error("error connect, pause: 0c\n", lost_connection_record(time_now(1, ""), failure.what));
             reconnect();
             return true;
         case Failure::Kind::statement:
@@ -68,7 +67,7 @@ bool MainLoop::pass()
                      unknown_error_record(time_now(1, ""), current_id_, false));
             break;
     }
-    std::this_thread::sleep_for(options_.timing.error_pause);
+    pause(options_.timing.error_pause);
     return true;
 }
 
@@ -107,7 +106,7 @@ bool MainLoop::pass_packet()
     if (highest < current_id_) {
         services_.log->print("pause: " + seconds_text(options_.timing.idle_pause) + "\n");
         clocks_.set_pass_duration(static_cast<int32_t>(options_.timing.idle_pause.count()));
-        std::this_thread::sleep_for(options_.timing.idle_pause);
+        pause(options_.timing.idle_pause);
     }
     return true;
 }
@@ -162,65 +161,138 @@ void MainLoop::outside_the_packet(const char* what, Action action)
 
 bool MainLoop::run_packet_unit(int32_t highest, int32_t lag)
 {
-    if (stored_before_the_loss())
-        return true;
     const PacketPass pass{current_id_,
                           reprocessing_,
                           options_.source_filter,
                           options_.window,
                           options_.middle_counter == 0 || clocks_.averaging_counter() == 0,
                           clocks_.pass_clock()};
+    PacketTries tries(options_.timing.retry, *services_.log, *services_.metrics);
+    for (;;) {
+        if (stored_before_the_loss())
+            return true;
+        services_.db->set_savepoints(tries.savepoints());
+        Failure failure;
+        switch (try_packet(pass, tries, highest, lag, failure)) {
+            case TryEnd::committed:
+                return true;
+            case TryEnd::skipped:
+                advance();
+                services_.log->print("skip current id\n");
+                pause(options_.timing.error_pause);
+                return false;
+            case TryEnd::data_error:
+                tries.data_error();
+                continue;
+            case TryEnd::transient:
+                break;
+        }
+        if (failure.kind == Failure::Kind::lost_connection) {
+            log_error("error connect, pause: 0c\n", lost_connection_record(time_now(1, ""), failure.what));
+            reconnect();
+            if (stored_before_the_loss())
+                return true;
+        }
+        if (tries.last()) {
+            give_up(highest, lag, failure);
+            return true;
+        }
+        tries.retry_after(failure);
+    }
+}
+
+MainLoop::TryEnd MainLoop::try_packet(const PacketPass& pass, const PacketTries& tries, int32_t highest,
+                                      int32_t lag, Failure& failure)
+{
     PacketMemory before = memory();
     const auto started = std::chrono::steady_clock::now();
     PacketEnd end;
     UnitOfWork work(services_.db);
-    const Failure failure = attempt([&] { process_packet(services_, pass, status_slots_, end); });
-    bool given_up = false;  // by an error other than a statement error
+    failure = attempt([&] { process_packet(services_, pass, status_slots_, end); });
+    bool skipped = false;   // by an error other than a data error
+    bool given_up = false;  // by a transient failure on every try
     switch (failure.kind) {
         case Failure::Kind::none:
             break;
         case Failure::Kind::lost_connection:
             restore(std::move(before));
-            failure.rethrow();
-        case Failure::Kind::statement:
-            // The failed statement alone was undone: what came before it stays.
-            log_error("error sql\n" + failure.what + "\n",
-                     statement_error_record(time_now(1, ""), current_id_, failure.what));
+            return TryEnd::transient;
+        case Failure::Kind::statement: {
+            if (failure.transient() && !tries.last()) {
+                restore(std::move(before));
+                return TryEnd::transient;
+            }
+            if (!tries.savepoints()) {
+                restore(std::move(before));
+                return TryEnd::data_error;
+            }
+            // The refused statement alone was undone: what came before it stays.
+            given_up = failure.transient();
+            const std::string given_up_text = given_up ? PacketTries::given_up_text(failure) : "";
+            log_error("error sql\n" + failure.what + "\n" + given_up_text,
+                     statement_error_record(time_now(1, ""), current_id_, failure.what) + given_up_text);
             end.outcome = PacketOutcome::failed;
             break;
+        }
         case Failure::Kind::other:
             log_error("error: exception, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
                      other_error_record(time_now(1, ""), current_id_, failure.what, true));
             end.outcome = PacketOutcome::failed;
-            given_up = true;
+            skipped = true;
             break;
         case Failure::Kind::unknown:
             log_error("error: unknown error, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
                      unknown_error_record(time_now(1, ""), current_id_, true));
             end.outcome = PacketOutcome::failed;
-            given_up = true;
+            skipped = true;
             break;
     }
     if (const Failure progress = attempt([&] { record_progress(lag, current_id_); })) {
         restore(std::move(before));
+        if (progress.transient()) {
+            failure = progress;
+            return TryEnd::transient;
+        }
+        if (progress.kind == Failure::Kind::statement && !tries.savepoints())
+            return TryEnd::data_error;
         progress.rethrow();
     }
     if (const Failure commit = attempt([&] { work.commit(); })) {
         // After a lost connection whether the server committed is known
         // only after the reconnect.
-        if (commit.kind == Failure::Kind::lost_connection)
+        if (commit.kind == Failure::Kind::lost_connection) {
             unsure_commit_ = UnsureCommit{std::move(before), PacketReport{end, seconds_since(started), highest}};
-        else
-            restore(std::move(before));
+            failure = commit;
+            return TryEnd::transient;
+        }
+        restore(std::move(before));
+        if (commit.transient()) {
+            failure = commit;
+            return TryEnd::transient;
+        }
+        // A unit spoilt by a refused statement met without savepoints.
+        if (!tries.savepoints())
+            return TryEnd::data_error;
         commit.rethrow();
     }
     report_committed(PacketReport{end, seconds_since(started), highest});
-    if (!given_up)
-        return true;
-    advance();
-    services_.log->print("skip current id\n");
-    std::this_thread::sleep_for(options_.timing.error_pause);
-    return false;
+    if (given_up)
+        services_.metrics->packet_given_up();
+    return skipped ? TryEnd::skipped : TryEnd::committed;
+}
+
+void MainLoop::give_up(int32_t highest, int32_t lag, const Failure& failure)
+{
+    const std::string given_up_text = PacketTries::given_up_text(failure);
+    log_error("error sql\n" + failure.what + "\n" + given_up_text,
+             statement_error_record(time_now(1, ""), current_id_, failure.what) + given_up_text);
+    const auto started = std::chrono::steady_clock::now();
+    services_.db->set_savepoints(false);
+    UnitOfWork work(services_.db);
+    record_progress(lag, current_id_);
+    work.commit();
+    report_committed(PacketReport{PacketEnd{std::nullopt, PacketOutcome::failed}, seconds_since(started), highest});
+    services_.metrics->packet_given_up();
 }
 
 bool MainLoop::stored_before_the_loss()

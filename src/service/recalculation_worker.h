@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "metrics/service_metrics.h"
+#include "storage/pauses.h"
 #include "types/types.h"
 
+// `retry`: the pauses before a packet is processed again and between
+// reconnects; `application_name` names the worker's session.
 void task(std::string host, std::string name, std::string password, std::string user,
-          std::vector<param_info> packets, int window, int request_id,
-          std::chrono::milliseconds reconnect_pause = std::chrono::seconds(30),
-          const ServiceMetrics* metrics = &ServiceMetrics::disabled());
+          std::vector<param_info> packets, int window, int request_id, storage::Pauses retry = {},
+          const ServiceMetrics* metrics = &ServiceMetrics::disabled(), std::string application_name = {});

@@ -38,8 +38,9 @@ public:
 
     // Closes the connection (the destructor's job).
     virtual void closeConnect() = 0;
-    // Opens a new connection, retrying after a pause until it succeeds, and
-    // makes it the object's connection. Called again after a lost connection:
+    // Opens a new connection, at once and then after pauses that double up
+    // to a longest one until it succeeds, and makes it the object's
+    // connection; the statements are prepared on it anew. Called again after a lost connection:
     // until then every operation raises pqxx::broken_connection, so nothing
     // reconnects behind the caller's back.
     virtual void openConnect() = 0;

@@ -37,20 +37,21 @@ TEST_F(MainLoopTest, LostConnectionRepeatsThePassWithTheSameId)
 }
 
 // A connection lost at any statement of the loop (the storage's fault hook
-// ends its own session right after the k-th; the first three are its
-// scratch table and the supervisor's reading) rolls the packet in progress
+// ends its own session right after the k-th round trip; the first five are
+// its scratch table and the supervisor's two readings, each prepared and
+// executed) rolls the packet in progress
 // back, with what it changed in memory: after the reconnect the packet is
 // stored once and completely, and its module, held as lost, is recovered
 // once.
 TEST_F(MainLoopTest, LostConnectionInThePacketStoresItOnceAfterTheReconnect)
 {
     plant.db.exec("INSERT INTO list_of_messages (code, visible) VALUES ('8', true), ('27', true)");
-    for (int k = 4;; ++k) {
+    for (int k = 6;; ++k) {
         SCOPED_TRACE("session ended after statement " + std::to_string(k));
         plant.db.exec("TRUNCATE param_info, math_history, result_base, notification; "
                       "UPDATE module SET connection_status = 1; UPDATE vsk_calculation SET last_calculated = NULL");
         plant.telemetry(1, 0.5);
-        WorkPostgreSQL storage("", plant.db.name(), "", "", &log, kPause,
+        WorkPostgreSQL storage("", plant.db.name(), "", "", &log, kPauses,
                                storage::FaultHook(storage::FaultHook::Action::disconnect, k));
         Calculation instance(&storage, 1);
         ModuleWork supervisor(&storage, &log);
@@ -78,7 +79,7 @@ TEST_F(MainLoopTest, LostConnectionInThePacketStoresItOnceAfterTheReconnect)
 // which the server has made.
 class LostCommitAnswer : public WorkPostgreSQL {
 public:
-    LostCommitAnswer(const std::string& name, PrintLog* log, std::chrono::milliseconds pause)
+    LostCommitAnswer(const std::string& name, PrintLog* log, storage::Pauses pause)
         : WorkPostgreSQL("", name, "", "", log, pause)
     {
     }
@@ -101,7 +102,7 @@ TEST_F(MainLoopTest, PacketStoredBeforeALostAnswerIsNotProcessedAgain)
     plant.db.exec("INSERT INTO list_of_messages (code, visible) VALUES ('8', true), ('27', true);"
                   "UPDATE module SET connection_status = 1");
     plant.telemetry(1, 0.5);
-    LostCommitAnswer storage(plant.db.name(), &log, kPause);
+    LostCommitAnswer storage(plant.db.name(), &log, kPauses);
     Calculation instance(&storage, 1);
     ModuleWork supervisor(&storage, &log);
     supervisor.moduleState[ServicePlant::kSource] = 1;

@@ -143,7 +143,7 @@ TEST_F(RecalculationTest, PauseThenResumeAfterTheLastProcessedPacket)
         plant.measurement(id, 4 - id);
     request(5, "7001", 10, 1, 2);
     testing::internal::CaptureStdout();
-    task("", plant.db.name(), "", "", packets({1, 2, 3}), 10, 5, kPause);
+    task("", plant.db.name(), "", "", packets({1, 2, 3}), 10, 5, kPauses);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "task: 5, param_info_id: 1\n");
     EXPECT_EQ(row(5), "1 " + receipt(1));
 
@@ -167,7 +167,7 @@ TEST_F(RecalculationTest, StopEndsTheRequestAtTheCurrentPacket)
         plant.measurement(id, 3 - id);
     request(6, "7001", 10, 1, 3);
     testing::internal::CaptureStdout();
-    task("", plant.db.name(), "", "", packets({1, 2}), 10, 6, kPause);
+    task("", plant.db.name(), "", "", packets({1, 2}), 10, 6, kPauses);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "task: 6, param_info_id: 1\n");
     EXPECT_EQ(row(6), "3 " + receipt(1));
 }
@@ -177,7 +177,7 @@ TEST_F(RecalculationTest, FinishedListReportsAndFinishes)
     plant.measurement(1, 1);
     request(7, "7001", 10, 1, 1);
     testing::internal::CaptureStdout();
-    task("", plant.db.name(), "", "", packets({1}), 10, 7, kPause);
+    task("", plant.db.name(), "", "", packets({1}), 10, 7, kPauses);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "task: 7, param_info_id: 1\ntask: 7, finish\n");
     EXPECT_EQ(row(7), "3 " + receipt(1));
 }
@@ -198,7 +198,7 @@ TEST_F(RecalculationTest, WorkerReportsItsPacketsAndTheRequest)
         request(10, "7001", 10, 1, c.control);
         const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
         testing::internal::CaptureStdout();
-        task("", plant.db.name(), "", "", packets({1, 2}), 10, 10, kPause, &metrics);
+        task("", plant.db.name(), "", "", packets({1, 2}), 10, 10, kPauses, &metrics);
         testing::internal::GetCapturedStdout();
 
         const std::string text = scrape_metrics(metrics);
@@ -232,7 +232,7 @@ TEST_F(RecalculationTest, APacketRolledBackAndProcessedAgainCountsOnce)
         {
             const ScopedEnvironment fault("CALC_SERVICE_FAULT", "worker:disconnect:" + std::to_string(k));
             testing::internal::CaptureStdout();
-            task("", plant.db.name(), "", "", packets({1, 2}), 10, 10, kPause, &metrics);
+            task("", plant.db.name(), "", "", packets({1, 2}), 10, 10, kPauses, &metrics);
             testing::internal::GetCapturedStdout();
         }
         const bool lost = occurrences(workerLogs(), "error: broken_connection\n") > losses;
@@ -282,7 +282,7 @@ TEST_F(RecalculationTest, LateWorkerLeavesARequestNoLongerWaitingForItsPackets)
         }
         const std::string before = row(4);
         testing::internal::CaptureStdout();
-        task("", plant.db.name(), "", "", packets({1, 2}), 10, 4, kPause);
+        task("", plant.db.name(), "", "", packets({1, 2}), 10, 4, kPauses);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(row(4), before);
         EXPECT_EQ(plant.count("SELECT count(*) FROM math_history"), 0);
@@ -298,7 +298,7 @@ TEST_F(RecalculationTest, OneWorkerPerRequest)
     pqxx::connection other(plant.db.connection_text());
     pqxx::nontransaction(other).exec("SELECT pg_advisory_lock(7301, 8)");
     check();
-    task("", plant.db.name(), "", "", packets({1}), 10, 8, kPause);
+    task("", plant.db.name(), "", "", packets({1}), 10, 8, kPauses);
     EXPECT_EQ(row(8), "2 -");
 
     // Once that worker is gone the request waits again and is taken up.
@@ -321,7 +321,7 @@ TEST_F(RecalculationTest, TwoInstancesCheckingAtOnceRunTheRequestOnce)
     {
         // A second instance on the same database, with its own connection and log.
         PrintLog other_log(false, true, (other_dir / "main.log").string());
-        WorkPostgreSQL other("", plant.db.name(), "", "", &other_log, kPause);
+        WorkPostgreSQL other("", plant.db.name(), "", "", &other_log, kPauses);
         const RecalculationLaunch launch = options().recalculation;
         // Both instances check the queue at the same moment, and then again
         // and again while the request waits and runs.

@@ -47,11 +47,12 @@ TEST_F(UnitOfWorkTest, NothingIsSeenBeforeTheCommitAndARollbackKeepsNothing) {
     EXPECT_EQ(defects(), "1,2,5");
 }
 
-TEST_F(UnitOfWorkTest, AFailedStatementUndoesItselfAloneAndTheUnitGoesOn) {
+TEST_F(UnitOfWorkTest, WithSavepointsAFailedStatementUndoesItselfAloneAndTheUnitGoesOn) {
     const struct {
         const char* what;
         bool written_before;  // the unit has something to keep when the statement fails
     } cases[] = {{"after a write", true}, {"as the first statement", false}};
+    storage_->set_savepoints(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         db_->exec("TRUNCATE defects");
@@ -64,6 +65,23 @@ TEST_F(UnitOfWorkTest, AFailedStatementUndoesItselfAloneAndTheUnitGoesOn) {
         work.commit();
         EXPECT_EQ(defects(), c.written_before ? "1,2" : "2");
     }
+    storage_->set_savepoints(false);
+}
+
+// Without savepoints a refused statement spoils the unit: its commit rolls
+// everything back and says so, and the next unit starts clean.
+TEST_F(UnitOfWorkTest, WithoutSavepointsAFailedStatementSpoilsTheUnit) {
+    {
+        UnitOfWork work(storage_.get());
+        defect(1);
+        EXPECT_THROW(rejected(), pqxx::sql_error);
+        EXPECT_THROW(work.commit(), std::runtime_error);
+    }
+    EXPECT_EQ(defects(), "");
+    UnitOfWork work(storage_.get());
+    defect(2);
+    work.commit();
+    EXPECT_EQ(defects(), "2");
 }
 
 TEST_F(UnitOfWorkTest, AJoinedUnitLeavesTheDecisionToTheOutermost) {
