@@ -121,6 +121,19 @@ void MainLoop::refresh_settings()
     if (instance.getMiddle() != 0)
         options_.window = instance.getMiddle();
     services_.log->setPrintFile(instance.getLog());
+    services_.db->load_equipment_model();
+    model_read_ = std::chrono::steady_clock::now();
+}
+
+void MainLoop::know_the_source(const param_info& packet)
+{
+    // A module added a second ago is processed like one added a day ago.
+    constexpr std::chrono::seconds kRereadPause{1};
+    if (packet.id == 0 || services_.db->knows_source(packet.source) ||
+        std::chrono::steady_clock::now() - model_read_ < kRereadPause)
+        return;
+    services_.db->load_equipment_model();
+    model_read_ = std::chrono::steady_clock::now();
 }
 
 void MainLoop::run_timed_actions()
@@ -167,13 +180,15 @@ bool MainLoop::run_packet_unit(int32_t highest, int32_t lag)
                           options_.window,
                           options_.middle_counter == 0 || clocks_.averaging_counter() == 0,
                           clocks_.pass_clock()};
+    const param_info packet = read_packet(services_, current_id_);
+    know_the_source(packet);
     PacketTries tries(options_.timing.retry, *services_.log, *services_.metrics);
     for (;;) {
         if (stored_before_the_loss())
             return true;
         services_.db->set_savepoints(tries.savepoints());
         Failure failure;
-        switch (try_packet(pass, tries, highest, lag, failure)) {
+        switch (try_packet(pass, packet, tries, highest, lag, failure)) {
             case TryEnd::committed:
                 return true;
             case TryEnd::skipped:
@@ -194,21 +209,21 @@ bool MainLoop::run_packet_unit(int32_t highest, int32_t lag)
                 return true;
         }
         if (tries.last()) {
-            give_up(highest, lag, failure);
+            give_up(packet, highest, lag, failure);
             return true;
         }
         tries.retry_after(failure);
     }
 }
 
-MainLoop::TryEnd MainLoop::try_packet(const PacketPass& pass, const PacketTries& tries, int32_t highest,
-                                      int32_t lag, Failure& failure)
+MainLoop::TryEnd MainLoop::try_packet(const PacketPass& pass, const param_info& packet, const PacketTries& tries,
+                                      int32_t highest, int32_t lag, Failure& failure)
 {
     PacketMemory before = memory();
     const auto started = std::chrono::steady_clock::now();
     PacketEnd end;
     UnitOfWork work(services_.db);
-    failure = attempt([&] { process_packet(services_, pass, status_slots_, end); });
+    failure = attempt([&] { process_packet(services_, pass, status_slots_, packet, end); });
     bool skipped = false;   // by an error other than a data error
     bool given_up = false;  // by a transient failure on every try
     switch (failure.kind) {
@@ -281,7 +296,7 @@ MainLoop::TryEnd MainLoop::try_packet(const PacketPass& pass, const PacketTries&
     return skipped ? TryEnd::skipped : TryEnd::committed;
 }
 
-void MainLoop::give_up(int32_t highest, int32_t lag, const Failure& failure)
+void MainLoop::give_up(const param_info& packet, int32_t highest, int32_t lag, const Failure& failure)
 {
     const std::string given_up_text = PacketTries::given_up_text(failure);
     log_error("error sql\n" + failure.what + "\n" + given_up_text,
@@ -291,7 +306,7 @@ void MainLoop::give_up(int32_t highest, int32_t lag, const Failure& failure)
     UnitOfWork work(services_.db);
     record_progress(lag, current_id_);
     work.commit();
-    report_committed(PacketReport{PacketEnd{std::nullopt, PacketOutcome::failed}, seconds_since(started), highest});
+    report_committed(PacketReport{PacketEnd{packet.type_mod, PacketOutcome::failed}, seconds_since(started), highest});
     services_.metrics->packet_given_up();
 }
 

@@ -108,11 +108,14 @@ private:
     bool run_packet_unit(int32_t highest, int32_t lag);
     // One try of the packet's unit; `failure` tells a try that did not
     // commit how it failed. Errors it cannot handle reach the pass.
-    TryEnd try_packet(const PacketPass& pass, const PacketTries& tries, int32_t highest, int32_t lag,
-                      Failure& failure);
+    TryEnd try_packet(const PacketPass& pass, const param_info& packet, const PacketTries& tries, int32_t highest,
+                      int32_t lag, Failure& failure);
+    // Reads the equipment model again when the packet's source is unknown
+    // to it and the last reading is a second old.
+    void know_the_source(const param_info& packet);
     // The last try ended with nothing kept: the packet is given up in a
     // unit that records the progress alone.
-    void give_up(int32_t highest, int32_t lag, const Failure& failure);
+    void give_up(const param_info& packet, int32_t highest, int32_t lag, const Failure& failure);
     // After a connection lost while a packet's commit was under way: whether
     // the packet was stored all the same (its memory changes then stay and
     // its metrics are reported), else its memory changes are put back.
@@ -139,5 +142,6 @@ private:
     bool reprocessing_ = false;
     LoopClocks clocks_;
     StatusSlots status_slots_;
+    std::chrono::steady_clock::time_point model_read_;  // the equipment model's last reading
     std::optional<UnsureCommit> unsure_commit_;  // a packet whose commit went unanswered
 };

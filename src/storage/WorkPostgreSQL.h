@@ -28,6 +28,10 @@
 #include "storage/pauses.h"
 #include "storage/statement_parameters.h"
 
+namespace storage {
+struct EquipmentSnapshot;
+}
+
 class WorkPostgreSQL : public DataBase {
 public:
     // Connects before returning: at once, and while the database cannot be
@@ -88,6 +92,9 @@ public:
                      double& external_diameter, double& angle) override;
     void readModuleParam(int type_module, int revision, std::vector<module_param>& params) override;
     void readVisualization(long source, std::vector<visualization>& visualizations) override;
+    void read_visualization_settings(long source, std::vector<visualization>& visualizations) override;
+    void load_equipment_model() override;
+    bool knows_source(int64_t source) override;
 
     // --- results ---------------------------------------------------------
     bool writeResultBase(std::string organization_alias, calc_result result, bool check) override;
@@ -263,4 +270,6 @@ private:
     // Codes of the notifications the unit inserted, kept only with metrics on.
     std::vector<std::string> work_notifications;
     const ServiceMetrics* metrics = &ServiceMetrics::disabled();
+    // The configured equipment model in memory; none until it is read.
+    std::unique_ptr<const storage::EquipmentSnapshot> model;
 };

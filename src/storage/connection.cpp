@@ -5,6 +5,7 @@
 
 #include "storage/WorkPostgreSQL.h"
 #include "storage/database_login.h"
+#include "storage/equipment_snapshot.h"
 
 namespace {
 

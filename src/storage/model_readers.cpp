@@ -3,22 +3,34 @@
 
 #include "storage/WorkPostgreSQL.h"
 #include "storage/equipment_rows.h"
+#include "storage/equipment_snapshot.h"
 
+using storage::EquipmentSnapshot;
 using storage::integer;
 using storage::number_or_zero;
 
 namespace {
 
-const std::string kVisualizationSettings =
+const std::string kVisualizationSettingsColumns =
     "SELECT VISUALIZATION.ID, VISUALIZATION.NAME_PARAM, VISUALIZATION.GREEN, VISUALIZATION.YELLOW, "
     "VISUALIZATION.ORANGE, VISUALIZATION.KZ, VISUALIZATION.ACTIVE, VISUALIZATION.MIDDLE, VISUALIZATION.TREND, "
     "CHANNEL_ID, CONTROL_POINT_ID, RUL_ACTIVE, op.TYPE_CORRIDOR, VISUALIZATION.CORRIDOR_ZERO, "
     "VISUALIZATION.CORRIDOR_ACTIVE, VISUALIZATION.TYPE_PARAM, VISUALIZATION.MESSAGE_SETTINGS";
 const storage::Statement kVisualizations{
     "readVisualization",
-    kVisualizationSettings +
+    kVisualizationSettingsColumns +
         ", LATEST_MIDDLE_VALUE, LATEST_RAW_VALUE, VISUALIZATION.RUL_DATA, VISUALIZATION.VALUE_AT FROM "
         "VISUALIZATION JOIN observed_param op ON visualization.name_param = op.name WHERE SOURCE = $1::bigint"};
+// The columns the service writes itself, beside a model in memory.
+const storage::Statement kVisualizationStoredValues{
+    "readVisualization_stored_values",
+    "SELECT ID, LATEST_MIDDLE_VALUE, LATEST_RAW_VALUE, RUL_DATA, VALUE_AT FROM VISUALIZATION WHERE SOURCE = "
+    "$1::bigint"};
+const storage::Statement kVisualizationSettings{
+    "read_visualization_settings",
+    kVisualizationSettingsColumns +
+        " FROM VISUALIZATION JOIN observed_param op ON visualization.name_param = op.name WHERE SOURCE = "
+        "$1::bigint"};
 const storage::Statement kMotor{"readMotor",
                                 "SELECT POWER, SPEED, I, U, P2, CLASS_VIBRO FROM MOTOR WHERE ID = $1::integer"};
 const storage::Statement kBearing{
@@ -69,35 +81,78 @@ std::vector<int> first_ids(const pqxx::result& rows) {
 }  // namespace
 
 void WorkPostgreSQL::readVisualization(long source, std::vector<visualization>& visualizations) {
-    for (const auto& row : read(kVisualizations, {integer(source)})) {
-        visualization v = storage::visualization_of(row, source);
-        storage::stored_values_into(row, v);
-        visualizations.push_back(std::move(v));
+    if (!model) {
+        for (const auto& row : read(kVisualizations, {integer(source)})) {
+            visualization v = storage::visualization_of(row, source);
+            storage::stored_values_into(row, v);
+            visualizations.push_back(std::move(v));
+        }
+        return;
     }
+    std::vector<visualization> configured = EquipmentSnapshot::of(model->visualizations, int64_t{source});
+    if (configured.empty()) return;
+    for (const auto& row : read(kVisualizationStoredValues, {integer(source)})) {
+        const int id = number_or_zero<int>(row["id"]);
+        for (visualization& v : configured)
+            if (v.id == id) storage::stored_values_into(row, v);
+    }
+    visualizations.insert(visualizations.end(), configured.begin(), configured.end());
+}
+
+void WorkPostgreSQL::read_visualization_settings(long source, std::vector<visualization>& visualizations) {
+    if (model) {
+        const auto& configured = EquipmentSnapshot::of(model->visualizations, int64_t{source});
+        visualizations.insert(visualizations.end(), configured.begin(), configured.end());
+        return;
+    }
+    for (const auto& row : read(kVisualizationSettings, {integer(source)}))
+        visualizations.push_back(storage::visualization_of(row, source));
 }
 
 void WorkPostgreSQL::readMotor(int id, int& power, int& speed, int& i, int& u, int& p2, int& class_vibro) {
-    if (!storage::read_motor_rows(read(kMotor, {integer(id)}), power, speed, i, u, p2, class_vibro))
-        log->print("Invalid data in the table MOTOR\n");
+    const bool read_all = model ? storage::read_motor_rows(EquipmentSnapshot::of(model->motors, id), power, speed,
+                                                           i, u, p2, class_vibro)
+                                : storage::read_motor_rows(read(kMotor, {integer(id)}), power, speed, i, u, p2,
+                                                           class_vibro);
+    if (!read_all) log->print("Invalid data in the table MOTOR\n");
 }
 
 void WorkPostgreSQL::readBearing(int id, double& ball_diameter, int& count_balls, int& type_bearing,
                                  double& inner_diameter, double& external_diameter, double& angle) {
-    storage::read_bearing_rows(read(kBearing, {integer(id)}), ball_diameter, count_balls, type_bearing,
-                               inner_diameter, external_diameter, angle);
+    if (model)
+        storage::read_bearing_rows(EquipmentSnapshot::of(model->bearings, id), ball_diameter, count_balls,
+                                   type_bearing, inner_diameter, external_diameter, angle);
+    else
+        storage::read_bearing_rows(read(kBearing, {integer(id)}), ball_diameter, count_balls, type_bearing,
+                                   inner_diameter, external_diameter, angle);
 }
 
 void WorkPostgreSQL::readChannel(long source, std::vector<channel>& channels) {
+    if (model) {
+        const auto& configured = EquipmentSnapshot::of(model->channels, int64_t{source});
+        channels.insert(channels.end(), configured.begin(), configured.end());
+        return;
+    }
     for (const auto& row : read(kChannels, {integer(source)})) channels.push_back(storage::channel_of(row));
 }
 
 void WorkPostgreSQL::readControlPoint(int aggregate_id, std::map<int, float>& coefficients) {
     // An id already in the map keeps its coefficient.
+    if (model) {
+        for (const auto& coefficient : EquipmentSnapshot::of(model->coefficients, aggregate_id))
+            coefficients.insert(coefficient);
+        return;
+    }
     for (const auto& row : read(kCoefficients, {integer(aggregate_id)}))
         coefficients.insert(storage::coefficient_of(row));
 }
 
 void WorkPostgreSQL::readModuleParam(int type_module, int revision, std::vector<module_param>& params) {
+    if (model) {
+        const auto& configured = EquipmentSnapshot::of(model->module_params, std::make_pair(type_module, revision));
+        params.insert(params.end(), configured.begin(), configured.end());
+        return;
+    }
     for (const auto& row : read(kModuleParams, {integer(type_module), integer(revision)}))
         params.push_back(storage::module_param_of(row));
 }
@@ -105,9 +160,14 @@ void WorkPostgreSQL::readModuleParam(int type_module, int revision, std::vector<
 void WorkPostgreSQL::readAggregate(int control_point_id, int& aggregate_id, int& node_id, int& type_aggregate_id,
                                    int& type_equipment_id, int& status_type, int& rul_days, std::string& trend_start,
                                    std::string& name, std::string& organization_alias) {
-    storage::read_aggregate_rows(read(kAggregate, {integer(control_point_id)}), aggregate_id, node_id,
-                                 type_aggregate_id, type_equipment_id, status_type, rul_days, trend_start, name,
-                                 organization_alias);
+    if (model)
+        storage::read_aggregate_rows(EquipmentSnapshot::of(model->aggregates, control_point_id), aggregate_id,
+                                     node_id, type_aggregate_id, type_equipment_id, status_type, rul_days,
+                                     trend_start, name, organization_alias);
+    else
+        storage::read_aggregate_rows(read(kAggregate, {integer(control_point_id)}), aggregate_id, node_id,
+                                     type_aggregate_id, type_equipment_id, status_type, rul_days, trend_start, name,
+                                     organization_alias);
 }
 
 void WorkPostgreSQL::readStatusElement(int control_point_id, float& status) {
@@ -125,9 +185,11 @@ std::vector<std::pair<int, int>> WorkPostgreSQL::read_module_links(long source) 
 int WorkPostgreSQL::read_aggregate_of_module(long source) { return read_int(kAggregateOfModule, {integer(source)}); }
 
 std::vector<int> WorkPostgreSQL::read_control_point_motors(int control_point_id) {
+    if (model) return EquipmentSnapshot::of(model->point_motors, control_point_id);
     return first_ids(read(kMotorsOfPoint, {integer(control_point_id)}));
 }
 
 std::vector<int> WorkPostgreSQL::read_control_point_bearings(int control_point_id) {
+    if (model) return EquipmentSnapshot::of(model->point_bearings, control_point_id);
     return first_ids(read(kBearingsOfPoint, {integer(control_point_id)}));
 }

@@ -1,6 +1,9 @@
 // Notifications: de-duplicated inserts, closing, message list and
 // recommendations.
+#include <algorithm>
+
 #include "storage/WorkPostgreSQL.h"
+#include "storage/equipment_snapshot.h"
 
 using storage::id_or_null;
 using storage::integer;
@@ -121,12 +124,27 @@ void WorkPostgreSQL::setNotificationStatus(std::string code, long source, std::s
                "\n");
 }
 
-bool WorkPostgreSQL::isMessageActive(std::string code) { return read_int(kMessageShown, {text(code)}) != 0; }
+bool WorkPostgreSQL::isMessageActive(std::string code) {
+    if (model) return model->shown_messages.count(code) != 0;
+    return read_int(kMessageShown, {text(code)}) != 0;
+}
 
 bool WorkPostgreSQL::isRecommendationActive(int id, int type_message) {
+    if (model) {
+        return std::any_of(model->recommendations.begin(), model->recommendations.end(), [&](const auto& r) {
+            return r.id == id && (type_message == 0 || !r.type_message || *r.type_message == type_message);
+        });
+    }
     return read_int(kRecommendationEnabled, {integer(id), integer(type_message)}) != 0;
 }
 
 int WorkPostgreSQL::getRecommendationCode(std::string code, int type_message) {
+    if (model) {
+        // The last one of the code, as its statement reads it.
+        int id = 0;
+        for (const auto& r : model->recommendations)
+            if (r.message_code == code && (type_message == 0 || r.type_message == type_message)) id = r.id;
+        return id;
+    }
     return read_int(kRecommendationOfCode, {text(code), integer(type_message)});
 }
