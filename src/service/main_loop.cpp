@@ -76,6 +76,8 @@ bool MainLoop::pass_packet()
     Calculation& instance = *services_.instance;
     if (clocks_.settings_due())
         refresh_settings();
+    else if (model_older_than(options_.timing.model_age))
+        read_equipment_model();
     clocks_.count_pass(instance.getIntervalAnalyzeModule(), instance.getIntervalControlTask(),
                       options_.middle_counter);
     const auto started = std::chrono::steady_clock::now();
@@ -121,19 +123,28 @@ void MainLoop::refresh_settings()
     if (instance.getMiddle() != 0)
         options_.window = instance.getMiddle();
     services_.log->setPrintFile(instance.getLog());
-    services_.db->load_equipment_model();
-    model_read_ = std::chrono::steady_clock::now();
+    read_equipment_model();
 }
 
 void MainLoop::know_the_source(const param_info& packet)
 {
     // A module added a second ago is processed like one added a day ago.
-    constexpr std::chrono::seconds kRereadPause{1};
-    if (packet.id == 0 || services_.db->knows_source(packet.source) ||
-        std::chrono::steady_clock::now() - model_read_ < kRereadPause)
-        return;
-    services_.db->load_equipment_model();
+    constexpr std::chrono::milliseconds kRereadPause{1000};
+    if (packet.id != 0 && !services_.db->knows_source(packet.source) && model_older_than(kRereadPause))
+        read_equipment_model();
+}
+
+void MainLoop::read_equipment_model()
+{
+    // As the settings: a reading that fails is tried again when it is due
+    // next, not in every pass; the model read before stays in use.
     model_read_ = std::chrono::steady_clock::now();
+    services_.db->load_equipment_model();
+}
+
+bool MainLoop::model_older_than(std::chrono::milliseconds age) const
+{
+    return std::chrono::steady_clock::now() - model_read_ >= options_.timing.retry.real(age);
 }
 
 void MainLoop::run_timed_actions()

@@ -45,8 +45,11 @@ struct LoopTiming {
     std::chrono::milliseconds idle_pause{30000};  // no newer packet
     std::chrono::milliseconds error_pause{1000};  // after an error that is not repeated
     // Before a packet is processed again, and between reconnects; its
-    // scale shortens every sleep of the loop.
+    // scale shortens every sleep of the loop and every span of real time.
     storage::Pauses retry;
+    // The equipment model in memory is read again at every settings
+    // refresh, and at the latest once it is this old.
+    std::chrono::milliseconds model_age{60000};
 };
 
 struct LoopOptions {
@@ -113,6 +116,10 @@ private:
     // Reads the equipment model again when the packet's source is unknown
     // to it and the last reading is a second old.
     void know_the_source(const param_info& packet);
+    // Reads the equipment model into memory, outside any unit of work.
+    void read_equipment_model();
+    // Whether the model's last reading is at least `age` old.
+    bool model_older_than(std::chrono::milliseconds age) const;
     // The last try ended with nothing kept: the packet is given up in a
     // unit that records the progress alone.
     void give_up(const param_info& packet, int32_t highest, int32_t lag, const Failure& failure);

@@ -5,12 +5,14 @@
 // short transaction of its own; inside one, everything belongs to the
 // unit's transaction. The operations let the database client's exceptions
 // (pqxx::broken_connection for a lost connection, pqxx::sql_error for a
-// rejected statement) reach the caller, unless their description says
+// rejected statement, pqxx::transaction_rollback for a serialization
+// failure or a deadlock) reach the caller, unless their description says
 // otherwise.
 //
-// Conventions of every writer: texts are quoted by the connection's own
-// rules; a value that is NaN or infinite is stored as NULL; an id of 0 or an
-// empty text stands for "none" where the operation says so.
+// Conventions of every writer: values travel as the parameters of prepared
+// statements, never in a statement's text; a value that is NaN or infinite
+// is stored as NULL; an id of 0 or an empty text stands for "none" where
+// the operation says so.
 //
 // The objects that use storage hold references or pointers they do not own;
 // each thread owns one implementation object, and so one connection.

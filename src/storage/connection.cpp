@@ -141,9 +141,12 @@ pqxx::result WorkPostgreSQL::run(Send send_statement, bool may_change) {
         pqxx::result rows = send_statement();
         work_changed = work_changed || (in_unit && may_change);
         return rows;
-    } catch (const pqxx::sql_error&) {
-        // A unit without savepoints is run again by its loop, which counts
-        // the refusal then (or as a retry).
+    } catch (const pqxx::broken_connection&) {
+        throw;
+    } catch (const pqxx::failure&) {
+        // Refused: sql_error, or transaction_rollback for the refusals of
+        // class 40. A unit without savepoints is run again by its loop,
+        // which counts the refusal then (or as a retry).
         if (!in_unit || savepoints) metrics->statement_failed();
         if (in_unit) recover_from_failure(savepoint);
         throw;
@@ -164,7 +167,9 @@ void WorkPostgreSQL::recover_from_failure(bool savepoint) {
     }
     try {
         send(savepoint ? "ROLLBACK TO SAVEPOINT statement" : "ROLLBACK; BEGIN");
-    } catch (const pqxx::sql_error&) {
+    } catch (const pqxx::broken_connection&) {
+        throw;
+    } catch (const pqxx::failure&) {
         // The transaction cannot go on.
         work_spoilt = true;
     }

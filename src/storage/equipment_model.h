@@ -22,9 +22,9 @@
 // decimal beginning, "12.7" into an int gives 12; a text that does not begin
 // with a number, such as "NaN", gives 0); a NULL column leaves the target as
 // it was. Time columns travel as the database's own text. Out-arguments of
-// list type are appended to unless said otherwise. Rows that a statement
-// would return in no particular order come in the order of the tables'
-// rows.
+// list type are appended to unless said otherwise. Rows of a key come in the
+// order in which the table holds them (modules, control points and
+// visualizations, whose rows the service updates, by id).
 #pragma once
 
 #include <cstdint>

@@ -49,6 +49,14 @@ struct Failure {
     }
 };
 
+// The SQLSTATE of a refusal of class 40 (transaction rollback).
+inline std::string rollback_sqlstate(const pqxx::transaction_rollback& e) {
+    if (dynamic_cast<const pqxx::serialization_failure*>(&e) != nullptr) return "40001";
+    if (dynamic_cast<const pqxx::deadlock_detected*>(&e) != nullptr) return "40P01";
+    if (dynamic_cast<const pqxx::statement_completion_unknown*>(&e) != nullptr) return "40003";
+    return "40000";
+}
+
 // Runs `work` and returns how it failed; Kind::none when it did not.
 template <typename Work>
 Failure attempt(Work&& work) {
@@ -59,6 +67,10 @@ Failure attempt(Work&& work) {
         return {Failure::Kind::lost_connection, e.what(), "08006", std::current_exception()};
     } catch (const pqxx::sql_error& e) {
         return {Failure::Kind::statement, e.what(), e.sqlstate(), std::current_exception()};
+    } catch (const pqxx::transaction_rollback& e) {
+        // The client library raises the refusals of class 40 by their own
+        // types, which carry no SQLSTATE.
+        return {Failure::Kind::statement, e.what(), rollback_sqlstate(e), std::current_exception()};
     } catch (const std::exception& e) {
         return {Failure::Kind::other, e.what(), "", std::current_exception()};
     } catch (...) {

@@ -13,20 +13,21 @@ namespace {
 // One snapshot of every table: the model is consistent in itself.
 const char* const kSnapshotBegin = "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY";
 
-// The rows of each reader for every key at once, in the order of the
-// tables' rows (ctid): the order in which a reader's own statement finds
-// the rows of one key.
+// The rows of each reader for every key at once, in the order in which a
+// reader's own statement finds the rows of one key: that of the table's
+// rows (ctid), or by id for the tables whose rows the service updates
+// itself (an update moves a row, but not its place in the indexes).
 const storage::Statement kModules{
     "model_modules",
     "SELECT SOURCE, TYPE_MODULE, BROADCASTING_PERIOD, GATEWAY_ID, CONFIG, MULTICHANNEL, REVISION, ID FROM "
-    "MODULE ORDER BY ctid"};
+    "MODULE ORDER BY ID"};
 const storage::Statement kModuleLinks{
     "model_module_links",
     "SELECT module.source AS module_source, cp.aggregate_id, oo.utc_value, oo.alias_name FROM module LEFT JOIN "
     "channel ch ON module.source = ch.source JOIN channel_contol_point ccp ON (ch.id = ccp.channel_id AND "
     "active = true) LEFT JOIN control_point cp ON ccp.control_point_id = cp.id LEFT JOIN aggregate a ON "
     "cp.aggregate_id = a.id LEFT JOIN observed_node o ON a.node_id = o.id LEFT JOIN organization_object oo ON "
-    "o.organization_alias = oo.alias_name ORDER BY module.ctid, ch.ctid, ccp.ctid"};
+    "o.organization_alias = oo.alias_name ORDER BY module.id, ch.ctid, ccp.ctid"};
 const storage::Statement kChannels{
     "model_channels",
     "SELECT CHANNEL.SOURCE, CHANNEL.ID, ccp.CONTROL_POINT_ID, RAW_PARAM, AXIS_ORDER, ccp.ACTIVE FROM CHANNEL "
@@ -35,11 +36,11 @@ const storage::Statement kAggregates{
     "model_aggregates",
     "SELECT cp.id AS control_point_id, aggregate.id, node_id, type_aggregate_id, type_equipment_id, status_type, "
     "rul_days, trend_start, aggregate.name, organization_alias FROM control_point cp JOIN aggregate ON "
-    "aggregate.id = cp.aggregate_id JOIN observed_node on2 ON aggregate.node_id = on2.id ORDER BY cp.ctid"};
+    "aggregate.id = cp.aggregate_id JOIN observed_node on2 ON aggregate.node_id = on2.id"};
 const storage::Statement kCoefficients{
     "model_coefficients",
     "SELECT aggregate_id, id, significance_coefficient FROM CONTROL_POINT WHERE aggregate_id IS NOT NULL "
-    "ORDER BY ctid"};
+    "ORDER BY id"};
 const storage::Statement kPointMotors{"model_point_motors",
                                       "SELECT control_point_id, motor_id FROM control_point_motor ORDER BY ctid"};
 const storage::Statement kPointBearings{
@@ -59,7 +60,7 @@ const storage::Statement kVisualizations{
     "VISUALIZATION.TREND, CHANNEL_ID, CONTROL_POINT_ID, RUL_ACTIVE, op.TYPE_CORRIDOR, "
     "VISUALIZATION.CORRIDOR_ZERO, VISUALIZATION.CORRIDOR_ACTIVE, VISUALIZATION.TYPE_PARAM, "
     "VISUALIZATION.MESSAGE_SETTINGS FROM VISUALIZATION JOIN observed_param op ON visualization.name_param = "
-    "op.name WHERE VISUALIZATION.SOURCE IS NOT NULL ORDER BY VISUALIZATION.ctid"};
+    "op.name WHERE VISUALIZATION.SOURCE IS NOT NULL ORDER BY VISUALIZATION.ID"};
 const storage::Statement kShownMessages{"model_shown_messages",
                                         "SELECT CODE FROM LIST_OF_MESSAGES WHERE VISIBLE = true"};
 const storage::Statement kRecommendations{

@@ -20,9 +20,7 @@ std::chrono::milliseconds Pauses::after(int failures) const {
     return std::min(pause, longest);
 }
 
-void Pauses::sleep(std::chrono::milliseconds nominal) const {
-    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(nominal.count() * scale));
-}
+void Pauses::sleep(std::chrono::milliseconds nominal) const { std::this_thread::sleep_for(real(nominal)); }
 
 double pause_scale_from_environment() {
     const char* text = std::getenv(kScaleVariable);

@@ -3,9 +3,10 @@
 // reconnects of the storage and the repeats of a packet by the loops.
 //
 // Test aid: CALC_SERVICE_PAUSE_SCALE=<factor> (a number above 0, 1 when
-// unset) shortens every real sleep of the service's pauses by that factor.
-// The pauses keep their nominal lengths everywhere else: in the log lines
-// and on the clocks that count them.
+// unset) shortens every real sleep of the service's pauses, and every span
+// of real time it waits for, by that factor. The pauses keep their nominal
+// lengths everywhere else: in the log lines and on the clocks that count
+// them.
 #pragma once
 
 #include <chrono>
@@ -22,6 +23,10 @@ struct Pauses {
     std::chrono::milliseconds after(int failures) const;
     // Sleeps for a nominal pause times the scale.
     void sleep(std::chrono::milliseconds nominal) const;
+    // A nominal span of real time times the scale.
+    std::chrono::duration<double, std::milli> real(std::chrono::milliseconds nominal) const {
+        return std::chrono::duration<double, std::milli>(nominal.count() * scale);
+    }
 };
 
 // The scale of CALC_SERVICE_PAUSE_SCALE; 1 when the variable is unset. A

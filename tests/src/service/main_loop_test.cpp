@@ -321,3 +321,68 @@ TEST_F(MainLoopTest, RejectedRawDataAreNamedInTheMainLog)
     EXPECT_EQ(mainLog().find("row 'T'"), std::string::npos) << mainLog();
     EXPECT_EQ(errorLog(), "");
 }
+
+// A packet of a source the equipment model in memory does not know has the
+// model read again, though not twice within a second: a module added a
+// second ago is processed like one added a day ago.
+TEST_F(MainLoopTest, UnknownSourceHasTheModelReadAgainAtMostOnceASecond)
+{
+    plant.telemetry(1, 0.5);
+    MainLoop loop(services(), options(), 1, 0);
+    ASSERT_TRUE(loop.pass());  // reads the model with the settings
+    const auto read = std::chrono::steady_clock::now();
+    plant.add_second_module();
+    plant.packet(2, 0, 0.4, "23;-70;1;36", ServicePlant::kSecondSource);
+    ASSERT_TRUE(loop.pass());
+    ASSERT_LT(std::chrono::steady_clock::now() - read, std::chrono::milliseconds(900)) << "too slow to tell";
+    EXPECT_EQ(processed(), "1");
+    EXPECT_NE(mainLog().find("no channels for module 7002\n"), std::string::npos) << mainLog();
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    plant.packet(3, 0, 0.3, "23;-70;1;36", ServicePlant::kSecondSource);
+    ASSERT_TRUE(loop.pass());
+    EXPECT_EQ(processed(), "1,3");
+    EXPECT_EQ(plant.count("SELECT count(*) FROM result_base WHERE param_info_id = 3"), 4);
+}
+
+// A transient refusal rolls the packet back and runs it again after a
+// pause, each repeat logged; after ten tries in a row the packet is given
+// up as a data error would end it: what it wrote before the refused
+// statement is kept with its progress, and the next packet runs.
+TEST_F(MainLoopTest, TransientRefusalsRepeatThePacketUntilItIsGivenUp)
+{
+    struct Case {
+        const char* what;
+        int refusals;          // of packet 2's processing record
+        const char* processed;
+    };
+    const Case cases[] = {{"passing", 2, "1,2,3"}, {"lasting", 1000, "1,3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plant.db.exec("TRUNCATE param_info, math_history, result_base; DROP SEQUENCE IF EXISTS refusals CASCADE;"
+                      "CREATE SEQUENCE refusals;"
+                      "CREATE OR REPLACE FUNCTION refuse() RETURNS trigger AS $$ BEGIN "
+                      "IF NEW.param_info_id = 2 AND nextval('refusals') <= " + std::to_string(c.refusals) +
+                      " THEN RAISE EXCEPTION 'could not serialize access' USING ERRCODE = '40001'; END IF; "
+                      "RETURN NEW; END $$ LANGUAGE plpgsql;"
+                      "CREATE OR REPLACE TRIGGER refuse BEFORE INSERT ON math_history FOR EACH ROW "
+                      "EXECUTE FUNCTION refuse()");
+        for (int id : {1, 2, 3})
+            plant.telemetry(id, 1 - id / 100.0);
+        const auto log_before = mainLog().size();
+        MainLoop loop(services(), options(4), 1, 0);
+        loop.run();
+        EXPECT_EQ(processed(), c.processed);
+        EXPECT_EQ(plant.count("SELECT count(*) FROM result_base WHERE param_info_id = 2"), 4);
+        EXPECT_EQ(plant.count("SELECT last_calculated FROM vsk_calculation"), 3);
+        const std::string text = mainLog().substr(log_before);
+        const std::string retry = "retry in 0.02 s: 40001 could not serialize access\n";
+        int retries = 0;
+        for (size_t at = text.find(retry); at != std::string::npos; at = text.find(retry, at + 1))
+            ++retries;
+        EXPECT_EQ(retries, std::min(c.refusals, PacketTries::kTries - 1)) << text;
+        const std::string given_up = "given up after 10 tries: 40001 could not serialize access\n";
+        EXPECT_EQ(text.find(given_up) != std::string::npos, c.refusals >= PacketTries::kTries) << text;
+        EXPECT_EQ(errorLog().find(given_up) != std::string::npos, c.refusals >= PacketTries::kTries);
+    }
+}

@@ -2,10 +2,10 @@
 // log with log_statement = all: each one prepared under its name and run
 // with its values as parameters, never in its text.
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 
 #include "src/storage/storage_fixture.h"
+#include "support/server_log.h"
 
 namespace {
 
@@ -19,21 +19,6 @@ struct Execution {
 
 class StatementTextTest : public StorageTest {
 protected:
-    static std::string server_log() {
-        const char* dir = std::getenv("PGHOST");
-        return read_file(std::string(dir ? dir : "") + "/server.log");
-    }
-    // The lines the session of `pid` logged, without their prefix.
-    static std::vector<std::string> session_lines(const std::string& log, const std::string& pid) {
-        const std::string mark = "[" + pid + "] ";
-        std::vector<std::string> lines;
-        for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at)) {
-            const size_t end = log.find('\n', at);
-            lines.push_back(log.substr(at + mark.size(), end - at - mark.size()));
-            at = end;
-        }
-        return lines;
-    }
     // Whether the lines hold the execution, with its parameters on the next line.
     static bool executed(const std::vector<std::string>& lines, const Execution& e) {
         for (size_t i = 0; i < lines.size(); ++i) {
