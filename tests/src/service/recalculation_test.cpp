@@ -349,3 +349,44 @@ TEST_F(RecalculationTest, TwoInstancesCheckingAtOnceRunTheRequestOnce)
     EXPECT_EQ(main_logs.find("worker is gone"), std::string::npos) << main_logs;
     std::filesystem::remove_all(other_dir);
 }
+
+// A worker repeats a packet refused for a passing reason after a pause,
+// each repeat logged; a packet refused by a data error is run again with
+// savepoints and then skipped, what it wrote before the refused statement
+// kept without its progress, as before.
+TEST_F(RecalculationTest, TransientRefusalsRepeatAPacketAndDataErrorsSkipIt)
+{
+    for (int id : {1, 2})
+        plant.measurement(id, 3 - id);
+    const struct {
+        const char* what;
+        const char* refusal;  // of the progress of packet 1, in the trigger
+        int tries;            // of packet 1
+        const char* logged;
+    } cases[] = {
+        {"passing", "nextval('refusals') <= 2 THEN RAISE EXCEPTION 'could not serialize access' USING ERRCODE = "
+                    "'40001'",
+         3, "retry in 0.02 s: 40001 could not serialize access\n"},
+        {"data error", "true THEN RAISE EXCEPTION 'progress refused' USING ERRCODE = '23514'", 2,
+         "error sql: ERROR:  progress refused\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        plant.db.exec("DELETE FROM recalculation; DROP SEQUENCE IF EXISTS refusals CASCADE; CREATE SEQUENCE refusals;"
+                      "CREATE OR REPLACE FUNCTION refuse() RETURNS trigger AS $$ BEGIN "
+                      "IF NEW.time_calculation = (SELECT receipt_date FROM param_info WHERE id = 1) THEN IF " +
+                      std::string(c.refusal) + "; END IF; END IF; RETURN NEW; END $$ LANGUAGE plpgsql;"
+                      "CREATE OR REPLACE TRIGGER refuse BEFORE UPDATE ON recalculation FOR EACH ROW "
+                      "EXECUTE FUNCTION refuse()");
+        request(11, "7001", 10);
+        testing::internal::CaptureStdout();
+        task("", plant.db.name(), "", "", packets({1, 2}), 10, 11, kPauses);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(occurrences(out, "task: 11, param_info_id: 1\n"), static_cast<size_t>(c.tries)) << out;
+        EXPECT_EQ(row(11), "3 " + receipt(2));
+        const std::string logs = workerLogs();
+        EXPECT_NE(logs.find(c.logged), std::string::npos) << logs;
+    }
+    const std::string logs = workerLogs();
+    EXPECT_EQ(occurrences(logs, "retry in 0.02 s: "), 2u) << logs;
+}

@@ -84,7 +84,7 @@ CREATE TRIGGER note_state_change AFTER UPDATE OF state ON recalculation FOR EACH
 
     TestDatabase db;
 
-private:
+    // The plant's rows, for a database of the test's own making.
     static constexpr const char* kPlantSql = R"SQL(
 INSERT INTO organization_object (alias_name, utc_value) VALUES ('plant', 'UTC+0:00');
 INSERT INTO observed_node (id, organization_alias) VALUES (1, 'plant');
