@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "types/types.h"
 #include "storage/stored_values.h"
+#include "types/types.h"
 
 namespace storage {
 
@@ -123,8 +123,8 @@ void read_bearing_rows(const Rows& rows, double& ball_diameter, int& count_balls
 // range.
 template <typename Rows>
 bool read_motor_rows(const Rows& rows, int& power, int& speed, int& i, int& u, int& p2, int& class_vibro) {
-    const std::pair<const char*, int*> targets[] = {{"power", &power}, {"speed", &speed}, {"i", &i},
-                                                    {"u", &u},         {"p2", &p2},       {"class_vibro", &class_vibro}};
+    const std::pair<const char*, int*> targets[] = {
+        {"power", &power}, {"speed", &speed}, {"i", &i}, {"u", &u}, {"p2", &p2}, {"class_vibro", &class_vibro}};
     try {
         for (const auto& row : rows) {
             for (const auto& [column, target] : targets) {
@@ -141,8 +141,8 @@ bool read_motor_rows(const Rows& rows, int& power, int& speed, int& i, int& u, i
 // The module columns of a source's MODULE rows, the last row winning: the
 // option word's text is returned (NULL keeps `option`).
 template <typename Rows>
-std::string read_module_rows(const Rows& rows, std::string option, int& type_module, int& gateway_id,
-                             int& revision, int& broadcasting_period, bool& multichannel, int& module_id) {
+std::string read_module_rows(const Rows& rows, std::string option, int& type_module, int& gateway_id, int& revision,
+                             int& broadcasting_period, bool& multichannel, int& module_id) {
     for (const auto& row : rows) {
         read_number(row["type_module"], type_module);
         read_number(row["broadcasting_period"], broadcasting_period);

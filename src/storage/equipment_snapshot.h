@@ -27,18 +27,18 @@ struct EquipmentSnapshot {
         std::optional<int> type_message;  // none: every message type
     };
 
-    std::map<int64_t, std::vector<CopiedRow>> modules;       // MODULE rows by source
-    std::map<int64_t, std::vector<CopiedRow>> module_links;  // a module's active links with their aggregate
-    std::map<int64_t, std::vector<channel>> channels;        // by source, one per link
-    std::map<int, std::vector<CopiedRow>> aggregates;        // the aggregate of a control point
+    std::map<int64_t, std::vector<CopiedRow>> modules;               // MODULE rows by source
+    std::map<int64_t, std::vector<CopiedRow>> module_links;          // a module's active links with their aggregate
+    std::map<int64_t, std::vector<channel>> channels;                // by source, one per link
+    std::map<int, std::vector<CopiedRow>> aggregates;                // the aggregate of a control point
     std::map<int, std::vector<std::pair<int, float>>> coefficients;  // control points by aggregate
-    std::map<int, std::vector<int>> point_motors;            // motor ids by control point
-    std::map<int, std::vector<int>> point_bearings;          // bearing ids by control point
-    std::map<int, std::vector<CopiedRow>> motors;            // by id
-    std::map<int, std::vector<CopiedRow>> bearings;          // by id
+    std::map<int, std::vector<int>> point_motors;                    // motor ids by control point
+    std::map<int, std::vector<int>> point_bearings;                  // bearing ids by control point
+    std::map<int, std::vector<CopiedRow>> motors;                    // by id
+    std::map<int, std::vector<CopiedRow>> bearings;                  // by id
     std::map<std::pair<int, int>, std::vector<module_param>> module_params;  // by type and revision
-    std::map<int64_t, std::vector<visualization>> visualizations;  // configured columns, by source
-    std::set<std::string> shown_messages;                    // codes LIST_OF_MESSAGES shows
+    std::map<int64_t, std::vector<visualization>> visualizations;            // configured columns, by source
+    std::set<std::string> shown_messages;                                    // codes LIST_OF_MESSAGES shows
     std::vector<Recommendation> recommendations;
 
     // The rows of `key`, none when it has none.

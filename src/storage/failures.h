@@ -16,7 +16,7 @@
 struct Failure {
     enum class Kind { none, lost_connection, statement, other, unknown };
     Kind kind = Kind::none;
-    std::string what;              // the exception's message; empty for an unknown one
+    std::string what;  // the exception's message; empty for an unknown one
     // The SQLSTATE of a refused statement; "08006" (connection failure) for
     // a lost connection, which the server cannot report.
     std::string sqlstate;
@@ -32,9 +32,8 @@ struct Failure {
     bool transient() const {
         static const char* const kTransient[] = {"40001", "40P01", "55P03", "57014", "53100", "53200", "57P01"};
         return kind == Kind::lost_connection ||
-               (kind == Kind::statement &&
-                std::any_of(std::begin(kTransient), std::end(kTransient),
-                            [this](const char* code) { return sqlstate == code; }));
+               (kind == Kind::statement && std::any_of(std::begin(kTransient), std::end(kTransient),
+                                                       [this](const char* code) { return sqlstate == code; }));
     }
     // The first line of the message, without the server's severity word
     // ("ERROR:  ").

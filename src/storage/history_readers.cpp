@@ -11,10 +11,9 @@ using storage::number_or_zero;
 namespace {
 
 const storage::Statement kRecentValues{
-    "read_recent_values",
-    "SELECT ID, RECEIPT_DATE, VALUE FROM RESULT_BASE WHERE VISUALIZATION_ID = $1::integer "
-    "AND PARAM_INFO_ID <= $2::integer AND VALUE IS NOT NULL AND STATUS_CALC = $3::bigint "
-    "ORDER BY RECEIPT_DATE DESC LIMIT $4::bigint"};
+    "read_recent_values", "SELECT ID, RECEIPT_DATE, VALUE FROM RESULT_BASE WHERE VISUALIZATION_ID = $1::integer "
+                          "AND PARAM_INFO_ID <= $2::integer AND VALUE IS NOT NULL AND STATUS_CALC = $3::bigint "
+                          "ORDER BY RECEIPT_DATE DESC LIMIT $4::bigint"};
 // No time `$3`: every time.
 const storage::Statement kRecentRotorFrequencies{
     "read_recent_rotor_frequencies",
@@ -44,8 +43,8 @@ const storage::Statement kValuesBefore{
 stored_values WorkPostgreSQL::read_recent_values(int visualization_id, int32_t up_to_packet, int32_t status_calc,
                                                  int32_t count) {
     stored_values stored;
-    for (const auto& row : read(kRecentValues, {integer(visualization_id), integer(up_to_packet),
-                                                integer(status_calc), integer(count)})) {
+    for (const auto& row : read(
+             kRecentValues, {integer(visualization_id), integer(up_to_packet), integer(status_calc), integer(count)})) {
         stored.ids.push_back(number_or_zero<long>(row["id"]));
         stored.receipt_dates.push_back(storage::read_text(row["receipt_date"]));
         stored.values.push_back(number_or_zero<double>(row["value"]));
@@ -57,8 +56,8 @@ stored_values WorkPostgreSQL::read_recent_rotor_frequencies(int frm_visualizatio
                                                             const std::optional<std::string>& since,
                                                             int32_t status_calc, int32_t count) {
     stored_values stored;
-    for (const auto& row : read(kRecentRotorFrequencies, {integer(frm_visualization_id), integer(up_to_packet),
-                                                          since, integer(status_calc), integer(count)})) {
+    for (const auto& row : read(kRecentRotorFrequencies, {integer(frm_visualization_id), integer(up_to_packet), since,
+                                                          integer(status_calc), integer(count)})) {
         stored.param_info_ids.push_back(number_or_zero<int>(row["param_info_id"]));
         stored.values.push_back(number_or_zero<double>(row["value"]));
     }

@@ -35,8 +35,8 @@ const storage::Statement kInstanceAddress{"updateCalculation_ip",
                                           "UPDATE VSK_CALCULATION SET IP = $2::text WHERE ID = $1::integer"};
 const storage::Statement kInstanceVersion{"writeVersion",
                                           "UPDATE VSK_CALCULATION SET VERSION = $2::text WHERE ID = $1::integer"};
-const storage::Statement kInstanceLastCalculated{
-    "read_progress", "SELECT LAST_CALCULATED FROM VSK_CALCULATION WHERE ID = $1::integer"};
+const storage::Statement kInstanceLastCalculated{"read_progress",
+                                                 "SELECT LAST_CALCULATED FROM VSK_CALCULATION WHERE ID = $1::integer"};
 const storage::Statement kRunningRequests{"read_running_requests", "SELECT id FROM recalculation WHERE state = 2"};
 const storage::Statement kRunningRequestCount{"any_request_running",
                                               "SELECT count(*) FROM recalculation WHERE state = 2"};
@@ -55,8 +55,8 @@ const storage::Statement kRequestUnlock{"unlock_request", "SELECT pg_advisory_un
 
 }  // namespace
 
-void WorkPostgreSQL::readRecalculation(int& id, long& source, std::string& time_start,
-                                       std::string& time_stop, std::string& time_calculation) {
+void WorkPostgreSQL::readRecalculation(int& id, long& source, std::string& time_start, std::string& time_stop,
+                                       std::string& time_calculation) {
     for (const auto& row : read(kWaitingRequest)) {
         read_number(row["id"], id);
         read_number(row["source"], source);
@@ -122,12 +122,8 @@ bool WorkPostgreSQL::request_runnable(int id) { return read_int(kRunnableRequest
 
 void WorkPostgreSQL::finish_request_unrun(int id) { execute(kRequestUnrun, {integer(id)}); }
 
-bool WorkPostgreSQL::return_request(int id) {
-    return storage::last_int(query(kRequestReturned, {integer(id)})) == 1;
-}
+bool WorkPostgreSQL::return_request(int id) { return storage::last_int(query(kRequestReturned, {integer(id)})) == 1; }
 
-bool WorkPostgreSQL::try_lock_request(int id) {
-    return storage::last_int(query(kRequestLock, {integer(id)})) == 1;
-}
+bool WorkPostgreSQL::try_lock_request(int id) { return storage::last_int(query(kRequestLock, {integer(id)})) == 1; }
 
 void WorkPostgreSQL::unlock_request(int id) { query(kRequestUnlock, {integer(id)}); }

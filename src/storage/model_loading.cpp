@@ -43,8 +43,8 @@ const storage::Statement kCoefficients{
     "ORDER BY id"};
 const storage::Statement kPointMotors{"model_point_motors",
                                       "SELECT control_point_id, motor_id FROM control_point_motor ORDER BY ctid"};
-const storage::Statement kPointBearings{
-    "model_point_bearings", "SELECT control_point_id, bearing_id FROM control_point_bearing ORDER BY ctid"};
+const storage::Statement kPointBearings{"model_point_bearings",
+                                        "SELECT control_point_id, bearing_id FROM control_point_bearing ORDER BY ctid"};
 const storage::Statement kMotors{"model_motors", "SELECT ID, POWER, SPEED, I, U, P2, CLASS_VIBRO FROM MOTOR"};
 const storage::Statement kBearings{
     "model_bearings",

@@ -45,9 +45,8 @@ const storage::Statement kChannels{
 const storage::Statement kCoefficients{
     "readControlPoint", "SELECT id, significance_coefficient FROM CONTROL_POINT WHERE aggregate_id = $1::integer"};
 const storage::Statement kModuleParams{
-    "readModuleParam",
-    "SELECT name, value, type_module, type_param, module_revision, type_settings, sub_1_packet FROM "
-    "MODULE_PARAM WHERE TYPE_MODULE = $1::integer AND MODULE_REVISION = $2::integer"};
+    "readModuleParam", "SELECT name, value, type_module, type_param, module_revision, type_settings, sub_1_packet FROM "
+                       "MODULE_PARAM WHERE TYPE_MODULE = $1::integer AND MODULE_REVISION = $2::integer"};
 const storage::Statement kAggregate{
     "readAggregate",
     "SELECT aggregate.id, node_id, type_aggregate_id, type_equipment_id, status_type, rul_days, trend_start, "
@@ -68,8 +67,7 @@ const storage::Statement kAggregateOfModule{
 const storage::Statement kMotorsOfPoint{
     "read_control_point_motors", "SELECT motor_id FROM control_point_motor WHERE control_point_id = $1::integer"};
 const storage::Statement kBearingsOfPoint{
-    "read_control_point_bearings",
-    "SELECT bearing_id FROM control_point_bearing WHERE control_point_id = $1::integer"};
+    "read_control_point_bearings", "SELECT bearing_id FROM control_point_bearing WHERE control_point_id = $1::integer"};
 
 // The first column of each row, one id per row (NULL gives 0).
 std::vector<int> first_ids(const pqxx::result& rows) {
@@ -110,18 +108,17 @@ void WorkPostgreSQL::read_visualization_settings(long source, std::vector<visual
 }
 
 void WorkPostgreSQL::readMotor(int id, int& power, int& speed, int& i, int& u, int& p2, int& class_vibro) {
-    const bool read_all = model ? storage::read_motor_rows(EquipmentSnapshot::of(model->motors, id), power, speed,
-                                                           i, u, p2, class_vibro)
-                                : storage::read_motor_rows(read(kMotor, {integer(id)}), power, speed, i, u, p2,
-                                                           class_vibro);
+    const bool read_all =
+        model ? storage::read_motor_rows(EquipmentSnapshot::of(model->motors, id), power, speed, i, u, p2, class_vibro)
+              : storage::read_motor_rows(read(kMotor, {integer(id)}), power, speed, i, u, p2, class_vibro);
     if (!read_all) log->print("Invalid data in the table MOTOR\n");
 }
 
 void WorkPostgreSQL::readBearing(int id, double& ball_diameter, int& count_balls, int& type_bearing,
                                  double& inner_diameter, double& external_diameter, double& angle) {
     if (model)
-        storage::read_bearing_rows(EquipmentSnapshot::of(model->bearings, id), ball_diameter, count_balls,
-                                   type_bearing, inner_diameter, external_diameter, angle);
+        storage::read_bearing_rows(EquipmentSnapshot::of(model->bearings, id), ball_diameter, count_balls, type_bearing,
+                                   inner_diameter, external_diameter, angle);
     else
         storage::read_bearing_rows(read(kBearing, {integer(id)}), ball_diameter, count_balls, type_bearing,
                                    inner_diameter, external_diameter, angle);
@@ -161,9 +158,9 @@ void WorkPostgreSQL::readAggregate(int control_point_id, int& aggregate_id, int&
                                    int& type_equipment_id, int& status_type, int& rul_days, std::string& trend_start,
                                    std::string& name, std::string& organization_alias) {
     if (model)
-        storage::read_aggregate_rows(EquipmentSnapshot::of(model->aggregates, control_point_id), aggregate_id,
-                                     node_id, type_aggregate_id, type_equipment_id, status_type, rul_days,
-                                     trend_start, name, organization_alias);
+        storage::read_aggregate_rows(EquipmentSnapshot::of(model->aggregates, control_point_id), aggregate_id, node_id,
+                                     type_aggregate_id, type_equipment_id, status_type, rul_days, trend_start, name,
+                                     organization_alias);
     else
         storage::read_aggregate_rows(read(kAggregate, {integer(control_point_id)}), aggregate_id, node_id,
                                      type_aggregate_id, type_equipment_id, status_type, rul_days, trend_start, name,

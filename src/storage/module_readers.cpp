@@ -22,9 +22,8 @@ const storage::Statement kGateways{
     "organization_object.alias_name = observed_node.organization_alias WHERE connection_status_control = "
     "$1::integer"};
 const storage::Statement kModuleOfSource{
-    "readModule",
-    "SELECT TYPE_MODULE, BROADCASTING_PERIOD, GATEWAY_ID, CONFIG, MULTICHANNEL, REVISION, ID FROM MODULE "
-    "WHERE SOURCE = $1::bigint"};
+    "readModule", "SELECT TYPE_MODULE, BROADCASTING_PERIOD, GATEWAY_ID, CONFIG, MULTICHANNEL, REVISION, ID FROM MODULE "
+                  "WHERE SOURCE = $1::bigint"};
 const storage::Statement kModuleLinksOfSource{
     "readModule_links",
     "SELECT cp.aggregate_id, oo.utc_value, oo.alias_name FROM module LEFT JOIN channel ch ON module.source = "
@@ -82,9 +81,9 @@ void WorkPostgreSQL::getGateway(int control, std::vector<gateway>& gateways) {
     }
 }
 
-void WorkPostgreSQL::readModule(long source, unsigned int& config, int& type_module, int& gateway_id,
-                                int& revision, int& broadcasting_period, bool& multichannel, int& aggregate_id,
-                                std::string& utc, std::string& organization_alias, int& module_id) {
+void WorkPostgreSQL::readModule(long source, unsigned int& config, int& type_module, int& gateway_id, int& revision,
+                                int& broadcasting_period, bool& multichannel, int& aggregate_id, std::string& utc,
+                                std::string& organization_alias, int& module_id) {
     const storage::Statement* statement = &kModuleOfSource;
     // Database errors reach the caller; only values that cannot be
     // converted are logged here, and the reading stops there.
@@ -103,8 +102,7 @@ void WorkPostgreSQL::readModule(long source, unsigned int& config, int& type_mod
             storage::read_module_link_rows(storage::EquipmentSnapshot::of(model->module_links, int64_t{source}),
                                            aggregate_id, utc, organization_alias);
         else
-            storage::read_module_link_rows(read(*statement, {integer(source)}), aggregate_id, utc,
-                                           organization_alias);
+            storage::read_module_link_rows(read(*statement, {integer(source)}), aggregate_id, utc, organization_alias);
     } catch (const std::invalid_argument&) {
         log->print("Invalid argument 'config' in the table MODULE\n");
     } catch (const pqxx::conversion_error& e) {

@@ -47,20 +47,18 @@ const std::string kNotificationRow =
 
 const storage::Statement kNotification{"notificationSave", kNotificationRow};
 const storage::Statement kNotificationUnlessActiveToday{
-    "notificationSave_unless_active_today",
-    kNotificationRow + " WHERE NOT EXISTS (SELECT 1 FROM NOTIFICATION WHERE " +
-        same_key(Duplicates::active_last_day) + ")"};
+    "notificationSave_unless_active_today", kNotificationRow + " WHERE NOT EXISTS (SELECT 1 FROM NOTIFICATION WHERE " +
+                                                same_key(Duplicates::active_last_day) + ")"};
 const storage::Statement kNotificationUnlessAnyToday{
-    "notificationSave_unless_any_today",
-    kNotificationRow + " WHERE NOT EXISTS (SELECT 1 FROM NOTIFICATION WHERE " +
-        same_key(Duplicates::any_last_day) + ")"};
+    "notificationSave_unless_any_today", kNotificationRow + " WHERE NOT EXISTS (SELECT 1 FROM NOTIFICATION WHERE " +
+                                             same_key(Duplicates::any_last_day) + ")"};
 
 const storage::Statement kNotificationStatus{
-    "setNotificationStatus",
-    "UPDATE NOTIFICATION SET STATUS = $2::integer WHERE MESSAGE_CODE = $1::text AND " +
-        same("SOURCE", "$3::bigint") + " AND " + same("GATEWAY_ID", "$4::integer") +
-        " AND TYPE_MESSAGE_ID = $5::integer AND STATUS = 0 AND " + same("ORGANIZATION_ALIAS", "$6::text") +
-        " AND " + same("CHANNEL_ID", "$7::integer") + " AND " + same("CONTROL_POINT_ID", "$8::integer")};
+    "setNotificationStatus", "UPDATE NOTIFICATION SET STATUS = $2::integer WHERE MESSAGE_CODE = $1::text AND " +
+                                 same("SOURCE", "$3::bigint") + " AND " + same("GATEWAY_ID", "$4::integer") +
+                                 " AND TYPE_MESSAGE_ID = $5::integer AND STATUS = 0 AND " +
+                                 same("ORGANIZATION_ALIAS", "$6::text") + " AND " + same("CHANNEL_ID", "$7::integer") +
+                                 " AND " + same("CONTROL_POINT_ID", "$8::integer")};
 
 const storage::Statement kMessageShown{
     "isMessageActive", "SELECT COUNT(*) FROM LIST_OF_MESSAGES WHERE CODE = $1::text AND VISIBLE = true"};
@@ -85,43 +83,38 @@ const storage::Statement& notification_statement(const std::string& code, int ty
 
 }  // namespace
 
-void WorkPostgreSQL::notificationSave(std::string code, long source, std::string date, int status,
-                                      int gateway_id, std::string additional_info,
-                                      int type_message, std::string organization_alias,
-                                      int recommendation_id, int channel_id, int control_point_id,
-                                      bool diagnostic_mode, int visualization_id) {
+void WorkPostgreSQL::notificationSave(std::string code, long source, std::string date, int status, int gateway_id,
+                                      std::string additional_info, int type_message, std::string organization_alias,
+                                      int recommendation_id, int channel_id, int control_point_id, bool diagnostic_mode,
+                                      int visualization_id) {
     const pqxx::result written =
         query(notification_statement(code, type_message),
               {text(code), id_or_null(source), id_or_null(gateway_id), text(date), text_or_null(additional_info),
-               integer(type_message), integer(status), text_or_null(organization_alias),
-               id_or_null(recommendation_id), id_or_null(channel_id), id_or_null(control_point_id),
-               id_or_null(visualization_id), storage::flag(diagnostic_mode)});
+               integer(type_message), integer(status), text_or_null(organization_alias), id_or_null(recommendation_id),
+               id_or_null(channel_id), id_or_null(control_point_id), id_or_null(visualization_id),
+               storage::flag(diagnostic_mode)});
     if (written.affected_rows() == 0) return;
     log->print("write table notification, " + organization_alias + ", error: " + code + "\n");
     notification_written(code);
 }
 
-void WorkPostgreSQL::notificationSystemSave(std::string code, long source, std::string date,
-                                            int status, int gateway_id,
+void WorkPostgreSQL::notificationSystemSave(std::string code, long source, std::string date, int status, int gateway_id,
                                             std::string additional_info, int type_message,
-                                            std::string organization_alias, int channel_id,
-                                            int control_point_id) {
+                                            std::string organization_alias, int channel_id, int control_point_id) {
     if (!isMessageActive(code)) return;
     const int recommendation_id = getRecommendationCode(code, type_message);
-    notificationSave(code, source, date, status, gateway_id, additional_info, type_message,
-                     organization_alias, recommendation_id, channel_id, control_point_id, false, 0);
+    notificationSave(code, source, date, status, gateway_id, additional_info, type_message, organization_alias,
+                     recommendation_id, channel_id, control_point_id, false, 0);
 }
 
-void WorkPostgreSQL::setNotificationStatus(std::string code, long source, std::string,
-                                           int status, int gateway_id, int type_message,
-                                           std::string organization_alias, int channel_id,
+void WorkPostgreSQL::setNotificationStatus(std::string code, long source, std::string, int status, int gateway_id,
+                                           int type_message, std::string organization_alias, int channel_id,
                                            int control_point_id) {
     // An empty alias matches the notifications stored without one (as NULL).
-    execute(kNotificationStatus, {text(code), integer(status), id_or_null(source), id_or_null(gateway_id),
-                                  integer(type_message), text_or_null(organization_alias), id_or_null(channel_id),
-                                  id_or_null(control_point_id)});
-    log->print("set status notification, " + std::to_string(source) + ", message_code: " + code +
-               "\n");
+    execute(kNotificationStatus,
+            {text(code), integer(status), id_or_null(source), id_or_null(gateway_id), integer(type_message),
+             text_or_null(organization_alias), id_or_null(channel_id), id_or_null(control_point_id)});
+    log->print("set status notification, " + std::to_string(source) + ", message_code: " + code + "\n");
 }
 
 bool WorkPostgreSQL::isMessageActive(std::string code) {

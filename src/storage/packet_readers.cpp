@@ -11,9 +11,8 @@ using storage::text;
 namespace {
 
 const storage::Statement kReadPacket{
-    "readParamInfo",
-    "SELECT SOURCE, TYPE_MOD, TYPE_PARAM, RECEIPT_DATE, TU_ERROR, PARAM_SETTINGS, MODULE_CONFIG, KIND "
-    "FROM PARAM_INFO WHERE ID = $1::integer"};
+    "readParamInfo", "SELECT SOURCE, TYPE_MOD, TYPE_PARAM, RECEIPT_DATE, TU_ERROR, PARAM_SETTINGS, MODULE_CONFIG, KIND "
+                     "FROM PARAM_INFO WHERE ID = $1::integer"};
 // Source 0: every source.
 const storage::Statement kReadPacketsBetween{
     "readParamInfo_between",
@@ -23,8 +22,7 @@ const storage::Statement kReadPacketsBetween{
 const storage::Statement kReadRaw{
     "readRaw",
     "SELECT param_type_id, c_type, sub_channel, data, settings FROM fu_raw WHERE param_info_id = $1::integer"};
-const storage::Statement kHighestPacket{"read_highest_packet_id",
-                                        "SELECT ID FROM PARAM_INFO ORDER BY ID DESC LIMIT 1"};
+const storage::Statement kHighestPacket{"read_highest_packet_id", "SELECT ID FROM PARAM_INFO ORDER BY ID DESC LIMIT 1"};
 const storage::Statement kHighestProcessed{"read_highest_processed_packet_id",
                                            "SELECT MAX(param_info_id) FROM MATH_HISTORY"};
 const storage::Statement kPreviousTelemetry{
@@ -83,11 +81,9 @@ void WorkPostgreSQL::readRaw(int param_info_id, std::vector<raw>& raws) {
 // The generic readers empty every list they fill, so that the lists stay
 // parallel: index i of each list belongs to the same row.
 
-void WorkPostgreSQL::getArrayResult(std::string condition, std::string column,
-                                    std::vector<std::string>& receipt_dates,
+void WorkPostgreSQL::getArrayResult(std::string condition, std::string column, std::vector<std::string>& receipt_dates,
                                     std::vector<long>& ids, std::vector<double>& values) {
-    const pqxx::result rows =
-        read("SELECT ID, RECEIPT_DATE, " + column + " FROM RESULT_BASE " + condition);
+    const pqxx::result rows = read("SELECT ID, RECEIPT_DATE, " + column + " FROM RESULT_BASE " + condition);
     receipt_dates.clear();
     ids.clear();
     values.clear();
@@ -109,12 +105,11 @@ void WorkPostgreSQL::getArrayResultFRM(std::string condition, std::vector<int>& 
     }
 }
 
-void WorkPostgreSQL::getArrayResultId(std::string condition, std::string column,
-                                      std::vector<int>& param_info_ids,
-                                      std::vector<std::string>& receipt_dates,
-                                      std::vector<long>& ids, std::vector<double>& values) {
-    const pqxx::result rows = read("SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, " + column +
-                                    " FROM RESULT_BASE " + condition);
+void WorkPostgreSQL::getArrayResultId(std::string condition, std::string column, std::vector<int>& param_info_ids,
+                                      std::vector<std::string>& receipt_dates, std::vector<long>& ids,
+                                      std::vector<double>& values) {
+    const pqxx::result rows =
+        read("SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, " + column + " FROM RESULT_BASE " + condition);
     param_info_ids.clear();
     receipt_dates.clear();
     ids.clear();
@@ -129,12 +124,10 @@ void WorkPostgreSQL::getArrayResultId(std::string condition, std::string column,
 }
 
 void WorkPostgreSQL::readResult(std::string condition, std::vector<int>& visualization_ids,
-                                std::vector<int>& param_info_ids,
-                                std::vector<std::string>& receipt_dates, std::vector<long>& ids,
-                                std::vector<double>& values) {
-    const pqxx::result rows = read(
-        "SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, VALUE, VISUALIZATION_ID FROM RESULT_BASE " +
-        condition);
+                                std::vector<int>& param_info_ids, std::vector<std::string>& receipt_dates,
+                                std::vector<long>& ids, std::vector<double>& values) {
+    const pqxx::result rows =
+        read("SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, VALUE, VISUALIZATION_ID FROM RESULT_BASE " + condition);
     visualization_ids.clear();
     param_info_ids.clear();
     receipt_dates.clear();

@@ -25,10 +25,10 @@ const std::string kResultBaseRows =
 // A value already stored for its visualization and receipt time is a
 // duplicate, which keeps out only itself; or it is replaced.
 const storage::Statement kResultBase{"writeResultBase", kResultBaseRows + " ON CONFLICT DO NOTHING"};
-const storage::Statement kResultBaseReplacing{
-    "writeResultBase_replacing", kResultBaseRows +
-                                     " ON CONFLICT (VISUALIZATION_ID, RECEIPT_DATE) DO UPDATE SET VALUE = "
-                                     "EXCLUDED.VALUE, STATUS_CALC = EXCLUDED.STATUS_CALC"};
+const storage::Statement kResultBaseReplacing{"writeResultBase_replacing",
+                                              kResultBaseRows +
+                                                  " ON CONFLICT (VISUALIZATION_ID, RECEIPT_DATE) DO UPDATE SET VALUE = "
+                                                  "EXCLUDED.VALUE, STATUS_CALC = EXCLUDED.STATUS_CALC"};
 
 const std::string kMathHistoryUpdateText =
     "UPDATE MATH_HISTORY SET STATUS_CALC = $2::bigint, CALCULATED_AT = TO_TIMESTAMP($3::text, "
@@ -92,9 +92,8 @@ const storage::Statement kRulData{"writeRulVisualization",
 const storage::Statement kResultRowsOfPacket{"writeResult_count_packet",
                                              "SELECT COUNT(*) FROM RESULT WHERE PARAM_INFO_ID = $1::integer"};
 const storage::Statement kResultRowsOfTime{
-    "writeResult_count_time",
-    "SELECT COUNT(*) FROM RESULT WHERE VISUALIZATION_ID = $1::integer AND RECEIPT_DATE = "
-    "TO_TIMESTAMP($2::text, 'yyyy-mm-dd hh24:mi:ss.ff6')"};
+    "writeResult_count_time", "SELECT COUNT(*) FROM RESULT WHERE VISUALIZATION_ID = $1::integer AND RECEIPT_DATE = "
+                              "TO_TIMESTAMP($2::text, 'yyyy-mm-dd hh24:mi:ss.ff6')"};
 const storage::Statement kResultRowsOfKey{
     "writeResult_count_key",
     "SELECT COUNT(*) FROM RESULT WHERE PARAM_INFO_ID = $1::integer AND VISUALIZATION_ID = $2::integer AND "
@@ -115,8 +114,7 @@ const storage::Statement kResultRowUpdate{
 // Stored bytes as their text reads back: \x and hexadecimal digits.
 bool is_hex_bytes_text(const std::string& bytes) {
     if (bytes.size() < 2 || bytes.compare(0, 2, "\\x") != 0) return false;
-    return std::all_of(bytes.begin() + 2, bytes.end(),
-                       [](unsigned char c) { return std::isxdigit(c) != 0; });
+    return std::all_of(bytes.begin() + 2, bytes.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
 const storage::Statement& column_statement(ResultColumn column) {
@@ -183,8 +181,7 @@ std::string WorkPostgreSQL::writeResultTmp(std::vector<result_temp> rows) {
         values.push_back(row.value);
         joined += (joined.empty() ? "" : ", ") + std::to_string(row.v_id);
     }
-    execute(kScratchRows,
-            {storage::integer_array(ids), storage::text_array(times), storage::real_array(values)});
+    execute(kScratchRows, {storage::integer_array(ids), storage::text_array(times), storage::real_array(values)});
     return joined;
 }
 
@@ -208,10 +205,9 @@ void WorkPostgreSQL::writeLatestData(calc_result result) {
     }
     if (latest.empty()) return;
     const auto [raw, ids] = value_arrays(latest, [](const result_param& p) { return p.value; });
-    storage::Parameters parameters{
-        ids, raw, value_arrays(latest, [](const result_param& p) { return p.middle; }).first,
-        value_arrays(latest, [](const result_param& p) { return p.trend; }).first,
-        value_arrays(latest, [](const result_param& p) { return p.monotone; }).first};
+    storage::Parameters parameters{ids, raw, value_arrays(latest, [](const result_param& p) { return p.middle; }).first,
+                                   value_arrays(latest, [](const result_param& p) { return p.trend; }).first,
+                                   value_arrays(latest, [](const result_param& p) { return p.monotone; }).first};
     if (result.receipt_date.empty()) {
         execute(kLatestValues, parameters);
         return;
@@ -248,9 +244,8 @@ bool WorkPostgreSQL::writeResult(std::string, calc_result result) {
         std::vector<std::string> names;
         for (const result_param& param : params) names.push_back(param.name_param);
         const auto [values, ids] = value_arrays(params, [](const result_param& p) { return p.value; });
-        execute(kResultRows, {P, D, integer(result.source), integer(result.status_calc),
-                              integer(result.status_vector), flag(result.has_raw_data), storage::text_array(names),
-                              values, ids});
+        execute(kResultRows, {P, D, integer(result.source), integer(result.status_calc), integer(result.status_vector),
+                              flag(result.has_raw_data), storage::text_array(names), values, ids});
     };
     if (read_int(kResultRowsOfPacket, {P}) == 0) {
         std::vector<result_param> added;
@@ -268,13 +263,12 @@ bool WorkPostgreSQL::writeResult(std::string, calc_result result) {
             if (read_int(kResultRowsOfKey, {P, V, D}) == 0) {
                 insert({param});
             } else {
-                execute(kResultRowUpdate, {P, V, D, real(param.value), integer(result.status_calc),
-                                           integer(result.status_vector)});
+                execute(kResultRowUpdate,
+                        {P, V, D, real(param.value), integer(result.status_calc), integer(result.status_vector)});
             }
         }
     }
-    log->print(result.params.empty()
-                   ? "result not recorded\n"
-                   : "write result: " + std::to_string(result.params.size()) + " param\n");
+    log->print(result.params.empty() ? "result not recorded\n"
+                                     : "write result: " + std::to_string(result.params.size()) + " param\n");
     return whole;
 }

@@ -45,12 +45,11 @@ const storage::Statement kStatusElementInsert{
     "(nextval('status_element_id_seq'), $1::bigint, $5::double precision, $2::integer, $3::integer, "
     "$4::integer)"};
 const storage::Statement kStatusElementUpdate{
-    "writeStatusStatusElement_update",
-    "UPDATE STATUS_ELEMENT SET STATUS = $5::double precision" + kStatusElementKey};
+    "writeStatusStatusElement_update", "UPDATE STATUS_ELEMENT SET STATUS = $5::double precision" + kStatusElementKey};
 const storage::Statement kAggregateMode{"writeAggregateMode",
                                         "UPDATE AGGREGATE SET MODE = $2::integer WHERE ID = $1::integer"};
-const storage::Statement kModuleConnection{
-    "setConnectionStatus_module", "UPDATE MODULE SET CONNECTION_STATUS = $2::integer WHERE ID = $1::integer"};
+const storage::Statement kModuleConnection{"setConnectionStatus_module",
+                                           "UPDATE MODULE SET CONNECTION_STATUS = $2::integer WHERE ID = $1::integer"};
 const storage::Statement kGatewayConnection{
     "setConnectionStatus_gateway", "UPDATE GATEWAY SET CONNECTION_STATUS = $2::integer WHERE ID = $1::integer"};
 const storage::Statement kOrganizationConnection{
@@ -66,13 +65,11 @@ void WorkPostgreSQL::setHardwareStatusModule(long source, unsigned int bit) {
     execute(kHardwareBit, {integer(source), integer(1u << bit)});
 }
 
-void WorkPostgreSQL::writeStatusControlPoint(float status, float status_max, int control_point_id,
-                                             std::string date) {
+void WorkPostgreSQL::writeStatusControlPoint(float status, float status_max, int control_point_id, std::string date) {
     execute(kControlPointStatus, {integer(control_point_id), real(status), real(status_max), text(date)});
 }
 
-void WorkPostgreSQL::writeStatusAggregate(float status, float status_max, int aggregate_id,
-                                          std::string date) {
+void WorkPostgreSQL::writeStatusAggregate(float status, float status_max, int aggregate_id, std::string date) {
     execute(kAggregateStatus, {integer(aggregate_id), real(status), real(status_max), text(date)});
 }
 
@@ -80,8 +77,8 @@ void WorkPostgreSQL::writeStatusStatusAggregate(float status, int aggregate_id, 
     execute(kAggregateStatusHistory, {integer(aggregate_id), real(status), text(date)});
 }
 
-void WorkPostgreSQL::writeStatusStatusElement(long source, float status, int param_info_id,
-                                              int channel_id, int control_point_id) {
+void WorkPostgreSQL::writeStatusStatusElement(long source, float status, int param_info_id, int channel_id,
+                                              int control_point_id) {
     const storage::Parameters key{integer(source), integer(param_info_id), id_or_null(channel_id),
                                   id_or_null(control_point_id), real(status)};
     execute(read_int(kStatusElementCount, {key[0], key[1], key[2], key[3]}) == 0 ? kStatusElementInsert

@@ -84,6 +84,26 @@ TEST_F(UnitOfWorkTest, WithoutSavepointsAFailedStatementSpoilsTheUnit) {
     EXPECT_EQ(defects(), "2");
 }
 
+// A statement prepared before its table changed the type of a column it
+// reads is refused once (0A000); the unit it spoils is run again, and then
+// the statement is prepared anew.
+TEST_F(UnitOfWorkTest, AStatementOfAChangedTableIsPreparedAnew) {
+    rows("INSERT INTO motor (id, speed) VALUES (1, 1480)");
+    int v[6] = {};
+    storage_->readMotor(1, v[0], v[1], v[2], v[3], v[4], v[5]);
+    rows("ALTER TABLE motor ALTER speed TYPE bigint");
+    {
+        UnitOfWork work(storage_.get());
+        EXPECT_THROW(storage_->readMotor(1, v[0], v[1], v[2], v[3], v[4], v[5]), pqxx::feature_not_supported);
+    }
+    UnitOfWork work(storage_.get());
+    v[1] = 0;
+    storage_->readMotor(1, v[0], v[1], v[2], v[3], v[4], v[5]);
+    work.commit();
+    EXPECT_EQ(v[1], 1480);
+    rows("ALTER TABLE motor ALTER speed TYPE integer");
+}
+
 TEST_F(UnitOfWorkTest, AJoinedUnitLeavesTheDecisionToTheOutermost) {
     {
         UnitOfWork outer(storage_.get());
