@@ -235,23 +235,17 @@ MainLoop::TryEnd MainLoop::try_packet(const PacketPass& pass, const param_info& 
     PacketEnd end;
     UnitOfWork work(services_.db);
     failure = attempt([&] { process_packet(services_, pass, status_slots_, packet, end); });
+    if (failure && tries.after_work(failure) != PacketTries::Next::keep) {
+        restore(std::move(before));
+        return rolled_back(tries.after_work(failure));
+    }
     bool skipped = false;   // by an error other than a data error
     bool given_up = false;  // by a transient failure on every try
     switch (failure.kind) {
         case Failure::Kind::none:
-            break;
         case Failure::Kind::lost_connection:
-            restore(std::move(before));
-            return TryEnd::transient;
+            break;
         case Failure::Kind::statement: {
-            if (failure.transient() && !tries.last()) {
-                restore(std::move(before));
-                return TryEnd::transient;
-            }
-            if (!tries.savepoints()) {
-                restore(std::move(before));
-                return TryEnd::data_error;
-            }
             // The refused statement alone was undone: what came before it stays.
             given_up = failure.transient();
             const std::string given_up_text = given_up ? PacketTries::given_up_text(failure) : "";
@@ -273,38 +267,32 @@ MainLoop::TryEnd MainLoop::try_packet(const PacketPass& pass, const param_info& 
             skipped = true;
             break;
     }
-    if (const Failure progress = attempt([&] { record_progress(lag, current_id_); })) {
-        restore(std::move(before));
-        if (progress.transient()) {
-            failure = progress;
-            return TryEnd::transient;
-        }
-        if (progress.kind == Failure::Kind::statement && !tries.savepoints())
-            return TryEnd::data_error;
-        progress.rethrow();
-    }
-    if (const Failure commit = attempt([&] { work.commit(); })) {
-        // After a lost connection whether the server committed is known
-        // only after the reconnect.
-        if (commit.kind == Failure::Kind::lost_connection) {
+    const Failure committed = attempt([&] {
+        record_progress(lag, current_id_);
+        work.commit();
+    });
+    if (committed) {
+        // After a connection lost at the commit whether the server committed
+        // is known only after the reconnect.
+        if (committed.kind == Failure::Kind::lost_connection && !work.open())
             unsure_commit_ = UnsureCommit{std::move(before), PacketReport{end, seconds_since(started), highest}};
-            failure = commit;
-            return TryEnd::transient;
-        }
-        restore(std::move(before));
-        if (commit.transient()) {
-            failure = commit;
-            return TryEnd::transient;
-        }
-        // A unit spoilt by a refused statement met without savepoints.
-        if (!tries.savepoints())
-            return TryEnd::data_error;
-        commit.rethrow();
+        else
+            restore(std::move(before));
+        const std::optional<PacketTries::Next> next = tries.after_commit(committed);
+        if (!next)
+            committed.rethrow();
+        failure = committed;
+        return rolled_back(*next);
     }
     report_committed(PacketReport{end, seconds_since(started), highest});
     if (given_up)
         services_.metrics->packet_given_up();
     return skipped ? TryEnd::skipped : TryEnd::committed;
+}
+
+MainLoop::TryEnd MainLoop::rolled_back(PacketTries::Next next)
+{
+    return next == PacketTries::Next::repeat ? TryEnd::transient : TryEnd::data_error;
 }
 
 void MainLoop::give_up(const param_info& packet, int32_t highest, int32_t lag, const Failure& failure)

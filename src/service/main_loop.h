@@ -120,6 +120,8 @@ private:
     void read_equipment_model();
     // Whether the model's last reading is at least `age` old.
     bool model_older_than(std::chrono::milliseconds age) const;
+    // How a try that was rolled back ends.
+    static TryEnd rolled_back(PacketTries::Next next);
     // The last try ended with nothing kept: the packet is given up in a
     // unit that records the progress alone.
     void give_up(const param_info& packet, int32_t highest, int32_t lag, const Failure& failure);

@@ -9,6 +9,7 @@
 // so that a transient failure there ends the packet as a data error does.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "metrics/service_metrics.h"
@@ -25,6 +26,23 @@ public:
         : pauses_(pauses), log_(log), metrics_(metrics)
     {
     }
+
+    // How a try goes on after a failure.
+    enum class Next {
+        repeat,                 // roll back, and run the packet again after a pause
+        rerun_with_savepoints,  // roll back, and run it again at once with savepoints
+        keep,                   // the refused statement undid itself alone: keep what came before
+    };
+    // After the packet's own work failed: a transient failure repeats it
+    // but on the last try, a data error without savepoints runs it again,
+    // anything else is kept (on the last try a transient failure so gives
+    // the packet up).
+    Next after_work(const Failure& failure) const;
+    // After the unit's progress or commit failed, which left nothing to
+    // keep: repeat, run again with savepoints (the unit may have been
+    // spoilt by a refusal met without them), or nothing when the failure
+    // is to reach the caller.
+    std::optional<Next> after_commit(const Failure& failure) const;
 
     // Whether this try runs with savepoints: after a data error, and as the
     // last try.

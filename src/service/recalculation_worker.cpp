@@ -181,6 +181,11 @@ private:
     // How one try of a packet's unit ended.
     enum class TryEnd { committed, data_error, transient };
 
+    static TryEnd rolled_back(PacketTries::Next next)
+    {
+        return next == PacketTries::Next::repeat ? TryEnd::transient : TryEnd::data_error;
+    }
+
     // One packet with its error handling (packet_tries.h): true to go on
     // with the next, false when the request is paused or stopped, nothing
     // when the request was lost to another worker. A packet given up after
@@ -248,22 +253,17 @@ private:
         });
         bool given_up = false;
         if (failure) {
-            if (failure.kind == Failure::Kind::lost_connection || (failure.transient() && !tries.last()))
-                return TryEnd::transient;
-            if (failure.kind == Failure::Kind::statement && !tries.savepoints())
-                return TryEnd::data_error;
+            if (tries.after_work(failure) != PacketTries::Next::keep)
+                return rolled_back(tries.after_work(failure));
             given_up = failure.transient();
             log_.print(skip_line(failure) + (given_up ? PacketTries::given_up_text(failure) : ""));
         }
         if (const Failure commit = attempt([&] { work.commit(); })) {
-            if (commit.transient()) {
-                failure = commit;
-                return TryEnd::transient;
-            }
-            // A unit spoilt by a refused statement met without savepoints.
-            if (!tries.savepoints())
-                return TryEnd::data_error;
-            commit.rethrow();
+            const std::optional<PacketTries::Next> next = tries.after_commit(commit);
+            if (!next)
+                commit.rethrow();
+            failure = commit;
+            return rolled_back(*next);
         }
         metrics_.packet_finished(PacketThread::recalculation, PacketEnd{stored.type_mod, outcome},
                                  seconds_since(started));

@@ -26,11 +26,4 @@ std::string text_array(const std::vector<std::string>& elements) {
     return text + "}";
 }
 
-std::string integer_array(const std::vector<int>& values) {
-    std::vector<Parameter> elements;
-    elements.reserve(values.size());
-    for (const int value : values) elements.push_back(integer(value));
-    return number_array(elements);
-}
-
 }  // namespace storage

@@ -55,14 +55,18 @@ std::string number_array(const std::vector<Parameter>& elements);
 // An array parameter of texts, each element quoted, "{"a","b \"c\""}".
 std::string text_array(const std::vector<std::string>& elements);
 
-// Array parameters of program values, converted element by element as above.
-std::string integer_array(const std::vector<int>& values);
-template <typename T>
-std::string real_array(const std::vector<T>& values) {
+// An array parameter of program values, each converted as above.
+template <typename T, typename Convert>
+std::string array_of(const std::vector<T>& values, Convert convert) {
     std::vector<Parameter> elements;
     elements.reserve(values.size());
-    for (const T value : values) elements.push_back(real(value));
+    for (const T& value : values) elements.push_back(convert(value));
     return number_array(elements);
+}
+inline std::string integer_array(const std::vector<int>& values) { return array_of(values, integer); }
+template <typename T>
+std::string real_array(const std::vector<T>& values) {
+    return array_of(values, real<T>);
 }
 
 }  // namespace storage

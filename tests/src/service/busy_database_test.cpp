@@ -14,6 +14,7 @@
 #include "service_plant.h"
 #include "service_process.h"
 #include "support/metrics_scrape.h"
+#include "support/occurrences.h"
 #include "support/tcp_ports.h"
 #include "wait_until.h"
 
@@ -24,14 +25,6 @@ using namespace std::chrono_literals;
 // A time-lapse of the service's pauses and minutes (the idle pause 0.3 s,
 // the first retry 10 ms); the log names the pauses as they would be.
 const char* const kTimeLapse = "CALC_SERVICE_PAUSE_SCALE=0.01";
-
-size_t occurrences(const std::string& text, const std::string& part)
-{
-    size_t found = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++found;
-    return found;
-}
 
 class BusyDatabase : public testing::Test {
 protected:

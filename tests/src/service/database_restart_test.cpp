@@ -12,6 +12,7 @@
 
 #include "service_plant.h"
 #include "service_process.h"
+#include "support/occurrences.h"
 #include "support/own_cluster.h"
 #include "support/temp_files.h"
 #include "wait_until.h"
@@ -19,14 +20,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-size_t occurrences(const std::string& text, const std::string& part)
-{
-    size_t found = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++found;
-    return found;
-}
 
 int count(OwnCluster& cluster, const std::string& sql)
 {

@@ -6,6 +6,7 @@
 #include "storage/fault_hook.h"
 
 #include "loop_fixture.h"
+#include "support/occurrences.h"
 
 namespace {
 
@@ -376,11 +377,9 @@ TEST_F(MainLoopTest, TransientRefusalsRepeatThePacketUntilItIsGivenUp)
         EXPECT_EQ(plant.count("SELECT count(*) FROM result_base WHERE param_info_id = 2"), 4);
         EXPECT_EQ(plant.count("SELECT last_calculated FROM vsk_calculation"), 3);
         const std::string text = mainLog().substr(log_before);
-        const std::string retry = "retry in 0.02 s: 40001 could not serialize access\n";
-        int retries = 0;
-        for (size_t at = text.find(retry); at != std::string::npos; at = text.find(retry, at + 1))
-            ++retries;
-        EXPECT_EQ(retries, std::min(c.refusals, PacketTries::kTries - 1)) << text;
+        EXPECT_EQ(occurrences(text, "retry in 0.02 s: 40001 could not serialize access\n"),
+                  static_cast<size_t>(std::min(c.refusals, PacketTries::kTries - 1)))
+            << text;
         const std::string given_up = "given up after 10 tries: 40001 could not serialize access\n";
         EXPECT_EQ(text.find(given_up) != std::string::npos, c.refusals >= PacketTries::kTries) << text;
         EXPECT_EQ(errorLog().find(given_up) != std::string::npos, c.refusals >= PacketTries::kTries);

@@ -5,23 +5,16 @@
 #include <thread>
 
 #include "loop_fixture.h"
-#include "support/metrics_scrape.h"
-#include "support/scoped_environment.h"
-#include "wait_until.h"
 #include "service/recalculation_start.h"
 #include "service/recalculation_worker.h"
+#include "support/metrics_scrape.h"
+#include "support/occurrences.h"
+#include "support/scoped_environment.h"
+#include "wait_until.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-size_t occurrences(const std::string& text, const std::string& part)
-{
-    size_t found = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++found;
-    return found;
-}
 
 class RecalculationTest : public LoopFixture {
 protected:
