@@ -4,7 +4,9 @@
 // request itself (state 1 to 2), and gives up when either is refused. It
 // writes results and moving medians (no notifications, statuses or trends)
 // and records its progress in the request row, each packet with its
-// progress in one unit of work; it pauses or stops between packets when the
+// progress in one unit of work, tried as packet_tries.h says (a lost
+// connection is opened again at once, and the request's lock taken again);
+// it pauses or stops between packets when the
 // request's control asks for it, and finishes the request when its list is
 // done. It reports its packets, its connection and the request to
 // `metrics`, a packet once its unit of work has committed. No exception

@@ -10,7 +10,8 @@
 // unit goes on. Each connection has its own scratch table result_temp (a
 // temporary table that shadows the shared one and is emptied at every
 // commit), so the moving-median and trend jobs of different threads and
-// instances never meet there and need no lock.
+// instances never meet there and need no lock. The object may keep the
+// configured equipment model in memory (equipment_model.h).
 #pragma once
 
 #include <chrono>

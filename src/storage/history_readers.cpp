@@ -10,6 +10,14 @@ using storage::number_or_zero;
 
 namespace {
 
+// RESULT_BASE is partitioned by visualization, and each of these reads one
+// visualization's rows. The plan of each is left to the server's plan cache
+// (plan_cache_mode auto, its default): it keeps a generic plan, whose
+// partitions are pruned as it starts, only while that is estimated cheaper
+// than a plan made with the values, which is pruned to the visualization's
+// own partition while it is made. So a plant of a few dozen visualizations
+// runs the cheap reads on generic plans, and one of thousands plans each
+// read anew instead of locking every partition at each run.
 const storage::Statement kRecentValues{
     "read_recent_values", "SELECT ID, RECEIPT_DATE, VALUE FROM RESULT_BASE WHERE VISUALIZATION_ID = $1::integer "
                           "AND PARAM_INFO_ID <= $2::integer AND VALUE IS NOT NULL AND STATUS_CALC = $3::bigint "
