@@ -39,6 +39,7 @@ int main(int argc, char** argv)
     // Lives until the process ends: a recalculation worker may still report to it.
     const ServiceMetrics metrics = start_metrics(options.metrics, options.vsk_id, kServiceVersion, log);
     start.metrics = &metrics;
+    log.setMetrics(metrics);
 
     try {
         run_service(start, &log);

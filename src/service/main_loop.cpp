@@ -1,6 +1,7 @@
 #include "service/main_loop.h"
 
 #include <algorithm>
+#include <csignal>
 #include <limits>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "func/saturated.h"
 #include "func/time_text.h"
 #include "service/error_log.h"
+#include "service/signals.h"
 #include "storage/unit_of_work.h"
 
 namespace {
@@ -52,8 +54,9 @@ bool MainLoop::pass()
 {
     Calculation& instance = *services_.instance;
     try {
-        if (clocks_.settingsDue())
-            refreshSettings();
+        const bool reload = take_reload_request();
+        if (reload || clocks_.settingsDue())
+            refreshSettings(reload);
         clocks_.countPass(instance.getIntervalAnalyzeModule(), instance.getIntervalControlTask(),
                           options_.middle_counter);
         const auto started = std::chrono::steady_clock::now();
@@ -83,8 +86,10 @@ bool MainLoop::pass()
             return false;
         if (highest < current_id_) {
             services_.log->print("pause: " + seconds_text(options_.timing.idle_pause) + "\n");
-            clocks_.setPassDuration(static_cast<int32_t>(options_.timing.idle_pause.count()));
-            std::this_thread::sleep_for(options_.timing.idle_pause);
+            // A reload request ends the pause early; the pass counts the time it paused.
+            const auto idle = options_.timing.idle_pause;
+            const auto paused = std::min(pause_unless_reload(idle), idle);
+            clocks_.setPassDuration(static_cast<int32_t>(paused.count()));
         }
         return true;
     } catch (const pqxx::broken_connection& e) {
@@ -104,8 +109,12 @@ bool MainLoop::pass()
     return true;
 }
 
-void MainLoop::refreshSettings()
+void MainLoop::refreshSettings(bool reload)
 {
+    if (reload) {
+        services_.log->print("SIGHUP: reload\n");
+        options_.error_log.append(signal_record(SIGHUP));
+    }
     // The clock restarts before the read: a refresh that fails waits for
     // its next minute instead of holding every pass up.
     clocks_.settingsRefreshed();
@@ -269,5 +278,5 @@ void MainLoop::reconnect()
 void MainLoop::logError(const std::string& line, const std::string& record)
 {
     services_.log->print(line);
-    append_error_record(options_.error_log, record);
+    options_.error_log.append(record);
 }
