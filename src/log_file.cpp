@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <iostream>
 #include <system_error>
 #include <utility>
@@ -68,4 +69,11 @@ bool LogFile::append(const std::string& text)
     return true;
 }
 
-std::string LogFile::described() const { return std::string("the ") + log_kind_name(kind_) + " log " + name_; }
+// The file by its full name where the working directory is known: the
+// journal that shows the report does not know the service's directory.
+std::string LogFile::described() const
+{
+    std::error_code unknown;
+    const std::filesystem::path full = std::filesystem::absolute(name_, unknown);
+    return std::string("the ") + log_kind_name(kind_) + " log " + (unknown ? name_ : full.string());
+}
