@@ -47,7 +47,7 @@ struct LoopOptions {
     int64_t source_filter = 0;   // 0: the instance settings select
     int32_t window = 100;        // averaging window of the command line
     int32_t middle_counter = 0;  // averaging period in passes
-    LogFile error_log{LogKind::error, ""};
+    LogFile error_log{LogKind::error, ""};  // the error log
     LoopTiming timing;
     RecalculationLaunch recalculation;  // how recalculation workers connect
 };
