@@ -1,6 +1,7 @@
 #include "service/main_loop.h"
 
 #include <algorithm>
+#include <csignal>
 #include <limits>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "log/PrintLog.h"
 #include "service/Calculation.h"
 #include "service/error_log.h"
+#include "service/signals.h"
 #include "storage/DataBase.h"
 #include "storage/failures.h"
 #include "storage/unit_of_work.h"
@@ -75,8 +77,9 @@ bool MainLoop::pass()
 bool MainLoop::pass_packet()
 {
     Calculation& instance = *services_.instance;
-    if (clocks_.settings_due())
-        refresh_settings();
+    const bool reload = take_reload_request();
+    if (reload || clocks_.settings_due())
+        refresh_settings(reload);
     clocks_.count_pass(instance.getIntervalAnalyzeModule(), instance.getIntervalControlTask(),
                       options_.middle_counter);
     const auto started = std::chrono::steady_clock::now();
@@ -106,14 +109,20 @@ bool MainLoop::pass_packet()
         return false;
     if (highest < current_id_) {
         services_.log->print("pause: " + seconds_text(options_.timing.idle_pause) + "\n");
-        clocks_.set_pass_duration(static_cast<int32_t>(options_.timing.idle_pause.count()));
-        std::this_thread::sleep_for(options_.timing.idle_pause);
+        // A reload request ends the pause early; the pass counts the time it paused.
+        const auto idle = options_.timing.idle_pause;
+        const auto paused = std::min(pause_unless_reload(idle), idle);
+        clocks_.set_pass_duration(static_cast<int32_t>(paused.count()));
     }
     return true;
 }
 
-void MainLoop::refresh_settings()
+void MainLoop::refresh_settings(bool reload)
 {
+    if (reload) {
+        services_.log->print("SIGHUP: reload\n");
+        options_.error_log.append(signal_record(SIGHUP));
+    }
     // The clock restarts before the read: a refresh that fails waits for
     // its next minute instead of holding every pass up.
     clocks_.settings_refreshed();
@@ -279,5 +288,5 @@ void MainLoop::reconnect()
 void MainLoop::log_error(const std::string& line, const std::string& record)
 {
     services_.log->print(line);
-    append_error_record(options_.error_log, record);
+    options_.error_log.append(record);
 }

@@ -38,7 +38,7 @@ protected:
     {
         LoopOptions loop;
         loop.stop_id = stop_id;
-        loop.error_log = (dir_ / "error.log").string();
+        loop.error_log = LogFile(LogKind::error, (dir_ / "error.log").string());
         loop.timing = LoopTiming{kPause, kPause};
         loop.recalculation = RecalculationLaunch{"", plant.db.name(), "", "", kPause, 10};
         return loop;
