@@ -98,8 +98,7 @@ bool DataParsing::computeModule1(DataMotor* motor, DataBearing* bearing) {
         return false;
     }
     const uint32_t option = option_word(module->config, bearing->type_bearing);
-    const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
-    const double supply_hz = adapters::supply_frequency(*this);
+    const adapters::VibrationSettings settings = adapters::vibration_settings(*this);
 
     auto gathered =
         adapters::gather_waveforms(*this, "xyz", {axis_map_1.at("x"), axis_map_1.at("y"), axis_map_1.at("z")});
@@ -127,10 +126,11 @@ bool DataParsing::computeModule1(DataMotor* motor, DataBearing* bearing) {
         *logger, "vibro_zt410_2_pd", packet_id,
         [&] {
             vibro_zt410_2_pd(magnet, waves.axes[0], waves.axes[1], waves.axes[2], waves.n, static_cast<double>(Lm),
-                             &sensitivities, ku, motor->power, motor->p2, &geometry, option, level_gate, supply_hz,
-                             &table, &lines, &estimate.FREAL, &estimate.Amp_Freal, &frm, &estimate.SAD, &estimate.SPEED,
-                             &harmonics[0], &harmonics[1], &harmonics[2], &imbalance, estimate.side_lines_1,
-                             estimate.side_lines_2, &fault, &status_bits);
+                             &sensitivities, ku, motor->power, motor->p2, &geometry, option, settings.level_gate,
+                             settings.supply_hz, settings.bearing_method, &table, &lines, &estimate.FREAL,
+                             &estimate.Amp_Freal, &frm, &estimate.SAD, &estimate.SPEED, &harmonics[0], &harmonics[1],
+                             &harmonics[2], &imbalance, estimate.side_lines_1, estimate.side_lines_2, &fault,
+                             &status_bits);
         },
         [&] {
             adapters::write_motor_estimate(*this, estimate);
@@ -140,7 +140,7 @@ bool DataParsing::computeModule1(DataMotor* motor, DataBearing* bearing) {
             adapters::write_zt410_diagnostics(*this, lines, bearing->type_bearing, harmonics, imbalance);
         });
     if (!done) return false;
-    adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kZt410LevelGate);
+    adapters::log_level_gate(*logger, status_bits, table, settings.level_gate, vibro_common::kZt410LevelGate);
     std::tie(result.status_calc, result.status_vector) = adapters::zt410_status(c.fallback, fault, status_bits, base);
     appendResult(std::move(result));
     return true;

@@ -79,8 +79,7 @@ bool DataParsing::computeModule10(DataMotor* motor, DataBearing* bearing) {
         return false;
     }
     const uint32_t option = option_word(module->config, bearing->type_bearing);
-    const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
-    const double supply_hz = adapters::supply_frequency(*this);
+    const adapters::VibrationSettings settings = adapters::vibration_settings(*this);
 
     // Rows longer than the record give their first Lv (Lm) samples; the
     // module reads only magnet X.
@@ -116,9 +115,10 @@ bool DataParsing::computeModule10(DataMotor* motor, DataBearing* bearing) {
         [&] {
             vibro_zt410_3_pd(magnet[0], magnet[1], magnet[2], axes[0], axes[1], axes[2], static_cast<double>(Lv), s.fv,
                              static_cast<double>(Lm), s.fm, motor->power, motor->p2, &geometry, s.FS, option,
-                             level_gate, supply_hz, &table, &lines, &estimate.FREAL, &estimate.Amp_Freal, &frm,
-                             &estimate.SAD, &estimate.SPEED, &harmonics[0], &harmonics[1], &harmonics[2], &imbalance,
-                             estimate.side_lines_1, estimate.side_lines_2, &fault, &status_bits);
+                             settings.level_gate, settings.supply_hz, settings.bearing_method, &table, &lines,
+                             &estimate.FREAL, &estimate.Amp_Freal, &frm, &estimate.SAD, &estimate.SPEED, &harmonics[0],
+                             &harmonics[1], &harmonics[2], &imbalance, estimate.side_lines_1, estimate.side_lines_2,
+                             &fault, &status_bits);
         },
         [&] {
             adapters::write_motor_estimate(*this, estimate);
@@ -128,7 +128,7 @@ bool DataParsing::computeModule10(DataMotor* motor, DataBearing* bearing) {
             adapters::write_zt410_diagnostics(*this, lines, bearing->type_bearing, harmonics, imbalance);
         });
     if (!done) return false;
-    adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kZt410LevelGate);
+    adapters::log_level_gate(*logger, status_bits, table, settings.level_gate, vibro_common::kZt410LevelGate);
     std::tie(result.status_calc, result.status_vector) = adapters::zt410_status(false, fault, status_bits, base);
     appendResult(std::move(result));
     return true;

@@ -48,8 +48,7 @@ bool DataParsing::computeModule101(DataMotor* motor, DataBearing* bearing) {
         const double fd = setting({"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
         if (!adapters::kw870_fd_accepted(fd, *logger)) return false;
         const uint32_t option = option_word(module->config, bearing->type_bearing);
-        const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
-        const double supply_hz = adapters::supply_frequency(*this);
+        const adapters::VibrationSettings settings = adapters::vibration_settings(*this);
         const auto gathered = adapters::three_axis_waveforms(*this);
         if (!gathered) return false;
         const adapters::Waveforms& waves = *gathered;
@@ -62,10 +61,10 @@ bool DataParsing::computeModule101(DataMotor* motor, DataBearing* bearing) {
         const bool done = guarded_module_call(
             *logger, "vibro_kw870_4_pd", packet_id,
             [&] {
-                vibro_kw870_4_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, fd, motor->p2, g.d, g.D,
-                                 g.phi, g.n, limits.data(), option, level_gate, supply_hz, &table, &lines, &frm,
-                                 &harmonics[0], &harmonics[1], &harmonics[2], &imbalance, defect_table.data(),
-                                 &fault, &status_bits);
+                vibro_kw870_4_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, fd, motor->p2, g.d, g.D, g.phi,
+                                 g.n, limits.data(), option, settings.level_gate, settings.supply_hz,
+                                 settings.bearing_method, settings.rotor_search, &table, &lines, &frm, &harmonics[0],
+                                 &harmonics[1], &harmonics[2], &imbalance, defect_table.data(), &fault, &status_bits);
             },
             [&] {
                 parsing_TimeSignalData(table, run_values);
@@ -75,7 +74,7 @@ bool DataParsing::computeModule101(DataMotor* motor, DataBearing* bearing) {
                 adapters::write_rotor_and_bearing(*this, lines, bearing->type_bearing);
             });
         if (!done) return false;
-        adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
+        adapters::log_level_gate(*logger, status_bits, table, settings.level_gate, vibro_common::kAxisLevelGate);
         copy_defects(defect_table, defects);
     }
     if (adapters::velocity_above_limit(run_values, {"VEL_RMS_CF_4_X", "VEL_RMS_CF_4_Y", "VEL_RMS_CF_4_Z"})) fault = 1;

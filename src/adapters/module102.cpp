@@ -26,8 +26,7 @@ bool DataParsing::computeModule102(DataMotor* motor, DataBearing* bearing) {
         const double fd = setting({"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
         if (!adapters::kw870_fd_accepted(fd, *logger)) return false;
         const uint32_t option = option_word(module->config, bearing->type_bearing);
-        const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
-        const double supply_hz = adapters::supply_frequency(*this);
+        const adapters::VibrationSettings settings = adapters::vibration_settings(*this);
         const auto gathered = adapters::gather_waveforms(*this, "x", {axis_map_1.at("x")});
         if (!gathered) return false;
         const adapters::Waveforms& waves = *gathered;
@@ -39,9 +38,9 @@ bool DataParsing::computeModule102(DataMotor* motor, DataBearing* bearing) {
         const bool done = guarded_module_call(
             *logger, "vibro_kw870_2_pd", packet_id,
             [&] {
-                vibro_kw870_2_pd(waves.axes[0], waves.n, fd, p, &geometry, limits.data(), option, level_gate, supply_hz,
-                                 &table, &lines, &frm, &harmonics, &imbalance, defect_table.data(), &fault,
-                                 &status_bits);
+                vibro_kw870_2_pd(waves.axes[0], waves.n, fd, p, &geometry, limits.data(), option, settings.level_gate,
+                                 settings.supply_hz, settings.bearing_method, settings.rotor_search, &table, &lines,
+                                 &frm, &harmonics, &imbalance, defect_table.data(), &fault, &status_bits);
             },
             [&] {
                 parsing_TimeSignalData_1x(table, run_values);
@@ -51,7 +50,7 @@ bool DataParsing::computeModule102(DataMotor* motor, DataBearing* bearing) {
                 adapters::write_rotor_and_bearing(*this, lines, bearing->type_bearing);
             });
         if (!done) return false;
-        adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
+        adapters::log_level_gate(*logger, status_bits, table, settings.level_gate, vibro_common::kAxisLevelGate);
     }
     if (adapters::velocity_above_limit(run_values, {"VEL_RMS_CF_4"})) fault = 1;
     adapters::append_module_result(*this, std::move(result), fault, status_bits);

@@ -45,8 +45,7 @@ bool DataParsing::computeModule5(DataMotor* motor, DataBearing* bearing) {
         return false;
     }
     const uint32_t option = option_word(module->config, bearing->type_bearing);
-    const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
-    const double supply_hz = adapters::supply_frequency(*this);
+    const adapters::VibrationSettings settings = adapters::vibration_settings(*this);
     const auto gathered = adapters::three_axis_waveforms(*this);
     if (!gathered) return false;
     const adapters::Waveforms& waves = *gathered;
@@ -63,8 +62,9 @@ bool DataParsing::computeModule5(DataMotor* motor, DataBearing* bearing) {
         *logger, "vibro_zt430_4_pd", packet_id,
         [&] {
             vibro_zt430_4_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, fd, p, &geometry, &sensitivities,
-                             limits.data(), option, level_gate, supply_hz, &table, &lines, &frm, &harmonics[0],
-                             &harmonics[1], &harmonics[2], &imbalance, defect_table.data(), &fault, &status_bits);
+                             limits.data(), option, settings.level_gate, settings.supply_hz, settings.bearing_method,
+                             settings.rotor_search, &table, &lines, &frm, &harmonics[0], &harmonics[1], &harmonics[2],
+                             &imbalance, defect_table.data(), &fault, &status_bits);
         },
         [&] {
             parsing_TimeSignalData(table, run_values);
@@ -74,7 +74,7 @@ bool DataParsing::computeModule5(DataMotor* motor, DataBearing* bearing) {
             adapters::write_three_axis_lines(*this, harmonics, imbalance);
         });
     if (!done) return false;
-    adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
+    adapters::log_level_gate(*logger, status_bits, table, settings.level_gate, vibro_common::kAxisLevelGate);
     adapters::append_module_result(*this, std::move(result), fault, status_bits);
     return true;
 }

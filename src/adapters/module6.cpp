@@ -24,8 +24,7 @@ bool DataParsing::computeModule6(DataMotor* motor, DataBearing* bearing) {
         return false;
     }
     const uint32_t option = option_word(module->config, bearing->type_bearing);
-    const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
-    const double supply_hz = adapters::supply_frequency(*this);
+    const adapters::VibrationSettings settings = adapters::vibration_settings(*this);
     if (const auto line = adapters::unequal_first_rows(raws, 2)) {
         logger->print(*line);
         return false;
@@ -48,8 +47,9 @@ bool DataParsing::computeModule6(DataMotor* motor, DataBearing* bearing) {
         *logger, "vibro_zt430_2_pd", packet_id,
         [&] {
             vibro_zt430_2_pd(waves.axes[0], waves.axes[1], waves.n, fd, p, &geometry, &sensitivities, limits.data(),
-                             option, level_gate, supply_hz, &table, &lines, &frm, &harmonics_x, &harmonics_y,
-                             &imbalance, defect_table.data(), &fault, &status_bits);
+                             option, settings.level_gate, settings.supply_hz, settings.bearing_method,
+                             settings.rotor_search, &table, &lines, &frm, &harmonics_x, &harmonics_y, &imbalance,
+                             defect_table.data(), &fault, &status_bits);
         },
         [&] {
             parsing_TimeSignalData_2x(table, run_values);
@@ -61,7 +61,7 @@ bool DataParsing::computeModule6(DataMotor* motor, DataBearing* bearing) {
             adapters::write_rotor_and_bearing(*this, lines, bearing->type_bearing);
         });
     if (!done) return false;
-    adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
+    adapters::log_level_gate(*logger, status_bits, table, settings.level_gate, vibro_common::kAxisLevelGate);
     adapters::append_module_result(*this, std::move(result), fault, status_bits);
     return true;
 }

@@ -50,8 +50,7 @@ bool DataParsing::computeModule6_single(DataMotor* motor, DataBearing* bearing) 
         return false;
     }
     const uint32_t option = option_word(module->config, bearing->type_bearing);
-    const double level_gate = adapters::module_setting(*this, adapters::kLevelGateSetting);
-    const double supply_hz = adapters::supply_frequency(*this);
+    const adapters::VibrationSettings settings = adapters::vibration_settings(*this);
     const auto gathered = adapters::gather_waveforms(*this, "xy", {axis.letter});
     if (!gathered) return false;
     const adapters::Waveforms& waves = *gathered;
@@ -68,7 +67,8 @@ bool DataParsing::computeModule6_single(DataMotor* motor, DataBearing* bearing) 
         *logger, "vibro_zt430_2_single_pd", packet_id,
         [&] {
             vibro_zt430_2_single_pd(waves.axes[0], waves.n, fd, p, &geometry, &g_del, limits.data(), option,
-                                    level_gate, supply_hz, &table, &lines, &frm, &harmonics, &imbalance,
+                                    settings.level_gate, settings.supply_hz, settings.bearing_method,
+                                    settings.rotor_search, &table, &lines, &frm, &harmonics, &imbalance,
                                     defect_table.data(), &fault, &status_bits);
         },
         [&] {
@@ -79,7 +79,7 @@ bool DataParsing::computeModule6_single(DataMotor* motor, DataBearing* bearing) 
             adapters::write_rotor_and_bearing(*this, lines, bearing->type_bearing);
         });
     if (!done) return false;
-    adapters::log_level_gate(*logger, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
+    adapters::log_level_gate(*logger, status_bits, table, settings.level_gate, vibro_common::kAxisLevelGate);
     adapters::append_module_result(*this, std::move(result), fault, status_bits);
     return true;
 }

@@ -312,7 +312,8 @@ TEST_F(Zt410Adapters, StatisticsOnlyAndTheOilWhirlBearing) {
         for (const char* name : {"FREAL", "FRM", "SAD", "SPEED"})
             EXPECT_EQ(std::isnan(v.at(name)), c.motor_nan) << c.name << " " << name;
         EXPECT_EQ(table_names(v), 72) << c.name;
-        EXPECT_EQ(v.size(), c.diagnostics ? 72u + 4u + 12u + (c.oil_whirl ? 1u : 4u) : 76u) << c.name;
+        // The oil whirl, or the four bearing lines with their prominences.
+        EXPECT_EQ(v.size(), c.diagnostics ? 72u + 4u + 12u + (c.oil_whirl ? 1u : 8u) : 76u) << c.name;
         if (c.diagnostics && c.motor_nan) {
             EXPECT_TRUE(std::isnan(v.at("IMBALANCE_X"))) << c.name;
         }
