@@ -81,6 +81,8 @@ struct packet {
     bool zt410_entry;
     zt410 zt410_model;
     std::uint32_t config;
+    double bearing_method = 0;  // the module settings; 0: none
+    double rotor_search = 0;
 };
 
 const packet kPackets[] = {
@@ -92,6 +94,11 @@ const packet kPackets[] = {
     {102, "kw870_2, 1 x 16,000 at 2,560 Hz, mains-fed", 2560, 16000, false, entry::kw870_2, false, {}, 0},
     {1, "zt410_2, 3 x 8,000 at 2,000 Hz, magnet 5,000 at 500 Hz", 2000, 8000, false, {}, true, zt410::model_2, 0},
     {10, "zt410_3, 3 x 16,000 at 3,200 Hz, magnet 5,000 at 500 Hz", 3200, 16000, false, {}, true, zt410::model_3, 0},
+    // The same packets with the settings: the prewhitened envelope, and
+    // the converter-fed search scored by harmonics.
+    {12, "zt430_2_single as above, bearing_method 3", 2560, 16000, false, entry::zt430_2_single, false, {}, 0, 3},
+    {5, "zt430_4 as above, bearing_method 3", 2560, 16000, false, entry::zt430_4, false, {}, 0, 3},
+    {7, "zt430_3 as above, rotor_search 1", 3200, 16000, false, entry::zt430_3, false, {}, 0x100, 0, 1},
 };
 
 // Runs the packet's entry once; returns its rotor frequency so that the
@@ -106,6 +113,8 @@ public:
         } else {
             axis_ = vibro_test::call_of(p.axis_entry, axes(p.rate, p.samples, vibro_test::axes_of(p.axis_entry)),
                                         p.rate, p.config);
+            axis_.bearing_method = p.bearing_method;
+            axis_.rotor_search = p.rotor_search;
         }
     }
 
@@ -172,7 +181,12 @@ void run_floor(benchmark::State& state, const packet* p) {
     state.counters["pairs"] = static_cast<double>(pairs);
 }
 
-std::string name_of(const packet& p, const char* what) { return "type " + std::to_string(p.type) + "/" + what; }
+std::string name_of(const packet& p, const char* what) {
+    std::string name = "type " + std::to_string(p.type);
+    if (p.bearing_method != 0) name += " bearing_method " + std::to_string(static_cast<int>(p.bearing_method));
+    if (p.rotor_search != 0) name += " rotor_search " + std::to_string(static_cast<int>(p.rotor_search));
+    return name + "/" + what;
+}
 
 // Keeps the fastest real time per iteration of each benchmark over its
 // repetitions, for the summary: on a machine that other work shares, the

@@ -1,22 +1,32 @@
 # What `cmake --install` puts in place: the program; the schema, the demo
-# plant and the examples of the settings file, the instance environment file
-# and the log rotation under share/calc-service/; the systemd template unit.
-# Nothing installed holds a password.
+# plant, the example of an instance's environment file and the Grafana
+# dashboard under share/calc-service/; the copyright and changelog under
+# share/doc/calc-service/; the systemd template unit; the login file and the
+# log rotation. Nothing installed holds a password.
+#
+# The system files follow the prefix given when installing (which may differ
+# from the configured one), as GNU install directories do: with the prefix
+# /usr (the Debian package) the unit goes to /lib/systemd/system and the
+# configuration to /etc; with any other prefix to PREFIX/lib/systemd/system
+# and PREFIX/etc. A login file or log rotation already there is kept: they
+# are an administrator's to edit.
 set(CALC_SERVICE_SHARE ${CMAKE_INSTALL_DATADIR}/calc-service)
+set(CALC_SERVICE_DOC ${CMAKE_INSTALL_DATADIR}/doc/calc-service)
 
 install(TARGETS calc-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/db/schema.sql ${CMAKE_SOURCE_DIR}/db/demo_plant.sql
-              ${CMAKE_CURRENT_LIST_DIR}/calc-service.conf.example
               ${CMAKE_CURRENT_LIST_DIR}/systemd/calc-service.env.example
+              ${CMAKE_CURRENT_LIST_DIR}/grafana/calc-service.json
         DESTINATION ${CALC_SERVICE_SHARE})
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/logrotate/calc-service DESTINATION ${CALC_SERVICE_SHARE}
-        RENAME calc-service.logrotate)
 
-# The unit names the installed program, so it is made when installing, for
-# the prefix given then (`--prefix` may differ from the configured one).
-set(CALC_SERVICE_UNIT ${CMAKE_CURRENT_BINARY_DIR}/packaging/calc-service@.service)
+# The changelog in Debian's form, made by package.cmake.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.Debian.gz
+        DESTINATION ${CALC_SERVICE_DOC})
+
+# The unit and the configuration, placed by the prefix given when installing.
 install(CODE "
-    set(CALC_SERVICE_BINARY \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/calc-service\")
-    configure_file(\"${CMAKE_CURRENT_LIST_DIR}/systemd/calc-service@.service.in\" \"${CALC_SERVICE_UNIT}\" @ONLY)
+    set(CALC_SERVICE_PACKAGING \"${CMAKE_CURRENT_LIST_DIR}\")
+    set(CALC_SERVICE_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+    set(CALC_SERVICE_UNITS \"${CMAKE_CURRENT_BINARY_DIR}/packaging/units\")
 ")
-install(FILES ${CALC_SERVICE_UNIT} DESTINATION lib/systemd/system)
+install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/install_system_files.cmake)

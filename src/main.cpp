@@ -40,6 +40,7 @@ int main(int argc, char** argv)
     // Lives until the process ends: a recalculation worker may still report to it.
     const ServiceMetrics metrics = start_metrics(options.metrics, options.vsk_id, kServiceVersion, log);
     start.metrics = &metrics;
+    log.set_metrics(metrics);
 
     if (const Failure failure = attempt([&] { run_service(start, &log); })) {
         log.print("start-up failed: " + (failure.what.empty() ? std::string("unknown error") : failure.what) + "\n");

@@ -47,20 +47,11 @@ array<creal_T, 2> filtered_window(const array<creal_T, 2>& decimated, const doub
     return window;
 }
 
-// 0.0 when the highest peak of |S| is the strongest grid point, else 1.0.
-double peak_flag(const internal::SearchBand& band, const array<creal_T, 2>& S,
-                 std::int32_t strongest) {
-    const auto points = static_cast<std::size_t>(band.points);
-    std::vector<double> magnitudes(points);
-    for (std::size_t i = 0; i < points; ++i) magnitudes[i] = rt_hypotd_snf(S[i].re, S[i].im);
-    std::vector<double> heights(points);
-    std::vector<double> locations(points);
-    std::int32_t heights_size[2];
-    std::int32_t locations_size[2];
-    band.find_peaks(magnitudes.data(), heights.data(), heights_size, locations.data(),
-                    locations_size);
-    if (locations_size[1] < 1) return 1.0;
-    return locations[0] == static_cast<double>(strongest) ? 0.0 : 1.0;
+// |S| of every grid point.
+std::vector<double> moduli(const internal::SearchBand& band, const array<creal_T, 2>& S) {
+    std::vector<double> magnitudes(static_cast<std::size_t>(band.points));
+    for (std::size_t i = 0; i < magnitudes.size(); ++i) magnitudes[i] = rt_hypotd_snf(S[i].re, S[i].im);
+    return magnitudes;
 }
 
 SearchResult run_search(const internal::SearchBand* band, const array<double, 2>& x, double fs) {
@@ -83,7 +74,7 @@ SearchResult run_search(const internal::SearchBand* band, const array<double, 2>
     const internal::StrongestLine line = internal::strongest_line(*band, S);
     const double magnitude = rt_hypotd_snf(line.value.re, line.value.im);
     return {internal::grid_frequency(*band, line.index), magnitude / static_cast<double>(n),
-            internal::peak_to_rms_level(magnitude, y), peak_flag(*band, S, line.index)};
+            internal::peak_to_rms_level(magnitude, y), internal::peak_flag(*band, moduli(*band, S), line.index)};
 }
 
 void write(const SearchResult& r, double* frequency, double* amplitude, double* level,

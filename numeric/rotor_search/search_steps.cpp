@@ -37,6 +37,17 @@ double grid_frequency(const SearchBand& band, std::int32_t index) {
     return static_cast<double>(index - 1) * kGridStep + band.f0;
 }
 
+double peak_flag(const SearchBand& band, const std::vector<double>& curve, std::int32_t strongest) {
+    const auto points = static_cast<std::size_t>(band.points);
+    std::vector<double> heights(points);
+    std::vector<double> locations(points);
+    std::int32_t heights_size[2];
+    std::int32_t locations_size[2];
+    band.find_peaks(curve.data(), heights.data(), heights_size, locations.data(), locations_size);
+    if (locations_size[1] < 1) return 1.0;
+    return locations[0] == static_cast<double>(strongest) ? 0.0 : 1.0;
+}
+
 double peak_to_rms_level(double magnitude, const array<creal_T, 2>& y) {
     const std::int32_t n = y.numel();
     array<double, 2> power;

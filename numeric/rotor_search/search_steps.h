@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "numeric/common.h"
 #include "numeric/rotor_search/search_bands.h"
@@ -30,6 +31,11 @@ StrongestLine strongest_line(const SearchBand& band, const array<creal_T, 2>& S)
 
 // The grid frequency of a 1-based grid index: (index - 1) * 0.01 + f0.
 double grid_frequency(const SearchBand& band, std::int32_t index);
+
+// 0.0 when the highest peak of the grid curve (band.points values) lies at
+// the 1-based grid index `strongest`, else 1.0 (also when the curve has no
+// interior peak).
+double peak_flag(const SearchBand& band, const std::vector<double>& curve, std::int32_t strongest);
 
 // 20 log10(magnitude / rms of y), the rms over all samples of y.
 double peak_to_rms_level(double magnitude, const array<creal_T, 2>& y);

@@ -94,20 +94,7 @@ void envspectrum(const array<double, 2>& x, double fs, array<double, 1>& es, arr
     }
     bsxfun(e, mean(e), env);
 
-    array<creal_T, 1> X;
-    fft(env, X);
-    const double scale = 1.0 / static_cast<double>(n);
-    const bool odd = std::fmod(static_cast<double>(n), 2.0) == 1.0;
-    const std::int32_t m = odd ? (n + 1) / 2 : n / 2 + 1;
-    // Every bin but DC (and, for an even length, the Nyquist bin) doubled.
-    const std::int32_t doubled_end = odd ? m : m - 1;
-    es.set_size(m);
-    f.set_size(m);
-    for (std::int32_t k = 0; k < m; ++k) {
-        f[k] = static_cast<double>(k) / static_cast<double>(n) * fs;
-        const double amplitude = rt_hypotd_snf(X[k].re, X[k].im) * scale;
-        es[k] = k > 0 && k < doubled_end ? amplitude + amplitude : amplitude;
-    }
+    one_sided_amplitude_spectrum(env, fs, es, f);
 }
 
 }  // namespace numeric::coder

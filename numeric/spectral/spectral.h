@@ -79,6 +79,18 @@ void periodogram(const array<double, 1>& x, const array<double, 1>& win,
 void envspectrum(const array<double, 2>& x, double fs, array<double, 1>& es, array<double, 1>& f,
                  array<double, 1>& env, array<double, 1>& t);
 
+// Envelope spectrum of the prewhitened 1 x N row x at fs Hz: the record's
+// DFT divided by its own magnitude (bins of magnitude 0 left 0) and taken
+// back to a real record, whose envelope is the modulus of its analytic
+// signal over the whole band, mean removed. es and f as envspectrum gives
+// them; N = 0 gives empty outputs.
+void prewhitened_envspectrum(const array<double, 2>& x, double fs, array<double, 1>& es, array<double, 1>& f);
+
+// One-sided amplitude spectrum of the N samples of x at fs Hz: a[k] =
+// |X[k]| / N for k = 0 … floor(N/2), every bin but DC (and the Nyquist bin
+// of an even N) doubled; f[k] = k / N · fs. N = 0 gives empty outputs.
+void one_sided_amplitude_spectrum(const array<double, 1>& x, double fs, array<double, 1>& a, array<double, 1>& f);
+
 // ---- Harmonic distortion and band power ----------------------------------
 
 // Capacity of the harmonic tables; larger harmonic counts are clamped to it.

@@ -3,14 +3,13 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #include "numeric/conditioning/zoom_dft.h"
 #include "numeric/fft/fft.h"
 #include "numeric/spectral/spectral.h"
 #include "numeric/stats/complex_order.h"
-#include "numeric/stats/extrema.h"
 #include "numeric/stats/math_helpers.h"
+#include "numeric/vibration_parameters/spectrum_lines.h"
 
 namespace numeric::coder {
 
@@ -18,41 +17,75 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Line {
-    double amplitude;
-    double frequency;
-};
+// Lines on either side of a defect frequency in an envelope window, and the
+// reach of the neighbourhood a prominence is judged against, Hz.
+constexpr double kWindowLines = 5.0;
+constexpr double kNeighbourhood = 10.0;
+
+using Line = spectrum_line;
 constexpr Line kUnmeasured{kNaN, kNaN};
 
-bearing_lines assemble(const Line& bpfo, const Line& bpfi, const Line& ftf, const Line& bsf) {
-    return {bpfo.amplitude, bpfi.amplitude, bpfo.frequency, bpfi.frequency,
-            ftf.amplitude,  ftf.frequency,  bsf.amplitude,  bsf.frequency};
+// Whether larger_present keeps the second value.
+bool second_kept(double first, double second) {
+    return std::isnan(first) ? !std::isnan(second) : second > first;
+}
+// The ball's line: the stronger of its two, with its frequency.
+Line stronger(const Line& first, const Line& second) {
+    return second_kept(first.amplitude, second.amplitude) ? second : first;
 }
 
-bearing_lines zeros() { return {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}; }
+struct Measured {
+    Line bpfo, bpfi, ftf, bsf;
+    double prominence[4];  // bpfo, bpfi, ftf, bsf
+};
 
-// The envelope spectrum of a record, shared by the four windows.
+bearing_lines assemble(const Measured& m) {
+    return {m.bpfo.amplitude, m.bpfi.amplitude, m.bpfo.frequency, m.bpfi.frequency,
+            m.ftf.amplitude,  m.ftf.frequency,  m.bsf.amplitude,  m.bsf.frequency,
+            m.prominence[0],  m.prominence[1],  m.prominence[2],  m.prominence[3]};
+}
+
+bearing_lines unmeasured() {
+    return assemble({kUnmeasured, kUnmeasured, kUnmeasured, kUnmeasured, {kNaN, kNaN, kNaN, kNaN}});
+}
+bearing_lines zeros() { return {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}; }
+
+// An envelope spectrum of a record, shared by the windows.
 struct Envelope {
     array<double, 1> es;
     array<double, 1> f;
 };
 
-// Strongest envelope line strictly inside (f − 5·df, 5·df + f).
-Line envelope_line(const Envelope& env, double f) {
-    const int lines = env.f.numel();
-    if (lines < 2 || !std::isfinite(f)) return kUnmeasured;
-    const double df = env.f[1] - env.f[0];
-    const double lo = f - df * 5.0;
-    const double hi = 5.0 * df + f;
-    std::vector<double> window;
-    for (int k = 0; k < lines; ++k) {
-        if (env.f[k] > lo && env.f[k] < hi) window.push_back(env.es[k]);
+Envelope envelope_of(const array<double, 2>& x, double fe, bool prewhitened) {
+    Envelope env;
+    if (prewhitened) {
+        prewhitened_envspectrum(x, fe, env.es, env.f);
+    } else {
+        array<double, 1> envelope, t;
+        envspectrum(x, fe, env.es, env.f, envelope, t);
     }
-    if (window.empty()) return kUnmeasured;
-    double amplitude = 0.0;
-    std::int32_t p = 0;
-    internal::maximum(window.data(), static_cast<std::int32_t>(window.size()), &amplitude, &p);
-    return {amplitude, static_cast<double>(p) * df + lo};
+    return env;
+}
+
+Line envelope_line(const Envelope& env, double f) { return window_line(env.es, env.f, f, kWindowLines); }
+
+double prominence(const Envelope& env, double f) {
+    return line_prominence(env.es, env.f, f, kWindowLines, kNeighbourhood);
+}
+
+// The four prominences; the ball's the larger of its two lines'.
+void prominences(const Envelope& env, const bearing_frequencies& f, Measured& m) {
+    m.prominence[0] = prominence(env, f.bpfo);
+    m.prominence[1] = prominence(env, f.bpfi);
+    m.prominence[2] = prominence(env, f.ftf);
+    m.prominence[3] = larger_present(prominence(env, f.bsf), prominence(env, 2.0 * f.bsf));
+}
+
+Measured on_envelope(const Envelope& env, const bearing_frequencies& f) {
+    Measured m{envelope_line(env, f.bpfo), envelope_line(env, f.bpfi), envelope_line(env, f.ftf),
+               stronger(envelope_line(env, f.bsf), envelope_line(env, 2.0 * f.bsf)), {}};
+    prominences(env, f, m);
+    return m;
 }
 
 // Strongest zoom-DFT value of the analytic signal z from f − 1 to f + 1 Hz.
@@ -67,19 +100,23 @@ Line correlation_line(const array<creal_T, 2>& z, double fs, double N, double f)
     return {rt_hypotd_snf(best.re, best.im), static_cast<double>(p - 1) * 0.01 + (f - 1.0)};
 }
 
-bearing_lines measure_on_envelope(const array<double, 2>& x, double fe, const bearing_frequencies& f) {
-    if (x.numel() < 2) return assemble(kUnmeasured, kUnmeasured, kUnmeasured, kUnmeasured);
-    Envelope env;
-    array<double, 1> envelope, t;
-    envspectrum(x, fe, env.es, env.f, envelope, t);
-    return assemble(envelope_line(env, f.bpfo), envelope_line(env, f.bpfi), envelope_line(env, f.ftf),
-                    envelope_line(env, f.bsf));
+Measured on_correlation(const array<double, 2>& x, double fs, double N, const bearing_frequencies& f) {
+    array<creal_T, 2> z;
+    hilbert(x, z);
+    Measured m{correlation_line(z, fs, N, f.bpfo), correlation_line(z, fs, N, f.bpfi),
+               correlation_line(z, fs, N, f.ftf),
+               stronger(correlation_line(z, fs, N, f.bsf), correlation_line(z, fs, N, 2.0 * f.bsf)), {}};
+    prominences(envelope_of(x, fs, false), f, m);
+    return m;
 }
 
 }  // namespace
 
+double larger_present(double first, double second) { return second_kept(first, second) ? second : first; }
+
 double ball_spin_frequency(double c, double r, double d, double D, double fr) {
-    return ((1.0 - c * c * r) * (D / d)) * fr;
+    const double rc = r * c;
+    return ((D / (2.0 * d)) * (1.0 - rc * rc)) * fr;
 }
 
 bearing_frequencies bearing_defect_frequencies(double d, double D, double phi, double nb, double fr) {
@@ -96,19 +133,20 @@ bearing_frequencies bearing_defect_frequencies(double d, double D, double phi, d
 
 bearing_lines vibro_rms_bpfio(const array<double, 2>& x, double fs, double N, double fr, std::string_view method,
                               double d, double D, double phi, double nb) {
+    const bool envelope = method == kEnvelopeMethod;
+    const bool prewhitened = method == kPrewhitenedMethod;
+    if (!envelope && !prewhitened && method != kCorrelationMethod) return zeros();
+    if (x.numel() < 2) return unmeasured();
     const bearing_frequencies f = bearing_defect_frequencies(d, D, phi, nb, fr);
-    if (method == "mode_bpf_envspectrum") return measure_on_envelope(x, fs, f);
-    if (method != "mode_bpf_filter_cor") return zeros();
-    if (x.numel() < 2) return assemble(kUnmeasured, kUnmeasured, kUnmeasured, kUnmeasured);
-    array<creal_T, 2> z;
-    hilbert(x, z);
-    return assemble(correlation_line(z, fs, N, f.bpfo), correlation_line(z, fs, N, f.bpfi),
-                    correlation_line(z, fs, N, f.ftf), correlation_line(z, fs, N, f.bsf));
+    if (envelope || prewhitened) return assemble(on_envelope(envelope_of(x, fs, prewhitened), f));
+    return assemble(on_correlation(x, fs, N, f));
 }
 
-bearing_lines vibro_rms_bpfio_lite(const array<double, 2>& x, double d, double D, double phi, double nb, double fr) {
+bearing_lines vibro_rms_bpfio_lite(const array<double, 2>& x, double d, double D, double phi, double nb, double fr,
+                                   bool prewhitened) {
     if (fr == 0.0) return zeros();
-    return measure_on_envelope(x, 2000.0, bearing_defect_frequencies(d, D, phi, nb, fr));
+    if (x.numel() < 2) return unmeasured();
+    return assemble(on_envelope(envelope_of(x, 2000.0, prewhitened), bearing_defect_frequencies(d, D, phi, nb, fr)));
 }
 
 }  // namespace numeric::coder

@@ -96,8 +96,7 @@ bool computeModule1(DataParsing& parsing, PrintLog& log) {
         return false;
     }
     const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
-    const double level_gate = adapters::module_setting(parsing, adapters::kLevelGateSetting);
-    const double supply_hz = adapters::supply_frequency(parsing, log);
+    const adapters::VibrationSettings settings = adapters::vibration_settings(parsing, log);
 
     auto gathered =
         adapters::gather_waveforms(parsing, log, "xyz", {parsing.axis_map_1.at("x"), parsing.axis_map_1.at("y"), parsing.axis_map_1.at("z")});
@@ -125,10 +124,11 @@ bool computeModule1(DataParsing& parsing, PrintLog& log) {
         log, "vibro_zt410_2_pd", parsing.packet_id,
         [&] {
             vibro_zt410_2_pd(magnet, waves.axes[0], waves.axes[1], waves.axes[2], waves.n, static_cast<double>(Lm),
-                             &sensitivities, ku, parsing.motor.power, parsing.motor.p2, &geometry, option, level_gate, supply_hz,
-                             &table, &lines, &estimate.FREAL, &estimate.Amp_Freal, &parsing.frm, &estimate.SAD, &estimate.SPEED,
-                             &harmonics[0], &harmonics[1], &harmonics[2], &imbalance, estimate.side_lines_1,
-                             estimate.side_lines_2, &fault, &status_bits);
+                             &sensitivities, ku, parsing.motor.power, parsing.motor.p2, &geometry, option, settings.level_gate,
+                             settings.supply_hz, settings.bearing_method, &table, &lines, &estimate.FREAL,
+                             &estimate.Amp_Freal, &parsing.frm, &estimate.SAD, &estimate.SPEED, &harmonics[0], &harmonics[1],
+                             &harmonics[2], &imbalance, estimate.side_lines_1, estimate.side_lines_2, &fault,
+                             &status_bits);
         },
         [&] {
             adapters::write_motor_estimate(parsing, estimate);
@@ -138,7 +138,7 @@ bool computeModule1(DataParsing& parsing, PrintLog& log) {
             adapters::write_zt410_diagnostics(parsing, lines, parsing.bearing.type_bearing, harmonics, imbalance);
         });
     if (!done) return false;
-    adapters::log_level_gate(log, status_bits, table, level_gate, vibro_common::kZt410LevelGate);
+    adapters::log_level_gate(log, status_bits, table, settings.level_gate, vibro_common::kZt410LevelGate);
     std::tie(result.status_calc, result.status_vector) = adapters::zt410_status(c.fallback, fault, status_bits, base);
     append_result(parsing, std::move(result));
     return true;

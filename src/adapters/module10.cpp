@@ -77,8 +77,7 @@ bool computeModule10(DataParsing& parsing, PrintLog& log) {
         return false;
     }
     const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
-    const double level_gate = adapters::module_setting(parsing, adapters::kLevelGateSetting);
-    const double supply_hz = adapters::supply_frequency(parsing, log);
+    const adapters::VibrationSettings settings = adapters::vibration_settings(parsing, log);
 
     // Rows longer than the record give their first Lv (Lm) samples; the
     // module reads only magnet X.
@@ -114,9 +113,10 @@ bool computeModule10(DataParsing& parsing, PrintLog& log) {
         [&] {
             vibro_zt410_3_pd(magnet[0], magnet[1], magnet[2], axes[0], axes[1], axes[2], static_cast<double>(Lv), s.fv,
                              static_cast<double>(Lm), s.fm, parsing.motor.power, parsing.motor.p2, &geometry, s.FS, option,
-                             level_gate, supply_hz, &table, &lines, &estimate.FREAL, &estimate.Amp_Freal, &parsing.frm,
-                             &estimate.SAD, &estimate.SPEED, &harmonics[0], &harmonics[1], &harmonics[2], &imbalance,
-                             estimate.side_lines_1, estimate.side_lines_2, &fault, &status_bits);
+                             settings.level_gate, settings.supply_hz, settings.bearing_method, &table, &lines,
+                             &estimate.FREAL, &estimate.Amp_Freal, &parsing.frm, &estimate.SAD, &estimate.SPEED, &harmonics[0],
+                             &harmonics[1], &harmonics[2], &imbalance, estimate.side_lines_1, estimate.side_lines_2,
+                             &fault, &status_bits);
         },
         [&] {
             adapters::write_motor_estimate(parsing, estimate);
@@ -126,7 +126,7 @@ bool computeModule10(DataParsing& parsing, PrintLog& log) {
             adapters::write_zt410_diagnostics(parsing, lines, parsing.bearing.type_bearing, harmonics, imbalance);
         });
     if (!done) return false;
-    adapters::log_level_gate(log, status_bits, table, level_gate, vibro_common::kZt410LevelGate);
+    adapters::log_level_gate(log, status_bits, table, settings.level_gate, vibro_common::kZt410LevelGate);
     std::tie(result.status_calc, result.status_vector) = adapters::zt410_status(false, fault, status_bits, base);
     append_result(parsing, std::move(result));
     return true;

@@ -46,8 +46,7 @@ bool computeModule101(DataParsing& parsing, PrintLog& log) {
         const double fd = setting(parsing, {"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
         if (!adapters::kw870_fd_accepted(fd, log)) return false;
         const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
-        const double level_gate = adapters::module_setting(parsing, adapters::kLevelGateSetting);
-        const double supply_hz = adapters::supply_frequency(parsing, log);
+        const adapters::VibrationSettings settings = adapters::vibration_settings(parsing, log);
         const auto gathered = adapters::three_axis_waveforms(parsing, log);
         if (!gathered) return false;
         const adapters::Waveforms& waves = *gathered;
@@ -60,10 +59,10 @@ bool computeModule101(DataParsing& parsing, PrintLog& log) {
         const bool done = guarded_module_call(
             log, "vibro_kw870_4_pd", parsing.packet_id,
             [&] {
-                vibro_kw870_4_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, fd, parsing.motor.p2, g.d, g.D,
-                                 g.phi, g.n, limits.data(), option, level_gate, supply_hz, &table, &lines, &parsing.frm,
-                                 &harmonics[0], &harmonics[1], &harmonics[2], &imbalance, parsing.defect_table.data(),
-                                 &fault, &status_bits);
+                vibro_kw870_4_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, fd, parsing.motor.p2, g.d, g.D, g.phi,
+                                 g.n, limits.data(), option, settings.level_gate, settings.supply_hz,
+                                 settings.bearing_method, settings.rotor_search, &table, &lines, &parsing.frm, &harmonics[0],
+                                 &harmonics[1], &harmonics[2], &imbalance, parsing.defect_table.data(), &fault, &status_bits);
             },
             [&] {
                 parsing_TimeSignalData(table, parsing.run_values);
@@ -73,7 +72,7 @@ bool computeModule101(DataParsing& parsing, PrintLog& log) {
                 adapters::write_rotor_and_bearing(parsing, lines, parsing.bearing.type_bearing);
             });
         if (!done) return false;
-        adapters::log_level_gate(log, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
+        adapters::log_level_gate(log, status_bits, table, settings.level_gate, vibro_common::kAxisLevelGate);
         copy_defects(parsing.defect_table, parsing.defects);
     }
     if (adapters::velocity_above_limit(parsing.run_values, {"VEL_RMS_CF_4_X", "VEL_RMS_CF_4_Y", "VEL_RMS_CF_4_Z"})) fault = 1;

@@ -24,8 +24,7 @@ bool computeModule102(DataParsing& parsing, PrintLog& log) {
         const double fd = setting(parsing, {"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
         if (!adapters::kw870_fd_accepted(fd, log)) return false;
         const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
-        const double level_gate = adapters::module_setting(parsing, adapters::kLevelGateSetting);
-        const double supply_hz = adapters::supply_frequency(parsing, log);
+        const adapters::VibrationSettings settings = adapters::vibration_settings(parsing, log);
         const auto gathered = adapters::gather_waveforms(parsing, log, "x", {parsing.axis_map_1.at("x")});
         if (!gathered) return false;
         const adapters::Waveforms& waves = *gathered;
@@ -37,9 +36,9 @@ bool computeModule102(DataParsing& parsing, PrintLog& log) {
         const bool done = guarded_module_call(
             log, "vibro_kw870_2_pd", parsing.packet_id,
             [&] {
-                vibro_kw870_2_pd(waves.axes[0], waves.n, fd, p, &geometry, limits.data(), option, level_gate, supply_hz,
-                                 &table, &lines, &parsing.frm, &harmonics, &imbalance, parsing.defect_table.data(), &fault,
-                                 &status_bits);
+                vibro_kw870_2_pd(waves.axes[0], waves.n, fd, p, &geometry, limits.data(), option, settings.level_gate,
+                                 settings.supply_hz, settings.bearing_method, settings.rotor_search, &table, &lines,
+                                 &parsing.frm, &harmonics, &imbalance, parsing.defect_table.data(), &fault, &status_bits);
             },
             [&] {
                 parsing_TimeSignalData_1x(table, parsing.run_values);
@@ -49,7 +48,7 @@ bool computeModule102(DataParsing& parsing, PrintLog& log) {
                 adapters::write_rotor_and_bearing(parsing, lines, parsing.bearing.type_bearing);
             });
         if (!done) return false;
-        adapters::log_level_gate(log, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
+        adapters::log_level_gate(log, status_bits, table, settings.level_gate, vibro_common::kAxisLevelGate);
     }
     if (adapters::velocity_above_limit(parsing.run_values, {"VEL_RMS_CF_4"})) fault = 1;
     adapters::append_module_result(parsing, std::move(result), fault, status_bits);

@@ -22,8 +22,7 @@ bool computeModule6(DataParsing& parsing, PrintLog& log) {
         return false;
     }
     const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
-    const double level_gate = adapters::module_setting(parsing, adapters::kLevelGateSetting);
-    const double supply_hz = adapters::supply_frequency(parsing, log);
+    const adapters::VibrationSettings settings = adapters::vibration_settings(parsing, log);
     if (const auto line = adapters::unequal_first_rows(parsing.raws, 2)) {
         log.print(*line);
         return false;
@@ -46,8 +45,9 @@ bool computeModule6(DataParsing& parsing, PrintLog& log) {
         log, "vibro_zt430_2_pd", parsing.packet_id,
         [&] {
             vibro_zt430_2_pd(waves.axes[0], waves.axes[1], waves.n, fd, p, &geometry, &sensitivities, limits.data(),
-                             option, level_gate, supply_hz, &table, &lines, &parsing.frm, &harmonics_x, &harmonics_y,
-                             &imbalance, parsing.defect_table.data(), &fault, &status_bits);
+                             option, settings.level_gate, settings.supply_hz, settings.bearing_method,
+                             settings.rotor_search, &table, &lines, &parsing.frm, &harmonics_x, &harmonics_y, &imbalance,
+                             parsing.defect_table.data(), &fault, &status_bits);
         },
         [&] {
             parsing_TimeSignalData_2x(table, parsing.run_values);
@@ -59,7 +59,7 @@ bool computeModule6(DataParsing& parsing, PrintLog& log) {
             adapters::write_rotor_and_bearing(parsing, lines, parsing.bearing.type_bearing);
         });
     if (!done) return false;
-    adapters::log_level_gate(log, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
+    adapters::log_level_gate(log, status_bits, table, settings.level_gate, vibro_common::kAxisLevelGate);
     adapters::append_module_result(parsing, std::move(result), fault, status_bits);
     return true;
 }

@@ -48,8 +48,7 @@ bool computeModule6_single(DataParsing& parsing, PrintLog& log) {
         return false;
     }
     const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
-    const double level_gate = adapters::module_setting(parsing, adapters::kLevelGateSetting);
-    const double supply_hz = adapters::supply_frequency(parsing, log);
+    const adapters::VibrationSettings settings = adapters::vibration_settings(parsing, log);
     const auto gathered = adapters::gather_waveforms(parsing, log, "xy", {axis.letter});
     if (!gathered) return false;
     const adapters::Waveforms& waves = *gathered;
@@ -66,7 +65,8 @@ bool computeModule6_single(DataParsing& parsing, PrintLog& log) {
         log, "vibro_zt430_2_single_pd", parsing.packet_id,
         [&] {
             vibro_zt430_2_single_pd(waves.axes[0], waves.n, fd, p, &geometry, &g_del, limits.data(), option,
-                                    level_gate, supply_hz, &table, &lines, &parsing.frm, &harmonics, &imbalance,
+                                    settings.level_gate, settings.supply_hz, settings.bearing_method,
+                                    settings.rotor_search, &table, &lines, &parsing.frm, &harmonics, &imbalance,
                                     parsing.defect_table.data(), &fault, &status_bits);
         },
         [&] {
@@ -77,7 +77,7 @@ bool computeModule6_single(DataParsing& parsing, PrintLog& log) {
             adapters::write_rotor_and_bearing(parsing, lines, parsing.bearing.type_bearing);
         });
     if (!done) return false;
-    adapters::log_level_gate(log, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
+    adapters::log_level_gate(log, status_bits, table, settings.level_gate, vibro_common::kAxisLevelGate);
     adapters::append_module_result(parsing, std::move(result), fault, status_bits);
     return true;
 }

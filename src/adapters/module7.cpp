@@ -57,8 +57,7 @@ bool computeModule7(DataParsing& parsing, PrintLog& log) {
         return false;
     }
     const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
-    const double level_gate = adapters::module_setting(parsing, adapters::kLevelGateSetting);
-    const double supply_hz = adapters::supply_frequency(parsing, log);
+    const adapters::VibrationSettings settings = adapters::vibration_settings(parsing, log);
     const auto gathered = adapters::three_axis_waveforms(parsing, log);
     if (!gathered) return false;
     const adapters::Waveforms& waves = *gathered;
@@ -75,8 +74,9 @@ bool computeModule7(DataParsing& parsing, PrintLog& log) {
         log, "vibro_zt430_3_pd", parsing.packet_id,
         [&] {
             vibro_zt430_3_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, s.fd, p, &geometry, s.FS,
-                             limits.data(), option, level_gate, supply_hz, &table, &lines, &parsing.frm, &harmonics[0],
-                             &harmonics[1], &harmonics[2], &imbalance, parsing.defect_table.data(), &fault, &status_bits);
+                             limits.data(), option, settings.level_gate, settings.supply_hz, settings.bearing_method,
+                             settings.rotor_search, &table, &lines, &parsing.frm, &harmonics[0], &harmonics[1], &harmonics[2],
+                             &imbalance, parsing.defect_table.data(), &fault, &status_bits);
         },
         [&] {
             parsing_TimeSignalData(table, parsing.run_values);
@@ -86,7 +86,7 @@ bool computeModule7(DataParsing& parsing, PrintLog& log) {
             adapters::write_rotor_and_bearing(parsing, lines, parsing.bearing.type_bearing);
         });
     if (!done) return false;
-    adapters::log_level_gate(log, status_bits, table, level_gate, vibro_common::kAxisLevelGate);
+    adapters::log_level_gate(log, status_bits, table, settings.level_gate, vibro_common::kAxisLevelGate);
     copy_defects(parsing.defect_table, parsing.defects);
     adapters::append_module_result(parsing, std::move(result), fault, status_bits);
     return true;

@@ -22,4 +22,13 @@ double supply_frequency(const DataParsing& parsing, PrintLog& log) {
     return kBuiltIn;
 }
 
+VibrationSettings vibration_settings(const DataParsing& parsing, PrintLog& log) {
+    VibrationSettings s{};
+    s.level_gate = module_setting(parsing, kLevelGateSetting);
+    s.supply_hz = supply_frequency(parsing, log);
+    s.bearing_method = module_setting(parsing, kBearingMethodSetting);
+    s.rotor_search = module_setting(parsing, kRotorSearchSetting);
+    return s;
+}
+
 }  // namespace adapters

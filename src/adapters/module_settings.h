@@ -14,6 +14,13 @@ namespace adapters {
 inline constexpr const char* kLevelGateSetting = "level_gate";
 // The mains frequency of the plant, Hz: 50 or 60.
 inline constexpr const char* kSupplySetting = "supply_hz";
+// How the vibration modules measure the bearing lines: 1 zoom DFT, 2
+// envelope, 3 prewhitened envelope; another value or none, the option word.
+inline constexpr const char* kBearingMethodSetting = "bearing_method";
+// 1: the converter-fed rotor search scores its grid by harmonics.
+inline constexpr const char* kRotorSearchSetting = "rotor_search";
+// The prominence at which a bearing line raises its defect code.
+inline constexpr const char* kBearingProminenceSetting = "bearing_prominence";
 
 // A module setting of the whole packet: the packet settings first (an entry
 // of any sub_1_packet), then the module parameters of the packet's type or
@@ -27,5 +34,15 @@ double module_setting(const DataParsing& parsing, const std::string& key);
 // other value gives 50 and the log line
 // "supply_hz <value> is neither 50 nor 60: 50 Hz used\n".
 double supply_frequency(const DataParsing& parsing, PrintLog& log);
+
+// The settings a vibration adapter hands to its numeric module, looked up
+// in this order (0 where the packet has none).
+struct VibrationSettings {
+    double level_gate;
+    double supply_hz;  // as supply_frequency gives it
+    double bearing_method;
+    double rotor_search;
+};
+VibrationSettings vibration_settings(const DataParsing& parsing, PrintLog& log);
 
 }  // namespace adapters

@@ -9,6 +9,7 @@
 #include <pqxx/pqxx>
 
 #include "adapters/adapter_frame.h"
+#include "adapters/bearing_defects.h"
 #include "log/PrintLog.h"
 
 namespace adapters {
@@ -144,6 +145,7 @@ void write_rotor_and_bearing(DataParsing& parsing, const vibro_common::bearing_r
     set_value(parsing, "BEARING_INNER_RING", static_cast<float>(bearing.inner_ring));
     set_value(parsing, "BSF", static_cast<float>(bearing.bsf));
     set_value(parsing, "FTF", static_cast<float>(bearing.ftf));
+    write_bearing_findings(parsing, bearing);
 }
 
 bool velocity_above_limit(const std::map<std::string, float>& values, const std::vector<std::string>& names) {

@@ -83,7 +83,9 @@ void write_axis_lines(DataParsing& parsing, const std::string& axis, const vibro
 void write_three_axis_lines(DataParsing& parsing, const vibro_common::rotor_lines (&lines)[3],
                             const vibro_common::xyz_values& imbalance);
 // "FRM" from the rotor-frequency field and the bearing values: the oil-whirl
-// line for bearings of type 3, the four rolling-bearing lines otherwise.
+// line for bearings of type 3, the four rolling-bearing lines otherwise,
+// with their prominences and the bearing defect codes they raise
+// (bearing_defects.h).
 void write_rotor_and_bearing(DataParsing& parsing, const vibro_common::bearing_result& bearing, int type_bearing);
 
 // Whether the run's values hold every one of `names` and one of them is

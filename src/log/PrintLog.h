@@ -1,14 +1,17 @@
 // Progress and error texts to standard output, to a log file, or to both.
 // The file is opened and closed around every write, so it may be moved or
-// deleted while the service runs: the next write creates it again.
+// deleted while the service runs: the next write creates it again. A write
+// that fails is reported as LogFile says and the service runs on.
 #pragma once
 
-#include <fstream>
 #include <string>
+
+#include "log/log_file.h"
 
 class PrintLog {
 public:
-    PrintLog(bool console, bool file, std::string file_name);
+    // `kind` names the log in the reports of failed writes.
+    PrintLog(bool console, bool file, std::string file_name, LogKind kind = LogKind::main);
     PrintLog(const PrintLog&) = delete;
     PrintLog& operator=(const PrintLog&) = delete;
 
@@ -19,13 +22,13 @@ public:
     // flag says, and to the file when both `file` and the file flag are set.
     void print(bool console, bool file, std::string text);
     void setPrintFile(bool file);
+    // Where failed writes of the file are counted.
+    void set_metrics(const ServiceMetrics& metrics) { file_.set_metrics(metrics); }
 
 private:
     void write_console(const std::string& text);
-    void append_file(const std::string& text);
 
-    std::string file_name;
+    LogFile file_;
     bool print_console = true;
     bool print_file = false;
-    std::ofstream stream;
 };

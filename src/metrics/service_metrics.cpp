@@ -29,6 +29,8 @@ constexpr std::array<const char*, 7> kOutcomeLabels{
 const Histogram::BucketBoundaries kDurationBuckets{0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5,
                                                    1,     2.5,  5,     10,   30,  60};
 
+constexpr std::array<LogKind, 3> kLogKinds{LogKind::main, LogKind::error, LogKind::recalculation};
+
 const char* thread_label(PacketThread thread)
 {
     return thread == PacketThread::main_loop ? "main" : "recalculation";
@@ -70,6 +72,10 @@ struct ServiceMetrics::Series {
         gauges(*registry, "calc_service_info", "The instance id and the service version")
             .Add({{"instance_id", std::to_string(instance_id)}, {"version", version}})
             .Set(1);
+        // Every log's series exists from the start, so that its rate reads 0.
+        for (const LogKind kind : kLogKinds)
+            log_write_failures[static_cast<size_t>(kind)] =
+                &log_write_failure_family.Add({{"log", log_kind_name(kind)}});
         const auto [host_part, port] = split_address(address);
         host = host_part;
         try {
@@ -150,6 +156,10 @@ struct ServiceMetrics::Series {
         counters(*registry, "calc_service_recalculations_finished_total", "Recalculation requests finished")
             .Add({});
 
+    Family<Counter>& log_write_failure_family =
+        counters(*registry, "calc_service_log_write_failures_total", "Failed writes of a log file, by log");
+    std::array<Counter*, kLogKinds.size()> log_write_failures{};
+
     std::mutex mutex;  // guards the maps of resolved series
     std::map<std::pair<PacketThread, std::optional<int32_t>>, TypeSeries> by_type;
     std::map<std::string, Counter*> by_code;
@@ -157,6 +167,19 @@ struct ServiceMetrics::Series {
     std::string host;
     std::unique_ptr<prometheus::Exposer> exposer;
 };
+
+const char* log_kind_name(LogKind kind)
+{
+    switch (kind) {
+    case LogKind::main:
+        return "main";
+    case LogKind::error:
+        return "error";
+    case LogKind::recalculation:
+        return "recalculation";
+    }
+    return "unknown";
+}
 
 ServiceMetrics::ServiceMetrics() = default;
 
@@ -240,4 +263,10 @@ void ServiceMetrics::recalculation_finished() const
 {
     if (series_)
         series_->recalculations_finished.Increment();
+}
+
+void ServiceMetrics::log_write_failed(LogKind log, int64_t count) const
+{
+    if (series_ && count > 0)
+        series_->log_write_failures[static_cast<size_t>(log)]->Increment(static_cast<double>(count));
 }

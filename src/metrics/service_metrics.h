@@ -2,7 +2,8 @@
 // packets by module type and outcome with their processing time, the
 // instance's progress and lag, database reconnects and statement errors,
 // packets run again after a transient failure and packets given up,
-// notifications by code, and recalculation requests. The main loop, the
+// notifications by code, recalculation requests, and failed writes of the
+// log files. The main loop, the
 // recalculation worker and the storage report through this narrow
 // interface; every labelled series is resolved once and kept, so a report
 // never looks a series up by its labels. A disabled object (the default)
@@ -19,6 +20,12 @@
 
 // Which thread processed a packet.
 enum class PacketThread { main_loop, recalculation };
+
+// The service's log files: the main log, the error log and the log of a
+// recalculation worker.
+enum class LogKind { main, error, recalculation };
+// "main", "error" or "recalculation".
+const char* log_kind_name(LogKind kind);
 
 // Seconds from `start` to now: a packet's processing time.
 inline double seconds_since(std::chrono::steady_clock::time_point start)
@@ -65,6 +72,8 @@ public:
     // A worker took a recalculation request / finished one.
     void recalculation_started() const;
     void recalculation_finished() const;
+    // `count` writes of a log file failed.
+    void log_write_failed(LogKind log, int64_t count = 1) const;
 
 private:
     struct Series;

@@ -1,13 +1,5 @@
 #include "service/error_log.h"
 
-#include <fstream>
-
-void append_error_record(const std::string& file_name, const std::string& record)
-{
-    std::ofstream file(file_name, std::ios::out | std::ios::app);
-    file << record;
-}
-
 std::string lost_connection_record(const std::string& time, const std::string& what)
 {
     return time + "  error: broken_connection\n" + what + "\n";

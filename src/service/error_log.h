@@ -1,11 +1,9 @@
-// Records of the error log. Each is appended on its own: the file is opened
-// in append mode, written and closed again, whether file logging is on or not.
+// Records of the error log. Each is appended on its own (a LogFile of kind
+// error), whether file logging is on or not.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-void append_error_record(const std::string& file_name, const std::string& record);
 
 // `time` is the local time of the record in the hyphen-joined form.
 std::string lost_connection_record(const std::string& time, const std::string& what);

@@ -1,6 +1,7 @@
 #include "service/main_loop.h"
 
 #include <algorithm>
+#include <csignal>
 #include <limits>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "log/PrintLog.h"
 #include "service/Calculation.h"
 #include "service/error_log.h"
+#include "service/signals.h"
 #include "storage/DataBase.h"
 #include "storage/failures.h"
 #include "storage/unit_of_work.h"
@@ -74,8 +76,9 @@ bool MainLoop::pass()
 bool MainLoop::pass_packet()
 {
     Calculation& instance = *services_.instance;
-    if (clocks_.settings_due())
-        refresh_settings();
+    const bool reload = take_reload_request();
+    if (reload || clocks_.settings_due())
+        refresh_settings(reload);
     else if (model_older_than(options_.timing.model_age))
         read_equipment_model();
     clocks_.count_pass(instance.getIntervalAnalyzeModule(), instance.getIntervalControlTask(),
@@ -107,14 +110,22 @@ bool MainLoop::pass_packet()
         return false;
     if (highest < current_id_) {
         services_.log->print("pause: " + seconds_text(options_.timing.idle_pause) + "\n");
-        clocks_.set_pass_duration(static_cast<int32_t>(options_.timing.idle_pause.count()));
-        pause(options_.timing.idle_pause);
+        // A reload request ends the pause early; the pass counts the time it
+        // paused (the whole nominal pause when none came).
+        const auto idle = options_.timing.idle_pause;
+        const auto real = std::chrono::ceil<std::chrono::milliseconds>(options_.timing.retry.real(idle));
+        const auto paused = pause_unless_reload(real);
+        clocks_.set_pass_duration(static_cast<int32_t>((paused >= real ? idle : std::min(paused, idle)).count()));
     }
     return true;
 }
 
-void MainLoop::refresh_settings()
+void MainLoop::refresh_settings(bool reload)
 {
+    if (reload) {
+        services_.log->print("SIGHUP: reload\n");
+        options_.error_log.append(signal_record(SIGHUP));
+    }
     // The clock restarts before the read: a refresh that fails waits for
     // its next minute instead of holding every pass up.
     clocks_.settings_refreshed();
@@ -365,5 +376,5 @@ void MainLoop::reconnect()
 void MainLoop::log_error(const std::string& line, const std::string& record)
 {
     services_.log->print(line);
-    append_error_record(options_.error_log, record);
+    options_.error_log.append(record);
 }

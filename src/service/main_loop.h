@@ -1,8 +1,9 @@
 // The polling loop of the main thread: each pass refreshes the instance
-// settings about once a minute, reads the highest packet id, runs the
-// connectivity supervision and the recalculation check on their timers,
-// processes the packet with the current id, ends the loop once the current
-// id reaches the stop id, and otherwise pauses when no newer packet exists.
+// settings about once a minute, and at once when SIGHUP asked for a reload,
+// reads the highest packet id, runs the connectivity supervision and the
+// recalculation check on their timers, processes the packet with the current
+// id, ends the loop once the current id reaches the stop id, and otherwise
+// pauses when no newer packet exists (a reload request ends the pause).
 //
 // A packet is one unit of work: everything the service writes because of
 // it commits together with the instance's progress (the packet id as the
@@ -34,6 +35,7 @@
 #include <optional>
 #include <string>
 
+#include "log/log_file.h"
 #include "service/loop_clocks.h"
 #include "service/packet_tries.h"
 #include "service/packet_sequence.h"
@@ -57,7 +59,7 @@ struct LoopOptions {
     int64_t source_filter = 0;   // 0: the instance settings select
     int32_t window = 100;        // averaging window of the command line
     int32_t middle_counter = 0;  // averaging period in passes
-    std::string error_log;       // error log file
+    LogFile error_log{LogKind::error, ""};  // the error log
     LoopTiming timing;
     RecalculationLaunch recalculation;  // how recalculation workers connect
 };
@@ -103,7 +105,8 @@ private:
 
     // The pass itself; errors reach pass(), which handles them.
     bool pass_packet();
-    void refresh_settings();
+    // The instance settings again, when due or asked for by SIGHUP (`reload`).
+    void refresh_settings(bool reload);
     void run_timed_actions();
     // The packet in its units of work, tried as packet_tries.h says; false
     // when an error other than a data error made it skip the packet. Its

@@ -307,7 +307,9 @@ void task(std::string host, std::string name, std::string password, std::string 
     if (packets.empty())
         return;
     PrintLog log(false, true,
-                 worker_log_name(name, packets.front().receipt_date, packets.back().receipt_date, time_now(1, "")));
+                 worker_log_name(name, packets.front().receipt_date, packets.back().receipt_date, time_now(1, "")),
+                 LogKind::recalculation);
+    log.set_metrics(*metrics);
     const Failure failure = attempt([&] {
         WorkPostgreSQL db(host, name, user, password, &log, retry, storage::FaultHook::from_environment("worker"),
                           application_name);

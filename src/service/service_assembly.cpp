@@ -66,7 +66,7 @@ void run_service(const ServiceStart& start, PrintLog* log)
     loop.source_filter = options.source;
     loop.window = window;
     loop.middle_counter = options.middle_counter;
-    loop.error_log = start.error_log;
+    loop.error_log = LogFile(LogKind::error, start.error_log, start.metrics);
     loop.timing = timing;
     loop.recalculation = RecalculationLaunch{login.host,   login.dbname,  login.user,
                                              login.password, timing.retry, 10,

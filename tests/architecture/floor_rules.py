@@ -22,7 +22,7 @@ BELOW = {
     "numeric": set(),
     "types": set(),
     "func": {"types"},
-    "log": set(),
+    "log": {"metrics"},
     "metrics": set(),
     "modules": {"numeric"},
     "storage": {"types", "func", "log", "metrics"},

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and checks what lands there:
-# the program, the schema, the demo plant and the examples under
-# share/calc-service (no login line active, no password), and the systemd
-# template unit, which systemd-analyze accepts for instance 1 once the
-# staged tree stands where its prefix says.
+# the program, the schema, the demo plant, the environment example and the
+# dashboard under share/calc-service, the copyright and changelog under
+# share/doc/calc-service, the login file (no login line active, readable by
+# owner and group only) and the log rotation under PREFIX/etc, which a second
+# install keeps as an administrator edited them, and the systemd template
+# unit, which systemd-analyze accepts for instance 1 once the staged tree
+# stands where its prefix says.
 #   install_test.sh CMAKE BUILD_DIR SOURCE_DIR
 set -euo pipefail
 CMAKE=$1 BUILD=$2 SOURCE=$3
@@ -24,14 +27,22 @@ SHARE=$ROOT/share/calc-service
 for name in schema.sql demo_plant.sql; do
   cmp -s "$SHARE/$name" "$SOURCE/db/$name" || fail "share/calc-service/$name is not db/$name"
 done
-for name in calc-service.conf.example calc-service.env.example calc-service.logrotate; do
-  [ -s "$SHARE/$name" ] || fail "no share/calc-service/$name"
+for file in "$SHARE/calc-service.env.example" "$SHARE/calc-service.json" "$ROOT/share/doc/calc-service/copyright" \
+            "$ROOT/share/doc/calc-service/changelog.Debian.gz" "$ROOT/etc/logrotate.d/calc-service"; do
+  [ -s "$file" ] || fail "no ${file#"$ROOT"/}"
 done
-grep -Eq '^[[:space:]]*(user|password)[[:space:]]*=' "$SHARE/calc-service.conf.example" &&
-  fail "a login line of the settings example is not commented out"
-grep -Eq '^[[:space:]]*#[[:space:]]*(user|password)[[:space:]]*=' "$SHARE/calc-service.conf.example" ||
-  fail "the settings example shows no login lines"
+LOGIN=$ROOT/etc/calc-service/calc-service.conf
+[ "$(stat -c %a "$LOGIN" 2>/dev/null)" = 640 ] || fail "etc/calc-service/calc-service.conf is missing or not 0640"
+grep -Eq '^[[:space:]]*(user|password)[[:space:]]*=' "$LOGIN" && fail "a login line of the login file is not commented out"
+grep -Eq '^[[:space:]]*#[[:space:]]*(user|password)[[:space:]]*=' "$LOGIN" || fail "the login file shows no login lines"
 grep -Eq '^[[:space:]]*PGPASSWORD=' "$SHARE/calc-service.env.example" && fail "the environment example sets a password"
+
+# An administrator's login file and log rotation stay as they are.
+echo "user = edited" >"$LOGIN"
+echo "# edited" >"$ROOT/etc/logrotate.d/calc-service"
+DESTDIR=$STAGE "$CMAKE" --install "$BUILD" --prefix "$PREFIX" >/dev/null
+[ "$(cat "$LOGIN")" = "user = edited" ] || fail "a second install replaced the login file"
+[ "$(cat "$ROOT/etc/logrotate.d/calc-service")" = "# edited" ] || fail "a second install replaced the log rotation"
 
 UNIT_DIR=$ROOT/lib/systemd/system
 UNIT=$UNIT_DIR/calc-service@.service

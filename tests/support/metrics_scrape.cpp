@@ -70,3 +70,8 @@ std::string duration_count_series(const std::string& module_type, const std::str
     return "calc_service_packet_duration_seconds_count{module_type=\"" + module_type + "\",thread=\"" + thread +
            "\"}";
 }
+
+std::string log_failures_series(const std::string& log)
+{
+    return "calc_service_log_write_failures_total{log=\"" + log + "\"}";
+}

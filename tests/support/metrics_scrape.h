@@ -26,3 +26,5 @@ double growth(const std::string& before, const std::string& after, const std::st
 std::string packets_series(const std::string& module_type, const std::string& outcome,
                            const std::string& thread = "main");
 std::string duration_count_series(const std::string& module_type, const std::string& thread = "main");
+// The series of the failed writes of a log ("main", "error" or "recalculation").
+std::string log_failures_series(const std::string& log);

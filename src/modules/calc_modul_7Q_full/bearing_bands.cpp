@@ -1,12 +1,12 @@
 #include "modules/calc_modul_7Q_full/bearing_bands.h"
 
-#include <vector>
-
 #include "modules/calc_modul_7Q_full/option_word.h"
 #include "modules/calc_modul_7Q_full/zoom_peak.h"
 #include "numeric/fft/fft.h"
 #include "numeric/spectral/spectral.h"
 #include "numeric/stats/stats.h"
+#include "numeric/vibration_parameters/bearing_lines.h"
+#include "numeric/vibration_parameters/spectrum_lines.h"
 
 namespace calc_modul_7Q_full_ns {
 namespace {
@@ -21,20 +21,11 @@ DefectFrequencies defect_frequencies(double D, double d, double n, double phi, n
     const double c = std::cos(phi);
     const double r = d / D;
     return {rotor * ((n / 2.0) * (1.0 - r * c)), rotor * ((n / 2.0) * (1.0 + r * c)), rotor * ((1.0 - r * c) * 0.5),
-            rotor * ((D / d) * (1.0 - c * c * r))};
+            numeric::coder::ball_spin_frequency(c, r, d, D, rotor)};
 }
 
 double envelope_band_amplitude(const coder::array<double, 1>& es, const coder::array<double, 1>& F, double f) {
-    const std::int32_t points = F.size(0);
-    if (points < 2) return rtNaN;
-    const double step = F[1] - F[0];
-    const double lo = f - 5.0 * step;
-    const double hi = f + 5.0 * step;
-    std::vector<double> band;
-    for (std::int32_t k = 0; k < points; ++k)
-        if (F[k] > lo && F[k] < hi) band.push_back(es[k]);
-    if (band.empty()) return rtNaN;
-    return numeric::coder::internal::maximum(band.data(), static_cast<std::int32_t>(band.size()));
+    return numeric::coder::window_line(es, F, f, 5.0).amplitude;
 }
 
 double zoom_band_amplitude(const coder::array<creal_T, 2>& z, double dt, double f, double N) {
@@ -52,7 +43,8 @@ void bearing_bands(const coder::array<double, 2>& x, double N, const char* band_
         *amp_bpfi = envelope_band_amplitude(es, F, f.bpfi);
         *amp_bpfo = envelope_band_amplitude(es, F, f.bpfo);
         *amp_ftf = envelope_band_amplitude(es, F, f.ftf);
-        *amp_bsf = envelope_band_amplitude(es, F, f.bsf);
+        *amp_bsf = numeric::coder::larger_present(envelope_band_amplitude(es, F, f.bsf),
+                                                  envelope_band_amplitude(es, F, 2.0 * f.bsf));
     } else if (text_is(band_method, band_method_size, "mode_bpf_filter_cor")) {
         coder::array<creal_T, 2> z;
         numeric::coder::hilbert(x, z);
@@ -60,7 +52,8 @@ void bearing_bands(const coder::array<double, 2>& x, double N, const char* band_
         *amp_bpfo = zoom_band_amplitude(z, dt, f.bpfo, N);
         *amp_bpfi = zoom_band_amplitude(z, dt, f.bpfi, N);
         *amp_ftf = zoom_band_amplitude(z, dt, f.ftf, N);
-        *amp_bsf = zoom_band_amplitude(z, dt, f.bsf, N);
+        *amp_bsf = numeric::coder::larger_present(zoom_band_amplitude(z, dt, f.bsf, N),
+                                                  zoom_band_amplitude(z, dt, 2.0 * f.bsf, N));
     }
 }
 

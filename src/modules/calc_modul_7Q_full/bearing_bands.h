@@ -16,7 +16,8 @@ struct DefectFrequencies {
     double bsf;
 };
 
-// Pitch diameter D, ball diameter d, n rolling elements, contact angle phi.
+// Pitch diameter D, ball diameter d, n rolling elements, contact angle phi;
+// bsf is the ball-spin frequency.
 DefectFrequencies defect_frequencies(double D, double d, double n, double phi,
                                      numeric::Mains mains = numeric::Mains::hz50);
 
@@ -31,7 +32,8 @@ double zoom_band_amplitude(const coder::array<creal_T, 2>& z, double dt, double 
 
 // The amplitudes of the band method "mode_bpf_envspectrum" (envelope
 // spectrum of x at the record's rate fs, amperes) or "mode_bpf_filter_cor"
-// (zoom DFT of the analytic signal, amperes times samples).
+// (zoom DFT of the analytic signal, amperes times samples); the ball's is
+// the larger of its bands at the ball-spin frequency and at twice it.
 void bearing_bands(const coder::array<double, 2>& x, double N, const char* band_method,
                    const std::int32_t band_method_size[2], double D, double d, double n, double phi, double fs,
                    double* amp_bpfo, double* amp_bpfi, double* amp_ftf, double* amp_bsf,

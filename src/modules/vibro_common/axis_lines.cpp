@@ -1,6 +1,7 @@
 #include "modules/vibro_common/axis_lines.h"
 
 #include "numeric/line_finders/line_finders.h"
+#include "numeric/stats/extrema.h"
 #include "modules/vibro_common/frame.h"
 
 namespace vibro_common {
@@ -34,16 +35,25 @@ void combine_bearing_lines(const numeric::coder::bearing_lines* lines, int count
     double inner[kMaxAxes];
     double ftf[kMaxAxes];
     double bsf[kMaxAxes];
+    double prominence[4][kMaxAxes];
     for (int k = 0; k < count; ++k) {
         outer[k] = lines[k].bpfoAmplitude;
         inner[k] = lines[k].bpfiAmplitude;
         ftf[k] = lines[k].ftfAmplitude;
         bsf[k] = lines[k].bsfAmplitude;
+        prominence[0][k] = lines[k].bpfoProminence;
+        prominence[1][k] = lines[k].bpfiProminence;
+        prominence[2][k] = lines[k].ftfProminence;
+        prominence[3][k] = lines[k].bsfProminence;
     }
     r.outer_ring = root_sum_square(outer, count);
     r.inner_ring = root_sum_square(inner, count);
     r.ftf = root_sum_square(ftf, count);
     r.bsf = root_sum_square(bsf, count);
+    r.outer_ring_prominence = numeric::coder::internal::maximum(prominence[0], count);
+    r.inner_ring_prominence = numeric::coder::internal::maximum(prominence[1], count);
+    r.ftf_prominence = numeric::coder::internal::maximum(prominence[2], count);
+    r.bsf_prominence = numeric::coder::internal::maximum(prominence[3], count);
 }
 
 }  // namespace vibro_common

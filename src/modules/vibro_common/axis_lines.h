@@ -32,7 +32,8 @@ rotor_lines rotor_lines_of(const array<double, 2>& vel, double f, double dt, dou
 double oil_whirl(const axis_signals* axes, const double* f, int axis_count, double dt, double N);
 
 // The four line amplitudes of `count` axes, each the root sum square over
-// the axes, into the bearing result (the oil whirl stays as it is).
+// the axes, and their prominences, each the largest over the axes (NaN
+// skipped), into the bearing result (the oil whirl stays as it is).
 void combine_bearing_lines(const numeric::coder::bearing_lines* lines, int count, bearing_result& r);
 
 }  // namespace vibro_common

@@ -60,13 +60,13 @@ void convert(axis_sensor sensor, const array<double, 2>& raw, double scale, doub
 // The rotor frequency of one axis on its velocity in mm/s; 0 when the
 // search found no valid line.
 double rotor_frequency(const array<double, 2>& vel, double fd, std::string_view mode, double p,
-                       numeric::Mains mains) {
+                       numeric::Mains mains, nc::ConverterSearch converter) {
     array<double, 2> mm;
     to_mm(vel, mm);
     const std::int32_t size[2] = {1, static_cast<std::int32_t>(mode.size())};
     double f = 0.0;
     double amplitude = 0.0;
-    nc::find_rotor_freq_base(mm, fd, mode.data(), size, p, &f, &amplitude, mains);
+    nc::find_rotor_freq_base(mm, fd, mode.data(), size, p, &f, &amplitude, mains, converter);
     return f;
 }
 
@@ -155,7 +155,8 @@ void search_and_statistics(const axis_packet<A>& packet, std::string_view mode, 
             convert(packet.sensor, *packet.rows[k], packet.scale[k], packet.fd, axes[k]);
             if (search) {
 #pragma omp task firstprivate(k)
-                f[k] = rotor_frequency(axes[k].vel, packet.fd, mode, packet.p, packet.mains);
+                f[k] = rotor_frequency(axes[k].vel, packet.fd, mode, packet.p, packet.mains,
+                                       converter_search(packet.rotor_search));
             }
         }
         for (int k = 0; k < A; ++k) {
@@ -211,7 +212,7 @@ void evaluate(const axis_packet<A>& packet, axis_results<A>& r) {
         nan_table(nc::velocity_unit_cp1251, r.table);
         return;
     }
-    const std::string_view method = bearing_method_text(packet.config);
+    const std::string_view method = bearing_method_text(packet.config, packet.bearing_method);
     const std::string_view mode = drive_mode_text(packet.config);
     const bool search = (packet.config & kStatisticsOnly) == 0;
 

@@ -38,6 +38,8 @@ struct axis_packet {
     std::uint32_t config;
     double level_gate;  // the caller's running-level gate, mm/s (level_gate.h)
     numeric::Mains mains;  // the supply of the mains-fed search and the supply line
+    double bearing_method;  // the caller's bearing-method setting (option_word.h)
+    double rotor_search;    // the caller's converter-fed search setting (option_word.h)
 };
 
 // Where the results go: the entry's own records.

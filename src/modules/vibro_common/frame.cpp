@@ -33,7 +33,7 @@ bool is_usable(const bearing_geometry& g) {
     return positive(g.d) && positive(g.D) && positive(g.n) && std::isfinite(g.phi);
 }
 
-void set_nan(bearing_result& r) { r = {kNaN, kNaN, kNaN, kNaN, kNaN}; }
+void set_nan(bearing_result& r) { r = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN}; }
 
 void set_nan(rotor_lines& r) { r = {kNaN, kNaN, kNaN}; }
 

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "numeric/rotor_search/rotor_search.h"
+#include "numeric/vibration_parameters/bearing_lines.h"
+
 namespace vibro_common {
 
 inline constexpr std::uint32_t kStatisticsOnly = 0x80000000u;
@@ -14,8 +17,9 @@ inline constexpr std::uint32_t kFrequencyControl = 0x100u;
 // zt410: combine the two highest of the three axis estimates.
 inline constexpr std::uint32_t kTwoHighestAxes = 0x2000u;
 
-inline constexpr std::string_view kEnvelopeText = "mode_bpf_envspectrum";
-inline constexpr std::string_view kFilterCorText = "mode_bpf_filter_cor";
+inline constexpr std::string_view kEnvelopeText = numeric::coder::kEnvelopeMethod;
+inline constexpr std::string_view kFilterCorText = numeric::coder::kCorrelationMethod;
+inline constexpr std::string_view kPrewhitenedText = numeric::coder::kPrewhitenedMethod;
 inline constexpr std::string_view kControlText = "frequency_control";
 inline constexpr std::string_view kFixedText = "frequency_fixed";
 
@@ -23,6 +27,29 @@ inline constexpr std::string_view kFixedText = "frequency_fixed";
 // DFT of the analytic signal.
 inline std::string_view bearing_method_text(std::uint32_t config) {
     return (config & kEnvelopeMethod) != 0 ? kEnvelopeText : kFilterCorText;
+}
+
+// Values of the caller's bearing-method setting.
+inline constexpr double kZoomMethodSetting = 1.0;
+inline constexpr double kEnvelopeMethodSetting = 2.0;
+inline constexpr double kPrewhitenedMethodSetting = 3.0;
+
+// The bearing-band method of a call: the caller's setting 1 the zoom DFT, 2
+// the envelope spectrum, 3 the prewhitened envelope; any other value (0, a
+// caller's "no setting", included) as the option word says.
+inline std::string_view bearing_method_text(std::uint32_t config, double setting) {
+    if (setting == kZoomMethodSetting) return kFilterCorText;
+    if (setting == kEnvelopeMethodSetting) return kEnvelopeText;
+    if (setting == kPrewhitenedMethodSetting) return kPrewhitenedText;
+    return bearing_method_text(config);
+}
+
+// The converter-fed rotor search of a call: the caller's setting 1 scores
+// the grid by harmonics; any other value keeps the strongest line of the
+// decimated record.
+inline numeric::coder::ConverterSearch converter_search(double setting) {
+    return setting == 1.0 ? numeric::coder::ConverterSearch::harmonics
+                          : numeric::coder::ConverterSearch::strongest_line;
 }
 
 // Drive mode: bit 0x100 set, converter-fed; clear, mains-fed.

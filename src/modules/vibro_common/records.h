@@ -15,13 +15,19 @@ struct bearing_geometry {
 };
 
 // Outer ring, inner ring, cage (FTF) and rolling-element (BSF) line
-// amplitudes in g, and the oil-whirl amplitude in mm/s.
+// amplitudes in g, and the oil-whirl amplitude in mm/s; then how far each of
+// the four lines stands out of the envelope spectrum around it (the
+// largest over the axes).
 struct bearing_result {
     double outer_ring;
     double inner_ring;
     double ftf;
     double bsf;
     double oil_whirl;
+    double outer_ring_prominence;
+    double inner_ring_prominence;
+    double ftf_prominence;
+    double bsf_prominence;
 };
 
 // Velocity amplitudes of the 1x, 2x and 3x rotor lines, mm/s.

@@ -120,10 +120,12 @@ nc::bearing_lines bearing_lines_of(const zt410_packet &p,
                                    const axis_signals &axis, double F) {
   const bearing_geometry &g = p.geometry;
   return p.model == zt410_model::lis344
-             ? nc::vibro_rms_bpfio_lite(axis.acc, g.d, g.D, g.phi, g.n, F)
+             ? nc::vibro_rms_bpfio_lite(
+                   axis.acc, g.d, g.D, g.phi, g.n, F,
+                   p.bearing_method == kPrewhitenedMethodSetting)
              : nc::vibro_rms_bpfio(axis.a, p.fv, p.Lv, F,
-                                   bearing_method_text(p.config), g.d, g.D,
-                                   g.phi, g.n);
+                                   bearing_method_text(p.config, p.bearing_method),
+                                   g.d, g.D, g.phi, g.n);
 }
 
 // The side lines of the magnet channel.

@@ -38,6 +38,9 @@ struct zt410_packet {
     std::uint32_t config;
     double level_gate;  // the caller's running-level gate, mm/s (level_gate.h)
     numeric::Mains mains;  // the supply the motor estimate and the axes' search assume
+    // The caller's bearing-method setting (option_word.h); the LIS344 model
+    // measures on its envelope, prewhitened for the setting 3.
+    double bearing_method;
 };
 
 struct zt410_outputs {

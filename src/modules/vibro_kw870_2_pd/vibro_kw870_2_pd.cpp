@@ -6,9 +6,9 @@ namespace vibro_kw_870_2_pd_ns {
 
 void vibro_kw870_2_pd(const coder::array<double, 2>& x, double N, double fd, double p, const struct0_T* bearing,
                       const double* limits, std::uint32_t CONFIG, double level_gate, double supply_hz,
-                      coder::d_table* table, struct2_T* bearing_result, double* FRM, struct3_T* AFRM,
-                      struct4_T* IMBALANCE, std::uint32_t defect_status[20], std::uint32_t* module_fault,
-                      std::uint32_t* module_status_bits) {
+                      double bearing_method, double rotor_search, coder::d_table* table, struct2_T* bearing_result,
+                      double* FRM, struct3_T* AFRM, struct4_T* IMBALANCE, std::uint32_t defect_status[20],
+                      std::uint32_t* module_fault, std::uint32_t* module_status_bits) {
     using namespace vibro_common;
     const axis_packet<1> packet{{&x},
                                 N,
@@ -20,7 +20,9 @@ void vibro_kw870_2_pd(const coder::array<double, 2>& x, double N, double fd, dou
                                 limits,
                                 CONFIG,
                                 level_gate,
-                                numeric::mains_of(supply_hz)};
+                                numeric::mains_of(supply_hz),
+                                bearing_method,
+                                rotor_search};
     evaluate_axes(packet, axis_outputs<1>{table, bearing_result, FRM, {AFRM}, {&IMBALANCE->value},
                                           defect_status, module_fault, module_status_bits});
 }

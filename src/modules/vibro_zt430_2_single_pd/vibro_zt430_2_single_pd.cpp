@@ -6,9 +6,10 @@ namespace vibro_zt430_2_single_pd_ns {
 
 void vibro_zt430_2_single_pd(const coder::array<double, 2>& x, double N, double fd, double p, const struct0_T* bearing,
                              const struct1_T* g_del, const double* limits, std::uint32_t CONFIG, double level_gate,
-                             double supply_hz, coder::d_table* table, struct3_T* bearing_result, double* FRM,
-                             struct4_T* AFRM, struct1_T* IMBALANCE, std::uint32_t defect_status[20],
-                             std::uint32_t* module_fault, std::uint32_t* module_status_bits) {
+                             double supply_hz, double bearing_method, double rotor_search, coder::d_table* table,
+                             struct3_T* bearing_result, double* FRM, struct4_T* AFRM, struct1_T* IMBALANCE,
+                             std::uint32_t defect_status[20], std::uint32_t* module_fault,
+                             std::uint32_t* module_status_bits) {
     using namespace vibro_common;
     const axis_packet<1> packet{{&x},
                                 N,
@@ -20,7 +21,9 @@ void vibro_zt430_2_single_pd(const coder::array<double, 2>& x, double N, double 
                                 limits,
                                 CONFIG,
                                 level_gate,
-                                numeric::mains_of(supply_hz)};
+                                numeric::mains_of(supply_hz),
+                                bearing_method,
+                                rotor_search};
     evaluate_axes(packet, axis_outputs<1>{table, bearing_result, FRM, {AFRM}, {&IMBALANCE->value},
                                           defect_status, module_fault, module_status_bits});
 }

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "numeric/spectral/spectral.h"
+#include "numeric/vibration_parameters/spectrum_lines.h"
+
 namespace {
 
 using namespace numeric::coder;
@@ -25,16 +28,29 @@ array<double, 2> modulated(int n, double fs, double fc, double m, double fm) {
 }
 
 TEST(BearingFrequencies, GeometryOfTheWorkedBearing) {
+    // The ball-spin frequency (D/(2d))·(1 − (d/D)²·cos²φ)·fr: 62.5·(1 − 0.04)
+    // Hz straight, and with cos²(π/12) = (2 + √3)/4 angled.
     const bearing_frequencies straight = bearing_defect_frequencies(10, 50, 0.0, 8, 25.0);
     EXPECT_EQ(straight.bpfi, 120.0);
     EXPECT_EQ(straight.bpfo, 80.0);
     EXPECT_EQ(straight.ftf, 10.0);
-    EXPECT_EQ(straight.bsf, 100.0);
+    EXPECT_NEAR(straight.bsf, 60.0, 1e-12);
     const bearing_frequencies angled = bearing_defect_frequencies(10, 50, 0.2617993877991494, 8, 25.0);
     EXPECT_EQ(angled.bpfi, 119.31851652578136);
     EXPECT_EQ(angled.bpfo, 80.68148347421862);
     EXPECT_EQ(angled.ftf, 10.085185434277328);
-    EXPECT_EQ(angled.bsf, 101.67468245269451);
+    EXPECT_NEAR(angled.bsf, 62.5 * (1.0 - 0.04 * (2.0 + std::sqrt(3.0)) / 4.0), 1e-12);
+}
+
+TEST(BearingFrequencies, OrdersOfTheDeepGrooveBearing6205) {
+    // 9 balls of 7.94 mm on a pitch of 39.04 mm, contact angle 0: the orders
+    // of the shaft frequency in the bearing's data sheet.
+    const double fr = 29.95;
+    const bearing_frequencies f = bearing_defect_frequencies(7.94, 39.04, 0.0, 9, fr);
+    EXPECT_NEAR(f.bpfo / fr, 3.5848, 5e-5);
+    EXPECT_NEAR(f.bpfi / fr, 5.4152, 5e-5);
+    EXPECT_NEAR(f.ftf / fr, 0.3983, 5e-5);
+    EXPECT_NEAR(f.bsf / fr, 2.3567, 5e-5);
 }
 
 TEST(BearingLines, EnvelopeFindsTheOuterRingModulation) {
@@ -102,7 +118,7 @@ TEST(BearingLines, UnmeasurableDefectsAreNaN) {
                  {"zero bearing", &x, 25.0, 0, 0, 2048, 16000.0},
                  {"one sample", &one, 25.0, 10, 50, 1, 16000.0}};
     for (const Case& c : cases) {
-        for (std::string_view method : {"mode_bpf_envspectrum", "mode_bpf_filter_cor"}) {
+        for (std::string_view method : {"mode_bpf_envspectrum", "mode_bpf_prewhitened", "mode_bpf_filter_cor"}) {
             const bearing_lines b = vibro_rms_bpfio(*c.record, c.fs, c.N, c.fr, method, c.d, c.D, 0.0, 8);
             EXPECT_TRUE(std::isnan(b.bpfoAmplitude) && std::isnan(b.bpfoFrequency)) << c.what << " " << method;
             EXPECT_TRUE(std::isnan(b.bsfAmplitude) && std::isnan(b.bsfFrequency)) << c.what << " " << method;
@@ -124,6 +140,72 @@ TEST(BearingLines, LiteFormAt2000Hz) {
     const bearing_lines z = vibro_rms_bpfio_lite(x, 10, 50, 0.0, 8, 0.0);
     EXPECT_EQ(z.bpfoAmplitude, 0.0);
     EXPECT_EQ(z.bsfFrequency, 0.0);
+}
+
+// The geometry d 10, D 50, 8 balls at fr 25 Hz puts the ball-spin
+// frequency at 60 Hz and a ball defect at 120 Hz; the ball value is the
+// stronger line of the two, with its frequency.
+TEST(BearingLines, BallLineAtTheSpinFrequencyOrAtTwiceIt) {
+    struct Case {
+        const char* what;
+        double spin_depth, twice_depth;  // modulation at 60 and at 120 Hz
+        double amplitude, frequency;
+    } cases[] = {{"twice the spin only", 0.0, 0.3, 0.3, 120.0},
+                 {"the spin only", 0.3, 0.0, 0.3, 60.0},
+                 {"twice stronger", 0.1, 0.2, 0.2, 120.0},
+                 {"spin stronger", 0.2, 0.1, 0.2, 60.0}};
+    const int n = 16000;
+    const double fs = 16000.0;
+    for (const Case& c : cases) {
+        array<double, 2> x;
+        x.set_size(1, n);
+        for (int k = 0; k < n; ++k) {
+            const double t = k / fs;
+            x[k] = (1.0 + c.spin_depth * std::cos(2.0 * kPi * 60.0 * t) + c.twice_depth * std::cos(2.0 * kPi * 120.0 * t)) *
+                   std::cos(2.0 * kPi * 5000.0 * t);
+        }
+        const bearing_lines e = vibro_rms_bpfio(x, fs, n, 25.0, "mode_bpf_envspectrum", 10, 50, 0.0, 8);
+        EXPECT_NEAR(e.bsfAmplitude, c.amplitude, 0.002) << c.what;
+        EXPECT_NEAR(e.bsfFrequency, c.frequency, 1e-9) << c.what;
+
+        // The zoom DFT reads the record's own lines: the cosines at 60 and
+        // 120 Hz of those amplitudes, N times theirs.
+        array<double, 2> y;
+        y.set_size(1, 4000);
+        for (int k = 0; k < 4000; ++k) {
+            const double t = (k + 1) / 4000.0;
+            y[k] = c.spin_depth * std::cos(2.0 * kPi * 60.0 * t) + c.twice_depth * std::cos(2.0 * kPi * 120.0 * t);
+        }
+        const bearing_lines z = vibro_rms_bpfio(y, 4000.0, 4000, 25.0, "mode_bpf_filter_cor", 10, 50, 0.0, 8);
+        EXPECT_NEAR(z.bsfAmplitude / 4000.0, c.amplitude, 0.01 * c.amplitude) << c.what;
+        EXPECT_NEAR(z.bsfFrequency, c.frequency, 1e-9) << c.what;
+    }
+}
+
+TEST(BearingLines, BallLineWithoutOneOrBothWindows) {
+    // fr 300 Hz: the spin at 720 Hz lies in the spectrum of a 2000 Hz
+    // record, twice it (1440 Hz) beyond its top; the spin's window line is
+    // kept.
+    const array<double, 2> x = modulated(2000, 2000.0, 625.0, 0.3, 80.0);
+    const bearing_lines b = vibro_rms_bpfio(x, 2000.0, 2000, 300.0, "mode_bpf_envspectrum", 10, 50, 0.0, 8);
+    array<double, 1> es, F, envelope, t;
+    envspectrum(x, 2000.0, es, F, envelope, t);
+    const double f = bearing_defect_frequencies(10, 50, 0.0, 8, 300.0).bsf;
+    const spectrum_line spin = window_line(es, F, f, 5.0);
+    EXPECT_EQ(b.bsfAmplitude, spin.amplitude);
+    EXPECT_EQ(b.bsfFrequency, spin.frequency);
+    EXPECT_EQ(b.bsfProminence, line_prominence(es, F, f, 5.0, 10.0));
+    // Both beyond the top: NaN, as a rotor frequency that is not a number.
+    for (const double fr : {600.0, kNaN}) {
+        const bearing_lines none = vibro_rms_bpfio(x, 2000.0, 2000, fr, "mode_bpf_envspectrum", 10, 50, 0.0, 8);
+        EXPECT_TRUE(std::isnan(none.bsfAmplitude)) << fr;
+        EXPECT_TRUE(std::isnan(none.bsfFrequency)) << fr;
+        EXPECT_TRUE(std::isnan(none.bsfProminence)) << fr;
+    }
+    EXPECT_TRUE(std::isnan(larger_present(kNaN, kNaN)));
+    EXPECT_EQ(larger_present(kNaN, 2.0), 2.0);
+    EXPECT_EQ(larger_present(2.0, kNaN), 2.0);
+    EXPECT_EQ(larger_present(1.0, 2.0), 2.0);
 }
 
 TEST(BearingLines, RotorAtZeroMeasuredAroundZeroHertz) {

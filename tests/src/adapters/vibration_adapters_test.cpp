@@ -16,6 +16,7 @@
 #include "types/DataParsing.h"
 #include "src/adapters/level_gate_line.h"
 #include "src/adapters/vibration_rows.h"
+#include "src/modules/output_bits/noise.h"
 #include "support/packet_road.h"
 
 namespace {
@@ -118,6 +119,92 @@ TEST_F(VibrationAdapters, DefectsAndOilWhirlThroughThePacketRoad) {
             EXPECT_TRUE(notices.empty()) << a.name;
         }
         ++i;
+    }
+}
+
+// A damaged outer race on the plant's bearing (12.5 mm balls on a 65 mm
+// pitch, 9 balls, 15 degrees: BPFO 3.6641 times the 25 Hz rotor): the
+// rotor line of the axis, a resonance of 0.2 g at 1250 Hz (the middle of
+// the envelope band at 4000 Hz) half modulated at BPFO, and 0.02 g of noise.
+std::vector<double> outer_race_record(double rotor_amplitude, std::uint64_t seed) {
+    const double bpfo = (1 - 12.5 / 65.0 * std::cos(kPi * 15 / 180.0)) * 9 / 2.0 * kRotor;
+    std::vector<double> g = acceleration({{kRotor, rotor_amplitude}});
+    output_bits::noise noise(seed);
+    for (int k = 0; k < kN; ++k) {
+        const double t = k / kFd;
+        g[static_cast<std::size_t>(k)] += 0.2 * (1.0 + 0.5 * std::cos(2 * kPi * bpfo * t)) *
+                                              std::cos(2 * kPi * 1250.0 * t) +
+                                          0.02 * noise.gaussian();
+    }
+    return g;
+}
+
+std::string prominence_setting(const char* value) {
+    return std::string(R"([{"name_param": "bearing_prominence", "sub_1_packet": "", "value": )") + value + "}]";
+}
+
+// Every vibration adapter publishes the four prominences and, with the
+// packet's "bearing_prominence", raises code 11 for the outer race, whose
+// line stands out more than twice the setting (level 2); a setting the line
+// does not reach, none, 1 or one that is not a number raise nothing. The
+// module's own defect codes stay beside it.
+TEST_F(VibrationAdapters, BearingDefectCodesFromTheProminences) {
+    struct Setting {
+        const char* text;  // "" for none
+        bool raises;
+    } settings[] = {{"5", true}, {"", false}, {"1000000", false}, {"1", false}, {"nan", false}};
+    int id = 1100;
+    for (const Adapter& a : kAdapters) {
+        for (const Setting& s : settings) {
+            SCOPED_TRACE(std::string(a.name) + ", setting " + s.text);
+            packet(id, a.source, a.type_mod, a.type_param, 0, *s.text ? prominence_setting(s.text) : "");
+            const char* letters[] = {"x", "y", "z"};
+            for (int k = 0; k < a.axes; ++k) {
+                sensor_row(id, a.sensor, letters[k], outer_race_record(kAmplitude[k], 10 * id + k));
+            }
+            const auto parsing = run(id);
+            ASSERT_EQ(parsing->results.size(), 1u);
+            const auto& v = parsing->results[0].values;
+            EXPECT_GE(v.at("BEARING_OUTER_RING_PROMINENCE"), 10.0);
+            for (const char* other : {"BEARING_INNER_RING_PROMINENCE", "FTF_PROMINENCE", "BSF_PROMINENCE"}) {
+                EXPECT_LT(v.at(other), 5.0) << other;
+            }
+            std::map<int, int> defects = a.keeps_defects ? std::map<int, int>{{1, 1}} : std::map<int, int>{};
+            if (s.raises) defects[11] = 2;
+            EXPECT_EQ(parsing->defects, defects);
+            ++id;
+        }
+    }
+}
+
+// Through the packet road with "bearing_prominence" 5 in MODULE_PARAM and
+// the codes visible in LIST_OF_MESSAGES: DEFECTS keeps the smallest code of
+// the packet (the 1x ratio rule's 1 where the adapter keeps the module's
+// codes, else 11), and notification "2011" is raised at level 2.
+TEST_F(VibrationAdapters, BearingDefectCodesThroughThePacketRoad) {
+    database.exec("INSERT INTO list_of_messages (code, visible, description) VALUES "
+                  "('2011', true, 'outer ring'), ('2013', true, 'ball'), ('2014', true, 'cage') "
+                  "ON CONFLICT (code) DO UPDATE SET visible = true");
+    int id = 1200;
+    for (const Adapter* a : {&kAdapters[1], &kAdapters[3]}) {
+        SCOPED_TRACE(a->name);
+        database.exec("INSERT INTO module_param (name, value, type_module, type_param, module_revision, "
+                      "type_settings, sub_1_packet) VALUES ('bearing_prominence', 5, " +
+                      std::to_string(a->type_mod) + ", 0, 1, 1, '')");
+        packet(id, a->source, a->type_mod, a->type_param);
+        const char* letters[] = {"x", "y", "z"};
+        for (int k = 0; k < a->axes; ++k) sensor_row(id, a->sensor, letters[k], outer_race_record(kAmplitude[k], k + 1));
+        process(id);
+        const auto defect = database.exec("SELECT defect_code, defect_type FROM defects WHERE id = " +
+                                          std::to_string(id));
+        ASSERT_EQ(defect.size(), 1u);
+        EXPECT_EQ(defect[0][0].as<int>(), a->keeps_defects ? 1 : 11);
+        const auto notices = database.exec("SELECT message_code, type_message_id FROM notification WHERE source = " +
+                                           std::to_string(a->source) + " AND message_code LIKE '201%'");
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0][0].as<std::string>(), "2011");
+        EXPECT_EQ(notices[0][1].as<int>(), 3);  // level 2
+        ++id;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "adapters/zt410_frame.h"
 #include "level_gate_line.h"
 #include "modules/vibro_common/level_gate.h"
+#include "src/modules/output_bits/noise.h"
 #include "types/DataParsing.h"
 #include "support/packet_road.h"
 #include "zt410_rows.h"
@@ -216,6 +217,43 @@ TEST_F(Zt410Adapters, VibrationRecordOfTypes1And9) {
     }
 }
 
+// A damaged outer race on a zt410 axis: a resonance of 0.05 g at
+// 5/16 of the rate, half modulated at BPFO of the plant's bearing (3.6641
+// times the rotor), and 0.005 g of noise, in counts of `per_g` a g.
+void add_outer_race(std::vector<double>& counts, double fs, double per_g, std::uint64_t seed) {
+    const double bpfo = (1 - 12.5 / 65.0 * std::cos(kPi * 15 / 180.0)) * 9 / 2.0 * kRotor;
+    output_bits::noise noise(seed);
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        const double t = static_cast<double>(k) / fs;
+        counts[k] += per_g * (0.05 * (1.0 + 0.5 * std::cos(2 * kPi * bpfo * t)) * std::cos(2 * kPi * 5 * fs / 16 * t) +
+                              0.005 * noise.gaussian());
+    }
+}
+
+// The zt410 adapters publish the prominences and, with the packet's
+// "bearing_prominence", raise code 11 at level 2 (they keep no other code).
+TEST_F(Zt410Adapters, BearingDefectCodesFromTheProminences) {
+    const std::string setting = R"([{"name_param": "bearing_prominence", "sub_1_packet": "", "value": 5}])";
+    Lis344Record lis;
+    Iis3dwbRecord iis;
+    for (int k = 0; k < 3; ++k) {
+        add_outer_race(lis.axes[k], 2000.0, kGDel * kKu / kLisGain, k + 1);
+        add_outer_race(iis.axes[k], 4000.0, 32768.0 / kFullScale, k + 4);
+    }
+    lis344_packet(190, 4001, lis, 0, setting);
+    iis3dwb_packet(191, 4010, iis, 0, setting);
+    for (const int id : {190, 191}) {
+        const auto parsing = run(id);
+        ASSERT_EQ(parsing->results.size(), 1u) << id;
+        const auto& v = parsing->results[0].values;
+        EXPECT_GE(v.at("BEARING_OUTER_RING_PROMINENCE"), 10.0) << id;
+        for (const char* other : {"BEARING_INNER_RING_PROMINENCE", "FTF_PROMINENCE", "BSF_PROMINENCE"}) {
+            EXPECT_LT(v.at(other), 5.0) << id << " " << other;
+        }
+        EXPECT_EQ(parsing->defects, (std::map<int, int>{{11, 2}})) << id;
+    }
+}
+
 // Under the axis order "zyx" waveform X is the row "z" with the
 // sensitivity of "z", while the coefficient stays that of the row "x".
 TEST_F(Zt410Adapters, AxisMapPicksRowsAndSensitivitiesNotTheCoefficient) {
@@ -312,7 +350,8 @@ TEST_F(Zt410Adapters, StatisticsOnlyAndTheOilWhirlBearing) {
         for (const char* name : {"FREAL", "FRM", "SAD", "SPEED"})
             EXPECT_EQ(std::isnan(v.at(name)), c.motor_nan) << c.name << " " << name;
         EXPECT_EQ(table_names(v), 72) << c.name;
-        EXPECT_EQ(v.size(), c.diagnostics ? 72u + 4u + 12u + (c.oil_whirl ? 1u : 4u) : 76u) << c.name;
+        // The oil whirl, or the four bearing lines with their prominences.
+        EXPECT_EQ(v.size(), c.diagnostics ? 72u + 4u + 12u + (c.oil_whirl ? 1u : 8u) : 76u) << c.name;
         if (c.diagnostics && c.motor_nan) {
             EXPECT_TRUE(std::isnan(v.at("IMBALANCE_X"))) << c.name;
         }

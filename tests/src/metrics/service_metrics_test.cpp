@@ -36,6 +36,7 @@ TEST(ServiceMetrics, DisabledOpensNoPortAndReportsNothing)
     metrics.notification_raised("13");
     metrics.recalculation_started();
     metrics.recalculation_finished();
+    metrics.log_write_failed(LogKind::error);
     EXPECT_FALSE(metrics.enabled());
     EXPECT_EQ(metrics.listening(), "");
     EXPECT_FALSE(ServiceMetrics::disabled().enabled());
@@ -79,6 +80,8 @@ TEST(ServiceMetrics, ScrapeShowsEveryReport)
     EXPECT_EQ(sample(first, "calc_service_lag_packets"), 0);
     EXPECT_EQ(sample(first, "calc_service_database_reconnects_total"), 0);
     EXPECT_TRUE(std::isnan(sample(first, packets_series("6", "stored"))));
+    for (const char* log : {"main", "error", "recalculation"})
+        EXPECT_EQ(sample(first, log_failures_series(log)), 0) << log;
 
     // A 7 ms packet and a 2 s packet fall in buckets of their own.
     metrics.packet_finished(PacketThread::main_loop, PacketEnd{6, PacketOutcome::stored}, 0.007);
@@ -96,6 +99,9 @@ TEST(ServiceMetrics, ScrapeShowsEveryReport)
     metrics.notification_raised("2001");
     metrics.recalculation_started();
     metrics.recalculation_finished();
+    metrics.log_write_failed(LogKind::main);
+    metrics.log_write_failed(LogKind::recalculation, 3);
+    metrics.log_write_failed(LogKind::error, 0);
 
     const std::string text = scrape_metrics(metrics);
     struct Expected {
@@ -127,6 +133,9 @@ TEST(ServiceMetrics, ScrapeShowsEveryReport)
         {"calc_service_notifications_total{code=\"2001\"}", 1},
         {"calc_service_recalculations_started_total", 1},
         {"calc_service_recalculations_finished_total", 1},
+        {log_failures_series("main"), 1},
+        {log_failures_series("recalculation"), 3},
+        {log_failures_series("error"), 0},
     };
     for (const Expected& e : expected)
         EXPECT_EQ(sample(text, e.series), e.value) << e.series << "\n" << text;

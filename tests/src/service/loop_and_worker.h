@@ -66,7 +66,7 @@ private:
     void mainLoop(int32_t first, int32_t stop) {
         LoopOptions options;
         options.stop_id = stop;
-        options.error_log = (dir_ / "error.log").string();
+        options.error_log = LogFile(LogKind::error, (dir_ / "error.log").string());
         options.timing = LoopTiming{kPause, kPause, kPauses};
         options.recalculation = RecalculationLaunch{"", db.name(), "", "", kPauses, 10};
         MainLoop loop(PacketServices{&storage, &log, &instance, &supervisor, &adapters}, options, first, 0);

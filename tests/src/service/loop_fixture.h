@@ -39,7 +39,7 @@ protected:
     {
         LoopOptions loop;
         loop.stop_id = stop_id;
-        loop.error_log = (dir_ / "error.log").string();
+        loop.error_log = LogFile(LogKind::error, (dir_ / "error.log").string());
         loop.timing = LoopTiming{kPause, kPause, kPauses};
         loop.recalculation = RecalculationLaunch{"", plant.db.name(), "", "", kPauses, 10};
         return loop;

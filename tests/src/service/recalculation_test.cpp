@@ -204,6 +204,34 @@ TEST_F(RecalculationTest, WorkerReportsItsPacketsAndTheRequest)
     }
 }
 
+// A worker whose log cannot be written (its working directory is gone)
+// runs its request all the same; standard error says so once and the
+// metrics count every lost text.
+TEST_F(RecalculationTest, AWorkerLogThatCannotBeWrittenCostsNoPacket)
+{
+    plant.measurement(1, 2);
+    plant.measurement(2, 1);
+    request(10, "7001", 10);
+    const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
+    std::filesystem::remove_all(std::filesystem::current_path());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    task("", plant.db.name(), "", "", packets({1, 2}), 10, 10, kPauses, &metrics);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(row(10), "3 " + receipt(2));
+    const std::string text = scrape_metrics(metrics);
+    EXPECT_EQ(sample(text, packets_series("9", "rejected", "recalculation")), 2) << text;
+    // At least the two packets' progress lines, which standard output shows too.
+    EXPECT_EQ(occurrences(out, "param_info_id: "), 2u) << out;
+    EXPECT_GE(sample(text, log_failures_series("recalculation")), 2) << text;
+    EXPECT_EQ(sample(text, log_failures_series("main")), 0) << text;
+    EXPECT_EQ(occurrences(errors, "\n"), 1u) << errors;
+    EXPECT_EQ(errors.rfind("log: cannot write the recalculation log ", 0), 0u) << errors;
+    EXPECT_NE(errors.find(": No such file or directory; "), std::string::npos) << errors;
+}
+
 // A connection lost at any statement of the worker (its storage's fault
 // hook, switched on for the worker, ends the session right after the k-th)
 // rolls the packet in progress back with the request's progress; after the

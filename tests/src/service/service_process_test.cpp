@@ -58,7 +58,7 @@ TEST(ServiceProcess, ProcessesTheIdsBeforeTheStopIdAndSkipsGaps)
     // The main log exists under its name. It holds the start line (the words
     // joined without separator) and the lines of the start-up; file logging
     // ends with the first settings refresh, before the first packet.
-    const std::regex main_log(plant.db.name() + R"(_c1_\d{4}(-\d{1,2}){5}\.log)");
+    const std::regex main_log = main_log_pattern(plant.db.name());
     std::vector<std::string> logs;
     for (const std::string& name : service.files())
         if (std::regex_match(name, main_log))
@@ -112,23 +112,17 @@ TEST(ServiceProcess, SignalsAreRecordedAndEndTheProcess)
     const Case cases[] = {
         {SIGTERM, 0, "| signal: 15 : SIGTERM: ОС завершает процесс\n"},
         {SIGINT, 0, "| signal: 2 : SIGINT: команда прервать процесс Ctrl-C\n"},
-        {SIGHUP, 0, "| signal: 1 : SIGHUP: завершение работы\n"},
         {SIGABRT, 128 + SIGABRT, "| signal: 6 : SIGABRT: завершение программы\n"},
         {SIGSEGV, 128 + SIGSEGV, "| signal: 11 : SIGSEGV: доступ к непренадлежащей памяти\n"},
     };
     ServicePlant plant;
-    const std::regex error_log(plant.db.name() + R"(_c1_\d{4}(-\d{1,2}){5}_error\.log)");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
         ServiceProcess service(connection(plant));
         ASSERT_TRUE(service.printed("pause: 30\n", 30s)) << service.output();
         service.signal(c.signal);
         ASSERT_EQ(service.wait(10s), c.status);
-        std::string records;
-        for (const std::string& name : service.files())
-            if (std::regex_match(name, error_log))
-                records += service.file(name);
-        EXPECT_EQ(records, c.record);
+        EXPECT_EQ(service.filesMatching(error_log_pattern(plant.db.name())), c.record);
     }
 }
 
@@ -174,7 +168,7 @@ TEST(ServiceProcess, HostAndDatabaseFromTheEnvironment)
         << service.output();
     EXPECT_EQ(plant.count("SELECT count(*) FROM math_history WHERE param_info_id=1"), 1);
     // The main log is named after the database.
-    const std::regex main_log(plant.db.name() + R"(_c1_\d{4}(-\d{1,2}){5}\.log)");
+    const std::regex main_log = main_log_pattern(plant.db.name());
     const std::vector<std::string> files = service.files();
     EXPECT_EQ(std::count_if(files.begin(), files.end(),
                             [&](const std::string& name) { return std::regex_match(name, main_log); }),

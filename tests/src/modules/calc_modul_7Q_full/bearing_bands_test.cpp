@@ -30,7 +30,15 @@ TEST(ElectricalBearingBands, DefectFrequencies) {
     EXPECT_DOUBLE_EQ(f.bpfi, 120.0);
     EXPECT_DOUBLE_EQ(f.bpfo, 80.0);
     EXPECT_DOUBLE_EQ(f.ftf, 10.0);
-    EXPECT_DOUBLE_EQ(f.bsf, 100.0);
+    EXPECT_DOUBLE_EQ(f.bsf, 60.0);  // the ball spin: (D/(2d))·(1 − (d/D)²)·25 Hz
+}
+
+TEST(ElectricalBearingBands, BallBandIsTheStrongerOfSpinAndTwiceIt) {
+    // Tones of 1 A at the spin (60 Hz) and 2 A at twice it; then the spin
+    // alone.
+    const std::int32_t n = 20000;
+    EXPECT_NEAR(measure(tones(n, 10000.0, {{1.0, 60.0, 0.4}, {2.0, 120.0, 0.1}}), false).bsf, 2.0 * n, 1e-3 * n);
+    EXPECT_NEAR(measure(tones(n, 10000.0, {{1.0, 60.0, 0.4}}), false).bsf, 1.0 * n, 1e-3 * n);
 }
 
 TEST(ElectricalBearingBands, ZoomAmplitudeIsAmperesTimesSamples) {

@@ -123,7 +123,7 @@ TEST(ElectricalSupply, BearingBandsOfAThirtyHertzRotor) {
     EXPECT_DOUBLE_EQ(f.bpfi, 144.0);
     EXPECT_DOUBLE_EQ(f.bpfo, 96.0);
     EXPECT_DOUBLE_EQ(f.ftf, 12.0);
-    EXPECT_DOUBLE_EQ(f.bsf, 120.0);
+    EXPECT_DOUBLE_EQ(f.bsf, 72.0);  // the ball spin of a 30 Hz rotor
 
     const std::int32_t zoom[2] = {1, 19};
     const std::int32_t envelope[2] = {1, 20};

@@ -64,6 +64,7 @@ void fm_1000(zt410_call& c) { c.fm = 1000; }
 void no_bearing(zt410_call& c) { c.geometry = {0, 0, 0, 0}; }
 void contact_angle_nan(zt410_call& c) { c.geometry.phi = NAN; }
 void no_pole_pairs(zt410_call& c) { c.P2 = 0; }
+void prewhitened(zt410_call& c) { c.bearing_method = 3; }
 
 // The option bits as in the other vibration entries, and 0x2000: the two
 // highest of the three axis estimates.
@@ -94,6 +95,9 @@ const zt410_case kCases[] = {
     // 2 % slip of a 60 Hz supply, and of a converter at 57 Hz on 60 Hz mains.
     {"mains_zoom_60_hz", kFv, kShort, {kRotor60, kRotor60, kRotor60}, 1, 0, nullptr, false, false, 60, 60},
     {"converter_zoom_60_hz", kFv, kShort, {kRotor57, kRotor57, kRotor57}, 1, 0x100, nullptr, false, false, 60, 57},
+    // The bearing-method setting: the prewhitened envelope.
+    {"prewhitened_envelope", kFv, kShort, {kRotor, kRotor, kRotor}, 1, 0, prewhitened},
+    {"high_rate_prewhitened", kFvHigh, 5000, {kRotor, kRotor, kRotor}, 1, 0, prewhitened, true},
 };
 
 void record(const vibro_test::zt410_outcome& o, case_bits& out) {

@@ -66,6 +66,8 @@ struct axis_call {
     double limits[3] = {2.38, 4.5, 11.2};
     double level_gate = 0;  // mm/s; 0: the entry's built-in gate
     double supply_hz = 50;  // the mains frequency, Hz
+    double bearing_method = 0;  // 0: as the option word says
+    double rotor_search = 0;    // 0: the converter-fed search of the decimated record
 };
 
 // A call with the axes' accelerations converted to the entry's raw rows.
@@ -110,8 +112,9 @@ inline axis_outcome run(entry e, const axis_call& c) {
             const vibro_zt430_4_pd_ns::struct1_T gains{s, s, s};
             vibro_zt430_4_pd_ns::struct1_T imb;
             vibro_zt430_4_pd_ns::vibro_zt430_4_pd(r[0], r[1], r[2], c.N, c.fd, c.p, &g, &gains, c.limits, c.config,
-                                                  c.level_gate, c.supply_hz, &t, &o.bearing, &o.frm, &lines[0],
-                                                  &lines[1], &lines[2], &imb, d, &o.fault, &o.bits);
+                                                  c.level_gate, c.supply_hz, c.bearing_method, c.rotor_search, &t,
+                                                  &o.bearing, &o.frm, &lines[0], &lines[1], &lines[2], &imb, d,
+                                                  &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y, imbalance[2] = imb.Z;
             break;
@@ -120,8 +123,9 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_zt430_3_pd_ns::d_table t;
             vibro_zt430_3_pd_ns::struct4_T imb;
             vibro_zt430_3_pd_ns::vibro_zt430_3_pd(r[0], r[1], r[2], c.N, c.fd, c.p, &g, s, c.limits, c.config,
-                                                  c.level_gate, c.supply_hz, &t, &o.bearing, &o.frm, &lines[0],
-                                                  &lines[1], &lines[2], &imb, d, &o.fault, &o.bits);
+                                                  c.level_gate, c.supply_hz, c.bearing_method, c.rotor_search, &t,
+                                                  &o.bearing, &o.frm, &lines[0], &lines[1], &lines[2], &imb, d,
+                                                  &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y, imbalance[2] = imb.Z;
             break;
@@ -131,8 +135,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             const vibro_zt430_2_pd_ns::struct1_T gains{s, s};
             vibro_zt430_2_pd_ns::struct1_T imb;
             vibro_zt430_2_pd_ns::vibro_zt430_2_pd(r[0], r[1], c.N, c.fd, c.p, &g, &gains, c.limits, c.config,
-                                                  c.level_gate, c.supply_hz, &t, &o.bearing, &o.frm, &lines[0],
-                                                  &lines[1], &imb, d, &o.fault, &o.bits);
+                                                  c.level_gate, c.supply_hz, c.bearing_method, c.rotor_search, &t,
+                                                  &o.bearing, &o.frm, &lines[0], &lines[1], &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y;
             break;
@@ -141,8 +145,9 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_kw870_4_pd_ns::d_table t;
             vibro_kw870_4_pd_ns::struct3_T imb;
             vibro_kw870_4_pd_ns::vibro_kw870_4_pd(r[0], r[1], r[2], c.N, c.fd, c.p, g.d, g.D, g.phi, g.n, c.limits,
-                                                  c.config, c.level_gate, c.supply_hz, &t, &o.bearing, &o.frm,
-                                                  &lines[0], &lines[1], &lines[2], &imb, d, &o.fault, &o.bits);
+                                                  c.config, c.level_gate, c.supply_hz, c.bearing_method, c.rotor_search,
+                                                  &t, &o.bearing, &o.frm, &lines[0], &lines[1], &lines[2], &imb, d,
+                                                  &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y, imbalance[2] = imb.Z;
             break;
@@ -153,8 +158,9 @@ inline axis_outcome run(entry e, const axis_call& c) {
             const vibro_zt430_2_single_pd_ns::struct1_T gain{s};
             vibro_zt430_2_single_pd_ns::struct1_T imb;
             vibro_zt430_2_single_pd_ns::vibro_zt430_2_single_pd(r[0], c.N, c.fd, c.p, &geometry, &gain, c.limits,
-                                                                c.config, c.level_gate, c.supply_hz, &t, &o.bearing,
-                                                                &o.frm, &lines[0], &imb, d, &o.fault, &o.bits);
+                                                                c.config, c.level_gate, c.supply_hz, c.bearing_method,
+                                                                c.rotor_search, &t, &o.bearing, &o.frm, &lines[0], &imb,
+                                                                d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.value;
             break;
@@ -164,8 +170,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             const vibro_kw_870_2_pd_ns::struct0_T geometry{g.D, g.d, g.n, g.phi};
             vibro_kw_870_2_pd_ns::struct4_T imb;
             vibro_kw_870_2_pd_ns::vibro_kw870_2_pd(r[0], c.N, c.fd, c.p, &geometry, c.limits, c.config, c.level_gate,
-                                                   c.supply_hz, &t, &o.bearing, &o.frm, &lines[0], &imb, d, &o.fault,
-                                                   &o.bits);
+                                                   c.supply_hz, c.bearing_method, c.rotor_search, &t, &o.bearing,
+                                                   &o.frm, &lines[0], &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.value;
             break;

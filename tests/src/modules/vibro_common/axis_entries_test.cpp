@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "src/modules/output_bits/noise.h"
 #include "src/modules/vibro_common/axis_entries.h"
 
 namespace vibro_test {
@@ -158,6 +159,66 @@ TEST_P(AxisEntries, ZeroGeometryMeasuresNoBearing) {
     EXPECT_TRUE(std::isnan(o.bearing.inner_ring));
     EXPECT_TRUE(std::isnan(o.bearing.ftf));
     EXPECT_TRUE(std::isnan(o.bearing.bsf));
+}
+
+// The bearing-method setting chooses over bit 0x4: 1 gives the zoom DFT's
+// bits and 2 the envelope's whatever the bit; any other value leaves the
+// bit's choice; 3, the prewhitened envelope, is neither. The prominences
+// come from the plain envelope for 1 and 2 alike.
+TEST_P(AxisEntries, BearingMethodSettingChoosesOverTheOptionWord) {
+    const entry e = GetParam();
+    const auto bearing_of = [&](std::uint32_t config, double setting) {
+        axis_call call = call_of(e, rotor_packet(), kFd, config);
+        call.bearing_method = setting;
+        return run(e, call).bearing;
+    };
+    const vibro_common::bearing_result zoom = bearing_of(0, 0), envelope = bearing_of(0x4, 0);
+    struct Case {
+        std::uint32_t config;
+        double setting;
+        const vibro_common::bearing_result& same_as;
+    } cases[] = {{0x4, 1, zoom}, {0, 2, envelope}, {0x4, 7, envelope}, {0, -1, zoom}, {0x4, 2.5, envelope}};
+    for (const Case& c : cases) {
+        const vibro_common::bearing_result b = bearing_of(c.config, c.setting);
+        const double got[] = {b.outer_ring, b.inner_ring, b.ftf, b.bsf, b.outer_ring_prominence,
+                              b.inner_ring_prominence, b.ftf_prominence, b.bsf_prominence};
+        const double want[] = {c.same_as.outer_ring, c.same_as.inner_ring, c.same_as.ftf, c.same_as.bsf,
+                               c.same_as.outer_ring_prominence, c.same_as.inner_ring_prominence,
+                               c.same_as.ftf_prominence, c.same_as.bsf_prominence};
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(got[i], want[i]) << c.config << " " << c.setting << " value " << i;
+    }
+    const vibro_common::bearing_result prewhitened = bearing_of(0, 3);
+    EXPECT_NE(prewhitened.outer_ring, zoom.outer_ring);
+    EXPECT_NE(prewhitened.outer_ring, envelope.outer_ring);
+    EXPECT_EQ(zoom.outer_ring_prominence, envelope.outer_ring_prominence);
+}
+
+// A converter-fed drive of two pole pairs whose shaft line at 25 Hz is weak
+// (0.3 mm/s with its 2x and 3x lines) beside a lone 6 Hz line of 10 mm/s:
+// the strongest-line search takes the lone line, the search scored by
+// harmonics (rotor_search 1) the shaft. A mains-fed drive ignores the
+// setting.
+TEST_P(AxisEntries, HarmonicRotorSearchOfAConverterFedDrive) {
+    const entry e = GetParam();
+    std::vector<std::vector<double>> g;
+    for (int k = 0; k < axes_of(e); ++k) {
+        g.push_back(output_bits::noise(static_cast<std::uint64_t>(k + 1))
+                        .added_to(acceleration(kFd, kN,
+                                               {{25, acceleration_for(0.3, 25, kFd)},
+                                                {50, acceleration_for(0.3, 50, kFd)},
+                                                {75, acceleration_for(0.3, 75, kFd)},
+                                                {6, acceleration_for(10, 6, kFd)}}),
+                                  0.002));
+    }
+    const auto frm_of = [&](std::uint32_t config, double rotor_search) {
+        axis_call call = call_of(e, g, kFd, config);
+        call.level_gate = 0.1;  // a quiet machine: 0.4 mm/s in the 10-990 Hz band
+        call.rotor_search = rotor_search;
+        return run(e, call).frm;
+    };
+    EXPECT_NEAR(frm_of(0x100, 0), 6.0, 0.05);
+    EXPECT_NEAR(frm_of(0x100, 1), 25.0, kFd / kN);
+    EXPECT_EQ(frm_of(0, 1), frm_of(0, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, AxisEntries,

@@ -44,6 +44,26 @@ TEST_P(Zt410Entries, EstimatesTheMotorAndMeasuresTheAxes) {
   EXPECT_EQ(o.fault, 0u);
 }
 
+// The bearing-method setting: the LIS344 entry always reads an envelope, 3
+// its prewhitened one, any other value its band's; the IIS3DWB entry
+// chooses as the axis entries do (1 the zoom DFT, 2 the envelope over bit
+// 0x4, 3 the prewhitened envelope).
+TEST_P(Zt410Entries, BearingMethodSetting) {
+  const auto outer_of = [&](std::uint32_t config, double setting) {
+    zt410_call c =
+        zt410_call_of(GetParam(), motor_axes(2000), motor_magnet(), config);
+    c.bearing_method = setting;
+    return run(GetParam(), c).bearing.outer_ring;
+  };
+  const double zoom = outer_of(0, 0), envelope = outer_of(0x4, 0);
+  const double prewhitened = outer_of(0, 3);
+  EXPECT_EQ(outer_of(0x4, 1), GetParam() == zt410::model_2 ? envelope : zoom);
+  EXPECT_EQ(outer_of(0, 2), envelope);
+  EXPECT_EQ(outer_of(0, 7), zoom);
+  EXPECT_NE(prewhitened, envelope);
+  EXPECT_NE(prewhitened, zoom);
+}
+
 TEST_P(Zt410Entries, StatisticsOnlyFillsTheTableAlone) {
   zt410_call c =
       zt410_call_of(GetParam(), motor_axes(2000), motor_magnet(), 0x80000000u);

@@ -1,0 +1,46 @@
+#include "adapters/bearing_defects.h"
+
+#include <cmath>
+
+#include "adapters/module_settings.h"
+#include "adapters/adapter_frame.h"
+#include "types/DataParsing.h"
+
+namespace adapters {
+
+double bearing_prominence(const DataParsing& parsing) {
+    const double setting = module_setting(parsing, kBearingProminenceSetting);
+    return std::isfinite(setting) && setting > 1.0 ? setting : 0.0;
+}
+
+std::map<int, int> bearing_defects(const vibro_common::bearing_result& bearing, double threshold) {
+    std::map<int, int> defects;
+    if (!(threshold > 1.0)) return defects;
+    const struct {
+        int code;
+        double prominence;
+    } lines[] = {{kOuterRingDefect, bearing.outer_ring_prominence},
+                 {kInnerRingDefect, bearing.inner_ring_prominence},
+                 {kBallDefect, bearing.bsf_prominence},
+                 {kCageDefect, bearing.ftf_prominence}};
+    for (const auto& line : lines) {
+        if (line.prominence >= 2.0 * threshold) {
+            defects[line.code] = 2;
+        } else if (line.prominence >= threshold) {
+            defects[line.code] = 1;
+        }
+    }
+    return defects;
+}
+
+void write_bearing_findings(DataParsing& parsing, const vibro_common::bearing_result& bearing) {
+    set_value(parsing, "BEARING_OUTER_RING_PROMINENCE", static_cast<float>(bearing.outer_ring_prominence));
+    set_value(parsing, "BEARING_INNER_RING_PROMINENCE", static_cast<float>(bearing.inner_ring_prominence));
+    set_value(parsing, "FTF_PROMINENCE", static_cast<float>(bearing.ftf_prominence));
+    set_value(parsing, "BSF_PROMINENCE", static_cast<float>(bearing.bsf_prominence));
+    for (const auto& [code, level] : bearing_defects(bearing, bearing_prominence(parsing))) {
+        parsing.defects[code] = level;
+    }
+}
+
+}  // namespace adapters
