@@ -179,8 +179,8 @@ PacketOutcome run_packet(param_info header, const PacketRunMode& mode, DataBase&
     // A telemetry packet is judged by the visualizations' settings alone.
     Visualization shown = header.type_param == 0 ? read_visualization_settings(db, header.source)
                                                  : read_visualizations(db, header.source);
-    DataParsing packet = open_packet(db, module, std::move(header), mode.reprocessing, aggregate,
-                                     shown.getData(kResultTypes));
+    DataParsing packet =
+        open_packet(db, module, std::move(header), mode.reprocessing, aggregate, shown.getData(kResultTypes));
     if (mode.describes_packets) log.print(print(packet));
     const PacketOutcome refused = admission(s, packet);
     if (refused != PacketOutcome::none) return refused;

@@ -18,13 +18,11 @@
 
 namespace {
 
-std::string seconds_text(std::chrono::milliseconds pause)
-{
+std::string seconds_text(std::chrono::milliseconds pause) {
     return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(pause).count());
 }
 
-int32_t whole_milliseconds_since(std::chrono::steady_clock::time_point start)
-{
+int32_t whole_milliseconds_since(std::chrono::steady_clock::time_point start) {
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     return static_cast<int32_t>(std::min<int64_t>(elapsed, std::numeric_limits<int32_t>::max()));
@@ -37,23 +35,18 @@ MainLoop::MainLoop(PacketServices services, LoopOptions options, int32_t current
       options_(std::move(options)),
       current_id_(current_id),
       reprocessing_bound_(reprocessing_bound),
-      clocks_(services.instance->getIntervalAnalyzeModule(), services.instance->getIntervalControlTask())
-{
-}
+      clocks_(services.instance->getIntervalAnalyzeModule(), services.instance->getIntervalControlTask()) {}
 
-void MainLoop::run()
-{
+void MainLoop::run() {
     while (pass()) {
     }
 }
 
-bool MainLoop::pass()
-{
+bool MainLoop::pass() {
     bool go_on = true;
     const Failure failure = attempt([&] { go_on = pass_packet(); });
     switch (failure.kind) {
-        case Failure::Kind::none:
-            return go_on;
+        case Failure::Kind::none: return go_on;
         case Failure::Kind::lost_connection:
             // Reopened at once.
             log_error("error connect, pause: 0c\n", lost_connection_record(time_now(1, ""), failure.what));
@@ -62,27 +55,25 @@ bool MainLoop::pass()
         case Failure::Kind::statement:
         case Failure::Kind::other:
             log_error("error: exception, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
-                     other_error_record(time_now(1, ""), current_id_, failure.what, false));
+                      other_error_record(time_now(1, ""), current_id_, failure.what, false));
             break;
         case Failure::Kind::unknown:
             log_error("error: unknown error, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
-                     unknown_error_record(time_now(1, ""), current_id_, false));
+                      unknown_error_record(time_now(1, ""), current_id_, false));
             break;
     }
     pause(options_.timing.error_pause);
     return true;
 }
 
-bool MainLoop::pass_packet()
-{
+bool MainLoop::pass_packet() {
     Calculation& instance = *services_.instance;
     const bool reload = take_reload_request();
     if (reload || clocks_.settings_due())
         refresh_settings(reload);
     else if (model_older_than(options_.timing.model_age))
         read_equipment_model();
-    clocks_.count_pass(instance.getIntervalAnalyzeModule(), instance.getIntervalControlTask(),
-                      options_.middle_counter);
+    clocks_.count_pass(instance.getIntervalAnalyzeModule(), instance.getIntervalControlTask(), options_.middle_counter);
     const auto started = std::chrono::steady_clock::now();
     reprocessing_ = current_id_ <= reprocessing_bound_;
     const int32_t highest = services_.db->read_highest_packet_id();
@@ -94,20 +85,17 @@ bool MainLoop::pass_packet()
         services_.metrics->last_finished(current_id_ - 1, highest);
     }
     clocks_.wrap_pass_clock();
-    if (!reprocessing_)
-        run_timed_actions();
+    if (!reprocessing_) run_timed_actions();
     if (packet_due) {
         // A packet given up by any error but a statement error ends the
         // pass without the stop test, as every error handler does.
-        if (!run_packet_unit(highest, lag))
-            return true;
+        if (!run_packet_unit(highest, lag)) return true;
         advance();
         const int32_t duration = whole_milliseconds_since(started);
         clocks_.set_pass_duration(duration);
         services_.log->print("time spent processing: " + std::to_string(duration) + "ms\n");
     }
-    if (stop_reached())
-        return false;
+    if (stop_reached()) return false;
     if (highest < current_id_) {
         services_.log->print("pause: " + seconds_text(options_.timing.idle_pause) + "\n");
         // A reload request ends the pause early; the pass counts the time it
@@ -120,8 +108,7 @@ bool MainLoop::pass_packet()
     return true;
 }
 
-void MainLoop::refresh_settings(bool reload)
-{
+void MainLoop::refresh_settings(bool reload) {
     if (reload) {
         services_.log->print("SIGHUP: reload\n");
         options_.error_log.append(signal_record(SIGHUP));
@@ -131,35 +118,30 @@ void MainLoop::refresh_settings(bool reload)
     clocks_.settings_refreshed();
     Calculation& instance = *services_.instance;
     instance.readVskSettings();
-    if (instance.getMiddle() != 0)
-        options_.window = instance.getMiddle();
+    if (instance.getMiddle() != 0) options_.window = instance.getMiddle();
     services_.log->setPrintFile(instance.getLog());
     read_equipment_model();
 }
 
-void MainLoop::know_the_source(const param_info& packet)
-{
+void MainLoop::know_the_source(const param_info& packet) {
     // A module added a second ago is processed like one added a day ago.
     constexpr std::chrono::milliseconds kRereadPause{1000};
     if (packet.id != 0 && !services_.db->knows_source(packet.source) && model_older_than(kRereadPause))
         read_equipment_model();
 }
 
-void MainLoop::read_equipment_model()
-{
+void MainLoop::read_equipment_model() {
     // As the settings: a reading that fails is tried again when it is due
     // next, not in every pass; the model read before stays in use.
     model_read_ = std::chrono::steady_clock::now();
     services_.db->load_equipment_model();
 }
 
-bool MainLoop::model_older_than(std::chrono::milliseconds age) const
-{
+bool MainLoop::model_older_than(std::chrono::milliseconds age) const {
     return std::chrono::steady_clock::now() - model_read_ >= options_.timing.retry.real(age);
 }
 
-void MainLoop::run_timed_actions()
-{
+void MainLoop::run_timed_actions() {
     const Calculation& instance = *services_.instance;
     if (clocks_.take_supervision(instance.getIntervalAnalyzeModule()))
         outside_the_packet("supervision", [this] {
@@ -168,34 +150,29 @@ void MainLoop::run_timed_actions()
             services_.log->print("control object, module, gateway\n");
         });
     if (clocks_.take_recalculation(instance.getIntervalControlTask()))
-        outside_the_packet("recalculation check", [this] {
-            start_recalculation(services_.db, services_.log, options_.recalculation);
-        });
+        outside_the_packet("recalculation check",
+                           [this] { start_recalculation(services_.db, services_.log, options_.recalculation); });
 }
 
 template <typename Action>
-void MainLoop::outside_the_packet(const char* what, Action action)
-{
+void MainLoop::outside_the_packet(const char* what, Action action) {
     const Failure failure = attempt(action);
     switch (failure.kind) {
-        case Failure::Kind::none:
-            return;
-        case Failure::Kind::lost_connection:
-            failure.rethrow();
+        case Failure::Kind::none: return;
+        case Failure::Kind::lost_connection: failure.rethrow();
         case Failure::Kind::statement:
         case Failure::Kind::other:
             log_error(std::string("error: exception in the ") + what + ": " + failure.what + "\n",
-                     other_error_record(time_now(1, ""), current_id_, failure.what, false));
+                      other_error_record(time_now(1, ""), current_id_, failure.what, false));
             return;
         case Failure::Kind::unknown:
             log_error(std::string("error: unknown error in the ") + what + "\n",
-                     unknown_error_record(time_now(1, ""), current_id_, false));
+                      unknown_error_record(time_now(1, ""), current_id_, false));
             return;
     }
 }
 
-bool MainLoop::run_packet_unit(int32_t highest, int32_t lag)
-{
+bool MainLoop::run_packet_unit(int32_t highest, int32_t lag) {
     const PacketPass pass{current_id_,
                           reprocessing_,
                           options_.source_filter,
@@ -206,29 +183,23 @@ bool MainLoop::run_packet_unit(int32_t highest, int32_t lag)
     know_the_source(packet);
     PacketTries tries(options_.timing.retry, *services_.log, *services_.metrics);
     for (;;) {
-        if (stored_before_the_loss())
-            return true;
+        if (stored_before_the_loss()) return true;
         services_.db->set_savepoints(tries.savepoints());
         Failure failure;
         switch (try_packet(pass, packet, tries, highest, lag, failure)) {
-            case TryEnd::committed:
-                return true;
+            case TryEnd::committed: return true;
             case TryEnd::skipped:
                 advance();
                 services_.log->print("skip current id\n");
                 pause(options_.timing.error_pause);
                 return false;
-            case TryEnd::data_error:
-                tries.data_error();
-                continue;
-            case TryEnd::transient:
-                break;
+            case TryEnd::data_error: tries.data_error(); continue;
+            case TryEnd::transient: break;
         }
         if (failure.kind == Failure::Kind::lost_connection) {
             log_error("error connect, pause: 0c\n", lost_connection_record(time_now(1, ""), failure.what));
             reconnect();
-            if (stored_before_the_loss())
-                return true;
+            if (stored_before_the_loss()) return true;
         }
         if (tries.last()) {
             give_up(packet, highest, lag, failure);
@@ -239,8 +210,7 @@ bool MainLoop::run_packet_unit(int32_t highest, int32_t lag)
 }
 
 MainLoop::TryEnd MainLoop::try_packet(const PacketPass& pass, const param_info& packet, const PacketTries& tries,
-                                      int32_t highest, int32_t lag, Failure& failure)
-{
+                                      int32_t highest, int32_t lag, Failure& failure) {
     PacketMemory before = memory();
     const auto started = std::chrono::steady_clock::now();
     PacketEnd end;
@@ -254,26 +224,25 @@ MainLoop::TryEnd MainLoop::try_packet(const PacketPass& pass, const param_info& 
     bool given_up = false;  // by a transient failure on every try
     switch (failure.kind) {
         case Failure::Kind::none:
-        case Failure::Kind::lost_connection:
-            break;
+        case Failure::Kind::lost_connection: break;
         case Failure::Kind::statement: {
             // The refused statement alone was undone: what came before it stays.
             given_up = failure.transient();
             const std::string given_up_text = given_up ? PacketTries::given_up_text(failure) : "";
             log_error("error sql\n" + failure.what + "\n" + given_up_text,
-                     statement_error_record(time_now(1, ""), current_id_, failure.what) + given_up_text);
+                      statement_error_record(time_now(1, ""), current_id_, failure.what) + given_up_text);
             end.outcome = PacketOutcome::failed;
             break;
         }
         case Failure::Kind::other:
             log_error("error: exception, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
-                     other_error_record(time_now(1, ""), current_id_, failure.what, true));
+                      other_error_record(time_now(1, ""), current_id_, failure.what, true));
             end.outcome = PacketOutcome::failed;
             skipped = true;
             break;
         case Failure::Kind::unknown:
             log_error("error: unknown error, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
-                     unknown_error_record(time_now(1, ""), current_id_, true));
+                      unknown_error_record(time_now(1, ""), current_id_, true));
             end.outcome = PacketOutcome::failed;
             skipped = true;
             break;
@@ -290,27 +259,23 @@ MainLoop::TryEnd MainLoop::try_packet(const PacketPass& pass, const param_info& 
         else
             restore(std::move(before));
         const std::optional<PacketTries::Next> next = tries.after_commit(committed);
-        if (!next)
-            committed.rethrow();
+        if (!next) committed.rethrow();
         failure = committed;
         return rolled_back(*next);
     }
     report_committed(PacketReport{end, seconds_since(started), highest});
-    if (given_up)
-        services_.metrics->packet_given_up();
+    if (given_up) services_.metrics->packet_given_up();
     return skipped ? TryEnd::skipped : TryEnd::committed;
 }
 
-MainLoop::TryEnd MainLoop::rolled_back(PacketTries::Next next)
-{
+MainLoop::TryEnd MainLoop::rolled_back(PacketTries::Next next) {
     return next == PacketTries::Next::repeat ? TryEnd::transient : TryEnd::data_error;
 }
 
-void MainLoop::give_up(const param_info& packet, int32_t highest, int32_t lag, const Failure& failure)
-{
+void MainLoop::give_up(const param_info& packet, int32_t highest, int32_t lag, const Failure& failure) {
     const std::string given_up_text = PacketTries::given_up_text(failure);
     log_error("error sql\n" + failure.what + "\n" + given_up_text,
-             statement_error_record(time_now(1, ""), current_id_, failure.what) + given_up_text);
+              statement_error_record(time_now(1, ""), current_id_, failure.what) + given_up_text);
     const auto started = std::chrono::steady_clock::now();
     services_.db->set_savepoints(false);
     UnitOfWork work(services_.db);
@@ -320,10 +285,8 @@ void MainLoop::give_up(const param_info& packet, int32_t highest, int32_t lag, c
     services_.metrics->packet_given_up();
 }
 
-bool MainLoop::stored_before_the_loss()
-{
-    if (!unsure_commit_)
-        return false;
+bool MainLoop::stored_before_the_loss() {
+    if (!unsure_commit_) return false;
     const bool stored = services_.instance->read_progress() == current_id_;
     if (stored)
         report_committed(unsure_commit_->report);
@@ -333,48 +296,39 @@ bool MainLoop::stored_before_the_loss()
     return stored;
 }
 
-void MainLoop::report_committed(const PacketReport& report) const
-{
+void MainLoop::report_committed(const PacketReport& report) const {
     services_.metrics->packet_finished(PacketThread::main_loop, report.end, report.seconds);
     services_.metrics->last_finished(current_id_, report.highest);
 }
 
-void MainLoop::record_progress(int32_t lag, int32_t last_passed)
-{
+void MainLoop::record_progress(int32_t lag, int32_t last_passed) {
     services_.instance->updateCalc(lag, last_passed, time_now(1, "+0:00"));
 }
 
-MainLoop::PacketMemory MainLoop::memory() const
-{
+MainLoop::PacketMemory MainLoop::memory() const {
     return PacketMemory{status_slots_, services_.supervisor->moduleState};
 }
 
-void MainLoop::restore(PacketMemory before)
-{
+void MainLoop::restore(PacketMemory before) {
     status_slots_ = std::move(before.slots);
     services_.supervisor->moduleState = std::move(before.module_states);
 }
 
-void MainLoop::advance()
-{
-    if (current_id_ < std::numeric_limits<int32_t>::max())
-        ++current_id_;
+void MainLoop::advance() {
+    if (current_id_ < std::numeric_limits<int32_t>::max()) ++current_id_;
 }
 
-bool MainLoop::stop_reached() const
-{
+bool MainLoop::stop_reached() const {
     return options_.stop_id != 0 && static_cast<int64_t>(options_.stop_id) - current_id_ <= 0;
 }
 
-void MainLoop::reconnect()
-{
+void MainLoop::reconnect() {
     const Failure failure = attempt([this] { services_.db->openConnect(); });
     if (failure)
         services_.log->print("error: reconnect: " + (failure.what.empty() ? "unknown error" : failure.what) + "\n");
 }
 
-void MainLoop::log_error(const std::string& line, const std::string& record)
-{
+void MainLoop::log_error(const std::string& line, const std::string& record) {
     services_.log->print(line);
     options_.error_log.append(record);
 }

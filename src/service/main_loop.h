@@ -37,8 +37,8 @@
 
 #include "log/log_file.h"
 #include "service/loop_clocks.h"
-#include "service/packet_tries.h"
 #include "service/packet_sequence.h"
+#include "service/packet_tries.h"
 #include "service/recalculation_start.h"
 #include "storage/failures.h"
 #include "storage/pauses.h"
@@ -55,10 +55,10 @@ struct LoopTiming {
 };
 
 struct LoopOptions {
-    int32_t stop_id = 0;         // 0: no stop id
-    int64_t source_filter = 0;   // 0: the instance settings select
-    int32_t window = 100;        // averaging window of the command line
-    int32_t middle_counter = 0;  // averaging period in passes
+    int32_t stop_id = 0;                    // 0: no stop id
+    int64_t source_filter = 0;              // 0: the instance settings select
+    int32_t window = 100;                   // averaging window of the command line
+    int32_t middle_counter = 0;             // averaging period in passes
     LogFile error_log{LogKind::error, ""};  // the error log
     LoopTiming timing;
     RecalculationLaunch recalculation;  // how recalculation workers connect
@@ -155,5 +155,5 @@ private:
     LoopClocks clocks_;
     StatusSlots status_slots_;
     std::chrono::steady_clock::time_point model_read_;  // the equipment model's last reading
-    std::optional<UnsureCommit> unsure_commit_;  // a packet whose commit went unanswered
+    std::optional<UnsureCommit> unsure_commit_;         // a packet whose commit went unanswered
 };

@@ -8,8 +8,7 @@
 
 namespace {
 
-void recover_lost_module(ModuleWork& supervisor, int64_t source)
-{
+void recover_lost_module(ModuleWork& supervisor, int64_t source) {
     const auto lost = supervisor.moduleState.find(source);
     if (lost != supervisor.moduleState.end() && lost->second > 0)
         supervisor.setConnectionStatusModule(source, lost->second);
@@ -17,8 +16,7 @@ void recover_lost_module(ModuleWork& supervisor, int64_t source)
 
 // The main loop's run of a packet: the live run, or the reprocessing of a
 // stored one (run_mode.h).
-PacketRunMode main_loop_mode(const PacketServices& services, const PacketPass& pass, StatusSlots& slots)
-{
+PacketRunMode main_loop_mode(const PacketServices& services, const PacketPass& pass, StatusSlots& slots) {
     PacketRunMode mode;
     mode.reprocessing = pass.reprocessing;
     if (pass.window != 0 && pass.averaging_due)
@@ -33,15 +31,13 @@ PacketRunMode main_loop_mode(const PacketServices& services, const PacketPass& p
     mode.status_slots = &slots;
     mode.pass_clock = pass.pass_clock;
     const Calculation& instance = *services.instance;
-    if (instance.kafka_enable)
-        mode.message_bus = MessageBus{instance.kafka_topic, instance.kafka_client_id};
+    if (instance.kafka_enable) mode.message_bus = MessageBus{instance.kafka_topic, instance.kafka_client_id};
     return mode;
 }
 
 }  // namespace
 
-param_info read_packet(const PacketServices& services, int32_t id)
-{
+param_info read_packet(const PacketServices& services, int32_t id) {
     services.log->print("id_current: " + std::to_string(id) + "\n");
     param_info packet;
     services.db->readParamInfo(id, packet);
@@ -49,11 +45,9 @@ param_info read_packet(const PacketServices& services, int32_t id)
 }
 
 void process_packet(const PacketServices& services, const PacketPass& pass, StatusSlots& slots,
-                    const param_info& packet, PacketEnd& end)
-{
+                    const param_info& packet, PacketEnd& end) {
     recover_lost_module(*services.supervisor, packet.source);
-    if (packet.id == 0)
-        return;
+    if (packet.id == 0) return;
     end.module_type = packet.type_mod;
     end.outcome =
         run_packet(packet, main_loop_mode(services, pass, slots), *services.db, *services.adapters, *services.log);

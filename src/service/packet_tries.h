@@ -23,9 +23,7 @@ public:
     static constexpr int kTries = 10;
 
     PacketTries(const storage::Pauses& pauses, PrintLog& log, const ServiceMetrics& metrics)
-        : pauses_(pauses), log_(log), metrics_(metrics)
-    {
-    }
+        : pauses_(pauses), log_(log), metrics_(metrics) {}
 
     // How a try goes on after a failure.
     enum class Next {

@@ -26,7 +26,7 @@ struct RecalculationLaunch {
     storage::Pauses retry;  // before a packet is processed again, and between reconnects
     int window = 10;        // averaging window of the worker's moving medians
     const ServiceMetrics* metrics = &ServiceMetrics::disabled();  // where the worker reports
-    std::string application_name{};  // of the worker's session
+    std::string application_name{};                               // of the worker's session
 };
 
 void start_recalculation(DataBase* db, PrintLog* log, const RecalculationLaunch& launch);

@@ -23,6 +23,6 @@
 
 // `retry`: the pauses before a packet is processed again and between
 // reconnects; `application_name` names the worker's session.
-void task(std::string host, std::string name, std::string password, std::string user,
-          std::vector<param_info> packets, int window, int request_id, storage::Pauses retry = {},
+void task(std::string host, std::string name, std::string password, std::string user, std::vector<param_info> packets,
+          int window, int request_id, storage::Pauses retry = {},
           const ServiceMetrics* metrics = &ServiceMetrics::disabled(), std::string application_name = {});

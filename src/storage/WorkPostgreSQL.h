@@ -42,9 +42,8 @@ public:
     // `fault` is the test aid of fault_hook.h; off unless given.
     // `application_name` names the sessions in the server's views; none
     // when empty.
-    WorkPostgreSQL(std::string host, std::string dbname, std::string user, std::string password,
-                   PrintLog* log, storage::Pauses reconnect = {}, storage::FaultHook fault = {},
-                   std::string application_name = {});
+    WorkPostgreSQL(std::string host, std::string dbname, std::string user, std::string password, PrintLog* log,
+                   storage::Pauses reconnect = {}, storage::FaultHook fault = {}, std::string application_name = {});
     ~WorkPostgreSQL() override;
 
     // Reports there the reopened connections, the statements the server
@@ -187,8 +186,7 @@ public:
                         std::vector<long>& ids, std::vector<double>& values);
     // As getArrayResult, leaving out the rows whose column is NULL.
     void getArrayResultId(std::string condition, std::string column, std::vector<int>& param_info_ids,
-                          std::vector<std::string>& receipt_dates, std::vector<long>& ids,
-                          std::vector<double>& values);
+                          std::vector<std::string>& receipt_dates, std::vector<long>& ids, std::vector<double>& values);
     void getArrayResultFRM(std::string condition, std::vector<int>& param_info_ids, std::vector<double>& values);
     // As getArrayResult, for VALUE with its visualization id.
     void readResult(std::string condition, std::vector<int>& visualization_ids, std::vector<int>& param_info_ids,
@@ -200,8 +198,7 @@ public:
     // The older wide result table RESULT; false when a value was a
     // duplicate and left out.
     bool writeResult(std::string organization_alias, calc_result result);
-    void writeStatusStatusElement(long source, float status, int param_info_id, int channel_id,
-                                  int control_point_id);
+    void writeStatusStatusElement(long source, float status, int param_info_id, int channel_id, int control_point_id);
 
 private:
     // Runs a statement of storage, in a transaction of its own or within
@@ -261,13 +258,13 @@ private:
     std::string application_name;
     storage::Pauses reconnect;
     storage::FaultHook fault;
-    bool broken = false;           // the connection was lost; not reopened yet
+    bool broken = false;                                     // the connection was lost; not reopened yet
     std::unordered_set<const storage::Statement*> prepared;  // on this connection
     std::unordered_set<const storage::Statement*> outdated;  // to be dropped and prepared anew
-    bool savepoints = false;       // a savepoint before each statement of a unit
-    int work_depth = 0;            // open units of work, joined ones counted
-    bool work_changed = false;     // the unit may have changed data
-    bool work_spoilt = false;      // a failed statement could not be undone
+    bool savepoints = false;                                 // a savepoint before each statement of a unit
+    int work_depth = 0;                                      // open units of work, joined ones counted
+    bool work_changed = false;                               // the unit may have changed data
+    bool work_spoilt = false;                                // a failed statement could not be undone
     // Codes of the notifications the unit inserted, kept only with metrics on.
     std::vector<std::string> work_notifications;
     const ServiceMetrics* metrics = &ServiceMetrics::disabled();

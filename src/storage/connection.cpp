@@ -23,9 +23,9 @@ const char* const kSavepoint = "SAVEPOINT statement";
 
 }  // namespace
 
-WorkPostgreSQL::WorkPostgreSQL(std::string host, std::string dbname, std::string user,
-                               std::string password, PrintLog* log, storage::Pauses reconnect,
-                               storage::FaultHook fault, std::string application_name)
+WorkPostgreSQL::WorkPostgreSQL(std::string host, std::string dbname, std::string user, std::string password,
+                               PrintLog* log, storage::Pauses reconnect, storage::FaultHook fault,
+                               std::string application_name)
     : log(log),
       host(std::move(host)),
       dbname(std::move(dbname)),
@@ -97,8 +97,7 @@ void WorkPostgreSQL::commit_work() {
     work_notifications.clear();
     if (work_spoilt) {
         send("ROLLBACK");
-        throw std::runtime_error(
-            "a failed statement could not be undone on its own: the unit of work was rolled back");
+        throw std::runtime_error("a failed statement could not be undone on its own: the unit of work was rolled back");
     }
     send("COMMIT");
     for (const std::string& code : notifications) metrics->notification_raised(code);
@@ -209,7 +208,8 @@ pqxx::result WorkPostgreSQL::send(const storage::Statement& statement, const sto
 
 void WorkPostgreSQL::prepare(const storage::Statement& statement) {
     if (prepared.count(&statement) != 0) return;
-    if (outdated.erase(&statement) != 0) round_trip([&] {
+    if (outdated.erase(&statement) != 0)
+        round_trip([&] {
             connection->unprepare(statement.name);
             return pqxx::result();
         });
@@ -224,8 +224,7 @@ void WorkPostgreSQL::prepare(const storage::Statement& statement) {
 template <typename Exchange>
 pqxx::result WorkPostgreSQL::round_trip(Exchange exchange) {
     if (broken) {
-        throw pqxx::broken_connection(
-            "the connection to the database was lost and has not been opened again");
+        throw pqxx::broken_connection("the connection to the database was lost and has not been opened again");
     }
     pqxx::result rows;
     try {
@@ -243,11 +242,8 @@ pqxx::result WorkPostgreSQL::round_trip(Exchange exchange) {
 
 void WorkPostgreSQL::after_statement() {
     switch (fault.count()) {
-        case storage::FaultHook::Action::none:
-            return;
-        case storage::FaultHook::Action::kill:
-            std::raise(SIGKILL);
-            return;
+        case storage::FaultHook::Action::none: return;
+        case storage::FaultHook::Action::kill: std::raise(SIGKILL); return;
         case storage::FaultHook::Action::disconnect:
             try {
                 pqxx::nontransaction own(*connection);

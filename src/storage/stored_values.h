@@ -28,8 +28,7 @@ inline bool is_null(const Cell& cell) { return !cell.has_value(); }
 class CopiedRow {
 public:
     explicit CopiedRow(const pqxx::row& row) {
-        for (const auto& field : row)
-            cells_.emplace_back(field.name(), field.is_null() ? Cell() : Cell(field.c_str()));
+        for (const auto& field : row) cells_.emplace_back(field.name(), field.is_null() ? Cell() : Cell(field.c_str()));
     }
     const Cell& operator[](const std::string& name) const {
         for (const auto& [column, cell] : cells_)

@@ -5,10 +5,8 @@
 #include <string>
 
 // Occurrences that do not overlap.
-inline std::size_t occurrences(const std::string& text, const std::string& part)
-{
+inline std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t found = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++found;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++found;
     return found;
 }

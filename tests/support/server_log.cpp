@@ -4,14 +4,12 @@
 
 #include "support/temp_files.h"
 
-std::string server_log()
-{
+std::string server_log() {
     const char* dir = std::getenv("PGHOST");
     return read_file(std::string(dir ? dir : "") + "/server.log");
 }
 
-std::vector<std::string> session_lines(const std::string& log, const std::string& pid)
-{
+std::vector<std::string> session_lines(const std::string& log, const std::string& pid) {
     const std::string mark = "[" + pid + "] ";
     std::vector<std::string> lines;
     for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at)) {
@@ -22,7 +20,6 @@ std::vector<std::string> session_lines(const std::string& log, const std::string
     return lines;
 }
 
-bool is_statement(const std::string& line)
-{
+bool is_statement(const std::string& line) {
     return line.rfind("LOG:  statement: ", 0) == 0 || line.rfind("LOG:  execute ", 0) == 0;
 }

@@ -28,25 +28,23 @@ const char* const kTimeLapse = "CALC_SERVICE_PAUSE_SCALE=0.01";
 
 class BusyDatabase : public testing::Test {
 protected:
-    std::string processed() { return plant.text("SELECT string_agg(param_info_id::text, ',' ORDER BY param_info_id) "
-                                                "FROM math_history"); }
-    int results_of(int packet)
-    {
+    std::string processed() {
+        return plant.text("SELECT string_agg(param_info_id::text, ',' ORDER BY param_info_id) "
+                          "FROM math_history");
+    }
+    int results_of(int packet) {
         return plant.count("SELECT count(*) FROM result_base WHERE param_info_id = " + std::to_string(packet));
     }
     // The service's main session, once it is waiting for a lock.
-    bool service_waits_for_a_lock()
-    {
+    bool service_waits_for_a_lock() {
         return plant.count("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'calc-service 1 main' "
                            "AND datname = current_database() AND wait_event_type = 'Lock'") == 1;
     }
     // Everything the service wrote into its error log.
-    static std::string error_log(const ServiceProcess& service)
-    {
+    static std::string error_log(const ServiceProcess& service) {
         std::string text;
         for (const std::string& name : service.files())
-            if (name.size() > 10 && name.compare(name.size() - 10, 10, "_error.log") == 0)
-                text += service.file(name);
+            if (name.size() > 10 && name.compare(name.size() - 10, 10, "_error.log") == 0) text += service.file(name);
         return text;
     }
 
@@ -57,10 +55,8 @@ protected:
 // past a statement timeout of 1 s: the first packet's statement is
 // cancelled and the packet is run again after 1 s; every packet is stored
 // once and nothing is lost.
-TEST_F(BusyDatabase, LockHeldPastTheStatementTimeoutIsWaitedOut)
-{
-    for (int id = 1; id <= 10; ++id)
-        plant.telemetry(id, 1 - id / 100.0);
+TEST_F(BusyDatabase, LockHeldPastTheStatementTimeoutIsWaitedOut) {
+    for (int id = 1; id <= 10; ++id) plant.telemetry(id, 1 - id / 100.0);
     plant.db.exec("ALTER DATABASE " + plant.db.name() + " SET statement_timeout = '1s'");
     std::atomic<bool> locked{false};
     std::thread holder([&] {
@@ -83,8 +79,7 @@ TEST_F(BusyDatabase, LockHeldPastTheStatementTimeoutIsWaitedOut)
     EXPECT_EQ(processed(), "1,2,3,4,5,6,7,8,9,10");
     EXPECT_EQ(plant.count("SELECT count(*) FROM result_base"), 40);
     const std::string out = service.output();
-    EXPECT_NE(out.find("retry in 1 s: 57014 canceling statement due to statement timeout\n"), std::string::npos)
-        << out;
+    EXPECT_NE(out.find("retry in 1 s: 57014 canceling statement due to statement timeout\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("error sql"), std::string::npos) << out;
     EXPECT_GE(sample(metrics, "calc_service_packet_retries_total{sqlstate=\"57014\"}"), 1) << metrics;
     EXPECT_EQ(sample(metrics, "calc_service_packets_given_up_total"), 0) << metrics;
@@ -94,8 +89,7 @@ TEST_F(BusyDatabase, LockHeldPastTheStatementTimeoutIsWaitedOut)
 // which then waits for the packet's result row: the server ends the
 // deadlock by refusing the packet's statement, and the packet is run again
 // once the other session has rolled back.
-TEST_F(BusyDatabase, DeadlockWithAnotherSessionIsRunAgain)
-{
+TEST_F(BusyDatabase, DeadlockWithAnotherSessionIsRunAgain) {
     plant.telemetry(1, 0.5);
     const int port = free_tcp_port();
     pqxx::connection other(plant.db.connection_text());
@@ -116,25 +110,22 @@ TEST_F(BusyDatabase, DeadlockWithAnotherSessionIsRunAgain)
     EXPECT_EQ(processed(), "1");
     EXPECT_EQ(results_of(1), 4);
     EXPECT_EQ(results_of(99), 0);
-    EXPECT_NE(service.output().find("retry in 1 s: 40P01 deadlock detected\n"), std::string::npos)
-        << service.output();
+    EXPECT_NE(service.output().find("retry in 1 s: 40P01 deadlock detected\n"), std::string::npos) << service.output();
     EXPECT_EQ(sample(metrics, "calc_service_packet_retries_total{sqlstate=\"40P01\"}"), 1) << metrics;
 }
 
 // Packet 2's processing record always runs past the statement timeout: the
 // packet is tried ten times and then given up as a refused value is, what
 // it wrote before kept with the progress, and packet 3 is processed.
-TEST_F(BusyDatabase, StatementTimeoutThatNeverClearsGivesThePacketUpAfterTenTries)
-{
-    for (int id : {1, 2, 3})
-        plant.telemetry(id, 1 - id / 100.0);
-    plant.db.exec("ALTER DATABASE " + plant.db.name() + " SET statement_timeout = '200ms';"
+TEST_F(BusyDatabase, StatementTimeoutThatNeverClearsGivesThePacketUpAfterTenTries) {
+    for (int id : {1, 2, 3}) plant.telemetry(id, 1 - id / 100.0);
+    plant.db.exec("ALTER DATABASE " + plant.db.name() +
+                  " SET statement_timeout = '200ms';"
                   "CREATE FUNCTION slow() RETURNS trigger AS $$ BEGIN IF NEW.param_info_id = 2 THEN "
                   "PERFORM pg_sleep(2); END IF; RETURN NEW; END $$ LANGUAGE plpgsql;"
                   "CREATE TRIGGER slow BEFORE INSERT ON math_history FOR EACH ROW EXECUTE FUNCTION slow()");
     const int port = free_tcp_port();
-    ServiceProcess service({"-name", plant.db.name(), "-metrics", "127.0.0.1:" + std::to_string(port)},
-                           {kTimeLapse});
+    ServiceProcess service({"-name", plant.db.name(), "-metrics", "127.0.0.1:" + std::to_string(port)}, {kTimeLapse});
     ASSERT_TRUE(service.printed("pause: 30\n", 60s)) << service.output();
     const std::string metrics = scrape_metrics(port);
     service.signal(SIGTERM);
@@ -159,10 +150,8 @@ TEST_F(BusyDatabase, StatementTimeoutThatNeverClearsGivesThePacketUpAfterTenTrie
 
 // A value the column refuses ends the packet as it always has: "error sql",
 // what the packet wrote before kept with its progress, no repeat.
-TEST_F(BusyDatabase, RefusedValueKeepsWhatCameBeforeIt)
-{
-    for (int id : {1, 2, 3})
-        plant.telemetry(id, 1 - id / 100.0);
+TEST_F(BusyDatabase, RefusedValueKeepsWhatCameBeforeIt) {
+    for (int id : {1, 2, 3}) plant.telemetry(id, 1 - id / 100.0);
     plant.db.exec("ALTER TABLE math_history ADD CONSTRAINT refuse_2 CHECK (param_info_id <> 2)");
     ServiceProcess service({"-name", plant.db.name(), "-stop", "4"});
     ASSERT_EQ(service.wait(60s), 0) << service.output();
@@ -179,8 +168,7 @@ TEST_F(BusyDatabase, RefusedValueKeepsWhatCameBeforeIt)
 }
 
 // A module added while the service runs: its first packet is processed.
-TEST_F(BusyDatabase, ModuleAddedWhileTheServiceRunsIsProcessed)
-{
+TEST_F(BusyDatabase, ModuleAddedWhileTheServiceRunsIsProcessed) {
     plant.telemetry(1, 0.5);
     ServiceProcess service({"-name", plant.db.name()}, {kTimeLapse});
     ASSERT_TRUE(wait_until(30s, [&] { return processed() == "1"; })) << service.output();
@@ -193,8 +181,7 @@ TEST_F(BusyDatabase, ModuleAddedWhileTheServiceRunsIsProcessed)
 
 // A threshold changed while the service runs is used by the packets that
 // come a minute later (a minute of the time-lapse: 0.6 s).
-TEST_F(BusyDatabase, ChangedThresholdIsUsedWithinAMinute)
-{
+TEST_F(BusyDatabase, ChangedThresholdIsUsedWithinAMinute) {
     plant.db.exec("INSERT INTO list_of_messages (code, visible) VALUES ('T1', true);"
                   "UPDATE visualization SET yellow = 100, orange = 200, corridor_active = true, message_settings = "
                   "'{\"corridorActive\": [{\"codeMessage\": \"T1\", \"recommendations\": []}]}' WHERE id = 804");
@@ -207,8 +194,7 @@ TEST_F(BusyDatabase, ChangedThresholdIsUsedWithinAMinute)
     std::this_thread::sleep_for(700ms);
     plant.telemetry(2, 0.4);
     ASSERT_TRUE(wait_until(30s, [&] { return processed() == "1,2"; })) << service.output();
-    EXPECT_EQ(plant.count("SELECT count(*) FROM notification WHERE message_code = 'T1' AND type_message_id = 2"),
-              1);
+    EXPECT_EQ(plant.count("SELECT count(*) FROM notification WHERE message_code = 'T1' AND type_message_id = 2"), 1);
 }
 
 }  // namespace

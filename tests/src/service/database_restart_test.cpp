@@ -21,14 +21,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-int count(OwnCluster& cluster, const std::string& sql)
-{
+int count(OwnCluster& cluster, const std::string& sql) {
     pqxx::connection own(cluster.connection_text("plant"));
     return pqxx::nontransaction(own).exec(sql)[0][0].as<int>();
 }
 
-TEST(DatabaseRestart, ServiceReconnectsWithinTwoSecondsOfTheReturnAndStoresEveryPacketOnce)
-{
+TEST(DatabaseRestart, ServiceReconnectsWithinTwoSecondsOfTheReturnAndStoresEveryPacketOnce) {
     OwnCluster cluster;
     {
         pqxx::connection admin(cluster.connection_text("postgres"));

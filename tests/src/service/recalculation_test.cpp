@@ -18,36 +18,30 @@ using namespace std::chrono_literals;
 
 class RecalculationTest : public LoopFixture {
 protected:
-    RecalculationTest() : work_dir_(make_temp_directory("calc_recalculation"))
-    {
+    RecalculationTest() : work_dir_(make_temp_directory("calc_recalculation")) {
         previous_dir_ = std::filesystem::current_path();
         std::filesystem::current_path(work_dir_);  // the worker writes its log here
     }
-    ~RecalculationTest() override
-    {
+    ~RecalculationTest() override {
         waitForWorkers();
         std::filesystem::current_path(previous_dir_);
         std::filesystem::remove_all(work_dir_);
     }
 
     // A request over the last `hours` hours.
-    void request(int id, const std::string& source, double hours, int state = 1, int control = 1)
-    {
+    void request(int id, const std::string& source, double hours, int state = 1, int control = 1) {
         plant.db.exec("INSERT INTO recalculation (id, source, time_start, time_stop, state, control) VALUES (" +
-                      std::to_string(id) + ", " + source + ", " + ServicePlant::hoursAgo(hours) +
-                      ", LOCALTIMESTAMP, " + std::to_string(state) + ", " + std::to_string(control) + ")");
+                      std::to_string(id) + ", " + source + ", " + ServicePlant::hoursAgo(hours) + ", LOCALTIMESTAMP, " +
+                      std::to_string(state) + ", " + std::to_string(control) + ")");
     }
-    std::string row(int id)
-    {
+    std::string row(int id) {
         return plant.text("SELECT state || ' ' || coalesce(time_calculation::text, '-') FROM recalculation WHERE id=" +
                           std::to_string(id));
     }
-    std::string receipt(int packet_id)
-    {
+    std::string receipt(int packet_id) {
         return plant.text("SELECT receipt_date::text FROM param_info WHERE id=" + std::to_string(packet_id));
     }
-    std::vector<param_info> packets(std::initializer_list<int> ids)
-    {
+    std::vector<param_info> packets(std::initializer_list<int> ids) {
         std::vector<param_info> list;
         for (int id : ids) {
             list.emplace_back();
@@ -56,24 +50,20 @@ protected:
         return list;
     }
     // Waits until the request is finished and its workers have left.
-    std::string finished(int id)
-    {
+    std::string finished(int id) {
         wait_until(20s, [&] { return row(id).rfind("3 ", 0) == 0; });
         waitForWorkers();
         return row(id);
     }
-    void waitForWorkers()
-    {
+    void waitForWorkers() {
         wait_until(20s, [&] {
             return plant.count("SELECT count(*) FROM pg_stat_activity WHERE datname=current_database() "
                                "AND pid<>pg_backend_pid() AND backend_type='client backend'") <= 1;
         });
     }
-    std::string workerLogs()
-    {
+    std::string workerLogs() {
         std::string text;
-        for (const auto& entry : std::filesystem::directory_iterator(work_dir_))
-            text += read_file(entry.path());
+        for (const auto& entry : std::filesystem::directory_iterator(work_dir_)) text += read_file(entry.path());
         return text;
     }
     void check() { start_recalculation(&storage, &log, options().recalculation); }
@@ -85,25 +75,20 @@ private:
 
 }  // namespace
 
-TEST_F(RecalculationTest, InvalidRequestsFinishWithoutRunning)
-{
+TEST_F(RecalculationTest, InvalidRequestsFinishWithoutRunning) {
     plant.measurement(1, 2);
-    plant.db.exec(
-        "INSERT INTO recalculation (id, source, time_start, time_stop, created_at) VALUES "
-        "(1, 7001, NULL, LOCALTIMESTAMP, '2026-01-01'),"
-        "(2, 7001, LOCALTIMESTAMP, NULL, '2026-01-02'),"
-        "(3, 7001, LOCALTIMESTAMP, LOCALTIMESTAMP - INTERVAL '5 hours', '2026-01-03'),"
-        "(4, 0, LOCALTIMESTAMP - INTERVAL '5 hours', LOCALTIMESTAMP, '2026-01-04'),"
-        "(5, NULL, LOCALTIMESTAMP - INTERVAL '5 hours', LOCALTIMESTAMP, '2026-01-05')");
-    for (int check_number = 0; check_number < 5; ++check_number)
-        check();
-    for (int id = 1; id <= 5; ++id)
-        EXPECT_EQ(row(id), "3 -") << "request " << id;
+    plant.db.exec("INSERT INTO recalculation (id, source, time_start, time_stop, created_at) VALUES "
+                  "(1, 7001, NULL, LOCALTIMESTAMP, '2026-01-01'),"
+                  "(2, 7001, LOCALTIMESTAMP, NULL, '2026-01-02'),"
+                  "(3, 7001, LOCALTIMESTAMP, LOCALTIMESTAMP - INTERVAL '5 hours', '2026-01-03'),"
+                  "(4, 0, LOCALTIMESTAMP - INTERVAL '5 hours', LOCALTIMESTAMP, '2026-01-04'),"
+                  "(5, NULL, LOCALTIMESTAMP - INTERVAL '5 hours', LOCALTIMESTAMP, '2026-01-05')");
+    for (int check_number = 0; check_number < 5; ++check_number) check();
+    for (int id = 1; id <= 5; ++id) EXPECT_EQ(row(id), "3 -") << "request " << id;
     EXPECT_EQ(workerLogs(), "");
 }
 
-TEST_F(RecalculationTest, EmptyRangeFinishesAtItsStopTime)
-{
+TEST_F(RecalculationTest, EmptyRangeFinishesAtItsStopTime) {
     plant.measurement(1, 20);
     request(1, "7001", 10);
     check();
@@ -112,8 +97,7 @@ TEST_F(RecalculationTest, EmptyRangeFinishesAtItsStopTime)
     EXPECT_NE(mainLog().find(" : 0\n"), std::string::npos);
 }
 
-TEST_F(RecalculationTest, WorkerRunsTheRequestToItsEnd)
-{
+TEST_F(RecalculationTest, WorkerRunsTheRequestToItsEnd) {
     plant.measurement(1, 20);  // before the range
     plant.measurement(2, 3);
     plant.measurement(3, 2);
@@ -130,10 +114,8 @@ TEST_F(RecalculationTest, WorkerRunsTheRequestToItsEnd)
     EXPECT_EQ(logs.find("param_info_id: 1\n"), std::string::npos);
 }
 
-TEST_F(RecalculationTest, PauseThenResumeAfterTheLastProcessedPacket)
-{
-    for (int id : {1, 2, 3})
-        plant.measurement(id, 4 - id);
+TEST_F(RecalculationTest, PauseThenResumeAfterTheLastProcessedPacket) {
+    for (int id : {1, 2, 3}) plant.measurement(id, 4 - id);
     request(5, "7001", 10, 1, 2);
     testing::internal::CaptureStdout();
     task("", plant.db.name(), "", "", packets({1, 2, 3}), 10, 5, kPauses);
@@ -154,10 +136,8 @@ TEST_F(RecalculationTest, PauseThenResumeAfterTheLastProcessedPacket)
     EXPECT_EQ(logs.find("param_info_id: 1\n", first + 1), std::string::npos) << logs;
 }
 
-TEST_F(RecalculationTest, StopEndsTheRequestAtTheCurrentPacket)
-{
-    for (int id : {1, 2})
-        plant.measurement(id, 3 - id);
+TEST_F(RecalculationTest, StopEndsTheRequestAtTheCurrentPacket) {
+    for (int id : {1, 2}) plant.measurement(id, 3 - id);
     request(6, "7001", 10, 1, 3);
     testing::internal::CaptureStdout();
     task("", plant.db.name(), "", "", packets({1, 2}), 10, 6, kPauses);
@@ -165,8 +145,7 @@ TEST_F(RecalculationTest, StopEndsTheRequestAtTheCurrentPacket)
     EXPECT_EQ(row(6), "3 " + receipt(1));
 }
 
-TEST_F(RecalculationTest, FinishedListReportsAndFinishes)
-{
+TEST_F(RecalculationTest, FinishedListReportsAndFinishes) {
     plant.measurement(1, 1);
     request(7, "7001", 10, 1, 1);
     testing::internal::CaptureStdout();
@@ -175,8 +154,7 @@ TEST_F(RecalculationTest, FinishedListReportsAndFinishes)
     EXPECT_EQ(row(7), "3 " + receipt(1));
 }
 
-TEST_F(RecalculationTest, WorkerReportsItsPacketsAndTheRequest)
-{
+TEST_F(RecalculationTest, WorkerReportsItsPacketsAndTheRequest) {
     plant.measurement(1, 2);
     plant.measurement(2, 1);
     // The request's control: go on, pause or stop after the first packet.
@@ -207,8 +185,7 @@ TEST_F(RecalculationTest, WorkerReportsItsPacketsAndTheRequest)
 // A worker whose log cannot be written (its working directory is gone)
 // runs its request all the same; standard error says so once and the
 // metrics count every lost text.
-TEST_F(RecalculationTest, AWorkerLogThatCannotBeWrittenCostsNoPacket)
-{
+TEST_F(RecalculationTest, AWorkerLogThatCannotBeWrittenCostsNoPacket) {
     plant.measurement(1, 2);
     plant.measurement(2, 1);
     request(10, "7001", 10);
@@ -239,8 +216,7 @@ TEST_F(RecalculationTest, AWorkerLogThatCannotBeWrittenCostsNoPacket)
 // counted once, when its unit of work commits. Past the run's last
 // statement nothing is lost. One metrics object serves every run, judged by
 // what its counters grew by.
-TEST_F(RecalculationTest, APacketRolledBackAndProcessedAgainCountsOnce)
-{
+TEST_F(RecalculationTest, APacketRolledBackAndProcessedAgainCountsOnce) {
     plant.measurement(1, 2);
     plant.measurement(2, 1);
     const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
@@ -282,8 +258,7 @@ TEST_F(RecalculationTest, APacketRolledBackAndProcessedAgainCountsOnce)
     }
 }
 
-TEST_F(RecalculationTest, LateWorkerLeavesARequestNoLongerWaitingForItsPackets)
-{
+TEST_F(RecalculationTest, LateWorkerLeavesARequestNoLongerWaitingForItsPackets) {
     plant.measurement(1, 2);
     plant.measurement(2, 1);
     // A worker that connects only after its request was taken up again finds
@@ -292,7 +267,10 @@ TEST_F(RecalculationTest, LateWorkerLeavesARequestNoLongerWaitingForItsPackets)
     const struct {
         int state;  // 0: no row
         const char* progress;
-    } cases[] = {{2, "NULL"}, {3, "NULL"}, {0, "NULL"}, {1, "(SELECT receipt_date FROM param_info WHERE id=1)"},
+    } cases[] = {{2, "NULL"},
+                 {3, "NULL"},
+                 {0, "NULL"},
+                 {1, "(SELECT receipt_date FROM param_info WHERE id=1)"},
                  {1, "(SELECT receipt_date FROM param_info WHERE id=2)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.state) + " " + c.progress);
@@ -310,8 +288,7 @@ TEST_F(RecalculationTest, LateWorkerLeavesARequestNoLongerWaitingForItsPackets)
     }
 }
 
-TEST_F(RecalculationTest, OneWorkerPerRequest)
-{
+TEST_F(RecalculationTest, OneWorkerPerRequest) {
     plant.measurement(1, 1);
     request(8, "7001", 10, 2, 1);
     // A live worker holds the request's lock: nothing starts, not even a
@@ -332,10 +309,8 @@ TEST_F(RecalculationTest, OneWorkerPerRequest)
     EXPECT_EQ(finished(8), "3 " + receipt(1));
 }
 
-TEST_F(RecalculationTest, TwoInstancesCheckingAtOnceRunTheRequestOnce)
-{
-    for (int id : {1, 2, 3})
-        plant.measurement(id, 4 - id);
+TEST_F(RecalculationTest, TwoInstancesCheckingAtOnceRunTheRequestOnce) {
+    for (int id : {1, 2, 3}) plant.measurement(id, 4 - id);
     request(9, "7001", 10);
     plant.recordStateChanges();
     const std::filesystem::path other_dir = make_temp_directory("calc_other_instance");
@@ -375,18 +350,17 @@ TEST_F(RecalculationTest, TwoInstancesCheckingAtOnceRunTheRequestOnce)
 // each repeat logged; a packet refused by a data error is run again with
 // savepoints and then skipped, what it wrote before the refused statement
 // kept without its progress, as before.
-TEST_F(RecalculationTest, TransientRefusalsRepeatAPacketAndDataErrorsSkipIt)
-{
-    for (int id : {1, 2})
-        plant.measurement(id, 3 - id);
+TEST_F(RecalculationTest, TransientRefusalsRepeatAPacketAndDataErrorsSkipIt) {
+    for (int id : {1, 2}) plant.measurement(id, 3 - id);
     const struct {
         const char* what;
         const char* refusal;  // of the progress of packet 1, in the trigger
         int tries;            // of packet 1
         const char* logged;
     } cases[] = {
-        {"passing", "nextval('refusals') <= 2 THEN RAISE EXCEPTION 'could not serialize access' USING ERRCODE = "
-                    "'40001'",
+        {"passing",
+         "nextval('refusals') <= 2 THEN RAISE EXCEPTION 'could not serialize access' USING ERRCODE = "
+         "'40001'",
          3, "retry in 0.02 s: 40001 could not serialize access\n"},
         {"data error", "true THEN RAISE EXCEPTION 'progress refused' USING ERRCODE = '23514'", 2,
          "error sql: ERROR:  progress refused\n"},
@@ -396,7 +370,8 @@ TEST_F(RecalculationTest, TransientRefusalsRepeatAPacketAndDataErrorsSkipIt)
         plant.db.exec("DELETE FROM recalculation; DROP SEQUENCE IF EXISTS refusals CASCADE; CREATE SEQUENCE refusals;"
                       "CREATE OR REPLACE FUNCTION refuse() RETURNS trigger AS $$ BEGIN "
                       "IF NEW.time_calculation = (SELECT receipt_date FROM param_info WHERE id = 1) THEN IF " +
-                      std::string(c.refusal) + "; END IF; END IF; RETURN NEW; END $$ LANGUAGE plpgsql;"
+                      std::string(c.refusal) +
+                      "; END IF; END IF; RETURN NEW; END $$ LANGUAGE plpgsql;"
                       "CREATE OR REPLACE TRIGGER refuse BEFORE UPDATE ON recalculation FOR EACH ROW "
                       "EXECUTE FUNCTION refuse()");
         request(11, "7001", 10);

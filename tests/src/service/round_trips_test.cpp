@@ -17,14 +17,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(RoundTrips, ATelemetryPacketTakesNine)
-{
-    if (server_log().empty())
-        GTEST_SKIP() << "no server log in $PGHOST/server.log";
+TEST(RoundTrips, ATelemetryPacketTakesNine) {
+    if (server_log().empty()) GTEST_SKIP() << "no server log in $PGHOST/server.log";
     ServicePlant plant;
     constexpr int kPackets = 20;
-    for (int id = 1; id <= kPackets; ++id)
-        plant.telemetry(id, 1 - id / 100.0);
+    for (int id = 1; id <= kPackets; ++id) plant.telemetry(id, 1 - id / 100.0);
     plant.db.exec("ALTER DATABASE " + plant.db.name() + " SET log_statement = 'all'");
     ServiceProcess service({"-name", plant.db.name()});
     ASSERT_TRUE(service.printed("pause: 30\n", 30s)) << service.output();
@@ -37,23 +34,22 @@ TEST(RoundTrips, ATelemetryPacketTakesNine)
     // Each pass begins with the highest id.
     std::vector<std::vector<std::string>> passes;
     for (const std::string& line : session_lines(server_log(), pid)) {
-        if (!is_statement(line))
-            continue;
-        if (line.rfind("LOG:  execute read_highest_packet_id:", 0) == 0)
-            passes.emplace_back();
-        if (!passes.empty())
-            passes.back().push_back(line.substr(0, line.find(':', 14)));
+        if (!is_statement(line)) continue;
+        if (line.rfind("LOG:  execute read_highest_packet_id:", 0) == 0) passes.emplace_back();
+        if (!passes.empty()) passes.back().push_back(line.substr(0, line.find(':', 14)));
     }
     // The pass of the last packet pauses at its end.
     ASSERT_EQ(passes.size(), static_cast<size_t>(kPackets));
-    const std::vector<std::string> steady{
-        "LOG:  execute read_highest_packet_id", "LOG:  execute readParamInfo",
-        "LOG:  statement",                      "LOG:  execute read_first_value_of_day",
-        "LOG:  execute writeResultBase",        "LOG:  execute writeResultMathHistory",
-        "LOG:  execute writeLatestData_at",     "LOG:  execute updateCalculation",
-        "LOG:  statement"};
-    for (int pass = kPackets / 2; pass < kPackets; ++pass)
-        EXPECT_EQ(passes[pass], steady) << "pass " << pass + 1;
+    const std::vector<std::string> steady{"LOG:  execute read_highest_packet_id",
+                                          "LOG:  execute readParamInfo",
+                                          "LOG:  statement",
+                                          "LOG:  execute read_first_value_of_day",
+                                          "LOG:  execute writeResultBase",
+                                          "LOG:  execute writeResultMathHistory",
+                                          "LOG:  execute writeLatestData_at",
+                                          "LOG:  execute updateCalculation",
+                                          "LOG:  statement"};
+    for (int pass = kPackets / 2; pass < kPackets; ++pass) EXPECT_EQ(passes[pass], steady) << "pass " << pass + 1;
 }
 
 }  // namespace

@@ -21,19 +21,18 @@ public:
     // A measurement packet (vibration, packet type 1) without raw rows.
     void measurement(int id, double hours) { packet(id, 1, hours, ""); }
 
-    void packet(int id, int type_param, double hours, const std::string& tu_error, long source = kSource)
-    {
+    void packet(int id, int type_param, double hours, const std::string& tu_error, long source = kSource) {
         db.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, tu_error, kind) "
-                "VALUES (" + std::to_string(id) + ", " + std::to_string(source) + ", 9, " +
-                std::to_string(type_param) + ", " + hoursAgo(hours) + ", " + db.connection().quote(tu_error) + ", 0)");
+                "VALUES (" +
+                std::to_string(id) + ", " + std::to_string(source) + ", 9, " + std::to_string(type_param) + ", " +
+                hoursAgo(hours) + ", " + db.connection().quote(tu_error) + ", 0)");
     }
 
     // A second module (source 7002, channel 71 at the same control point)
     // with its telemetry values as visualizations 811..815, as an operator
     // adds one while the service runs.
     static constexpr long kSecondSource = 7002;
-    void add_second_module()
-    {
+    void add_second_module() {
         db.exec(R"SQL(
 INSERT INTO module (id, source, type_module, revision, gateway_id, broadcasting_period) VALUES (2, 7002, 9, 1, 1, 10);
 INSERT INTO channel (id, source) VALUES (71, 7002);
@@ -48,15 +47,13 @@ SELECT create_result_partition(v) FROM generate_series(811, 815) AS v;
 )SQL");
     }
 
-    static std::string hoursAgo(double hours)
-    {
+    static std::string hoursAgo(double hours) {
         return "date_trunc('second', LOCALTIMESTAMP) - INTERVAL '" + std::to_string(hours) + " hours'";
     }
 
     // From now on every change of a recalculation request's state is noted,
     // in order, for `stateChanges`.
-    void recordStateChanges()
-    {
+    void recordStateChanges() {
         db.exec(R"SQL(
 CREATE TABLE state_change (n serial, id integer, state integer);
 CREATE FUNCTION note_state_change() RETURNS trigger LANGUAGE plpgsql AS $$
@@ -69,15 +66,12 @@ CREATE TRIGGER note_state_change AFTER UPDATE OF state ON recalculation FOR EACH
 )SQL");
     }
     // The states request `id` went through, blank-separated.
-    std::string stateChanges(int id)
-    {
-        return text("SELECT string_agg(state::text, ' ' ORDER BY n) FROM state_change WHERE id=" +
-                    std::to_string(id));
+    std::string stateChanges(int id) {
+        return text("SELECT string_agg(state::text, ' ' ORDER BY n) FROM state_change WHERE id=" + std::to_string(id));
     }
 
     int count(const std::string& sql) { return db.exec(sql)[0][0].as<int>(); }
-    std::string text(const std::string& sql)
-    {
+    std::string text(const std::string& sql) {
         const pqxx::result rows = db.exec(sql);
         return rows.empty() || rows[0][0].is_null() ? "" : rows[0][0].c_str();
     }

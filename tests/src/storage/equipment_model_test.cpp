@@ -59,10 +59,10 @@ std::string text_of(const channel& c) {
 std::string text_of(const visualization& v) {
     std::ostringstream out;
     out << v.id << '|' << v.source << '|' << v.type_param << '|' << v.channel_id << '|' << v.control_point_id << '|'
-        << v.name_param << '|' << v.green << '|' << v.yellow << '|' << v.orange << '|' << v.kz << '|' << v.active
-        << '|' << v.middle << '|' << v.trend << '|' << v.latest_middle_value << '|' << v.latest_raw_value << '|'
-        << v.value_at << '|' << v.rul_active << '|' << v.type_corridor << '|' << v.corridor_zero << '|'
-        << v.corridor_active << '|' << v.message_settings << '|' << v.rul_data;
+        << v.name_param << '|' << v.green << '|' << v.yellow << '|' << v.orange << '|' << v.kz << '|' << v.active << '|'
+        << v.middle << '|' << v.trend << '|' << v.latest_middle_value << '|' << v.latest_raw_value << '|' << v.value_at
+        << '|' << v.rul_active << '|' << v.type_corridor << '|' << v.corridor_zero << '|' << v.corridor_active << '|'
+        << v.message_settings << '|' << v.rul_data;
     return out.str();
 }
 

@@ -59,7 +59,10 @@ TEST_F(StatementTextTest, ServerReceivesTheseStatementsAndParameters) {
     };
     const Case cases[] = {
         {"readVisualization",
-         [&] { std::vector<visualization> v; s.readVisualization(77, v); },
+         [&] {
+             std::vector<visualization> v;
+             s.readVisualization(77, v);
+         },
          {{"readVisualization",
            "SELECT VISUALIZATION.ID, VISUALIZATION.NAME_PARAM, VISUALIZATION.GREEN, VISUALIZATION.YELLOW, "
            "VISUALIZATION.ORANGE, VISUALIZATION.KZ, VISUALIZATION.ACTIVE, VISUALIZATION.MIDDLE, "
@@ -82,7 +85,10 @@ TEST_F(StatementTextTest, ServerReceivesTheseStatementsAndParameters) {
            "id = $1::integer)",
            "$1 = '6'"}}},
         {"readModuleParam",
-         [&] { std::vector<module_param> v; s.readModuleParam(6, 2, v); },
+         [&] {
+             std::vector<module_param> v;
+             s.readModuleParam(6, 2, v);
+         },
          {{"readModuleParam",
            "SELECT name, value, type_module, type_param, module_revision, type_settings, sub_1_packet FROM "
            "MODULE_PARAM WHERE TYPE_MODULE = $1::integer AND MODULE_REVISION = $2::integer",
@@ -126,7 +132,9 @@ TEST_F(StatementTextTest, ServerReceivesTheseStatementsAndParameters) {
            "$1 = '501', $2 = '2026-03-05 07:04:09.250000', $3 = '123', $4 = '2', $5 = 't', $6 = '{2.5}', $7 "
            "= '{17}'"}}},
         {"writeResultTmp",
-         [&] { s.writeResultTmp({{7, "2026-03-05 07:04:09.5", 1.5}, {9, "2026-3-5 7:4:10", NAN}}); },
+         [&] {
+             s.writeResultTmp({{7, "2026-03-05 07:04:09.5", 1.5}, {9, "2026-3-5 7:4:10", NAN}});
+         },
          {{"writeResultTmp",
            "INSERT INTO result_temp (V_ID, RECEIPT_DATE, VALUE) SELECT r.v_id, TO_TIMESTAMP(r.receipt_date, "
            "'yyyy-mm-dd hh24:mi:ss.ff6'), r.value FROM unnest($1::integer[], $2::text[], $3::double "
@@ -146,7 +154,9 @@ TEST_F(StatementTextTest, ServerReceivesTheseStatementsAndParameters) {
            "$1 = '{17}', $2 = '{2.5}', $3 = '{NULL}', $4 = '{2.5}', $5 = '{NULL}', $6 = '2026-03-05 "
            "07:04:09.250000'"}}},
         {"writeDefects",
-         [&] { s.writeDefects(501, {{12, 1}, {5, 2}}); },
+         [&] {
+             s.writeDefects(501, {{12, 1}, {5, 2}});
+         },
          {{"writeDefects",
            "WITH removed AS (DELETE FROM defects WHERE id = $1::integer) INSERT INTO DEFECTS (ID, "
            "DEFECT_CODE, DEFECT_TYPE) VALUES ($1::integer, $2::integer, $3::integer)",
@@ -161,9 +171,7 @@ TEST_F(StatementTextTest, ServerReceivesTheseStatementsAndParameters) {
            "'yyyy-mm-dd hh24:mi:ss.ff6') WHERE NOT EXISTS (SELECT 1 FROM updated)",
            "$1 = '10', $2 = '2.5', $3 = '2026-03-05 07:04:09'"}}},
         {"notificationSave",
-         [&] {
-             s.notificationSave("2", 10, "2026-03-05 12:00:00.000000", 0, 0, "", 2, "plant", 0, 3, 4, false, 0);
-         },
+         [&] { s.notificationSave("2", 10, "2026-03-05 12:00:00.000000", 0, 0, "", 2, "plant", 0, 3, 4, false, 0); },
          {{"notificationSave_unless_any_today",
            "INSERT INTO NOTIFICATION (ID, SOURCE, GATEWAY_ID, DATE_OF_CREATION, ADDITIONAL_INFO, "
            "TYPE_MESSAGE_ID, STATUS, ACTIVE_DAYS, ORGANIZATION_ALIAS, RECOMMENDATION_ID, CHANNEL_ID, "
@@ -208,8 +216,7 @@ TEST_F(StatementTextTest, ServerReceivesTheseStatementsAndParameters) {
            "result_base.visualization_id = ANY ($1::integer[]) AND result_base.visualization_id = "
            "result_temp.v_id AND result_base.receipt_date = result_temp.receipt_date",
            "$1 = '{17}'"},
-          {"writeRulVisualization",
-           "UPDATE visualization SET rul_data = $2::bytea WHERE id = $1::integer",
+          {"writeRulVisualization", "UPDATE visualization SET rul_data = $2::bytea WHERE id = $1::integer",
            "$1 = '17', $2 = '\\x0102'"}}},
         {"rotor frequencies",
          [&] {

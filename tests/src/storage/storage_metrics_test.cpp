@@ -14,7 +14,8 @@ class StorageMetricsTest : public StorageTest {};
 
 TEST_F(StorageMetricsTest, ReportsReconnectsRefusedStatementsAndWrittenNotifications) {
     const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
-    WorkPostgreSQL storage("", db_->name(), "", "", log_.get(), storage::Pauses{std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    WorkPostgreSQL storage("", db_->name(), "", "", log_.get(),
+                           storage::Pauses{std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
     storage.set_metrics(metrics);
     rows("INSERT INTO list_of_messages (code, visible) VALUES ('13', true), ('14', false)");
 
@@ -46,7 +47,8 @@ TEST_F(StorageMetricsTest, ReportsReconnectsRefusedStatementsAndWrittenNotificat
 // in a unit without savepoints, which its loop runs again, counts nothing.
 TEST_F(StorageMetricsTest, NotificationsOfAUnitCountOnceItHasCommitted) {
     const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
-    WorkPostgreSQL storage("", db_->name(), "", "", log_.get(), storage::Pauses{std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    WorkPostgreSQL storage("", db_->name(), "", "", log_.get(),
+                           storage::Pauses{std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
     storage.set_metrics(metrics);
     rows("INSERT INTO list_of_messages (code, visible) VALUES ('13', true), ('26', true)");
     const auto raise = [&](const char* code) {
@@ -60,8 +62,7 @@ TEST_F(StorageMetricsTest, NotificationsOfAUnitCountOnceItHasCommitted) {
     storage.begin_work();
     raise("13");
     // Returns once the session has ended.
-    rows("SELECT pg_terminate_backend(" + std::to_string(storage.getValueInt("SELECT pg_backend_pid()")) +
-         ", 10000)");
+    rows("SELECT pg_terminate_backend(" + std::to_string(storage.getValueInt("SELECT pg_backend_pid()")) + ", 10000)");
     EXPECT_THROW(storage.commit_work(), pqxx::broken_connection);
     storage.openConnect();
     EXPECT_EQ(scrape_metrics(metrics).find("calc_service_notifications_total{"), std::string::npos);
