@@ -32,12 +32,12 @@ void motor_estimate(benchmark::State& state) {
     const auto p = static_cast<double>(state.range(1));
     const bool electrical = state.range(2) == 1;
     const coder::array<double, 2> x = motor_current(n, p);
-    const auto rule = electrical ? numeric::coder::LowSupplyRule::keep
-                                 : numeric::coder::LowSupplyRule::reject_below_10_hz;
+    const auto rule =
+        electrical ? numeric::coder::LowSupplyRule::keep : numeric::coder::LowSupplyRule::reject_below_10_hz;
     double Freal, Amp_Freal, Frm, slip, rpm, torque, weak_line;
     for (auto _ : state) {
-        numeric::coder::cal_param_ad_par(x, 5500.0, p, n, 0U, rule, &Freal, &Amp_Freal, &Frm, &slip, &rpm,
-                                         &torque, &weak_line);
+        numeric::coder::cal_param_ad_par(x, 5500.0, p, n, 0U, rule, &Freal, &Amp_Freal, &Frm, &slip, &rpm, &torque,
+                                         &weak_line);
         benchmark::DoNotOptimize(slip);
     }
     state.SetLabel(electrical ? "electrical" : "zt410");

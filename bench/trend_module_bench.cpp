@@ -28,9 +28,9 @@ void trend_module_ramp(benchmark::State& state) {
     detrend_filter_group_mon_rul_ns::struct0_T forecast;
     int first_selected = 0;
     for (auto _ : state) {
-        detrend_filter_group_mon_rul_ns::detrend_filter_group_mon_rul(values, frm, t, 28 * 86400.0, limits, 1U,
-                                                                      trend, &monotone, monotone_size, &rul_days,
-                                                                      &forecast, &first_selected);
+        detrend_filter_group_mon_rul_ns::detrend_filter_group_mon_rul(values, frm, t, 28 * 86400.0, limits, 1U, trend,
+                                                                      &monotone, monotone_size, &rul_days, &forecast,
+                                                                      &first_selected);
         benchmark::DoNotOptimize(trend.data());
     }
 }

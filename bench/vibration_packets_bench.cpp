@@ -58,8 +58,8 @@ std::vector<double> axis(double fs, int n, std::uint64_t seed) {
     using vibro_test::acceleration_for;
     const double f = kRotor;
     const auto a = vibro_test::acceleration(
-        fs, n, {{f, 0.1}, {2 * f, acceleration_for(5, 2 * f, fs)}, {3 * f, acceleration_for(2, 3 * f, fs)},
-                {3.2 * f, 0.05}},
+        fs, n,
+        {{f, 0.1}, {2 * f, acceleration_for(5, 2 * f, fs)}, {3 * f, acceleration_for(2, 3 * f, fs)}, {3.2 * f, 0.05}},
         {{600, 0.05, 0.5, 3.2 * f}});
     return output_bits::noise(seed).added_to(a, 0.005);
 }
@@ -208,10 +208,10 @@ public:
         ConsoleReporter::Finalize();
         double load[3] = {0, 0, 0};
         getloadavg(load, 3);
-        std::printf("\nload average at the end: %.2f %.2f %.2f; the fastest repetition of each\n", load[0],
-                    load[1], load[2]);
-        std::printf("%-5s %-58s %10s %10s %8s %12s %10s %7s %7s\n", "type", "packet", "1 thread", "all",
-                    "speed-up", "pairs", "floor", "ratio", "cpu");
+        std::printf("\nload average at the end: %.2f %.2f %.2f; the fastest repetition of each\n", load[0], load[1],
+                    load[2]);
+        std::printf("%-5s %-58s %10s %10s %8s %12s %10s %7s %7s\n", "type", "packet", "1 thread", "all", "speed-up",
+                    "pairs", "floor", "ratio", "cpu");
         for (const packet& p : kPackets) {
             const auto one = seconds_.find(name_of(p, "threads:1"));
             const auto all = seconds_.find(name_of(p, "threads:all"));

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "omp_threads.h"
 #include "modules/vibro_zt430_4_pd/vibro_zt430_4_pd.h"
+#include "omp_threads.h"
 
 namespace {
 
@@ -49,7 +49,12 @@ void packet(benchmark::State& state) {
 }
 
 // Arguments: CONFIG, threads (0: every core).
-BENCHMARK(packet)->Args({0, 1})->Args({0, 0})->Args({0x100, 1})->Args({0x100, 0})->Unit(benchmark::kMillisecond)
+BENCHMARK(packet)
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({0x100, 1})
+    ->Args({0x100, 0})
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "log/PrintLog.h"
 #include "func/time_text.h"
+#include "log/PrintLog.h"
 #include "service/command_line.h"
 #include "service/host_address.h"
 #include "service/log_names.h"
@@ -18,8 +18,7 @@
 #include "storage/database_login.h"
 #include "storage/failures.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     ServiceStart start;
     start.run_ip = host_ipv4_address();
     install_signal_handlers();

@@ -9,8 +9,8 @@ namespace {
 
 // Line removed, then the rectangular window applied (it leaves the values
 // as they are), then written out as a row.
-void detrended_stage(array<double, 1>& stage, const array<double, 1>& window,
-                     internal::RankRule rank_rule, array<double, 2>& out) {
+void detrended_stage(array<double, 1>& stage, const array<double, 1>& window, internal::RankRule rank_rule,
+                     array<double, 2>& out) {
     detrend(stage, rank_rule);
     const std::int32_t n = stage.size(0);
     for (std::int32_t k = 0; k < n; ++k) stage[k] = stage[k] * window[k];
@@ -18,8 +18,8 @@ void detrended_stage(array<double, 1>& stage, const array<double, 1>& window,
     for (std::int32_t k = 0; k < n; ++k) out[k] = stage[k];
 }
 
-void integrate_twice(const array<double, 2>& x, double fs, internal::RankRule rank_rule,
-                     array<double, 2>& acc, array<double, 2>& vel, array<double, 2>& dsp) {
+void integrate_twice(const array<double, 2>& x, double fs, internal::RankRule rank_rule, array<double, 2>& acc,
+                     array<double, 2>& vel, array<double, 2>& dsp) {
     const std::int32_t n = x.numel();
     array<double, 1> window;
     tukeywin(static_cast<double>(n), window);
@@ -48,8 +48,7 @@ void ACC_VEL_DSP(const array<double, 2>& x, double fs, array<double, 2>& acc, ar
     integrate_twice(x, fs, internal::RankRule::size_scaled, acc, vel, dsp);
 }
 
-void ACC_VEL_DSP(const array<double, 2>& x, array<double, 2>& acc, array<double, 2>& vel,
-                 array<double, 2>& dsp) {
+void ACC_VEL_DSP(const array<double, 2>& x, array<double, 2>& acc, array<double, 2>& vel, array<double, 2>& dsp) {
     integrate_twice(x, 2000.0, internal::RankRule::capped_size_scaled, acc, vel, dsp);
 }
 

@@ -24,8 +24,7 @@ void ACC_VEL_DSP(const array<double, 2>& x, double fs, array<double, 2>& acc, ar
                  array<double, 2>& dsp);
 // The 2000 Hz form of the zt410_2 module, whose line fit caps its rank
 // tolerance (the same values).
-void ACC_VEL_DSP(const array<double, 2>& x, array<double, 2>& acc, array<double, 2>& vel,
-                 array<double, 2>& dsp);
+void ACC_VEL_DSP(const array<double, 2>& x, array<double, 2>& acc, array<double, 2>& vel, array<double, 2>& dsp);
 
 // ------------------------------------------- three-axis band-pass ------
 // out (1 x N') = the analytic signal of the whole row x, its first N'
@@ -37,8 +36,7 @@ void ACC_VEL_DSP(const array<double, 2>& x, array<double, 2>& acc, array<double,
 // N' = min(trunc(N), n); 0 for N NaN or below 1. fs not finite or at most
 // twice the upper stop edge (110 Hz, 132 Hz on 60 Hz mains), where no
 // design exists, gives N' samples of NaN + NaN j.
-void cor_filter(const array<double, 2>& x, double fs, double N, array<creal_T, 2>& out,
-                Mains mains = Mains::hz50);
+void cor_filter(const array<double, 2>& x, double fs, double N, array<creal_T, 2>& out, Mains mains = Mains::hz50);
 // The 2000 Hz member, filtering with the fixed table of that design (its
 // twin on 60 Hz mains).
 void cor_filter(const array<double, 2>& x, double N, array<creal_T, 2>& out, Mains mains = Mains::hz50);
@@ -50,14 +48,13 @@ void cor_filter(const array<double, 2>& x, double N, array<creal_T, 2>& out, Mai
 // k >= 1 (V_0 = 0, V has trunc(N) lines), V_dB = 20 log10(V / max V).
 // An N not finite, below 1 or above n counts as n; an empty x gives five
 // empty rows.
-void convert_g_to_vspeed_old_05_02_2021(const array<double, 2>& x, double N, double fs,
-                                        array<double, 2>& V, array<double, 2>& V_dB,
-                                        array<double, 2>& A, array<double, 2>& A_dB,
+void convert_g_to_vspeed_old_05_02_2021(const array<double, 2>& x, double N, double fs, array<double, 2>& V,
+                                        array<double, 2>& V_dB, array<double, 2>& A, array<double, 2>& A_dB,
                                         array<double, 2>& f);
 // The 2000 Hz form.
 void convert_g_to_vspeed_old_05_02_2021(const array<double, 2>& x, double N, array<double, 2>& V,
-                                        array<double, 2>& V_dB, array<double, 2>& A,
-                                        array<double, 2>& A_dB, array<double, 2>& f);
+                                        array<double, 2>& V_dB, array<double, 2>& A, array<double, 2>& A_dB,
+                                        array<double, 2>& f);
 
 // ------------------------------------------ sensor-count conversion ----
 // A dropped sample is one equal to 0.0; it is replaced by the mean of the
@@ -79,12 +76,10 @@ void v_data_IIS3DWBTR(array<double, 2>& x, double FS, array<double, 2>& y);
 double ads131_millivolts(double count, double offset);
 // ADS131 24-bit counts (no guard, W = 8): ads131_millivolts with the offset
 // 16777216; windows, zeros, fill, x -= m, y = x / g_del.
-void v_data_ads131_v2(array<double, 2>& x, double g_del, array<double, 2>& y, double* zeros,
-                      double* zero_windows);
+void v_data_ads131_v2(array<double, 2>& x, double g_del, array<double, 2>& y, double* zeros, double* zero_windows);
 // The single-channel ADS131 form: the same steps with the upper half read as
 // c - 16777215, so a count of 16777215 is a dropped sample (0 mV).
-void v_data_ads131_single(array<double, 2>& x, double g_del, array<double, 2>& y, double* zeros,
-                          double* zero_windows);
+void v_data_ads131_single(array<double, 2>& x, double g_del, array<double, 2>& y, double* zeros, double* zero_windows);
 // kw87x samples (guard, W = 8): windows, zeros, fill, x -= m,
 // y = x / 1000000.
 void v_data_kw_87x_x(array<double, 2>& x, array<double, 2>& y, double* zeros, double* zero_windows);

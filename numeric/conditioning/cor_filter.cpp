@@ -21,8 +21,7 @@ void fill_nan(std::int32_t n, array<creal_T, 2>& out) {
 // Analytic signal of x, its first n samples with 500 zeros appended, each
 // part filtered by band_pass, the filter delay cut away.
 template <typename BandPass>
-void analytic_band_pass(const array<double, 2>& x, std::int32_t n, BandPass band_pass,
-                        array<creal_T, 2>& out) {
+void analytic_band_pass(const array<double, 2>& x, std::int32_t n, BandPass band_pass, array<creal_T, 2>& out) {
     array<creal_T, 2> z;
     hilbert(x, z);
     const std::int32_t padded = n + kTaps - 1;
@@ -63,16 +62,15 @@ void cor_filter(const array<double, 2>& x, double fs, double N, array<creal_T, 2
     std::array<double, kTaps> taps{};
     int taps_size[2] = {0, 0};
     firls(edges, 6, firls_band_pass, kTaps - 1, taps.data(), taps_size);
-    analytic_band_pass(x, n, [&taps](const array<double, 2>& in, array<double, 2>& filtered) {
-        filter(taps.data(), in, filtered);
-    }, out);
+    analytic_band_pass(
+        x, n, [&taps](const array<double, 2>& in, array<double, 2>& filtered) { filter(taps.data(), in, filtered); },
+        out);
 }
 
 void cor_filter(const array<double, 2>& x, double N, array<creal_T, 2>& out, Mains mains) {
-    analytic_band_pass(x, internal::samples_used(N, x.numel()), [mains](const array<double, 2>& in,
-                                                              array<double, 2>& filtered) {
-        l_filter(in, filtered, mains);
-    }, out);
+    analytic_band_pass(
+        x, internal::samples_used(N, x.numel()),
+        [mains](const array<double, 2>& in, array<double, 2>& filtered) { l_filter(in, filtered, mains); }, out);
 }
 
 }  // namespace numeric::coder

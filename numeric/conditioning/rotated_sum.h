@@ -9,9 +9,7 @@
 
 namespace numeric::coder::internal {
 
-inline creal_T rotated(const creal_T& x, double c, double s) {
-    return {x.re * c + x.im * s, x.im * c - x.re * s};
-}
+inline creal_T rotated(const creal_T& x, double c, double s) { return {x.re * c + x.im * s, x.im * c - x.re * s}; }
 
 inline creal_T rotated(double x, double c, double s) { return {x * c, -(x * s)}; }
 

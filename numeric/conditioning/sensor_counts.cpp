@@ -104,8 +104,7 @@ void ads131_counts(array<double, 2>& x, double offset, double g_del, array<doubl
 
 }  // namespace
 
-void v_data_ads131_v2(array<double, 2>& x, double g_del, array<double, 2>& y, double* zeros,
-                      double* zero_windows_out) {
+void v_data_ads131_v2(array<double, 2>& x, double g_del, array<double, 2>& y, double* zeros, double* zero_windows_out) {
     ads131_counts(x, 16777216.0, g_del, y, zeros, zero_windows_out);
 }
 

@@ -22,9 +22,8 @@ void decibels(const array<double, 2>& v, array<double, 2>& out) {
 
 }  // namespace
 
-void convert_g_to_vspeed_old_05_02_2021(const array<double, 2>& x, double N, double fs,
-                                        array<double, 2>& V, array<double, 2>& V_dB,
-                                        array<double, 2>& A, array<double, 2>& A_dB,
+void convert_g_to_vspeed_old_05_02_2021(const array<double, 2>& x, double N, double fs, array<double, 2>& V,
+                                        array<double, 2>& V_dB, array<double, 2>& A, array<double, 2>& A_dB,
                                         array<double, 2>& f) {
     const std::int32_t n = x.numel();
     if (n == 0) {
@@ -60,8 +59,8 @@ void convert_g_to_vspeed_old_05_02_2021(const array<double, 2>& x, double N, dou
 }
 
 void convert_g_to_vspeed_old_05_02_2021(const array<double, 2>& x, double N, array<double, 2>& V,
-                                        array<double, 2>& V_dB, array<double, 2>& A,
-                                        array<double, 2>& A_dB, array<double, 2>& f) {
+                                        array<double, 2>& V_dB, array<double, 2>& A, array<double, 2>& A_dB,
+                                        array<double, 2>& f) {
     convert_g_to_vspeed_old_05_02_2021(x, N, 2000.0, V, V_dB, A, A_dB, f);
 }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "numeric/conditioning/rotated_sum.h"
-#include "numeric/core/parallel_values.h"
 #include "numeric/conditioning/sample_count.h"
+#include "numeric/core/parallel_values.h"
 #include "numeric/stats/colon.h"
 
 namespace numeric::coder {
@@ -40,8 +40,7 @@ creal_T grid_value(const Sample* x, std::int32_t samples, double w, double dt) {
 }
 
 template <typename Sample>
-void zoom_dft(const array<Sample, 2>& x, double dt, double f1, double step, double f2, double N,
-              array<creal_T, 2>& S) {
+void zoom_dft(const array<Sample, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S) {
     const std::int32_t n = zoom_dft_point_count(f1, step, f2);
     // Computed apart from S, which may be the record itself.
     array<creal_T, 2> result;
@@ -84,13 +83,11 @@ std::int32_t zoom_dft_point_count(double f1, double step, double f2) {
     return grid.size(1);
 }
 
-void cor_for(const array<creal_T, 2>& x, double dt, double f1, double step, double f2, double N,
-             array<creal_T, 2>& S) {
+void cor_for(const array<creal_T, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S) {
     zoom_dft(x, dt, f1, step, f2, N, S);
 }
 
-void cor_for(const array<double, 2>& x, double dt, double f1, double step, double f2, double N,
-             array<creal_T, 2>& S) {
+void cor_for(const array<double, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S) {
     zoom_dft(x, dt, f1, step, f2, N, S);
 }
 

@@ -27,10 +27,8 @@ namespace numeric::coder {
 // S may be the same array as x. Large grids are evaluated on all cores; each
 // value is summed in one thread, so the result never depends on the thread
 // count.
-void cor_for(const array<creal_T, 2>& x, double dt, double f1, double step, double f2, double N,
-             array<creal_T, 2>& S);
-void cor_for(const array<double, 2>& x, double dt, double f1, double step, double f2, double N,
-             array<creal_T, 2>& S);
+void cor_for(const array<creal_T, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S);
+void cor_for(const array<double, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S);
 
 // Number of grid points of the zoom DFT for f1, step, f2 (the rule above).
 std::int32_t zoom_dft_point_count(double f1, double step, double f2);
@@ -48,37 +46,29 @@ creal_T zoom_dft_value(const array<double, 2>& x, std::int32_t last, const array
 
 // Fixed forms: the general routine with the named grid step and sample
 // interval (2mHz = 0.002 Hz, dt2ms = 0.002 s, dt100us = 0.0001 s).
-inline void cor_for_2mHz_dt2ms(const array<creal_T, 2>& x, double f1, double f2, double N,
-                               array<creal_T, 2>& S) {
+inline void cor_for_2mHz_dt2ms(const array<creal_T, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S) {
     cor_for(x, 0.002, f1, 0.002, f2, N, S);
 }
-inline void cor_for_10mHz_dt2ms(const array<creal_T, 2>& x, double f1, double f2, double N,
-                                array<creal_T, 2>& S) {
+inline void cor_for_10mHz_dt2ms(const array<creal_T, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S) {
     cor_for(x, 0.002, f1, 0.01, f2, N, S);
 }
-inline void cor_for_10mHz_dt100us(const array<creal_T, 2>& x, double f1, double f2, double N,
-                                  array<creal_T, 2>& S) {
+inline void cor_for_10mHz_dt100us(const array<creal_T, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S) {
     cor_for(x, 0.0001, f1, 0.01, f2, N, S);
 }
-inline void cor_for_2mHz_dt100us(const array<creal_T, 2>& x, double f1, double f2, double N,
-                                 array<creal_T, 2>& S) {
+inline void cor_for_2mHz_dt100us(const array<creal_T, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S) {
     cor_for(x, 0.0001, f1, 0.002, f2, N, S);
 }
-inline void cor_for_5mHz_dt2ms(const array<double, 2>& x, double f1, double f2, double N,
-                               array<creal_T, 2>& S) {
+inline void cor_for_5mHz_dt2ms(const array<double, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S) {
     cor_for(x, 0.002, f1, 0.005, f2, N, S);
 }
 // Fixed step, sample interval given.
-inline void cor_for_5mHz(const array<double, 2>& x, double dt, double f1, double f2, double N,
-                         array<creal_T, 2>& S) {
+inline void cor_for_5mHz(const array<double, 2>& x, double dt, double f1, double f2, double N, array<creal_T, 2>& S) {
     cor_for(x, dt, f1, 0.005, f2, N, S);
 }
-inline void cor_for_10mHz(const array<creal_T, 2>& x, double dt, double f1, double f2, double N,
-                          array<creal_T, 2>& S) {
+inline void cor_for_10mHz(const array<creal_T, 2>& x, double dt, double f1, double f2, double N, array<creal_T, 2>& S) {
     cor_for(x, dt, f1, 0.01, f2, N, S);
 }
-inline void cor_for_2mHz(const array<creal_T, 2>& x, double dt, double f1, double f2, double N,
-                         array<creal_T, 2>& S) {
+inline void cor_for_2mHz(const array<creal_T, 2>& x, double dt, double f1, double f2, double N, array<creal_T, 2>& S) {
     cor_for(x, dt, f1, 0.002, f2, N, S);
 }
 

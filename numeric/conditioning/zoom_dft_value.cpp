@@ -29,8 +29,7 @@ creal_T expanded_value(const array<Sample, 2>& x, std::int32_t last, const array
     const bool s_single = s.numel() == 1;
     return internal::rotated_sum(
         length, [=](std::int32_t p) { return xs[x_single ? 0 : p]; },
-        [=](std::int32_t p) { return cs[c_single ? 0 : p]; },
-        [=](std::int32_t p) { return ss[s_single ? 0 : p]; });
+        [=](std::int32_t p) { return cs[c_single ? 0 : p]; }, [=](std::int32_t p) { return ss[s_single ? 0 : p]; });
 }
 
 }  // namespace

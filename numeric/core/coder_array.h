@@ -110,9 +110,7 @@ public:
     T& operator()(size_type i, size_type j) { return data_[i + size_[0] * j]; }
     const T& operator()(size_type i, size_type j) const { return data_[i + size_[0] * j]; }
     T& operator()(size_type i, size_type j, size_type k) { return data_[i + size_[0] * (j + size(1) * k)]; }
-    const T& operator()(size_type i, size_type j, size_type k) const {
-        return data_[i + size_[0] * (j + size(1) * k)];
-    }
+    const T& operator()(size_type i, size_type j, size_type k) const { return data_[i + size_[0] * (j + size(1) * k)]; }
 
     T* begin() { return data_; }
     T* end() { return data_ + numel(); }

@@ -16,8 +16,8 @@ using Table = coder::array<double, 2>;
 
 bool bluestein_fits(int n, int convLength, const Table& cosTable, const Table& sinTable, const Table& sinTableInv) {
     const long long needed = kernels::twiddle_entries_needed(convLength, 1);
-    return kernels::bluestein_sizes_fit(n, convLength) && cosTable.numel() >= needed &&
-           sinTable.numel() >= needed && sinTableInv.numel() >= needed;
+    return kernels::bluestein_sizes_fit(n, convLength) && cosTable.numel() >= needed && sinTable.numel() >= needed &&
+           sinTableInv.numel() >= needed;
 }
 
 // An even length takes the half-length path (convLength is at least 4 for
@@ -60,8 +60,8 @@ void add_half_length_parts(const creal_T* chirp, int n, int convLength, const Ta
     filter.stride = 2;
     filter.path = path;
     // The half-length tables are the even entries of the L-point tables.
-    filter.spectrum = kernels::chirp_spectrum(chirp, n - 1, convLength / 2,
-                                              {cosTable.data(), sinTable.data(), 2, path, nullptr});
+    filter.spectrum =
+        kernels::chirp_spectrum(chirp, n - 1, convLength / 2, {cosTable.data(), sinTable.data(), 2, path, nullptr});
     // Tables of 2N points give the recombination factors 1 -+ i*exp(-2*pi*i*t/N).
     Table unused;
     generate_twiddle_tables(2 * n, 1, filter.cos2, filter.sin2, unused);

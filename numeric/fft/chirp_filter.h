@@ -54,10 +54,9 @@ std::size_t chirp_work_entries(int convLength);
 
 // Forward transform of x cut or zero-extended to n points, on the forward
 // filter; work holds chirp_work_entries(convLength) entries.
-void bluestein_forward(const coder::array<double, 1>& x, int n, int convLength,
-                       const coder::array<double, 2>& cosTable, const coder::array<double, 2>& sinTable,
-                       const coder::array<double, 2>& sinTableInv, const ChirpFilter& filter, creal_T* work,
-                       coder::array<creal_T, 1>& y);
+void bluestein_forward(const coder::array<double, 1>& x, int n, int convLength, const coder::array<double, 2>& cosTable,
+                       const coder::array<double, 2>& sinTable, const coder::array<double, 2>& sinTableInv,
+                       const ChirpFilter& filter, creal_T* work, coder::array<creal_T, 1>& y);
 
 // Inverse transform of x cut or zero-extended to n points, divided by n.
 void bluestein_inverse(const coder::array<creal_T, 1>& x, int n, int convLength,

@@ -28,10 +28,9 @@ void doHalfLengthBluestein(const coder::array<double, 1>& x, coder::array<creal_
     ChirpFilter filter;
     add_half_length_parts(chirp.data(), n, convLength, cosTable, sinTable, path, filter);
     std::vector<creal_T> work(chirp_work_entries(convLength));
-    half_length_bluestein(x, y, n, convLength, chirp, filter.spectrum.data(),
-                          {cosTable.data(), sinTable.data(), 2, path, nullptr},
-                          {cosTableInv.data(), sinTableInv.data(), 2, path, nullptr}, filter.cos2, filter.sin2,
-                          work.data());
+    half_length_bluestein(
+        x, y, n, convLength, chirp, filter.spectrum.data(), {cosTable.data(), sinTable.data(), 2, path, nullptr},
+        {cosTableInv.data(), sinTableInv.data(), 2, path, nullptr}, filter.cos2, filter.sin2, work.data());
 }
 
 void half_length_bluestein(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y, int n, int convLength,

@@ -14,8 +14,7 @@ bool radix2_fits(int n, const coder::array<double, 2>& cosTable, const coder::ar
 
 }  // namespace
 
-void radix2_complex(const coder::array<creal_T, 1>& x, int n, const kernels::Twiddles& w,
-                    coder::array<creal_T, 1>& y) {
+void radix2_complex(const coder::array<creal_T, 1>& x, int n, const kernels::Twiddles& w, coder::array<creal_T, 1>& y) {
     y.set_size(n);
     if (x.numel() == 0) {
         for (creal_T& v : y) v = {0.0, 0.0};

@@ -21,8 +21,8 @@ std::size_t bytes_of(const std::vector<T>& v) {
 }
 
 std::size_t bytes_of(const ChirpFilter& f) {
-    return bytes_of(f.chirp) + bytes_of(f.spectrum) + bytes_of(f.cos2) + bytes_of(f.sin2) +
-           bytes_of(f.forwardStages) + bytes_of(f.inverseStages);
+    return bytes_of(f.chirp) + bytes_of(f.spectrum) + bytes_of(f.cos2) + bytes_of(f.sin2) + bytes_of(f.forwardStages) +
+           bytes_of(f.inverseStages);
 }
 
 // Up to this much work memory stays with a thread for its next transforms;

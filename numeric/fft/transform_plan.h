@@ -77,7 +77,6 @@ void radix2_forward(const coder::array<double, 1>& x, int n, const kernels::Twid
 
 // The n-point complex radix-2 transform of x (not y) on w, x cut or
 // zero-extended; sizes checked by the caller.
-void radix2_complex(const coder::array<creal_T, 1>& x, int n, const kernels::Twiddles& w,
-                    coder::array<creal_T, 1>& y);
+void radix2_complex(const coder::array<creal_T, 1>& x, int n, const kernels::Twiddles& w, coder::array<creal_T, 1>& y);
 
 }  // namespace numeric::coder::internal

@@ -65,12 +65,11 @@ inline constexpr signed char firls_low_pass[4] = {1, 1, 0, 0};
 // gaps between them. Writes order + 1 symmetric taps and the size pair
 // {1, order + 1} and returns true. Edges above 1 or below 0 are refused:
 // the result is false, the size pair {1, 0} and the order + 1 taps zero.
-bool firls(const double* edges, std::int32_t edge_count, const signed char* amplitudes,
-           std::int32_t order, double* taps, int taps_size[2]);
+bool firls(const double* edges, std::int32_t edge_count, const signed char* amplitudes, std::int32_t order,
+           double* taps, int taps_size[2]);
 
 // S(i, j) = m_i + m_j, D(i, j) = m_i - m_j and Q = 0, each n x n.
-void initMatrices(const double* m, std::int32_t n, array<double, 2>& S, array<double, 2>& D,
-                  array<double, 2>& Q);
+void initMatrices(const double* m, std::int32_t n, array<double, 2>& S, array<double, 2>& D, array<double, 2>& Q);
 
 // ------------------------------------------------------- solvers -------
 // LU with partial pivoting: solves the leading n x n block of A, with
@@ -124,8 +123,7 @@ struct c_struct_T {
 // Interpolating spline through (x, y): not-a-knot ends when y has n values,
 // the given end slopes when it has n + 2 (first and last). Fewer than two
 // points or another length of y give an empty pp form.
-void spline(const array<double, 2>& x, const array<double, 1>& y, array<double, 2>& breaks,
-            array<double, 2>& coefs);
+void spline(const array<double, 2>& x, const array<double, 1>& y, array<double, 2>& breaks, array<double, 2>& coefs);
 // Value of the pp form at every point; a form with no piece (or coefs not
 // matching its breaks) gives an empty result.
 void ppval(const c_struct_T* pp, const array<double, 1>& x, array<double, 1>& v);
@@ -145,8 +143,8 @@ double xnrm2(std::int32_t n, const array<double, 2>& x, std::int32_t start);
 double xnrm2(std::int32_t n, const array<double, 1>& x);
 // A-block (m x n at astart, leading dimension lda) += alpha * x * y',
 // x = A[xstart-1 .. xstart+m-2].
-void xgerc(std::int32_t m, std::int32_t n, double alpha, std::int32_t xstart, const double* y,
-           array<double, 2>& A, std::int32_t astart, std::int32_t lda);
+void xgerc(std::int32_t m, std::int32_t n, double alpha, std::int32_t xstart, const double* y, array<double, 2>& A,
+           std::int32_t astart, std::int32_t lda);
 }  // namespace blas
 
 namespace reflapack {
@@ -155,8 +153,8 @@ namespace reflapack {
 double xzlarfg(std::int32_t n, double* alpha, array<double, 2>& x, std::int32_t start);
 // C-block := (I - tau v v') * C-block; v starts at vstart (its first entry
 // must hold 1 during the call); work holds at least n doubles.
-void xzlarf(std::int32_t m, std::int32_t n, std::int32_t vstart, double tau, array<double, 2>& C,
-            std::int32_t cstart, std::int32_t ldc, double* work);
+void xzlarf(std::int32_t m, std::int32_t n, std::int32_t vstart, double tau, array<double, 2>& C, std::int32_t cstart,
+            std::int32_t ldc, double* work);
 // QR with column pivoting of the m x cols(A) matrix A in place; jpvt must
 // hold 1 .. cols(A) on entry; tau receives min(m, cols(A)) factors.
 void qrpf(array<double, 2>& A, std::int32_t m, double* tau, int* jpvt);

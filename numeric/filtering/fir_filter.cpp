@@ -80,12 +80,8 @@ void i_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains) { fir
 void j_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains) { fir(fir_tables::j_filter, mains, x, y); }
 void k_filter(const array<double, 2>& x, array<double, 2>& y, Mains mains) { fir(fir_tables::k_filter, mains, x, y); }
 
-void b_filter(const array<creal_T, 2>& x, array<creal_T, 2>& y) {
-    fir(fir_tables::b_filter_complex, x, y);
-}
-void filter(const array<creal_T, 2>& x, array<creal_T, 2>& y) {
-    fir(fir_tables::filter_complex, x, y);
-}
+void b_filter(const array<creal_T, 2>& x, array<creal_T, 2>& y) { fir(fir_tables::b_filter_complex, x, y); }
+void filter(const array<creal_T, 2>& x, array<creal_T, 2>& y) { fir(fir_tables::filter_complex, x, y); }
 
 void filter(const double b[301], const array<creal_T, 2>& x, array<creal_T, 2>& y) {
     fir(b, fir_tables::short_taps, x, y);

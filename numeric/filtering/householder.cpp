@@ -11,8 +11,8 @@
 namespace numeric::coder::internal {
 namespace {
 
-constexpr double tiny_scale = 3.312168642111238e-170;  // 2^-563
-constexpr double safe_minimum = 1.0020841800044864e-292;  // 2^-970
+constexpr double tiny_scale = 3.312168642111238e-170;          // 2^-563
+constexpr double safe_minimum = 1.0020841800044864e-292;       // 2^-970
 constexpr double safe_minimum_inverse = 9.9792015476736e+291;  // 2^970
 
 double scaled_norm(std::int32_t n, const double* x) {
@@ -53,8 +53,8 @@ double xnrm2(std::int32_t n, const array<double, 2>& x, std::int32_t start) {
 
 double xnrm2(std::int32_t n, const array<double, 1>& x) { return scaled_norm(n, x.data()); }
 
-void xgerc(std::int32_t m, std::int32_t n, double alpha, std::int32_t xstart, const double* y,
-           array<double, 2>& A, std::int32_t astart, std::int32_t lda) {
+void xgerc(std::int32_t m, std::int32_t n, double alpha, std::int32_t xstart, const double* y, array<double, 2>& A,
+           std::int32_t astart, std::int32_t lda) {
     if (alpha == 0.0) return;
     double* a = A.data();
     const double* x = a + (xstart - 1);
@@ -94,8 +94,8 @@ double xzlarfg(std::int32_t n, double* alpha, array<double, 2>& x, std::int32_t 
     return tau;
 }
 
-void xzlarf(std::int32_t m, std::int32_t n, std::int32_t vstart, double tau, array<double, 2>& C,
-            std::int32_t cstart, std::int32_t ldc, double* work) {
+void xzlarf(std::int32_t m, std::int32_t n, std::int32_t vstart, double tau, array<double, 2>& C, std::int32_t cstart,
+            std::int32_t ldc, double* work) {
     if (tau == 0.0) return;
     const double* c = C.data();
     const double* v = c + (vstart - 1);

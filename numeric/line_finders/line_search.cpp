@@ -29,9 +29,8 @@ double peak_flag(const array<creal_T, 2>& S, std::int32_t p) {
 
 }  // namespace
 
-void find_max_ampl_for_freq(const array<creal_T, 2>& Z, double dt, double f_lo, double step,
-                            double f_hi, double N, creal_T* value, double* frequency,
-                            double* flag) {
+void find_max_ampl_for_freq(const array<creal_T, 2>& Z, double dt, double f_lo, double step, double f_hi, double N,
+                            creal_T* value, double* frequency, double* flag) {
     *value = kNaNValue;
     *flag = 1.0;
     if (f_hi < f_lo || step <= 0.0) {
@@ -54,14 +53,14 @@ void find_max_ampl_for_freq(const array<creal_T, 2>& Z, double dt, double f_lo, 
     *flag = peak_flag(S, p);
 }
 
-void find_max_ampl_for_freq(const array<creal_T, 2>& Z, double dt, double f_lo, double f_hi,
-                            double N, creal_T* value, double* frequency) {
+void find_max_ampl_for_freq(const array<creal_T, 2>& Z, double dt, double f_lo, double f_hi, double N, creal_T* value,
+                            double* frequency) {
     double flag;
     find_max_ampl_for_freq(Z, dt, f_lo, 0.002, f_hi, N, value, frequency, &flag);
 }
 
-void b_find_max_ampl_for_freq(const array<creal_T, 2>& Z, double dt, double f_lo, double f_hi,
-                              double N, creal_T* value, double* frequency, double* flag) {
+void b_find_max_ampl_for_freq(const array<creal_T, 2>& Z, double dt, double f_lo, double f_hi, double N, creal_T* value,
+                              double* frequency, double* flag) {
     find_max_ampl_for_freq(Z, dt, f_lo, 0.015, f_hi, N, value, frequency, flag);
 }
 
@@ -85,15 +84,14 @@ measured_line measure_line(const array<creal_T, 2>& z, double dt, const line_ban
                            amplitude_rule rule) {
     creal_T value;
     measured_line line;
-    find_max_ampl_for_freq(z, dt, band.lo, band.step, band.hi, N, &value, &line.frequency,
-                           &line.flag);
+    find_max_ampl_for_freq(z, dt, band.lo, band.step, band.hi, N, &value, &line.frequency, &line.flag);
     const double length = static_cast<double>(z.numel());
     line.amplitude = line_amplitude(value, N > length ? length : N, rule);
     return line;
 }
 
-void measure_lines(const array<double, 2>& x, double dt, double N, const line_band* bands,
-                   std::int32_t count, amplitude_rule rule, measured_line* lines) {
+void measure_lines(const array<double, 2>& x, double dt, double N, const line_band* bands, std::int32_t count,
+                   amplitude_rule rule, measured_line* lines) {
     array<creal_T, 2> z;
     hilbert(x, z);
     for (std::int32_t k = 0; k < count; ++k) {
@@ -101,8 +99,8 @@ void measure_lines(const array<double, 2>& x, double dt, double N, const line_ba
     }
 }
 
-double measure_line_over_f(const array<double, 2>& x, double* f, double dt, const line_band& band,
-                           double N, amplitude_rule rule, double* flag) {
+double measure_line_over_f(const array<double, 2>& x, double* f, double dt, const line_band& band, double N,
+                           amplitude_rule rule, double* flag) {
     measured_line line;
     measure_lines(x, dt, N, &band, 1, rule, &line);
     *f = line.frequency;

@@ -4,11 +4,9 @@ namespace numeric::coder {
 
 using internal::amplitude_rule;
 
-void find_rotor_freq_all(const array<double, 2>& x, double f, double dt, double N, double* A1,
-                         double* A2, double* A3, double* F1, double* F2, double* F3, double* P1,
-                         double* P2, double* P3) {
-    const internal::line_band bands[3] = {internal::rotor_line_band(1, f),
-                                          internal::rotor_line_band(2, f),
+void find_rotor_freq_all(const array<double, 2>& x, double f, double dt, double N, double* A1, double* A2, double* A3,
+                         double* F1, double* F2, double* F3, double* P1, double* P2, double* P3) {
+    const internal::line_band bands[3] = {internal::rotor_line_band(1, f), internal::rotor_line_band(2, f),
                                           internal::rotor_line_band(3, f)};
     internal::measured_line lines[3];
     internal::measure_lines(x, dt, N, bands, 3, amplitude_rule::parts_over_n_then_modulus, lines);
@@ -39,9 +37,8 @@ double find_rotor_freq_zt410_2(const array<double, 2>& x, double* f, double N) {
     return find_rotor_freq_zt410(x, f, kZt410_2SampleInterval, N);
 }
 
-void find_rotor_freq_all_zt410_2(const array<double, 2>& x, double f, double N, double* A1,
-                                 double* A2, double* A3, double* F1, double* F2, double* F3,
-                                 double* P1, double* P2, double* P3) {
+void find_rotor_freq_all_zt410_2(const array<double, 2>& x, double f, double N, double* A1, double* A2, double* A3,
+                                 double* F1, double* F2, double* F3, double* P1, double* P2, double* P3) {
     find_rotor_freq_all(x, f, kZt410_2SampleInterval, N, A1, A2, A3, F1, F2, F3, P1, P2, P3);
 }
 

@@ -7,8 +7,8 @@
 
 namespace numeric::coder {
 
-void cor_re_im_freal(const array<double, 2>& x, const array<double, 2>& t, double f, double N,
-                     array<creal_T, 2>& z, Mains mains) {
+void cor_re_im_freal(const array<double, 2>& x, const array<double, 2>& t, double f, double N, array<creal_T, 2>& z,
+                     Mains mains) {
     internal::MixedBand band;
     internal::mix_and_band_pass(x, t, internal::mixing_samples(x, t, N), kTwoPi * f, 1.0,
                                 static_cast<internal::RealRowFilter>(filter), mains, band);

@@ -19,8 +19,8 @@ double first_branch(Mains mains) {
 // sign +1: sum images, each band turned back by c - j s; sign -1: difference
 // images, turned back by c + j s.
 void demodulate(const array<double, 2>& x, const array<double, 2>& t, double N, double w1,
-                internal::RealRowFilter filter1, double w2, internal::RealRowFilter filter2,
-                double sign, Mains mains, array<creal_T, 2>& y) {
+                internal::RealRowFilter filter1, double w2, internal::RealRowFilter filter2, double sign, Mains mains,
+                array<creal_T, 2>& y) {
     const std::int32_t n = internal::mixing_samples(x, t, N);
     internal::MixedBand first;
     internal::MixedBand second;
@@ -37,8 +37,8 @@ void demodulate(const array<double, 2>& x, const array<double, 2>& t, double N, 
 
 }  // namespace
 
-void cor_re_im_dual_p1_pp(const array<double, 2>& x, const array<double, 2>& t, double f1, double f2,
-                          double N, array<creal_T, 2>& y, Mains mains) {
+void cor_re_im_dual_p1_pp(const array<double, 2>& x, const array<double, 2>& t, double f1, double f2, double N,
+                          array<creal_T, 2>& y, Mains mains) {
     demodulate(x, t, N, kTwoPi * f1, b_filter, kTwoPi * f2, c_filter, 1.0, mains, y);
 }
 

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <vector>
 
+#include "numeric/conditioning/sample_count.h"
 #include "numeric/conditioning/zoom_dft.h"
 #include "numeric/filtering/filtering.h"
 #include "numeric/motor_estimator/mixing.h"
-#include "numeric/conditioning/sample_count.h"
 #include "numeric/motor_estimator/motor_estimator.h"
 #include "numeric/motor_estimator/record_rms.h"
 #include "numeric/stats/complex_order.h"
@@ -46,8 +46,7 @@ PostFilter post_filter_of(double p, Mains mains) {
 
 // Real or imaginary parts of the first `count` values of d, padded with
 // zeros to `length`.
-array<double, 2> part_row(const array<creal_T, 2>& d, std::int32_t count, std::int32_t length,
-                          double creal_T::*part) {
+array<double, 2> part_row(const array<creal_T, 2>& d, std::int32_t count, std::int32_t length, double creal_T::*part) {
     array<double, 2> row;
     row.set_size(1, length);
     for (std::int32_t k = 0; k < length; ++k) row[k] = k < count ? d[k].*part : 0.0;
@@ -94,8 +93,8 @@ void sideband_record(const array<double, 2>& x, const array<double, 2>& t, doubl
                      array<creal_T, 2>& d) {
     const double n = static_cast<double>(t.size(1));
     if (p == 1.0 || p == 2.0) {
-        cor_re_im_dual_p1_pp(x, t, supply_scaled(20.0, mains) - bands.L1,
-                             supply_scaled(116.0, mains) - bands.R1, n, d, mains);
+        cor_re_im_dual_p1_pp(x, t, supply_scaled(20.0, mains) - bands.L1, supply_scaled(116.0, mains) - bands.R1, n, d,
+                             mains);
     } else if (p == 3.0) {
         cor_re_im_dual_p3_pp(x, t, bands.Fd, n, d, mains);
     } else if (p == 4.0) {
@@ -111,8 +110,8 @@ void sideband_record(const array<double, 2>& x, const array<double, 2>& t, doubl
 
 namespace internal {
 
-SupplyLine fine_supply_scan(const array<double, 2>& x, const array<double, 2>& t, double f0,
-                            Mains mains, array<creal_T, 2>& z) {
+SupplyLine fine_supply_scan(const array<double, 2>& x, const array<double, 2>& t, double f0, Mains mains,
+                            array<creal_T, 2>& z) {
     const double n = static_cast<double>(t.size(1));
     const double supply = supply_hz(mains);
     const double first = supply_scaled(49.6, mains);
@@ -146,8 +145,8 @@ SidebandBands sideband_bands(double f, double p, Mains mains) {
 
 }  // namespace internal
 
-void cal_param_ad(const array<double, 2>& x, double f0, double p, double N, LowSupplyRule low_supply,
-                  double* Freal, double* Amp_Freal, double* Frm, double* slip, Mains mains) {
+void cal_param_ad(const array<double, 2>& x, double f0, double p, double N, LowSupplyRule low_supply, double* Freal,
+                  double* Amp_Freal, double* Frm, double* slip, Mains mains) {
     const std::int32_t n = internal::samples_used(N, x.numel());
     array<double, 2> t;
     t.set_size(1, n);
@@ -169,8 +168,7 @@ void cal_param_ad(const array<double, 2>& x, double f0, double p, double N, LowS
     const internal::SidebandBands bands = internal::sideband_bands(line.Freal, p, mains);
     array<creal_T, 2> d;
     sideband_record(x, t, p, bands, z, mains, d);
-    cor_left_and_right(d, line.Freal, p, bands.L1, bands.L2, bands.R1, bands.R2, static_cast<double>(n),
-                       slip, Frm);
+    cor_left_and_right(d, line.Freal, p, bands.L1, bands.L2, bands.R1, bands.R2, static_cast<double>(n), slip, Frm);
     *Freal = line.Freal;
 }
 

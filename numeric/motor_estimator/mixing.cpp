@@ -13,8 +13,8 @@ constexpr std::int32_t kWindowStart = 249;
 
 }  // namespace
 
-void mix_and_band_pass(const array<double, 2>& x, const array<double, 2>& t, std::int32_t n, double w,
-                       double sign, RealRowFilter filter, Mains mains, MixedBand& band) {
+void mix_and_band_pass(const array<double, 2>& x, const array<double, 2>& t, std::int32_t n, double w, double sign,
+                       RealRowFilter filter, Mains mains, MixedBand& band) {
     const auto count = static_cast<std::size_t>(n);
     band.c.assign(count, 0.0);
     band.s.assign(count, 0.0);

@@ -26,8 +26,8 @@ struct MixedBand {
 };
 
 // n samples of x and t, angular frequency w (rad/s); F is filter on `mains`.
-void mix_and_band_pass(const array<double, 2>& x, const array<double, 2>& t, std::int32_t n, double w,
-                       double sign, RealRowFilter filter, Mains mains, MixedBand& band);
+void mix_and_band_pass(const array<double, 2>& x, const array<double, 2>& t, std::int32_t n, double w, double sign,
+                       RealRowFilter filter, Mains mains, MixedBand& band);
 
 // Samples a mixing stage uses: N counted against both x and t.
 std::int32_t mixing_samples(const array<double, 2>& x, const array<double, 2>& t, double N);

@@ -21,8 +21,7 @@ constexpr double kThirtyOverPi = 9.549296585513721;
 
 namespace internal {
 
-CoarseScan coarse_supply_scan(const array<double, 2>& x, double N, std::uint32_t option_word,
-                              Mains mains) {
+CoarseScan coarse_supply_scan(const array<double, 2>& x, double N, std::uint32_t option_word, Mains mains) {
     const bool control = (option_word & kFrequencyControlBit) != 0U;
     const double f_start = control ? 10.0 : supply_scaled(49.6, mains);
     const double f_end = control ? 60.0 : supply_scaled(50.4, mains);
@@ -62,10 +61,9 @@ double weak_line_flag(std::uint32_t option_word, double L1, double pp, double L2
 
 }  // namespace internal
 
-void cal_param_ad_par(const array<double, 2>& x, double P, double p, double N,
-                      std::uint32_t option_word, LowSupplyRule low_supply, double* Freal,
-                      double* Amp_Freal, double* Frm, double* slip, double* rpm, double* torque,
-                      double* weak_line, Mains mains) {
+void cal_param_ad_par(const array<double, 2>& x, double P, double p, double N, std::uint32_t option_word,
+                      LowSupplyRule low_supply, double* Freal, double* Amp_Freal, double* Frm, double* slip,
+                      double* rpm, double* torque, double* weak_line, Mains mains) {
     const internal::CoarseScan coarse = internal::coarse_supply_scan(x, N, option_word, mains);
     const double L2 = 20.0 * std::log10(coarse.A1 / coarse.A2);
     *weak_line = internal::weak_line_flag(option_word, coarse.L1, peak2peak(x), L2);

@@ -43,10 +43,9 @@ inline constexpr std::uint32_t kFilterAmp2Bit = 0x1000;
 // p that is not a positive finite number rejects the estimate: Freal = Frm
 // = slip = rpm = torque = 0 and weak_line = 1. All seven results are
 // written on every call.
-void cal_param_ad_par(const array<double, 2>& x, double P, double p, double N,
-                      std::uint32_t option_word, LowSupplyRule low_supply, double* Freal,
-                      double* Amp_Freal, double* Frm, double* slip, double* rpm, double* torque,
-                      double* weak_line, Mains mains = Mains::hz50);
+void cal_param_ad_par(const array<double, 2>& x, double P, double p, double N, std::uint32_t option_word,
+                      LowSupplyRule low_supply, double* Freal, double* Amp_Freal, double* Frm, double* slip,
+                      double* rpm, double* torque, double* weak_line, Mains mains = Mains::hz50);
 
 // The fine stage: band shift of the supply line to 50 Hz, a 401-point scan
 // of f0 +- 0.4 Hz by 0.002 Hz (on 60 Hz mains to 60 Hz, 481 points, f0 +-
@@ -57,8 +56,8 @@ void cal_param_ad_par(const array<double, 2>& x, double P, double p, double N,
 // 20 * log10(rms / Amp_Freal) is above -30 dB or NaN, when fewer than 4096
 // samples are available, when p is not a positive finite number, or under
 // LowSupplyRule::reject_below_10_hz when Freal < 10 Hz.
-void cal_param_ad(const array<double, 2>& x, double f0, double p, double N, LowSupplyRule low_supply,
-                  double* Freal, double* Amp_Freal, double* Frm, double* slip, Mains mains = Mains::hz50);
+void cal_param_ad(const array<double, 2>& x, double f0, double p, double N, LowSupplyRule low_supply, double* Freal,
+                  double* Amp_Freal, double* Frm, double* slip, Mains mains = Mains::hz50);
 
 // Dual-frequency complex demodulators. Each branch mixes x with cos and sin
 // of 2 pi fm t, band-passes both products with its fixed 501-tap table
@@ -70,8 +69,8 @@ void cal_param_ad(const array<double, 2>& x, double f0, double p, double N, LowS
 // (difference images). On 60 Hz mains the fixed branch is 24 Hz and every
 // table its twin. N counts the samples of x and t; N NaN or below 1 gives
 // an empty y.
-void cor_re_im_dual_p1_pp(const array<double, 2>& x, const array<double, 2>& t, double f1, double f2,
-                          double N, array<creal_T, 2>& y, Mains mains = Mains::hz50);
+void cor_re_im_dual_p1_pp(const array<double, 2>& x, const array<double, 2>& t, double f1, double f2, double N,
+                          array<creal_T, 2>& y, Mains mains = Mains::hz50);
 void cor_re_im_dual_p3_pp(const array<double, 2>& x, const array<double, 2>& t, double f, double N,
                           array<creal_T, 2>& y, Mains mains = Mains::hz50);
 void cor_re_im_dual_p4_pp(const array<double, 2>& x, const array<double, 2>& t, double f, double N,
@@ -80,8 +79,8 @@ void cor_re_im_dual_p4_pp(const array<double, 2>& x, const array<double, 2>& t, 
 // Band shift: z (1 x N) = the 301-tap 49 ... 51 Hz band-pass of x * e^(j 2
 // pi f t) (500 zeros appended, outputs 249 ... N + 248 kept); on 60 Hz
 // mains its twin, 58.8 ... 61.2 Hz. N NaN or below 1 gives an empty z.
-void cor_re_im_freal(const array<double, 2>& x, const array<double, 2>& t, double f, double N,
-                     array<creal_T, 2>& z, Mains mains = Mains::hz50);
+void cor_re_im_freal(const array<double, 2>& x, const array<double, 2>& t, double f, double N, array<creal_T, 2>& z,
+                     Mains mains = Mains::hz50);
 
 // Sideband search on the complex record x (sample i at 0.002 * i s): the
 // left band L1 ... L2 and the right band R1 ... R2 on a 0.002 Hz grid.
@@ -90,8 +89,8 @@ void cor_re_im_freal(const array<double, 2>& x, const array<double, 2>& t, doubl
 // and R2 - 0.002 k. Writes the slip and Frm = (1 - slip) * Freal / p; both
 // are NaN for N NaN or below 1, an empty left band or a band edge that is
 // not finite.
-void cor_left_and_right(const array<creal_T, 2>& x, double Freal, double p, double L1, double L2,
-                        double R1, double R2, double N, double* slip, double* Frm);
+void cor_left_and_right(const array<creal_T, 2>& x, double Freal, double p, double L1, double L2, double R1, double R2,
+                        double N, double* slip, double* Frm);
 
 // Slip side-line levels in dB relative to the supply line (the strongest
 // point of a 0.005 Hz zoom DFT within Freal +- 0.25 Hz). pair1: the lines
@@ -101,11 +100,11 @@ void cor_left_and_right(const array<creal_T, 2>& x, double Freal, double p, doub
 // the first line found less than 0.4 Hz above Freal (pair1 only), or
 // inputs no measurement can use (Freal, slip, poles, N or dt not finite,
 // poles or dt not positive). Sample i of x lies at i * dt.
-void cal_param_ad_error(const array<double, 2>& x, double dt, double N, double poles, double Freal,
-                        double slip, double pair1[4], double pair2[4]);
+void cal_param_ad_error(const array<double, 2>& x, double dt, double N, double poles, double Freal, double slip,
+                        double pair1[4], double pair2[4]);
 // The same at the estimator's sample step of 0.002 s.
-inline void cal_param_ad_error(const array<double, 2>& x, double N, double poles, double Freal,
-                               double slip, double pair1[4], double pair2[4]) {
+inline void cal_param_ad_error(const array<double, 2>& x, double N, double poles, double Freal, double slip,
+                               double pair1[4], double pair2[4]) {
     cal_param_ad_error(x, 0.002, N, poles, Freal, slip, pair1, pair2);
 }
 
@@ -140,8 +139,8 @@ struct SupplyLine {
     double Amp_Freal;
     double level;
 };
-SupplyLine fine_supply_scan(const array<double, 2>& x, const array<double, 2>& t, double f0,
-                            Mains mains, array<creal_T, 2>& z);
+SupplyLine fine_supply_scan(const array<double, 2>& x, const array<double, 2>& t, double f0, Mains mains,
+                            array<creal_T, 2>& z);
 
 // The sideband bands at supply frequency f for p pole pairs, on the
 // 0.002 Hz grid: left L1 ... L2 and right R1 ... R2, nb grid points each

@@ -48,12 +48,12 @@ void set_unmeasured(double pair[4]) {
 
 }  // namespace
 
-void cal_param_ad_error(const array<double, 2>& x, double dt, double N, double poles, double Freal,
-                        double slip, double pair1[4], double pair2[4]) {
+void cal_param_ad_error(const array<double, 2>& x, double dt, double N, double poles, double Freal, double slip,
+                        double pair1[4], double pair2[4]) {
     // Bands of non-finite edges would come back as zeros that read as
     // measured levels.
-    const bool usable = std::isfinite(Freal) && std::isfinite(slip) && std::isfinite(poles) &&
-                        std::isfinite(N) && std::isfinite(dt) && poles > 0.0 && dt > 0.0;
+    const bool usable = std::isfinite(Freal) && std::isfinite(slip) && std::isfinite(poles) && std::isfinite(N) &&
+                        std::isfinite(dt) && poles > 0.0 && dt > 0.0;
     if (!usable || Freal == 0.0) {
         set_unmeasured(pair1);
         set_unmeasured(pair2);

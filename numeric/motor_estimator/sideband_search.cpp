@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "numeric/conditioning/rotated_sum.h"
+#include "numeric/conditioning/sample_count.h"
 #include "numeric/conditioning/zoom_dft.h"
 #include "numeric/core/parallel_values.h"
 #include "numeric/motor_estimator/mixing.h"
-#include "numeric/conditioning/sample_count.h"
 #include "numeric/motor_estimator/motor_estimator.h"
 #include "numeric/spectral/spectral.h"
 #include "numeric/stats/extrema.h"
@@ -63,8 +63,8 @@ void combined_scan(const array<creal_T, 2>& x, std::int32_t n, double L1, double
 
 }  // namespace
 
-void cor_left_and_right(const array<creal_T, 2>& x, double Freal, double p, double L1, double L2,
-                        double R1, double R2, double N, double* slip, double* Frm) {
+void cor_left_and_right(const array<creal_T, 2>& x, double Freal, double p, double L1, double L2, double R1, double R2,
+                        double N, double* slip, double* Frm) {
     const std::int32_t n = internal::samples_used(N, x.numel());
     const bool finite_bands = std::isfinite(L1) && std::isfinite(L2) && std::isfinite(R1) && std::isfinite(R2);
     const std::int32_t count = finite_bands ? zoom_dft_point_count(L1, kGrid, L2) : 0;

@@ -23,8 +23,8 @@ const double* const kTables2000[4] = {
 
 // x filtered causally from a zero state, start-up included. False when no
 // filter can be designed for fs.
-bool band_filtered(const array<creal_T, 2>& x, double fs, std::int32_t row, const SearchBand& band,
-                   AnalyticTaps source, Mains mains, array<creal_T, 2>& y) {
+bool band_filtered(const array<creal_T, 2>& x, double fs, std::int32_t row, const SearchBand& band, AnalyticTaps source,
+                   Mains mains, array<creal_T, 2>& y) {
     const std::int32_t order = kOrders[row];
     int taps_size[2] = {1, order + 1};
     if (source == AnalyticTaps::fixed_2000) {
@@ -40,8 +40,8 @@ bool band_filtered(const array<creal_T, 2>& x, double fs, std::int32_t row, cons
 
 }  // namespace
 
-AnalyticLine search_analytic(const array<creal_T, 2>& x, double fs, double N, double p,
-                             AnalyticTaps taps, Mains mains) {
+AnalyticLine search_analytic(const array<creal_T, 2>& x, double fs, double N, double p, AnalyticTaps taps,
+                             Mains mains) {
     const std::int32_t row = pole_pair_row(p);
     if (row < 0) return {0.0, 0.0, 0.0, false};
     const SearchBand band = *mains_band(p, mains);
@@ -66,8 +66,7 @@ AnalyticLine search_analytic(const array<creal_T, 2>& x, double fs, double N, do
 namespace numeric::coder {
 namespace {
 
-void write(const internal::AnalyticLine& line, double* frequency, double* amplitude,
-           double* level) {
+void write(const internal::AnalyticLine& line, double* frequency, double* amplitude, double* level) {
     *frequency = line.frequency;
     *amplitude = line.amplitude;
     *level = line.level;
@@ -75,18 +74,15 @@ void write(const internal::AnalyticLine& line, double* frequency, double* amplit
 
 }  // namespace
 
-void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double fs, double N,
-                                           double p, double* frequency, double* amplitude,
-                                           double* level, Mains mains) {
-    write(internal::search_analytic(x, fs, N, p, internal::AnalyticTaps::designed, mains),
-          frequency, amplitude, level);
+void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double fs, double N, double p, double* frequency,
+                                           double* amplitude, double* level, Mains mains) {
+    write(internal::search_analytic(x, fs, N, p, internal::AnalyticTaps::designed, mains), frequency, amplitude, level);
 }
 
-void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double N, double p,
-                                           double* frequency, double* amplitude, double* level,
-                                           Mains mains) {
-    write(internal::search_analytic(x, 2000.0, N, p, internal::AnalyticTaps::fixed_2000, mains),
-          frequency, amplitude, level);
+void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double N, double p, double* frequency,
+                                           double* amplitude, double* level, Mains mains) {
+    write(internal::search_analytic(x, 2000.0, N, p, internal::AnalyticTaps::fixed_2000, mains), frequency, amplitude,
+          level);
 }
 
 }  // namespace numeric::coder

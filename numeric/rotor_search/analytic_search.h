@@ -8,8 +8,8 @@ namespace numeric::coder::internal {
 
 // Where the taps of the three-axis modules' search come from.
 enum class AnalyticTaps : unsigned char {
-    designed,     // designed at the rate given
-    fixed_2000,   // the fixed tables of the 2000 Hz designs, or their twins (fs must be 2000)
+    designed,    // designed at the rate given
+    fixed_2000,  // the fixed tables of the 2000 Hz designs, or their twins (fs must be 2000)
 };
 
 struct AnalyticLine {
@@ -19,7 +19,6 @@ struct AnalyticLine {
     bool ran;  // false: p unsupported or no filter for fs
 };
 
-AnalyticLine search_analytic(const array<creal_T, 2>& x, double fs, double N, double p,
-                             AnalyticTaps taps, Mains mains);
+AnalyticLine search_analytic(const array<creal_T, 2>& x, double fs, double N, double p, AnalyticTaps taps, Mains mains);
 
 }  // namespace numeric::coder::internal

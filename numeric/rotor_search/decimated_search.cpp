@@ -77,8 +77,7 @@ SearchResult run_search(const internal::SearchBand* band, const array<double, 2>
             internal::peak_to_rms_level(magnitude, y), internal::peak_flag(*band, moduli(*band, S), line.index)};
 }
 
-void write(const SearchResult& r, double* frequency, double* amplitude, double* level,
-           double* flag) {
+void write(const SearchResult& r, double* frequency, double* amplitude, double* level, double* flag) {
     *frequency = r.frequency;
     *amplitude = r.amplitude;
     *level = r.level;
@@ -87,15 +86,14 @@ void write(const SearchResult& r, double* frequency, double* amplitude, double* 
 
 }  // namespace
 
-void search_rotor_frequency_fixed(const array<double, 2>& x, double fs, double p, double* frequency,
-                                  double* amplitude, double* level, double* peak_flag, Mains mains) {
+void search_rotor_frequency_fixed(const array<double, 2>& x, double fs, double p, double* frequency, double* amplitude,
+                                  double* level, double* peak_flag, Mains mains) {
     const std::optional<internal::SearchBand> band = internal::mains_band(p, mains);
     write(run_search(band ? &*band : nullptr, x, fs), frequency, amplitude, level, peak_flag);
 }
 
-void search_rotor_frequency_control(const array<double, 2>& x, double fs, double p,
-                                    double* frequency, double* amplitude, double* level,
-                                    double* peak_flag) {
+void search_rotor_frequency_control(const array<double, 2>& x, double fs, double p, double* frequency,
+                                    double* amplitude, double* level, double* peak_flag) {
     write(run_search(internal::converter_band(p), x, fs), frequency, amplitude, level, peak_flag);
 }
 

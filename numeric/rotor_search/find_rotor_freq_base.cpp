@@ -10,15 +10,13 @@ namespace {
 // Exact match: the length first, then every byte; no trimming, no case
 // folding.
 bool names(const char* text, std::int32_t length, std::string_view mode) {
-    return length == static_cast<std::int32_t>(mode.size()) &&
-           std::memcmp(text, mode.data(), mode.size()) == 0;
+    return length == static_cast<std::int32_t>(mode.size()) && std::memcmp(text, mode.data(), mode.size()) == 0;
 }
 
 }  // namespace
 
-void find_rotor_freq_base(const array<double, 2>& x, double fs, const char* mode,
-                          const std::int32_t mode_size[2], double p, double* frequency,
-                          double* amplitude, Mains mains, ConverterSearch converter) {
+void find_rotor_freq_base(const array<double, 2>& x, double fs, const char* mode, const std::int32_t mode_size[2],
+                          double p, double* frequency, double* amplitude, Mains mains, ConverterSearch converter) {
     const std::int32_t length = mode_size[1];
     double level = 0.0;
     double flag = 0.0;

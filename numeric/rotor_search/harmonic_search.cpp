@@ -40,9 +40,7 @@ struct Spectrum {
 };
 
 // The prominence of the line at f; NaN when it cannot be judged.
-double prominence(const Spectrum& s, double f) {
-    return line_prominence(s.a, s.f, f, kWindowLines, kNeighbourhood);
-}
+double prominence(const Spectrum& s, double f) { return line_prominence(s.a, s.f, f, kWindowLines, kNeighbourhood); }
 
 // log of the prominence at f, 0 for a line that does not stand out (or
 // cannot be judged).

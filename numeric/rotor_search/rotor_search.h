@@ -33,17 +33,15 @@ namespace numeric::coder {
 // 336 and 272 Hz). On 60 Hz mains every grid and filter edge is 60/50 of
 // that: 56.4-61.2, 26.4-31.2, 16.8-20.4 and 10.8-15.6 Hz (481, 481, 361 and
 // 481 points; fs above 1056, 576, 403.2 and 326.4 Hz).
-void search_rotor_frequency_fixed(const array<double, 2>& x, double fs, double p, double* frequency,
-                                  double* amplitude, double* level, double* peak_flag,
-                                  Mains mains = Mains::hz50);
+void search_rotor_frequency_fixed(const array<double, 2>& x, double fs, double p, double* frequency, double* amplitude,
+                                  double* level, double* peak_flag, Mains mains = Mains::hz50);
 
 // Converter-fed drives: grids 7-61, 5-31, 5-21 and 5-16 Hz; p = 1 is
 // band-passed (stop bands to 3 and from 65 Hz), p = 2 low-passed (31/35 Hz),
 // p = 3 and 4 low-passed alike (21/25 Hz); fs above 1040, 560, 400 and 400
 // Hz.
-void search_rotor_frequency_control(const array<double, 2>& x, double fs, double p,
-                                    double* frequency, double* amplitude, double* level,
-                                    double* peak_flag);
+void search_rotor_frequency_control(const array<double, 2>& x, double fs, double p, double* frequency,
+                                    double* amplitude, double* level, double* peak_flag);
 
 // Converter-fed drives, each candidate of the same grid scored by its
 // harmonics instead of by one line of the decimated record: on the
@@ -70,9 +68,8 @@ enum class ConverterSearch : std::uint8_t { strongest_line, harmonics };
 // one on `mains`, both compared exactly (length first, then byte for byte);
 // any other text runs nothing. Gives the search's frequency and amplitude,
 // or 0 and 0 when no search ran or its peak flag is 1.0.
-void find_rotor_freq_base(const array<double, 2>& x, double fs, const char* mode,
-                          const std::int32_t mode_size[2], double p, double* frequency,
-                          double* amplitude, Mains mains = Mains::hz50,
+void find_rotor_freq_base(const array<double, 2>& x, double fs, const char* mode, const std::int32_t mode_size[2],
+                          double p, double* frequency, double* amplitude, Mains mains = Mains::hz50,
                           ConverterSearch converter = ConverterSearch::strongest_line);
 
 // ------------------------------------ three-axis modules' search -------
@@ -85,14 +82,12 @@ void find_rotor_freq_base(const array<double, 2>& x, double fs, const char* mode
 // NaN or below 1 uses no sample (and divides by N as it is).
 // p other than exactly 1 ... 4 gives 0, 0, 0; fs not finite or fs / 2 not
 // above the band's upper stop edge gives 0, 0, NaN.
-void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double fs, double N,
-                                           double p, double* frequency, double* amplitude,
-                                           double* level, Mains mains = Mains::hz50);
+void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double fs, double N, double p, double* frequency,
+                                           double* amplitude, double* level, Mains mains = Mains::hz50);
 // The 2000 Hz form, filtering with the fixed tables of those designs (their
 // twins on 60 Hz mains).
-void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double N, double p,
-                                           double* frequency, double* amplitude, double* level,
-                                           Mains mains = Mains::hz50);
+void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double N, double p, double* frequency,
+                                           double* amplitude, double* level, Mains mains = Mains::hz50);
 
 // Three-axis search: each acceleration row (g) is integrated to velocity,
 // its analytic signal searched as above on `mains`; amplitudes come out as
@@ -103,15 +98,13 @@ void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double N,
 // taken off each frequency found. Unsupported p gives nine zeros; an axis
 // whose filter cannot be designed gives frequency 0, amplitude 0 and level
 // NaN.
-void search_rotor_frequency_vibro_Freal(double Freal, const array<double, 2>& x,
-                                        const array<double, 2>& y, const array<double, 2>& z,
-                                        double fs, double N, double p, std::uint32_t options,
+void search_rotor_frequency_vibro_Freal(double Freal, const array<double, 2>& x, const array<double, 2>& y,
+                                        const array<double, 2>& z, double fs, double N, double p, std::uint32_t options,
                                         double frequency[3], double amplitude[3], double level[3],
                                         Mains mains = Mains::hz50);
 // The 2000 Hz form of the zt410_2 module (its integration and filter tables).
-void search_rotor_frequency_vibro_Freal(double Freal, const array<double, 2>& x,
-                                        const array<double, 2>& y, const array<double, 2>& z,
-                                        double N, double p, std::uint32_t options,
+void search_rotor_frequency_vibro_Freal(double Freal, const array<double, 2>& x, const array<double, 2>& y,
+                                        const array<double, 2>& z, double N, double p, std::uint32_t options,
                                         double frequency[3], double amplitude[3], double level[3],
                                         Mains mains = Mains::hz50);
 

@@ -13,9 +13,9 @@ namespace numeric::coder::internal {
 using PeakFinder = void (*)(const double*, double*, std::int32_t[2], double*, std::int32_t[2]);
 
 struct SearchBand {
-    double f0;             // first grid frequency, Hz
-    double last;           // last grid frequency, Hz
-    std::int32_t points;   // grid points from f0 to last by 0.01 Hz
+    double f0;            // first grid frequency, Hz
+    double last;          // last grid frequency, Hz
+    std::int32_t points;  // grid points from f0 to last by 0.01 Hz
     // Filter edges in Hz between 0 and the Nyquist frequency: four for a
     // band-pass (amplitudes 0, 0, 1, 1, 0, 0), two for a low-pass (1, 1, 0, 0).
     std::array<double, 4> edges;

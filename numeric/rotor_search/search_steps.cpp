@@ -9,8 +9,7 @@
 
 namespace numeric::coder::internal {
 
-bool design_band_filter(const SearchBand& band, double nyquist, std::int32_t order, double* taps,
-                        int taps_size[2]) {
+bool design_band_filter(const SearchBand& band, double nyquist, std::int32_t order, double* taps, int taps_size[2]) {
     const std::int32_t count = band.edge_count + 2;
     double edges[6];
     edges[0] = 0.0 / nyquist;
@@ -22,8 +21,7 @@ bool design_band_filter(const SearchBand& band, double nyquist, std::int32_t ord
     return firls(edges, count, amplitudes, order, taps, taps_size);
 }
 
-void band_grid_values(const SearchBand& band, const array<creal_T, 2>& y, double dt, double N,
-                      array<creal_T, 2>& S) {
+void band_grid_values(const SearchBand& band, const array<creal_T, 2>& y, double dt, double N, array<creal_T, 2>& S) {
     cor_for(y, dt, band.f0, kGridStep, band.last, N, S);
 }
 

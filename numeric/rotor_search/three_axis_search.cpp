@@ -18,8 +18,7 @@ constexpr double kRate2000 = 2000.0;
 // line fit and filter with fixed tables at 2000 Hz.
 enum class Generation : unsigned char { rate_given, fixed_2000 };
 
-void velocity(const array<double, 2>& acceleration, double fs, Generation generation,
-              array<double, 2>& vel) {
+void velocity(const array<double, 2>& acceleration, double fs, Generation generation, array<double, 2>& vel) {
     array<double, 2> acc;
     array<double, 2> dsp;
     if (generation == Generation::fixed_2000) {
@@ -46,18 +45,17 @@ void rotate(array<creal_T, 2>& z, const array<creal_T, 2>& e) {
     }
 }
 
-void three_axis_search(double Freal, const array<double, 2>* const axes[3], double fs, double N,
-                       double p, std::uint32_t options, Generation generation, Mains mains,
-                       double frequency[3], double amplitude[3], double level[3]) {
+void three_axis_search(double Freal, const array<double, 2>* const axes[3], double fs, double N, double p,
+                       std::uint32_t options, Generation generation, Mains mains, double frequency[3],
+                       double amplitude[3], double level[3]) {
     if (internal::pole_pair_row(p) < 0) {
         for (int a = 0; a < 3; ++a) frequency[a] = amplitude[a] = level[a] = 0.0;
         return;
     }
     const bool converter_fed = (options & kConverterFed) != 0U;
     const double shift = (supply_hz(mains) - Freal) / p;
-    const internal::AnalyticTaps taps = generation == Generation::fixed_2000
-                                            ? internal::AnalyticTaps::fixed_2000
-                                            : internal::AnalyticTaps::designed;
+    const internal::AnalyticTaps taps =
+        generation == Generation::fixed_2000 ? internal::AnalyticTaps::fixed_2000 : internal::AnalyticTaps::designed;
     // Built once for rows of the first axis's length, as long as its signal;
     // an axis of another length builds its own.
     array<creal_T, 2> rotation;
@@ -88,24 +86,19 @@ void three_axis_search(double Freal, const array<double, 2>* const axes[3], doub
 
 }  // namespace
 
-void search_rotor_frequency_vibro_Freal(double Freal, const array<double, 2>& x,
-                                        const array<double, 2>& y, const array<double, 2>& z,
-                                        double fs, double N, double p, std::uint32_t options,
-                                        double frequency[3], double amplitude[3], double level[3],
-                                        Mains mains) {
+void search_rotor_frequency_vibro_Freal(double Freal, const array<double, 2>& x, const array<double, 2>& y,
+                                        const array<double, 2>& z, double fs, double N, double p, std::uint32_t options,
+                                        double frequency[3], double amplitude[3], double level[3], Mains mains) {
     const array<double, 2>* const axes[3] = {&x, &y, &z};
-    three_axis_search(Freal, axes, fs, N, p, options, Generation::rate_given, mains, frequency,
-                      amplitude, level);
+    three_axis_search(Freal, axes, fs, N, p, options, Generation::rate_given, mains, frequency, amplitude, level);
 }
 
-void search_rotor_frequency_vibro_Freal(double Freal, const array<double, 2>& x,
-                                        const array<double, 2>& y, const array<double, 2>& z,
-                                        double N, double p, std::uint32_t options,
-                                        double frequency[3], double amplitude[3], double level[3],
-                                        Mains mains) {
+void search_rotor_frequency_vibro_Freal(double Freal, const array<double, 2>& x, const array<double, 2>& y,
+                                        const array<double, 2>& z, double N, double p, std::uint32_t options,
+                                        double frequency[3], double amplitude[3], double level[3], Mains mains) {
     const array<double, 2>* const axes[3] = {&x, &y, &z};
-    three_axis_search(Freal, axes, kRate2000, N, p, options, Generation::fixed_2000, mains,
-                      frequency, amplitude, level);
+    three_axis_search(Freal, axes, kRate2000, N, p, options, Generation::fixed_2000, mains, frequency, amplitude,
+                      level);
 }
 
 }  // namespace numeric::coder

@@ -10,11 +10,11 @@
 namespace numeric::coder {
 namespace {
 
-constexpr double kTol = 2.220446049250313e-16;         // double epsilon
-constexpr double kArm = 2.2250738585072014e-305;       // 1000 × smallest normal
-constexpr double kRtr1 = 4.7170688552396617e-153;      // sqrt(kArm)
-constexpr double kElim = 700.9217936944459;            // exponent limit
-constexpr double kRl = 21.784271729432426;             // asymptotic region bound
+constexpr double kTol = 2.220446049250313e-16;                // double epsilon
+constexpr double kArm = 2.2250738585072014e-305;              // 1000 × smallest normal
+constexpr double kRtr1 = 4.7170688552396617e-153;             // sqrt(kArm)
+constexpr double kElim = 700.9217936944459;                   // exponent limit
+constexpr double kRl = 21.784271729432426;                    // asymptotic region bound
 constexpr double kRecurrenceScale = 1.0020841800044864e-289;  // kArm / kTol
 constexpr double kInvTwoPi = 0.15915494309189535;
 constexpr int kMaxAsymptoticTerms = 45;

@@ -16,22 +16,18 @@ namespace {
 // frequency, unit sum; entries 0 … 25 of the symmetric 51-tap table. The
 // near-zero entries are the stored values, not exact zeros.
 constexpr double kLowPassHalf[26] = {
-    -0.00038929286792042846, 4.069634658919049e-19, 0.0004995841173103231,
-    0.0011474658729732669,   0.0019146213802663564, 0.0026679875918572057,
-    0.00316382275917359,     0.0030818961645475537, 0.002100461687556587,
-    -1.6747298187956709e-18, -0.003226687857664572, -0.007286394215203326,
-    -0.011547250441271997,   -0.015070546662160992, -0.01671934830805637,
-    -0.015333818007143528,   -0.009946682492142332, 3.827326707991541e-18,
-    0.014480565655369825,    0.032793681524523666,  0.0535793416826878,
-    0.07495231582226891,     0.09473716330258566,   0.11076937564093578,
+    -0.00038929286792042846, 4.069634658919049e-19,   0.0004995841173103231, 0.0011474658729732669,
+    0.0019146213802663564,   0.0026679875918572057,   0.00316382275917359,   0.0030818961645475537,
+    0.002100461687556587,    -1.6747298187956709e-18, -0.003226687857664572, -0.007286394215203326,
+    -0.011547250441271997,   -0.015070546662160992,   -0.01671934830805637,  -0.015333818007143528,
+    -0.009946682492142332,   3.827326707991541e-18,   0.014480565655369825,  0.032793681524523666,
+    0.0535793416826878,      0.07495231582226891,     0.09473716330258566,   0.11076937564093578,
     0.12121275321005258,     0.12483796887890904,
 };
 constexpr std::int32_t kTaps = 51;
 constexpr std::int32_t kDelay = 25;
 
-constexpr double low_pass_tap(std::int32_t k) {
-    return kLowPassHalf[k <= kDelay ? k : kTaps - 1 - k];
-}
+constexpr double low_pass_tap(std::int32_t k) { return kLowPassHalf[k <= kDelay ? k : kTaps - 1 - k]; }
 
 // z = y convolved with the low-pass table, cut to the n samples starting at
 // the filter delay; samples outside the record count as zero.
@@ -55,8 +51,8 @@ void low_pass(const array<creal_T, 1>& y, array<creal_T, 1>& z) {
 
 }  // namespace
 
-void envspectrum(const array<double, 2>& x, double fs, array<double, 1>& es, array<double, 1>& f,
-                 array<double, 1>& env, array<double, 1>& t) {
+void envspectrum(const array<double, 2>& x, double fs, array<double, 1>& es, array<double, 1>& f, array<double, 1>& env,
+                 array<double, 1>& t) {
     const std::int32_t n = row_length(x);
     t.set_size(n);
     if (n == 0) {

@@ -13,37 +13,23 @@ namespace {
 
 // A transform length is usable when it is a whole number of at least two
 // points that the transform supports.
-bool usable_nfft(double nfft) {
-    return nfft >= 2.0 && nfft <= kMaxTransformLength && std::floor(nfft) == nfft;
-}
+bool usable_nfft(double nfft) { return nfft >= 2.0 && nfft <= kMaxTransformLength && std::floor(nfft) == nfft; }
 
-double doubled(double v) {
-    return v + v;
-}
+double doubled(double v) { return v + v; }
 
-creal_T doubled(creal_T v) {
-    return {v.re + v.re, v.im + v.im};
-}
+creal_T doubled(creal_T v) { return {v.re + v.re, v.im + v.im}; }
 
-double divided(double v, double s) {
-    return v / s;
-}
+double divided(double v, double s) { return v / s; }
 
-creal_T divided(creal_T v, double s) {
-    return {v.re / s, v.im / s};
-}
+creal_T divided(creal_T v, double s) { return {v.re / s, v.im / s}; }
 
 }  // namespace
 
 namespace internal {
 
-double rate_or_two_pi(double Fs) {
-    return std::isnan(Fs) ? kTwoPi : Fs;
-}
+double rate_or_two_pi(double Fs) { return std::isnan(Fs) ? kTwoPi : Fs; }
 
-bool is_onesided(const char range[8]) {
-    return std::memcmp(range, "onesided", 8) == 0;
-}
+bool is_onesided(const char range[8]) { return std::memcmp(range, "onesided", 8) == 0; }
 
 std::int32_t onesided_count(double nfft) {
     return std::fmod(nfft, 2.0) == 1.0 ? static_cast<std::int32_t>((nfft + 1.0) / 2.0)
@@ -56,8 +42,7 @@ namespace {
 // single, every other bin doubled) and scaling to power per hertz, or per
 // radian per sample when Fs is NaN.
 template <typename T>
-void fold_and_scale(const array<T, 1>& Sxx, const char range[8], double nfft, double Fs,
-                    array<T, 1>& Pxx) {
+void fold_and_scale(const array<T, 1>& Sxx, const char range[8], double nfft, double Fs, array<T, 1>& Pxx) {
     if (is_onesided(range)) {
         const std::int32_t kept = std::min(onesided_count(nfft), Sxx.size(0));
         const std::int32_t doubled_end = std::fmod(nfft, 2.0) == 1.0 ? kept : kept - 1;
@@ -76,8 +61,7 @@ void fold_and_scale(const array<T, 1>& Sxx, const char range[8], double nfft, do
 
 }  // namespace
 
-void computeDFT(const array<double, 1>& xin, double nfft, double Fs, array<creal_T, 1>& X,
-                array<double, 1>& F) {
+void computeDFT(const array<double, 1>& xin, double nfft, double Fs, array<creal_T, 1>& X, array<double, 1>& F) {
     if (!usable_nfft(nfft)) {
         X.set_size(0);
         F.set_size(0);
@@ -122,10 +106,9 @@ void computeDFT(const array<double, 1>& xin, double nfft, double Fs, array<creal
     F[n - 1] = R - df;
 }
 
-void computeperiodogram(const array<double, 1>& x, const array<double, 1>& win, double nfft,
-                        double Fs, const char range[8], unsigned char reassign,
-                        array<double, 1>& Sxx, array<double, 1>& F, array<creal_T, 1>& RPxx,
-                        array<double, 2>& Fc) {
+void computeperiodogram(const array<double, 1>& x, const array<double, 1>& win, double nfft, double Fs,
+                        const char range[8], unsigned char reassign, array<double, 1>& Sxx, array<double, 1>& F,
+                        array<creal_T, 1>& RPxx, array<double, 2>& Fc) {
     const double R = internal::rate_or_two_pi(Fs);
     array<double, 1> xw;
     bsxfun(x, win, xw);
@@ -153,8 +136,8 @@ void computeperiodogram(const array<double, 1>& x, const array<double, 1>& win, 
     }
 }
 
-void computepsd(const array<double, 1>& Sxx, const array<double, 1>& w, const char range[8],
-                double nfft, double Fs, array<double, 1>& Pxx, array<double, 1>& W) {
+void computepsd(const array<double, 1>& Sxx, const array<double, 1>& w, const char range[8], double nfft, double Fs,
+                array<double, 1>& Pxx, array<double, 1>& W) {
     fold_and_scale(Sxx, range, nfft, Fs, Pxx);
     if (is_onesided(range)) {
         W.set_size(Pxx.size(0));
@@ -166,16 +149,14 @@ void computepsd(const array<double, 1>& Sxx, const array<double, 1>& w, const ch
     }
 }
 
-void computepsd(const array<creal_T, 1>& Sxx, const char range[8], double nfft, double Fs,
-                array<creal_T, 1>& Pxx) {
+void computepsd(const array<creal_T, 1>& Sxx, const char range[8], double nfft, double Fs, array<creal_T, 1>& Pxx) {
     fold_and_scale(Sxx, range, nfft, Fs, Pxx);
 }
 
 }  // namespace internal
 
-void periodogram(const array<double, 1>& x, const array<double, 1>& win,
-                 const periodogram_options_T& options, array<double, 2>& Pxx,
-                 array<double, 1>& F) {
+void periodogram(const array<double, 1>& x, const array<double, 1>& win, const periodogram_options_T& options,
+                 array<double, 2>& Pxx, array<double, 1>& F) {
     if (!usable_nfft(options.nfft)) {
         Pxx.set_size(0, 1);
         F.set_size(0);
@@ -197,8 +178,8 @@ void periodogram(const array<double, 1>& x, const array<double, 1>& win,
     array<double, 1> grid;
     array<creal_T, 1> RPxx;
     array<double, 2> Fc;
-    internal::computeperiodogram(x, window, options.nfft, options.Fs, options.range,
-                                 options.reassign, Sxx, grid, RPxx, Fc);
+    internal::computeperiodogram(x, window, options.nfft, options.Fs, options.range, options.reassign, Sxx, grid, RPxx,
+                                 Fc);
     array<creal_T, 1> folded;
     if (options.reassign == 1) {
         internal::reassigned_power(RPxx, Fc, options, folded);
@@ -209,8 +190,7 @@ void periodogram(const array<double, 1>& x, const array<double, 1>& win,
     if (options.centerdc == 1) {
         array<double, 1> centred;
         array<double, 1> centred_F;
-        signal_internal::psdcenterdc(psd, F, options.nfft, options.Fs, options.range, centred,
-                                     centred_F);
+        signal_internal::psdcenterdc(psd, F, options.nfft, options.Fs, options.range, centred, centred_F);
         psd = centred;
         F = centred_F;
     }
@@ -227,8 +207,8 @@ void periodogram(const array<double, 1>& x, const array<double, 1>& win,
     }
 }
 
-void periodogram(const array<double, 1>& x, const array<double, 1>& win, double nfft, double Fs,
-                 array<double, 2>& Pxx, array<double, 1>& F) {
+void periodogram(const array<double, 1>& x, const array<double, 1>& win, double nfft, double Fs, array<double, 2>& Pxx,
+                 array<double, 1>& F) {
     const periodogram_options_T options =
         periodogram_options(static_cast<double>(x.size(0)), nfft, Fs, {'p', 's', 'd'});
     periodogram(x, win, options, Pxx, F);

@@ -47,13 +47,9 @@ std::vector<std::int32_t> centring_run(std::int32_t n, bool odd, bool onesided) 
     return run;
 }
 
-double halved(double v) {
-    return v / 2.0;
-}
+double halved(double v) { return v / 2.0; }
 
-creal_T halved(creal_T v) {
-    return {v.re / 2.0, v.im / 2.0};
-}
+creal_T halved(creal_T v) { return {v.re / 2.0, v.im / 2.0}; }
 
 // Halves the mirrored rows of a one-sided spectrum in place (their power is
 // shared between the two sides) and writes the values in centred order.
@@ -77,8 +73,8 @@ void center_values(array<T, 1>& Pxx, bool odd, bool onesided, array<T, 1>& out) 
 
 namespace signal_internal {
 
-void psdcenterdc(array<double, 1>& Pxx, const array<double, 1>& F, double nfft, double Fs,
-                 const char range[8], array<double, 1>& Pxx_out, array<double, 1>& F_out) {
+void psdcenterdc(array<double, 1>& Pxx, const array<double, 1>& F, double nfft, double Fs, const char range[8],
+                 array<double, 1>& Pxx_out, array<double, 1>& F_out) {
     const std::int32_t n = F.size(0);
     if (n == 0 || Pxx.size(0) != n) {
         Pxx_out = Pxx;

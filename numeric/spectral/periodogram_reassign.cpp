@@ -101,9 +101,8 @@ void dtwin(const array<double, 1>& w, double Fs, array<double, 1>& dw) {
 
 namespace internal {
 
-void reassignment_frequencies(const array<double, 1>& x, const array<double, 1>& win,
-                              double nfft, double R, const array<creal_T, 1>& X,
-                              const array<double, 1>& F, array<double, 2>& Fc) {
+void reassignment_frequencies(const array<double, 1>& x, const array<double, 1>& win, double nfft, double R,
+                              const array<creal_T, 1>& X, const array<double, 1>& F, array<double, 2>& Fc) {
     array<double, 1> dw;
     signal_internal::dtwin(win, R, dw);
     array<double, 1> xdw;
@@ -124,8 +123,8 @@ void reassignment_frequencies(const array<double, 1>& x, const array<double, 1>&
     }
 }
 
-void reassignPeriodogram(const array<double, 1>& P, const array<double, 1>& f,
-                         const array<double, 2>& Fc, const char range[8], array<creal_T, 1>& RP) {
+void reassignPeriodogram(const array<double, 1>& P, const array<double, 1>& f, const array<double, 2>& Fc,
+                         const char range[8], array<creal_T, 1>& RP) {
     const std::int32_t nf = f.size(0);
     RP.set_size(nf);
     for (std::int32_t k = 0; k < nf; ++k) {
@@ -162,14 +161,13 @@ void makeOnesidedWc(const char range[8], array<double, 2>& Wc, double nfft) {
     Wc = kept_rows;
 }
 
-void reassigned_power(const array<creal_T, 1>& RPxx, array<double, 2>& Fc,
-                      const periodogram_options_T& options, array<creal_T, 1>& folded) {
+void reassigned_power(const array<creal_T, 1>& RPxx, array<double, 2>& Fc, const periodogram_options_T& options,
+                      array<creal_T, 1>& folded) {
     computepsd(RPxx, options.range, options.nfft, options.Fs, folded);
     makeOnesidedWc(options.range, Fc, options.nfft);
     const double R = rate_or_two_pi(options.Fs);
     for (std::int32_t k = 0; k < Fc.numel(); ++k) {
-        Fc[k] = options.centerdc == 1 ? mod_rule(Fc[k] + R / 2.0, R) - R / 2.0
-                                      : mod_rule(Fc[k], R);
+        Fc[k] = options.centerdc == 1 ? mod_rule(Fc[k] + R / 2.0, R) - R / 2.0 : mod_rule(Fc[k], R);
     }
     if (options.centerdc == 1) {
         array<creal_T, 1> centred;

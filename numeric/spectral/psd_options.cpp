@@ -15,10 +15,22 @@ struct Keyword {
 
 // The vocabulary in matching order with the option code of each keyword.
 constexpr Keyword kVocabulary[] = {
-    {"half", 1},   {"onesided", 2}, {"whole", 3},       {"twosided", 4},
-    {"adapt", 5},  {"unity", 6},    {"eigen", 7},       {"corr", 8},
-    {"centered", 10}, {"power", 11}, {"psd", 12},       {"reassigned", 14},
-    {"confidencelevel", 15}, {"mean", 16}, {"maxhold", 17}, {"minhold", 18},
+    {"half", 1},
+    {"onesided", 2},
+    {"whole", 3},
+    {"twosided", 4},
+    {"adapt", 5},
+    {"unity", 6},
+    {"eigen", 7},
+    {"corr", 8},
+    {"centered", 10},
+    {"power", 11},
+    {"psd", 12},
+    {"reassigned", 14},
+    {"confidencelevel", 15},
+    {"mean", 16},
+    {"maxhold", 17},
+    {"minhold", 18},
     {"mimo", 19},
 };
 constexpr std::int32_t kPsdPosition = 10;  // "psd" in kVocabulary
@@ -26,8 +38,8 @@ constexpr std::int32_t kOptionCodes = 19;
 
 // Keywords that must not be given together.
 constexpr std::string_view kConflicts[][2] = {
-    {"half", "whole"}, {"onesided", "twosided"}, {"adapt", "unity"}, {"adapt", "eigen"},
-    {"unity", "eigen"}, {"half", "centered"},    {"onesided", "centered"},
+    {"half", "whole"},  {"onesided", "twosided"}, {"adapt", "unity"},       {"adapt", "eigen"},
+    {"unity", "eigen"}, {"half", "centered"},     {"onesided", "centered"},
 };
 
 // Option codes accepted without changing any field.
@@ -62,9 +74,7 @@ std::array<bool, 3> h_strcmp(std::string_view keyword, const std::array<char, 3>
     return flags;
 }
 
-bool any(const std::array<bool, 3>& flags) {
-    return flags[0] || flags[1] || flags[2];
-}
+bool any(const std::array<bool, 3>& flags) { return flags[0] || flags[1] || flags[2]; }
 
 bool options_conflict(const std::array<char, 3>& text) {
     for (const auto& pair : kConflicts) {
@@ -87,17 +97,13 @@ bool isMember(std::int32_t count) {
     return found;
 }
 
-bool checkUniqueOpts(std::int32_t count) {
-    return !isMember(count);
-}
+bool checkUniqueOpts(std::int32_t count) { return !isMember(count); }
 
 }  // namespace
 
 namespace internal {
 
-char to_lower_ascii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char to_lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::int32_t get_match(const std::array<char, 3>& text, char match[15], std::int32_t match_size[2]) {
     std::memset(match, ' ', 4);
@@ -137,8 +143,7 @@ std::array<bool, 19> i_strcmp(const char* text, const std::int32_t size[2]) {
 
 }  // namespace internal
 
-bool psdoptions(double nfft, double Fs, const std::array<char, 3>& keyword,
-                periodogram_options_T& options) {
+bool psdoptions(double nfft, double Fs, const std::array<char, 3>& keyword, periodogram_options_T& options) {
     options.nfft = nfft;
     options.Fs = Fs;
     options.centerdc = 0;
@@ -191,8 +196,7 @@ bool psdoptions(double nfft, double Fs, const std::array<char, 3>& keyword,
     return false;
 }
 
-periodogram_options_T periodogram_options(double /*nx*/, double nfft, double Fs,
-                                          const std::array<char, 3>& keyword) {
+periodogram_options_T periodogram_options(double /*nx*/, double nfft, double Fs, const std::array<char, 3>& keyword) {
     periodogram_options_T options;
     psdoptions(nfft, Fs, keyword, options);
     return options;

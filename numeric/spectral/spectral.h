@@ -46,12 +46,10 @@ struct periodogram_options_T {
 // characters, matched ignoring case against the PSD keyword vocabulary).
 // An unaccepted keyword leaves the defaults: range "onesided", no centring,
 // no reassignment.
-periodogram_options_T periodogram_options(double nx, double nfft, double Fs,
-                                          const std::array<char, 3>& keyword);
+periodogram_options_T periodogram_options(double nx, double nfft, double Fs, const std::array<char, 3>& keyword);
 // Starts from the defaults, applies the keyword and returns whether it was
 // accepted.
-bool psdoptions(double nfft, double Fs, const std::array<char, 3>& keyword,
-                periodogram_options_T& options);
+bool psdoptions(double nfft, double Fs, const std::array<char, 3>& keyword, periodogram_options_T& options);
 
 // ---- Periodogram -----------------------------------------------------------
 
@@ -60,13 +58,12 @@ bool psdoptions(double nfft, double Fs, const std::array<char, 3>& keyword,
 // nfft-point transform (records longer than nfft are wrapped). Pxx is
 // M x 1 and F holds the M frequencies. An nfft that is not a whole number
 // of at least 2 points gives empty outputs.
-void periodogram(const array<double, 1>& x, const array<double, 1>& win, double nfft, double Fs,
-                 array<double, 2>& Pxx, array<double, 1>& F);
+void periodogram(const array<double, 1>& x, const array<double, 1>& win, double nfft, double Fs, array<double, 2>& Pxx,
+                 array<double, 1>& F);
 // The same with the options given, including the centred and reassigned
 // forms.
-void periodogram(const array<double, 1>& x, const array<double, 1>& win,
-                 const periodogram_options_T& options, array<double, 2>& Pxx,
-                 array<double, 1>& F);
+void periodogram(const array<double, 1>& x, const array<double, 1>& win, const periodogram_options_T& options,
+                 array<double, 2>& Pxx, array<double, 1>& F);
 
 // ---- Envelope spectrum -----------------------------------------------------
 
@@ -76,8 +73,8 @@ void periodogram(const array<double, 1>& x, const array<double, 1>& win,
 // one-sided amplitude spectrum of the mean-removed envelope (|DFT|/N, every
 // bin but DC and Nyquist doubled), f its frequencies, env the envelope and t
 // the sample times. N = 0 gives four empty outputs.
-void envspectrum(const array<double, 2>& x, double fs, array<double, 1>& es, array<double, 1>& f,
-                 array<double, 1>& env, array<double, 1>& t);
+void envspectrum(const array<double, 2>& x, double fs, array<double, 1>& es, array<double, 1>& f, array<double, 1>& env,
+                 array<double, 1>& t);
 
 // Envelope spectrum of the prewhitened 1 x N row x at fs Hz: the record's
 // DFT divided by its own magnitude (bins of magnitude 0 left 0) and taken
@@ -111,8 +108,7 @@ struct tone_T {
 // otherwise by the distance to its left neighbour (the first bin by the mean).
 double bandpower(const array<double, 1>& Pxx, const array<double, 1>& F);
 // The tone nearest to the target frequency; outside F(1) … F(M) no tone.
-tone_T getToneFromPSD(const array<double, 2>& Pxx, const array<double, 1>& F, double rbw,
-                      double target);
+tone_T getToneFromPSD(const array<double, 2>& Pxx, const array<double, 1>& F, double rbw, double target);
 // The strongest tone of the spectrum.
 tone_T b_getToneFromPSD(const array<double, 2>& Pxx, const array<double, 1>& F, double rbw);
 
@@ -122,27 +118,25 @@ tone_T b_getToneFromPSD(const array<double, 2>& Pxx, const array<double, 1>& F, 
 // and h_freq (Hz) receive the fundamental and the harmonics (NaN when not
 // measured), each count the harmonic count clamped to 0 … kMaxHarmonics.
 // Pxx is changed.
-void computeTHD(array<double, 2>& Pxx, const array<double, 1>& F, double rbw, double nharm,
-                double* r, double* h_pow, std::int32_t* h_pow_count, double* h_freq,
-                std::int32_t* h_freq_count);
+void computeTHD(array<double, 2>& Pxx, const array<double, 1>& F, double rbw, double nharm, double* r, double* h_pow,
+                std::int32_t* h_pow_count, double* h_freq, std::int32_t* h_freq_count);
 // Harmonic distortion of the record x (1 x N) sampled at fs Hz on its
 // mean-removed, Kaiser-windowed periodogram. Buffers of kMaxHarmonics.
-void timeTHD(const array<double, 2>& x, double fs, double nharm, double* r, double* h_pow,
-             std::int32_t* h_pow_count, double* h_freq, std::int32_t* h_freq_count);
+void timeTHD(const array<double, 2>& x, double fs, double nharm, double* r, double* h_pow, std::int32_t* h_pow_count,
+             double* h_freq, std::int32_t* h_freq_count);
 // Current phases of the 500 Hz records: 5 harmonics.
-void thd(const array<double, 2>& x, double* r, double* h_pow, std::int32_t* h_pow_count,
-         double* h_freq, std::int32_t* h_freq_count);
+void thd(const array<double, 2>& x, double* r, double* h_pow, std::int32_t* h_pow_count, double* h_freq,
+         std::int32_t* h_freq_count);
 // Current phases of the 10 kHz records: 40 harmonics.
-void b_thd(const array<double, 2>& x, double* r, double* h_pow, std::int32_t* h_pow_count,
-           double* h_freq, std::int32_t* h_freq_count);
+void b_thd(const array<double, 2>& x, double* r, double* h_pow, std::int32_t* h_pow_count, double* h_freq,
+           std::int32_t* h_freq_count);
 
 namespace internal {
 // Prefix match of a three-character text against the keyword vocabulary,
 // ignoring case; an exact "psd" wins. Returns the number of matches (0 or
 // 1); match receives the keyword (four blanks when there is none) and
 // match_size its size {1, length}.
-std::int32_t get_match(const std::array<char, 3>& text, char match[15],
-                       std::int32_t match_size[2]);
+std::int32_t get_match(const std::array<char, 3>& text, char match[15], std::int32_t match_size[2]);
 // Flag k−1 is set when text equals the keyword of option code k exactly
 // (case-sensitive); codes 9 and 13 have no keyword.
 std::array<bool, 19> i_strcmp(const char* text, const std::int32_t size[2]);
@@ -162,36 +156,32 @@ double mod_rule(double v, double R);
 // nfft bins of the transform of xin (wrapped modulo nfft when longer) and
 // the nfft-point frequency grid with the points at half the rate and the
 // last point pinned; rate 2π when Fs is NaN.
-void computeDFT(const array<double, 1>& xin, double nfft, double Fs, array<creal_T, 1>& X,
-                array<double, 1>& F);
+void computeDFT(const array<double, 1>& xin, double nfft, double Fs, array<creal_T, 1>& X, array<double, 1>& F);
 // Raw power |X|²/U on the full nfft-point grid (U the window energy); with
 // reassign, the reassigned power RPxx and the corrected frequencies Fc.
-void computeperiodogram(const array<double, 1>& x, const array<double, 1>& win, double nfft,
-                        double Fs, const char range[8], unsigned char reassign,
-                        array<double, 1>& Sxx, array<double, 1>& F, array<creal_T, 1>& RPxx,
-                        array<double, 2>& Fc);
+void computeperiodogram(const array<double, 1>& x, const array<double, 1>& win, double nfft, double Fs,
+                        const char range[8], unsigned char reassign, array<double, 1>& Sxx, array<double, 1>& F,
+                        array<creal_T, 1>& RPxx, array<double, 2>& Fc);
 // One-sided folding (range "onesided") and scaling per hertz; W receives
 // the frequencies of the kept bins.
-void computepsd(const array<double, 1>& Sxx, const array<double, 1>& w, const char range[8],
-                double nfft, double Fs, array<double, 1>& Pxx, array<double, 1>& W);
-void computepsd(const array<creal_T, 1>& Sxx, const char range[8], double nfft, double Fs,
-                array<creal_T, 1>& Pxx);
+void computepsd(const array<double, 1>& Sxx, const array<double, 1>& w, const char range[8], double nfft, double Fs,
+                array<double, 1>& Pxx, array<double, 1>& W);
+void computepsd(const array<creal_T, 1>& Sxx, const char range[8], double nfft, double Fs, array<creal_T, 1>& Pxx);
 
 // Reassignment: corrected frequency of every bin from the transform of the
 // record weighted by the window's time derivative (non-finite corrections
 // become 0).
-void reassignment_frequencies(const array<double, 1>& x, const array<double, 1>& win,
-                              double nfft, double R, const array<creal_T, 1>& X,
-                              const array<double, 1>& F, array<double, 2>& Fc);
+void reassignment_frequencies(const array<double, 1>& x, const array<double, 1>& win, double nfft, double R,
+                              const array<creal_T, 1>& X, const array<double, 1>& F, array<double, 2>& Fc);
 // Sums the power P of every element of Fc into the grid bin nearest to it.
-void reassignPeriodogram(const array<double, 1>& P, const array<double, 1>& f,
-                         const array<double, 2>& Fc, const char range[8], array<creal_T, 1>& RP);
+void reassignPeriodogram(const array<double, 1>& P, const array<double, 1>& f, const array<double, 2>& Fc,
+                         const char range[8], array<creal_T, 1>& RP);
 // Keeps the one-sided rows of the corrected frequencies.
 void makeOnesidedWc(const char range[8], array<double, 2>& Wc, double nfft);
 // Folds and scales the reassigned power and maps Fc into one period
 // (centred on zero with centerdc).
-void reassigned_power(const array<creal_T, 1>& RPxx, array<double, 2>& Fc,
-                      const periodogram_options_T& options, array<creal_T, 1>& folded);
+void reassigned_power(const array<creal_T, 1>& RPxx, array<double, 2>& Fc, const periodogram_options_T& options,
+                      array<creal_T, 1>& folded);
 // Reorders corrected frequencies like a centred spectrum.
 void centerWc(double nfft, const char range[8], array<double, 2>& Wc);
 }  // namespace internal
@@ -201,10 +191,9 @@ namespace signal_internal {
 void dtwin(const array<double, 1>& w, double Fs, array<double, 1>& dw);
 // Centres a PSD on zero frequency: a one-sided spectrum is mirrored with
 // its shared bins halved (in Pxx), a two-sided one rotated.
-void psdcenterdc(array<double, 1>& Pxx, const array<double, 1>& F, double nfft, double Fs,
-                 const char range[8], array<double, 1>& Pxx_out, array<double, 1>& F_out);
-void psdcenterdc(array<creal_T, 1>& Pxx, double nfft, const char range[8],
-                 array<creal_T, 1>& out);
+void psdcenterdc(array<double, 1>& Pxx, const array<double, 1>& F, double nfft, double Fs, const char range[8],
+                 array<double, 1>& Pxx_out, array<double, 1>& F_out);
+void psdcenterdc(array<creal_T, 1>& Pxx, double nfft, const char range[8], array<creal_T, 1>& out);
 }  // namespace signal_internal
 
 }  // namespace numeric::coder

@@ -20,9 +20,8 @@ std::int32_t harmonic_count(double nharm) {
 
 }  // namespace
 
-void computeTHD(array<double, 2>& Pxx, const array<double, 1>& F, double rbw, double nharm,
-                double* r, double* h_pow, std::int32_t* h_pow_count, double* h_freq,
-                std::int32_t* h_freq_count) {
+void computeTHD(array<double, 2>& Pxx, const array<double, 1>& F, double rbw, double nharm, double* r, double* h_pow,
+                std::int32_t* h_pow_count, double* h_freq, std::int32_t* h_freq_count) {
     const std::int32_t nh = harmonic_count(nharm);
     *h_pow_count = nh;
     *h_freq_count = nh;
@@ -67,8 +66,8 @@ void computeTHD(array<double, 2>& Pxx, const array<double, 1>& F, double rbw, do
     }
 }
 
-void timeTHD(const array<double, 2>& x, double fs, double nharm, double* r, double* h_pow,
-             std::int32_t* h_pow_count, double* h_freq, std::int32_t* h_freq_count) {
+void timeTHD(const array<double, 2>& x, double fs, double nharm, double* r, double* h_pow, std::int32_t* h_pow_count,
+             double* h_freq, std::int32_t* h_freq_count) {
     const std::int32_t n = row_length(x);
     array<double, 1> xc;
     xc.set_size(n);
@@ -93,13 +92,13 @@ void timeTHD(const array<double, 2>& x, double fs, double nharm, double* r, doub
     computeTHD(Pxx, F, rbw, nharm, r, h_pow, h_pow_count, h_freq, h_freq_count);
 }
 
-void thd(const array<double, 2>& x, double* r, double* h_pow, std::int32_t* h_pow_count,
-         double* h_freq, std::int32_t* h_freq_count) {
+void thd(const array<double, 2>& x, double* r, double* h_pow, std::int32_t* h_pow_count, double* h_freq,
+         std::int32_t* h_freq_count) {
     timeTHD(x, 500.0, 5.0, r, h_pow, h_pow_count, h_freq, h_freq_count);
 }
 
-void b_thd(const array<double, 2>& x, double* r, double* h_pow, std::int32_t* h_pow_count,
-           double* h_freq, std::int32_t* h_freq_count) {
+void b_thd(const array<double, 2>& x, double* r, double* h_pow, std::int32_t* h_pow_count, double* h_freq,
+           std::int32_t* h_freq_count) {
     timeTHD(x, 10000.0, 40.0, r, h_pow, h_pow_count, h_freq, h_freq_count);
 }
 

@@ -18,8 +18,7 @@ void segment(const double* values, std::int32_t first, std::int32_t last, array<
 }
 
 // Measures the tone whose peak bin is t0 (from 1) on P and F of m bins.
-tone_T measure_tone(const array<double, 2>& Pxx, const array<double, 1>& F, double rbw,
-                    std::int32_t t0) {
+tone_T measure_tone(const array<double, 2>& Pxx, const array<double, 1>& F, double rbw, std::int32_t t0) {
     const std::int32_t m = Pxx.numel();
     const double* P = Pxx.data();
     std::int32_t left = t0 - 1;
@@ -67,8 +66,7 @@ tone_T measure_tone(const array<double, 2>& Pxx, const array<double, 1>& F, doub
 
 }  // namespace
 
-tone_T getToneFromPSD(const array<double, 2>& Pxx, const array<double, 1>& F, double rbw,
-                      double target) {
+tone_T getToneFromPSD(const array<double, 2>& Pxx, const array<double, 1>& F, double rbw, double target) {
     const std::int32_t m = Pxx.numel();
     if (m == 0 || F.size(0) != m || !(F[0] <= target && target <= F[m - 1])) {
         return tone_T{};

@@ -21,8 +21,7 @@ void eml_float_colon(double a, double d, double b, array<double, 2>& y) {
         count = ndbl + 1.0;
     }
     // NaN fails both comparisons; so does a count beyond the 32-bit range.
-    const std::int32_t n =
-        (count >= 0.0 && count < 2147483648.0) ? static_cast<std::int32_t>(count) : 0;
+    const std::int32_t n = (count >= 0.0 && count < 2147483648.0) ? static_cast<std::int32_t>(count) : 0;
     y.set_size(1, n);
     if (n >= 1) {
         y[0] = a;

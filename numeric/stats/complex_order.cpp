@@ -39,8 +39,8 @@ bool relop(const creal_T& a, const creal_T& b) {
         return true;
     }
     constexpr double kHalveAbove = 8.9884656743115785e307;
-    const bool halve = std::abs(a.re) > kHalveAbove || std::abs(a.im) > kHalveAbove ||
-                       std::abs(b.re) > kHalveAbove || std::abs(b.im) > kHalveAbove;
+    const bool halve = std::abs(a.re) > kHalveAbove || std::abs(a.im) > kHalveAbove || std::abs(b.re) > kHalveAbove ||
+                       std::abs(b.im) > kHalveAbove;
     double u;
     double v;
     if (halve) {

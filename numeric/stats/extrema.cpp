@@ -40,13 +40,9 @@ bool smaller(double candidate, double current) { return candidate < current; }
 
 }  // namespace
 
-void maximum(const double* x, std::int32_t n, double* ex, std::int32_t* idx) {
-    extreme(x, n, larger, ex, idx);
-}
+void maximum(const double* x, std::int32_t n, double* ex, std::int32_t* idx) { extreme(x, n, larger, ex, idx); }
 
-void minimum(const double* x, std::int32_t n, double* ex, std::int32_t* idx) {
-    extreme(x, n, smaller, ex, idx);
-}
+void minimum(const double* x, std::int32_t n, double* ex, std::int32_t* idx) { extreme(x, n, smaller, ex, idx); }
 
 double maximum(const double* x, std::int32_t n) {
     double ex;
@@ -62,21 +58,13 @@ double minimum(const double* x, std::int32_t n) {
     return ex;
 }
 
-void maximum(const array<double, 1>& x, double* ex, std::int32_t* idx) {
-    maximum(x.data(), x.size(0), ex, idx);
-}
+void maximum(const array<double, 1>& x, double* ex, std::int32_t* idx) { maximum(x.data(), x.size(0), ex, idx); }
 
-void minimum(const array<double, 1>& x, double* ex, std::int32_t* idx) {
-    minimum(x.data(), x.size(0), ex, idx);
-}
+void minimum(const array<double, 1>& x, double* ex, std::int32_t* idx) { minimum(x.data(), x.size(0), ex, idx); }
 
-void maximum(const array<double, 2>& x, double* ex, std::int32_t* idx) {
-    maximum(x.data(), row_length(x), ex, idx);
-}
+void maximum(const array<double, 2>& x, double* ex, std::int32_t* idx) { maximum(x.data(), row_length(x), ex, idx); }
 
-void minimum(const array<double, 2>& x, double* ex, std::int32_t* idx) {
-    minimum(x.data(), row_length(x), ex, idx);
-}
+void minimum(const array<double, 2>& x, double* ex, std::int32_t* idx) { minimum(x.data(), row_length(x), ex, idx); }
 
 double maximum(const array<double, 2>& x) { return maximum(x.data(), row_length(x)); }
 

@@ -26,8 +26,7 @@ void eml_find(const unsigned char* x, std::int32_t n, std::int32_t* i_data, std:
     *i_size = count;
 }
 
-void eml_find_row(const unsigned char* x, std::int32_t n, std::int32_t* i_data,
-                  std::int32_t i_size[2]) {
+void eml_find_row(const unsigned char* x, std::int32_t n, std::int32_t* i_data, std::int32_t i_size[2]) {
     i_size[0] = 1;
     eml_find(x, n, i_data, &i_size[1]);
 }

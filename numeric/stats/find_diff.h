@@ -14,8 +14,7 @@ void eml_find(const unsigned char* x, std::int32_t n, std::int32_t* i_data, std:
 
 // The same with the size written as a row, i_size = {1, count} (the option
 // keyword and defect-rule flag sets of 19 and 9 flags).
-void eml_find_row(const unsigned char* x, std::int32_t n, std::int32_t* i_data,
-                  std::int32_t i_size[2]);
+void eml_find_row(const unsigned char* x, std::int32_t n, std::int32_t* i_data, std::int32_t i_size[2]);
 
 // y(i) = x(i + 1) - x(i): a column of n - 1 elements, empty for n <= 1.
 void diff(const array<double, 1>& x, array<double, 1>& y);

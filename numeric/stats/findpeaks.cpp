@@ -10,8 +10,8 @@ namespace {
 
 // The fixed-length finders run on thread-owned work memory: sized once per
 // thread for the largest spectrum seen, never shared between threads.
-void findpeaks_of_length(std::int32_t n, const double* x, double* pks, std::int32_t pks_size[2],
-                         double* locs, std::int32_t locs_size[2]) {
+void findpeaks_of_length(std::int32_t n, const double* x, double* pks, std::int32_t pks_size[2], double* locs,
+                         std::int32_t locs_size[2]) {
     thread_local peak_core::PeakWork work;
     const std::int32_t p = peak_core::ordered_peaks(x, n, work);
     pks_size[0] = 1;
@@ -25,8 +25,8 @@ void findpeaks_of_length(std::int32_t n, const double* x, double* pks, std::int3
     }
 }
 
-void write_peaks(const double* y, const std::int32_t* positions, std::int32_t p,
-                 array<double, 2>& pks, array<double, 2>& locs) {
+void write_peaks(const double* y, const std::int32_t* positions, std::int32_t p, array<double, 2>& pks,
+                 array<double, 2>& locs) {
     pks.set_size(1, p);
     locs.set_size(1, p);
     for (std::int32_t k = 0; k < p; ++k) {
@@ -43,8 +43,7 @@ void findpeaks(const array<double, 2>& y, array<double, 2>& pks, array<double, 2
     write_peaks(y.data(), work.kept.data(), p, pks, locs);
 }
 
-void findpeaks_by_peak_lists(const array<double, 2>& y, array<double, 2>& pks,
-                             array<double, 2>& locs) {
+void findpeaks_by_peak_lists(const array<double, 2>& y, array<double, 2>& pks, array<double, 2>& locs) {
     const std::int32_t n = row_length(y);
     array<double, 1> signal;
     signal.set_size(n);
@@ -83,43 +82,35 @@ void findpeaks_by_peak_lists(const array<double, 2>& y, array<double, 2>& pks,
     write_peaks(signal.data(), positions.data(), order.size(0), pks, locs);
 }
 
-void findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs,
-               std::int32_t locs_size[2]) {
+void findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs, std::int32_t locs_size[2]) {
     findpeaks_of_length(5401, x, pks, pks_size, locs, locs_size);
 }
 
-void b_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs,
-                 std::int32_t locs_size[2]) {
+void b_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs, std::int32_t locs_size[2]) {
     findpeaks_of_length(2601, x, pks, pks_size, locs, locs_size);
 }
 
-void c_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs,
-                 std::int32_t locs_size[2]) {
+void c_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs, std::int32_t locs_size[2]) {
     findpeaks_of_length(1601, x, pks, pks_size, locs, locs_size);
 }
 
-void d_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs,
-                 std::int32_t locs_size[2]) {
+void d_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs, std::int32_t locs_size[2]) {
     findpeaks_of_length(1101, x, pks, pks_size, locs, locs_size);
 }
 
-void e_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs,
-                 std::int32_t locs_size[2]) {
+void e_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs, std::int32_t locs_size[2]) {
     findpeaks_of_length(401, x, pks, pks_size, locs, locs_size);
 }
 
-void f_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs,
-                 std::int32_t locs_size[2]) {
+void f_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs, std::int32_t locs_size[2]) {
     findpeaks_of_length(301, x, pks, pks_size, locs, locs_size);
 }
 
-void g_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs,
-                 std::int32_t locs_size[2]) {
+void g_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs, std::int32_t locs_size[2]) {
     findpeaks_of_length(481, x, pks, pks_size, locs, locs_size);
 }
 
-void h_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs,
-                 std::int32_t locs_size[2]) {
+void h_findpeaks(const double* x, double* pks, std::int32_t pks_size[2], double* locs, std::int32_t locs_size[2]) {
     findpeaks_of_length(361, x, pks, pks_size, locs, locs_size);
 }
 

@@ -103,8 +103,7 @@ double rt_remd_snf(double x, double y) {
 
 std::int32_t div_s32(std::int32_t numerator, std::int32_t denominator) {
     if (denominator == 0) {
-        return numerator < 0 ? std::numeric_limits<std::int32_t>::min()
-                             : std::numeric_limits<std::int32_t>::max();
+        return numerator < 0 ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
     }
     // Magnitudes as unsigned values: 0u - x is well defined for INT32_MIN.
     const auto magnitude = [](std::int32_t v) {

@@ -7,9 +7,9 @@
 namespace numeric::coder {
 namespace peak_core {
 
-std::int32_t union_positions(const std::int32_t* a, std::int32_t na, const std::int32_t* b,
-                             std::int32_t nb, std::int32_t* c, std::int32_t* ia,
-                             std::int32_t* ia_size, std::int32_t* ib, std::int32_t* ib_size) {
+std::int32_t union_positions(const std::int32_t* a, std::int32_t na, const std::int32_t* b, std::int32_t nb,
+                             std::int32_t* c, std::int32_t* ia, std::int32_t* ia_size, std::int32_t* ib,
+                             std::int32_t* ib_size) {
     std::int32_t nc = 0;
     std::int32_t nia = 0;
     std::int32_t nib = 0;
@@ -60,16 +60,14 @@ void PeakWork::reserve(std::int32_t n) {
     heights.resize(twice);
 }
 
-void order_by_height(const double* y, const std::int32_t* united, std::int32_t* order,
-                     std::int32_t m, PeakWork& work) {
+void order_by_height(const double* y, const std::int32_t* united, std::int32_t* order, std::int32_t m, PeakWork& work) {
     if (m <= 0) {
         return;
     }
     for (std::int32_t k = 0; k < m; ++k) {
         work.heights[k] = y[united[order[k] - 1] - 1];
     }
-    internal::sort_index_descending(work.heights.data(), m, work.permutation.data(),
-                                    work.merge.data());
+    internal::sort_index_descending(work.heights.data(), m, work.permutation.data(), work.merge.data());
     for (std::int32_t k = 0; k < m; ++k) {
         work.reordered[k] = order[work.permutation[k] - 1];
     }
@@ -82,13 +80,12 @@ std::int32_t ordered_peaks(const double* y, std::int32_t n, PeakWork& work) {
     std::int32_t n_infinite = 0;
     std::int32_t n_inflections = 0;
     // The inflection points are not needed here; the merge buffer holds them.
-    getAllPeaksCodegen(y, n, work.finite.data(), &n_finite, work.infinite.data(), &n_infinite,
-                       work.merge.data(), &n_inflections);
+    getAllPeaksCodegen(y, n, work.finite.data(), &n_finite, work.infinite.data(), &n_infinite, work.merge.data(),
+                       &n_inflections);
     std::int32_t n_kept = 0;
     removeSmallPeaks(y, work.finite.data(), n_finite, work.kept.data(), &n_kept);
-    const std::int32_t p = union_positions(work.kept.data(), n_kept, work.infinite.data(),
-                                           n_infinite, work.united.data(), nullptr, nullptr,
-                                           nullptr, nullptr);
+    const std::int32_t p = union_positions(work.kept.data(), n_kept, work.infinite.data(), n_infinite,
+                                           work.united.data(), nullptr, nullptr, nullptr, nullptr);
     std::int32_t n_order = 0;
     findPeaksSeparatedByMoreThanMinPeakDistance(p, work.order.data(), &n_order);
     order_by_height(y, work.united.data(), work.order.data(), n_order, work);
@@ -101,8 +98,8 @@ std::int32_t ordered_peaks(const double* y, std::int32_t n, PeakWork& work) {
 
 }  // namespace peak_core
 
-void do_vectors(const array<std::int32_t, 1>& a, const array<std::int32_t, 1>& b,
-                array<std::int32_t, 1>& c, array<std::int32_t, 1>& ia, array<std::int32_t, 1>& ib) {
+void do_vectors(const array<std::int32_t, 1>& a, const array<std::int32_t, 1>& b, array<std::int32_t, 1>& c,
+                array<std::int32_t, 1>& ia, array<std::int32_t, 1>& ib) {
     const std::int32_t na = a.size(0);
     const std::int32_t nb = b.size(0);
     c.set_size(na + nb);
@@ -110,15 +107,14 @@ void do_vectors(const array<std::int32_t, 1>& a, const array<std::int32_t, 1>& b
     ib.set_size(nb);
     std::int32_t nia = 0;
     std::int32_t nib = 0;
-    const std::int32_t nc = peak_core::union_positions(a.data(), na, b.data(), nb, c.data(),
-                                                       ia.data(), &nia, ib.data(), &nib);
+    const std::int32_t nc =
+        peak_core::union_positions(a.data(), na, b.data(), nb, c.data(), ia.data(), &nia, ib.data(), &nib);
     c.set_size(nc);
     ia.set_size(nia);
     ib.set_size(nib);
 }
 
-void findPeaksSeparatedByMoreThanMinPeakDistance(std::int32_t n, std::int32_t* idx,
-                                                 std::int32_t* idx_size) {
+void findPeaksSeparatedByMoreThanMinPeakDistance(std::int32_t n, std::int32_t* idx, std::int32_t* idx_size) {
     const std::int32_t count = std::max<std::int32_t>(n, 0);
     for (std::int32_t k = 0; k < count; ++k) {
         idx[k] = k + 1;
@@ -126,8 +122,7 @@ void findPeaksSeparatedByMoreThanMinPeakDistance(std::int32_t n, std::int32_t* i
     *idx_size = count;
 }
 
-void orderPeaks(const array<double, 1>& y, const array<std::int32_t, 1>& iPk,
-                array<std::int32_t, 1>& idx) {
+void orderPeaks(const array<double, 1>& y, const array<std::int32_t, 1>& iPk, array<std::int32_t, 1>& idx) {
     const std::int32_t m = idx.size(0);
     peak_core::PeakWork work;
     work.reserve(m);

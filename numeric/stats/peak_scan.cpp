@@ -9,9 +9,8 @@ enum class Direction { none, rising, falling };
 
 }  // namespace
 
-void getAllPeaksCodegen(const double* y, std::int32_t n, std::int32_t* iPk, std::int32_t* iPk_size,
-                        std::int32_t* iInf, std::int32_t* iInf_size, std::int32_t* iInflect,
-                        std::int32_t* iInflect_size) {
+void getAllPeaksCodegen(const double* y, std::int32_t n, std::int32_t* iPk, std::int32_t* iPk_size, std::int32_t* iInf,
+                        std::int32_t* iInf_size, std::int32_t* iInflect, std::int32_t* iInflect_size) {
     std::int32_t n_peaks = 0;
     std::int32_t n_infinite = 0;
     std::int32_t n_inflections = 0;
@@ -58,8 +57,8 @@ void getAllPeaksCodegen(const double* y, std::int32_t n, std::int32_t* iPk, std:
     *iInflect_size = n_inflections;
 }
 
-void getAllPeaksCodegen(const array<double, 1>& y, array<std::int32_t, 1>& iPk,
-                        array<std::int32_t, 1>& iInf, array<std::int32_t, 1>& iInflect) {
+void getAllPeaksCodegen(const array<double, 1>& y, array<std::int32_t, 1>& iPk, array<std::int32_t, 1>& iInf,
+                        array<std::int32_t, 1>& iInflect) {
     const std::int32_t n = y.size(0);
     iPk.set_size(n);
     iInf.set_size(n);
@@ -67,15 +66,14 @@ void getAllPeaksCodegen(const array<double, 1>& y, array<std::int32_t, 1>& iPk,
     std::int32_t n_peaks;
     std::int32_t n_infinite;
     std::int32_t n_inflections;
-    getAllPeaksCodegen(y.data(), n, iPk.data(), &n_peaks, iInf.data(), &n_infinite,
-                       iInflect.data(), &n_inflections);
+    getAllPeaksCodegen(y.data(), n, iPk.data(), &n_peaks, iInf.data(), &n_infinite, iInflect.data(), &n_inflections);
     iPk.set_size(n_peaks);
     iInf.set_size(n_infinite);
     iInflect.set_size(n_inflections);
 }
 
-void removeSmallPeaks(const double* y, const std::int32_t* iFinite, std::int32_t n,
-                      std::int32_t* iPk, std::int32_t* iPk_size) {
+void removeSmallPeaks(const double* y, const std::int32_t* iFinite, std::int32_t n, std::int32_t* iPk,
+                      std::int32_t* iPk_size) {
     std::int32_t kept = 0;
     for (std::int32_t k = 0; k < n; ++k) {
         const std::int32_t p = iFinite[k];

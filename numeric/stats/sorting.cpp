@@ -15,8 +15,7 @@ bool goes_first(double u, double v) { return u >= v || std::isnan(u); }
 
 namespace internal {
 
-void sort_index_descending(const double* x, std::int32_t n, std::int32_t* idx,
-                           std::int32_t* work) {
+void sort_index_descending(const double* x, std::int32_t n, std::int32_t* idx, std::int32_t* work) {
     // Runs of two from neighbouring pairs; an odd last element is a run of one.
     for (std::int32_t k = 1; k <= n - 1; k += 2) {
         if (goes_first(x[k - 1], x[k])) {

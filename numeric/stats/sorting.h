@@ -23,8 +23,7 @@ void sort(double x[3]);
 
 // Core of sortIdx on plain memory: idx (n entries) receives the 1-based
 // permutation, work is a merge buffer of n entries.
-void sort_index_descending(const double* x, std::int32_t n, std::int32_t* idx,
-                           std::int32_t* work);
+void sort_index_descending(const double* x, std::int32_t n, std::int32_t* idx, std::int32_t* work);
 
 }  // namespace internal
 }  // namespace numeric::coder

@@ -23,9 +23,7 @@ double combineVectorElements(const array<double, 2>& x) {
     return sum_of_leading(x.data(), n, n);
 }
 
-double combineVectorElements(const array<double, 1>& x) {
-    return sum_of_leading(x.data(), x.size(0), x.size(0));
-}
+double combineVectorElements(const array<double, 1>& x) { return sum_of_leading(x.data(), x.size(0), x.size(0)); }
 
 double blockedSummation(const array<double, 1>& x, std::int32_t vlen) {
     if (x.size(0) == 0) {
@@ -72,9 +70,7 @@ void sum(const array<double, 2>& x, double* y_data, std::int32_t y_size[2]) {
     y_data[0] = sum_of_leading(x.data(), x.size(0), x.size(0));
 }
 
-double mean(const array<double, 1>& x) {
-    return combineVectorElements(x) / static_cast<double>(x.size(0));
-}
+double mean(const array<double, 1>& x) { return combineVectorElements(x) / static_cast<double>(x.size(0)); }
 
 void mean(const array<double, 2>& x, array<double, 1>& y) {
     const std::int32_t m = x.size(0);
@@ -82,10 +78,9 @@ void mean(const array<double, 2>& x, array<double, 1>& y) {
     y.set_size(m);
     const double* v = x.data();
     for (std::int32_t i = 0; i < m; ++i) {
-        y[i] = n == 0 ? rtNaN
-                      : blocked_sum(n, [v, i, m](std::int32_t c) {
-                            return v[i + static_cast<std::ptrdiff_t>(m) * c];
-                        }) / static_cast<double>(n);
+        y[i] = n == 0 ? rtNaN : blocked_sum(n, [v, i, m](std::int32_t c) {
+                                    return v[i + static_cast<std::ptrdiff_t>(m) * c];
+                                }) / static_cast<double>(n);
     }
 }
 

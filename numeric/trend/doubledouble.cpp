@@ -8,10 +8,10 @@
 namespace numeric {
 namespace {
 
-constexpr double split_factor = 134217729.0;            // 2^27 + 1
-constexpr double split_limit = 6.69692879491417e299;    // 2^996
-constexpr double split_down = 3.725290298461914e-9;     // 2^-28
-constexpr double split_up = 268435456.0;                // 2^28
+constexpr double split_factor = 134217729.0;          // 2^27 + 1
+constexpr double split_limit = 6.69692879491417e299;  // 2^996
+constexpr double split_down = 3.725290298461914e-9;   // 2^-28
+constexpr double split_up = 268435456.0;              // 2^28
 
 double zero_if_nan(double e) { return std::isnan(e) ? 0.0 : e; }
 

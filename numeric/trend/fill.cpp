@@ -76,8 +76,6 @@ void fillArray(const array<double, 2>& X, array<double, 2>& Y) {
     }
 }
 
-void fillArray(const array<double, 1>& x, array<double, 2>& Y) {
-    fill_into(x, positions(x.size(0)).data(), Y);
-}
+void fillArray(const array<double, 1>& x, array<double, 2>& Y) { fill_into(x, positions(x.size(0)).data(), Y); }
 
 }  // namespace numeric::coder

@@ -39,8 +39,7 @@ double median_in_place(double* v, std::int32_t m);
 // and those of lower rank are smaller. k outside 1 .. n gives NaN with
 // nfirst = nlast = 0. Median-of-three pivots, falling back to medians of
 // five whenever the active range has not halved over two partitions.
-void quickselect(double* v, std::int32_t k, std::int32_t n, double* value, std::int32_t* nfirst,
-                 std::int32_t* nlast);
+void quickselect(double* v, std::int32_t k, std::int32_t n, double* value, std::int32_t* nfirst, std::int32_t* nlast);
 
 // 1-based positions j1 of the smallest and j2 of the middle of a, b, c,
 // decided by strict comparisons (every comparison with NaN is false).

@@ -104,8 +104,7 @@ void interp1SplineOrPCHIP(const array<double, 1>& y, const array<double, 1>& xq,
     }
 }
 
-void interp1(const array<double, 1>& x, const array<double, 1>& y, const array<double, 1>& xq,
-             array<double, 1>& yq) {
+void interp1(const array<double, 1>& x, const array<double, 1>& y, const array<double, 1>& xq, array<double, 1>& yq) {
     yq.set_size(xq.size(0));
     if (y.size(0) < x.size(0)) {
         for (double& v : yq) v = rtNaN;
@@ -114,8 +113,7 @@ void interp1(const array<double, 1>& x, const array<double, 1>& y, const array<d
     pchip_column(x, y.data(), xq, yq.data());
 }
 
-void interp1(const array<double, 1>& x, const array<double, 2>& Y, const array<double, 1>& xq,
-             array<double, 2>& Yq) {
+void interp1(const array<double, 1>& x, const array<double, 2>& Y, const array<double, 1>& xq, array<double, 2>& Yq) {
     const std::int32_t nq = xq.size(0);
     Yq.set_size(nq, Y.size(1));
     if (Y.size(0) < x.size(0)) {

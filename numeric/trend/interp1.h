@@ -13,11 +13,9 @@ namespace numeric::coder {
 // yq_i = PCHIP through (x, y) at xq_i; x ascending, or strictly descending
 // (then taken in reverse). A NaN query gives NaN; a NaN abscissa gives an
 // all-zero yq; fewer than two samples give NaN at every query.
-void interp1(const array<double, 1>& x, const array<double, 1>& y, const array<double, 1>& xq,
-             array<double, 1>& yq);
+void interp1(const array<double, 1>& x, const array<double, 1>& y, const array<double, 1>& xq, array<double, 1>& yq);
 // The same for every column of the n x c matrix Y: Yq is (entries of xq) x c.
-void interp1(const array<double, 1>& x, const array<double, 2>& Y, const array<double, 1>& xq,
-             array<double, 2>& Yq);
+void interp1(const array<double, 1>& x, const array<double, 2>& Y, const array<double, 1>& xq, array<double, 2>& Yq);
 
 // PCHIP on ascending abscissae x (n >= 2): slopes, Hermite coefficients and
 // evaluation at xq into yq (sized by the caller to xq).

@@ -57,8 +57,7 @@ void median_of_three_to_front(double* v, std::int32_t lo, std::int32_t hi) {
 
 }  // namespace
 
-void quickselect(double* v, std::int32_t k, std::int32_t n, double* value, std::int32_t* nfirst,
-                 std::int32_t* nlast) {
+void quickselect(double* v, std::int32_t k, std::int32_t n, double* value, std::int32_t* nfirst, std::int32_t* nlast) {
     if (k < 1 || k > n) {
         *value = rtNaN;
         *nfirst = 0;

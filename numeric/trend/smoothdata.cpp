@@ -21,13 +21,11 @@ void vmovfun(const array<double, 2>& x, std::int32_t nOut, array<double, 2>& y) 
     for (std::int32_t k = 0; k < count; ++k) {
         const std::int32_t first = std::max(0, k - 5);
         const std::int32_t length = k - first + 1;
-        y[k] = blocked_sum(length, [v, first](std::int32_t i) { return v[first + i]; }) /
-               static_cast<double>(length);
+        y[k] = blocked_sum(length, [v, first](std::int32_t i) { return v[first + i]; }) / static_cast<double>(length);
     }
 }
 
-void smoothing_windows(const array<double, 1>& tau, double w, array<std::int32_t, 1>& lo,
-                      array<std::int32_t, 1>& hi) {
+void smoothing_windows(const array<double, 1>& tau, double w, array<std::int32_t, 1>& lo, array<std::int32_t, 1>& hi) {
     const std::int32_t n = tau.size(0);
     lo.set_size(n);
     hi.set_size(n);
@@ -63,9 +61,8 @@ void smoothing_windows(const array<double, 1>& tau, double w, array<std::int32_t
     }
 }
 
-void localRegressionKernel(const array<double, 1>& x, const array<double, 1>& tau, std::int32_t k,
-                           std::int32_t lo, std::int32_t hi, unsigned char anyNaN, array<double, 1>& y,
-                           const unsigned char* missing) {
+void localRegressionKernel(const array<double, 1>& x, const array<double, 1>& tau, std::int32_t k, std::int32_t lo,
+                           std::int32_t hi, unsigned char anyNaN, array<double, 1>& y, const unsigned char* missing) {
     // Work arrays kept per thread: a window holds thousands of samples and
     // every sample of a series refits one.
     struct Work {

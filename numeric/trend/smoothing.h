@@ -44,16 +44,14 @@ double spectral_window_size(const array<double, 2>& s);
 // [tau_k - w/2, tau_k + w/2), with the first window serving every sample
 // until the lower bound leaves sample 1, and the first window that reaches
 // the last sample serving every later one.
-void smoothing_windows(const array<double, 1>& tau, double w, array<std::int32_t, 1>& lo,
-                      array<std::int32_t, 1>& hi);
+void smoothing_windows(const array<double, 1>& tau, double w, array<std::int32_t, 1>& lo, array<std::int32_t, 1>& hi);
 
 // y(k) = the value at tau_k of the least-squares polynomial (degree up to 2)
 // in (tau - tau_k) over the samples lo .. hi (1-based) that count: all of
 // them when anyNaN is 0, else those whose missing flag is 0. No sample
 // counting gives NaN. tau holds the n times.
-void localRegressionKernel(const array<double, 1>& x, const array<double, 1>& tau, std::int32_t k,
-                           std::int32_t lo, std::int32_t hi, unsigned char anyNaN, array<double, 1>& y,
-                           const unsigned char* missing);
+void localRegressionKernel(const array<double, 1>& x, const array<double, 1>& tau, std::int32_t k, std::int32_t lo,
+                           std::int32_t hi, unsigned char anyNaN, array<double, 1>& y, const unsigned char* missing);
 
 // Missing samples replaced by PCHIP through the present ones over the
 // times t (extrapolating past the ends); fewer than two present samples

@@ -46,7 +46,8 @@ bool bring_to_length(array<double, 2>& x, double N, int padding) {
         const double first = x[0];
         array<double, 2> resized;
         resized.set_size(1, static_cast<int>(length));
-        for (std::int64_t k = 0; k < length; ++k) resized[static_cast<int>(k)] = L == 1 ? first : x[static_cast<int>(k)];
+        for (std::int64_t k = 0; k < length; ++k)
+            resized[static_cast<int>(k)] = L == 1 ? first : x[static_cast<int>(k)];
         x = resized;
     }
     return true;
@@ -153,9 +154,7 @@ void axis_statistics(const array<double, 2>& a, const array<double, 2>& v, const
 
 }  // namespace
 
-void convert_to_FFT(array<double, 2>& x, double N, array<double, 2>& A) {
-    A = padded_spectrum(x, N, 16, true).lines;
-}
+void convert_to_FFT(array<double, 2>& x, double N, array<double, 2>& A) { A = padded_spectrum(x, N, 16, true).lines; }
 
 double band_rms(const array<double, 2>& A, double M, int lastLine, double fs, double f_lo, double f_hi, double D) {
     if (!(std::isfinite(fs) && fs > 0.0)) return kNaN;
@@ -173,18 +172,18 @@ double band_rms(const array<double, 2>& A, double M, int lastLine, double fs, do
     return std::sqrt(combineVectorElements(squares) / D);
 }
 
-void paramData_v(const array<double, 2>& a, const array<double, 2>& v, const array<double, 2>& d, double N,
-                 double fs, table& acc, b_table& vel, c_table& dsp) {
+void paramData_v(const array<double, 2>& a, const array<double, 2>& v, const array<double, 2>& d, double N, double fs,
+                 table& acc, b_table& vel, c_table& dsp) {
     axis_statistics(a, v, d, N, fs, Variant::zt430_kw870, acc, vel, dsp);
 }
 
-void paramData_v_zt410_3(const array<double, 2>& a, const array<double, 2>& v, const array<double, 2>& d,
-                         double N, double fs, table& acc, b_table& vel, c_table& dsp) {
+void paramData_v_zt410_3(const array<double, 2>& a, const array<double, 2>& v, const array<double, 2>& d, double N,
+                         double fs, table& acc, b_table& vel, c_table& dsp) {
     axis_statistics(a, v, d, N, fs, Variant::zt410_3, acc, vel, dsp);
 }
 
-void paramData_v_LIS344(const array<double, 2>& a, const array<double, 2>& v, const array<double, 2>& d,
-                        double N, table& acc, b_table& vel, c_table& dsp) {
+void paramData_v_LIS344(const array<double, 2>& a, const array<double, 2>& v, const array<double, 2>& d, double N,
+                        table& acc, b_table& vel, c_table& dsp) {
     axis_statistics(a, v, d, N, 2000.0, Variant::lis344, acc, vel, dsp);
 }
 

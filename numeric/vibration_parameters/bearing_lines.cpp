@@ -26,9 +26,7 @@ using Line = spectrum_line;
 constexpr Line kUnmeasured{kNaN, kNaN};
 
 // Whether larger_present keeps the second value.
-bool second_kept(double first, double second) {
-    return std::isnan(first) ? !std::isnan(second) : second > first;
-}
+bool second_kept(double first, double second) { return std::isnan(first) ? !std::isnan(second) : second > first; }
 // The ball's line: the stronger of its two, with its frequency.
 Line stronger(const Line& first, const Line& second) {
     return second_kept(first.amplitude, second.amplitude) ? second : first;
@@ -40,9 +38,8 @@ struct Measured {
 };
 
 bearing_lines assemble(const Measured& m) {
-    return {m.bpfo.amplitude, m.bpfi.amplitude, m.bpfo.frequency, m.bpfi.frequency,
-            m.ftf.amplitude,  m.ftf.frequency,  m.bsf.amplitude,  m.bsf.frequency,
-            m.prominence[0],  m.prominence[1],  m.prominence[2],  m.prominence[3]};
+    return {m.bpfo.amplitude, m.bpfi.amplitude, m.bpfo.frequency, m.bpfi.frequency, m.ftf.amplitude, m.ftf.frequency,
+            m.bsf.amplitude,  m.bsf.frequency,  m.prominence[0],  m.prominence[1],  m.prominence[2], m.prominence[3]};
 }
 
 bearing_lines unmeasured() {
@@ -82,8 +79,11 @@ void prominences(const Envelope& env, const bearing_frequencies& f, Measured& m)
 }
 
 Measured on_envelope(const Envelope& env, const bearing_frequencies& f) {
-    Measured m{envelope_line(env, f.bpfo), envelope_line(env, f.bpfi), envelope_line(env, f.ftf),
-               stronger(envelope_line(env, f.bsf), envelope_line(env, 2.0 * f.bsf)), {}};
+    Measured m{envelope_line(env, f.bpfo),
+               envelope_line(env, f.bpfi),
+               envelope_line(env, f.ftf),
+               stronger(envelope_line(env, f.bsf), envelope_line(env, 2.0 * f.bsf)),
+               {}};
     prominences(env, f, m);
     return m;
 }
@@ -103,9 +103,11 @@ Line correlation_line(const array<creal_T, 2>& z, double fs, double N, double f)
 Measured on_correlation(const array<double, 2>& x, double fs, double N, const bearing_frequencies& f) {
     array<creal_T, 2> z;
     hilbert(x, z);
-    Measured m{correlation_line(z, fs, N, f.bpfo), correlation_line(z, fs, N, f.bpfi),
+    Measured m{correlation_line(z, fs, N, f.bpfo),
+               correlation_line(z, fs, N, f.bpfi),
                correlation_line(z, fs, N, f.ftf),
-               stronger(correlation_line(z, fs, N, f.bsf), correlation_line(z, fs, N, 2.0 * f.bsf)), {}};
+               stronger(correlation_line(z, fs, N, f.bsf), correlation_line(z, fs, N, 2.0 * f.bsf)),
+               {}};
     prominences(envelope_of(x, fs, false), f, m);
     return m;
 }

@@ -41,8 +41,8 @@ void deffect_module_zt_430_2(const array<double, 2>& a, const array<double, 2>& 
                              const double limits[3], std::string_view mode, defect_status_T& status, double* count,
                              Mains mains = Mains::hz50);
 // The three-axis form: the third axis takes no part in the rules.
-void deffect_module_zt_430_3(const array<double, 2>& a, const array<double, 2>& b, const array<double, 2>& c,
-                             double f, double dt, double N, const double limits[3], std::string_view mode,
+void deffect_module_zt_430_3(const array<double, 2>& a, const array<double, 2>& b, const array<double, 2>& c, double f,
+                             double dt, double N, const double limits[3], std::string_view mode,
                              defect_status_T& status, double* count, Mains mains = Mains::hz50);
 
 // 1.0 when the largest and smallest of the (non-NaN) estimates differ by

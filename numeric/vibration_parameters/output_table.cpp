@@ -9,8 +9,8 @@ namespace {
 
 constexpr std::array<std::string_view, acc_rows> acc_names = {
     "mean", "std", "skewness", "kurtosis", "peak2peak", "peak2rms", "rms_cf_1", "rms_cf_2", "rms_cf_3"};
-constexpr std::array<std::string_view, acc_rows> acc_units = {
-    "-", "-", "-", "-", "g", "-", "g(RMS)", "g(RMS)", "g(RMS)"};
+constexpr std::array<std::string_view, acc_rows> acc_units = {"-", "-",      "-",      "-",     "g",
+                                                              "-", "g(RMS)", "g(RMS)", "g(RMS)"};
 constexpr std::array<std::string_view, vel_rows> vel_names = {
     "mean", "std", "skewness", "kurtosis", "peak2peak", "peak2rms", "rms_cf_1", "rms_cf_4", "rms_cf_5", "rms_cf_6"};
 constexpr std::array<std::string_view, dsp_rows> dsp_names = {"mean", "std", "skewness", "kurtosis", "peak2peak"};

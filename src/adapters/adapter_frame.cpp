@@ -43,12 +43,9 @@ void copy_defects(const std::array<uint32_t, 20>& defect_status, std::map<int, i
 
 bool SettingChannel::named_by(const std::string& sub_1_packet) const {
     switch (kind) {
-        case Kind::axis:
-            return !sub_1_packet.empty() && sub_1_packet.back() == text.front();
-        case Kind::name:
-            return !sub_1_packet.empty() && sub_1_packet == text;
-        case Kind::packet:
-            return true;
+        case Kind::axis: return !sub_1_packet.empty() && sub_1_packet.back() == text.front();
+        case Kind::name: return !sub_1_packet.empty() && sub_1_packet == text;
+        case Kind::packet: return true;
     }
     return false;
 }
@@ -85,8 +82,8 @@ double lookup_setting(const SettingQuery& query, const SettingSources& sources) 
     return value;
 }
 
-bool guarded_module_call(PrintLog& log, const std::string& entry, int32_t packet_id,
-                         const std::function<void()>& call, const std::function<void()>& map_outputs) {
+bool guarded_module_call(PrintLog& log, const std::string& entry, int32_t packet_id, const std::function<void()>& call,
+                         const std::function<void()>& map_outputs) {
     try {
         log.print("calculation");
         call();
@@ -147,8 +144,8 @@ void request_forecast_check(DataParsing& parsing, const visualization& shown) {
 }
 
 double setting(const DataParsing& parsing, const SettingQuery& query) {
-    return lookup_setting(query,
-                          SettingSources{parsing.raws, parsing.packet.settings, parsing.module_params, parsing.type_param});
+    return lookup_setting(
+        query, SettingSources{parsing.raws, parsing.packet.settings, parsing.module_params, parsing.type_param});
 }
 
 void take_setting(const DataParsing& parsing, const SettingQuery& query, double& value) {

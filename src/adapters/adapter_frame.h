@@ -65,9 +65,9 @@ inline constexpr double kNoSensor = -32767.0;
 // order. A place that holds no value reads 0, so a value of exactly 0 never
 // replaces what an earlier place gave (see take_setting).
 enum SettingPlace : unsigned {
-    kRawRows = 1u,        // settings of the raw rows that carry the channel
-    kPacketSettings = 2u, // PARAM_SETTINGS
-    kModuleParams = 4u,   // MODULE_PARAM
+    kRawRows = 1u,         // settings of the raw rows that carry the channel
+    kPacketSettings = 2u,  // PARAM_SETTINGS
+    kModuleParams = 4u,    // MODULE_PARAM
     kEveryPlace = 7u,
 };
 
@@ -125,8 +125,8 @@ double lookup_setting(const SettingQuery& query, const SettingSources& sources);
 // handler: logs "calculation" before the call and "\n" after it. An
 // exception of either is logged with the module entry's name and the packet
 // id; the result is then false.
-bool guarded_module_call(PrintLog& log, const std::string& entry, int32_t packet_id,
-                         const std::function<void()>& call, const std::function<void()>& map_outputs);
+bool guarded_module_call(PrintLog& log, const std::string& entry, int32_t packet_id, const std::function<void()>& call,
+                         const std::function<void()>& map_outputs);
 
 // The result frame of a packet record. A result of this packet and control
 // point with no values yet: the current control point's first channel while

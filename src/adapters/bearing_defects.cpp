@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "adapters/module_settings.h"
 #include "adapters/adapter_frame.h"
+#include "adapters/module_settings.h"
 #include "types/DataParsing.h"
 
 namespace adapters {

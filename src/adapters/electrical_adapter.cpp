@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "log/PrintLog.h"
 #include "adapters/adapter_frame.h"
-#include "adapters/module_adapters.h"
 #include "adapters/electrical_settings.h"
+#include "adapters/module_adapters.h"
 #include "adapters/module_settings.h"
+#include "log/PrintLog.h"
 #include "modules/calc_modul_7Q_full/calc_modul_7Q_full.h"
 #include "types/DataParsing.h"
 
@@ -28,8 +28,7 @@ int32_t window_length(const std::vector<raw>& raws) {
 
 // The rows of `form` carried by `letter`, copied in order over a zero
 // waveform of `length` samples, each at most `length` samples long.
-coder::array<double, 2> waveform(const std::vector<raw>& raws, int form, const std::string& letter,
-                                 int32_t length) {
+coder::array<double, 2> waveform(const std::vector<raw>& raws, int form, const std::string& letter, int32_t length) {
     coder::array<double, 2> x;
     x.set_size(1, length);
     for (int32_t i = 0; i < length; ++i) x[i] = 0.0;
@@ -45,10 +44,12 @@ coder::array<double, 2> waveform(const std::vector<raw>& raws, int form, const s
 
 bool computeModule3(DataParsing& parsing, PrintLog& log) {
     using namespace calc_modul_7Q_full_ns;
-    const ElectricalSettings settings =
-        gather_electrical_settings(parsing.raws, parsing.packet.param_settings, parsing.packet.settings, parsing.module_params);
-    const std::string ua = parsing.phase_map_1.at("a"), ub = parsing.phase_map_1.at("b"), uc = parsing.phase_map_1.at("c");
-    const std::string ia = parsing.phase_map_2.at("a"), ib = parsing.phase_map_2.at("b"), ic = parsing.phase_map_2.at("c");
+    const ElectricalSettings settings = gather_electrical_settings(parsing.raws, parsing.packet.param_settings,
+                                                                   parsing.packet.settings, parsing.module_params);
+    const std::string ua = parsing.phase_map_1.at("a"), ub = parsing.phase_map_1.at("b"),
+                      uc = parsing.phase_map_1.at("c");
+    const std::string ia = parsing.phase_map_2.at("a"), ib = parsing.phase_map_2.at("b"),
+                      ic = parsing.phase_map_2.at("c");
     const ChannelSettings& v = settings.voltage;
     const ChannelSettings& c = settings.current;
     const struct0_T rn{channel_setting(v.rn, ua), channel_setting(v.rn, ub), channel_setting(v.rn, uc),

@@ -13,9 +13,9 @@
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
 #include "adapters/zt410_frame.h"
-#include "types/DataParsing.h"
 #include "log/PrintLog.h"
 #include "modules/vibro_zt410_2_pd/vibro_zt410_2_pd.h"
+#include "types/DataParsing.h"
 
 namespace {
 
@@ -88,8 +88,9 @@ bool computeModule1(DataParsing& parsing, PrintLog& log) {
     // The coefficient of "x" serves all three axes; each axis takes the
     // sensitivity of the row that carries it.
     const double ku = c.ku.at("x");
-    const vibro_common::xyz_values sensitivities{c.g_del.at(parsing.axis_map_1.at("x")), c.g_del.at(parsing.axis_map_1.at("y")),
-                                  c.g_del.at(parsing.axis_map_1.at("z"))};
+    const vibro_common::xyz_values sensitivities{c.g_del.at(parsing.axis_map_1.at("x")),
+                                                 c.g_del.at(parsing.axis_map_1.at("y")),
+                                                 c.g_del.at(parsing.axis_map_1.at("z"))};
     if (kKuTest.missing(ku) || kGDelTest.missing(c.g_del.at("x")) || kGDelTest.missing(sensitivities.X) ||
         kGDelTest.missing(sensitivities.Y) || kGDelTest.missing(sensitivities.Z)) {
         log.print("no data  ku_vx  or  g_del_x  in param_info.param_settings or param_module\n");
@@ -98,8 +99,8 @@ bool computeModule1(DataParsing& parsing, PrintLog& log) {
     const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
     const adapters::VibrationSettings settings = adapters::vibration_settings(parsing, log);
 
-    auto gathered =
-        adapters::gather_waveforms(parsing, log, "xyz", {parsing.axis_map_1.at("x"), parsing.axis_map_1.at("y"), parsing.axis_map_1.at("z")});
+    auto gathered = adapters::gather_waveforms(
+        parsing, log, "xyz", {parsing.axis_map_1.at("x"), parsing.axis_map_1.at("y"), parsing.axis_map_1.at("z")});
     if (!gathered) return false;
     adapters::Waveforms& waves = *gathered;  // the module takes its axes by non-const reference
     const std::size_t Lm = adapters::last_row_count(parsing.raws, adapters::kMagnetForm, true);
@@ -124,11 +125,11 @@ bool computeModule1(DataParsing& parsing, PrintLog& log) {
         log, "vibro_zt410_2_pd", parsing.packet_id,
         [&] {
             vibro_zt410_2_pd(magnet, waves.axes[0], waves.axes[1], waves.axes[2], waves.n, static_cast<double>(Lm),
-                             &sensitivities, ku, parsing.motor.power, parsing.motor.p2, &geometry, option, settings.level_gate,
-                             settings.supply_hz, settings.bearing_method, &table, &lines, &estimate.FREAL,
-                             &estimate.Amp_Freal, &parsing.frm, &estimate.SAD, &estimate.SPEED, &harmonics[0], &harmonics[1],
-                             &harmonics[2], &imbalance, estimate.side_lines_1, estimate.side_lines_2, &fault,
-                             &status_bits);
+                             &sensitivities, ku, parsing.motor.power, parsing.motor.p2, &geometry, option,
+                             settings.level_gate, settings.supply_hz, settings.bearing_method, &table, &lines,
+                             &estimate.FREAL, &estimate.Amp_Freal, &parsing.frm, &estimate.SAD, &estimate.SPEED,
+                             &harmonics[0], &harmonics[1], &harmonics[2], &imbalance, estimate.side_lines_1,
+                             estimate.side_lines_2, &fault, &status_bits);
         },
         [&] {
             adapters::write_motor_estimate(parsing, estimate);

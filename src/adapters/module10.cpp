@@ -14,9 +14,9 @@
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
 #include "adapters/zt410_frame.h"
-#include "types/DataParsing.h"
 #include "log/PrintLog.h"
 #include "modules/vibro_zt410_3_pd/vibro_zt410_3_pd.h"
+#include "types/DataParsing.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ bool computeModule10(DataParsing& parsing, PrintLog& log) {
     }
     if (!in_range(s)) {
         log.print("error data: FS or fv or fm:" + pqxx::to_string(s.FS) + " : " + pqxx::to_string(s.fv) + " : " +
-                      pqxx::to_string(s.fm) + "\n");
+                  pqxx::to_string(s.fm) + "\n");
         return false;
     }
     const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
@@ -112,11 +112,11 @@ bool computeModule10(DataParsing& parsing, PrintLog& log) {
         log, "vibro_zt410_3_pd", parsing.packet_id,
         [&] {
             vibro_zt410_3_pd(magnet[0], magnet[1], magnet[2], axes[0], axes[1], axes[2], static_cast<double>(Lv), s.fv,
-                             static_cast<double>(Lm), s.fm, parsing.motor.power, parsing.motor.p2, &geometry, s.FS, option,
-                             settings.level_gate, settings.supply_hz, settings.bearing_method, &table, &lines,
-                             &estimate.FREAL, &estimate.Amp_Freal, &parsing.frm, &estimate.SAD, &estimate.SPEED, &harmonics[0],
-                             &harmonics[1], &harmonics[2], &imbalance, estimate.side_lines_1, estimate.side_lines_2,
-                             &fault, &status_bits);
+                             static_cast<double>(Lm), s.fm, parsing.motor.power, parsing.motor.p2, &geometry, s.FS,
+                             option, settings.level_gate, settings.supply_hz, settings.bearing_method, &table, &lines,
+                             &estimate.FREAL, &estimate.Amp_Freal, &parsing.frm, &estimate.SAD, &estimate.SPEED,
+                             &harmonics[0], &harmonics[1], &harmonics[2], &imbalance, estimate.side_lines_1,
+                             estimate.side_lines_2, &fault, &status_bits);
         },
         [&] {
             adapters::write_motor_estimate(parsing, estimate);

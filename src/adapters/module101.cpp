@@ -8,9 +8,9 @@
 #include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
-#include "types/DataParsing.h"
 #include "log/PrintLog.h"
 #include "modules/vibro_kw870_4_pd/vibro_kw870_4_pd.h"
+#include "types/DataParsing.h"
 
 namespace {
 
@@ -40,7 +40,9 @@ bool computeModule101(DataParsing& parsing, PrintLog& log) {
     uint32_t fault = 0;
     uint32_t status_bits = 0;
     if (is_parameter_packet(parsing.type_param)) {
-        adapters::store_parameter_rows(parsing, log, [&](const std::string& data) { return equipment_axis_name(data, parsing.channels, parsing.axis_map_1); });
+        adapters::store_parameter_rows(parsing, log, [&](const std::string& data) {
+            return equipment_axis_name(data, parsing.channels, parsing.axis_map_1);
+        });
         result.has_raw_data = false;
     } else {
         const double fd = setting(parsing, {"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
@@ -59,10 +61,11 @@ bool computeModule101(DataParsing& parsing, PrintLog& log) {
         const bool done = guarded_module_call(
             log, "vibro_kw870_4_pd", parsing.packet_id,
             [&] {
-                vibro_kw870_4_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, fd, parsing.motor.p2, g.d, g.D, g.phi,
-                                 g.n, limits.data(), option, settings.level_gate, settings.supply_hz,
-                                 settings.bearing_method, settings.rotor_search, &table, &lines, &parsing.frm, &harmonics[0],
-                                 &harmonics[1], &harmonics[2], &imbalance, parsing.defect_table.data(), &fault, &status_bits);
+                vibro_kw870_4_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, fd, parsing.motor.p2, g.d, g.D,
+                                 g.phi, g.n, limits.data(), option, settings.level_gate, settings.supply_hz,
+                                 settings.bearing_method, settings.rotor_search, &table, &lines, &parsing.frm,
+                                 &harmonics[0], &harmonics[1], &harmonics[2], &imbalance, parsing.defect_table.data(),
+                                 &fault, &status_bits);
             },
             [&] {
                 parsing_TimeSignalData(table, parsing.run_values);
@@ -75,7 +78,8 @@ bool computeModule101(DataParsing& parsing, PrintLog& log) {
         adapters::log_level_gate(log, status_bits, table, settings.level_gate, vibro_common::kAxisLevelGate);
         copy_defects(parsing.defect_table, parsing.defects);
     }
-    if (adapters::velocity_above_limit(parsing.run_values, {"VEL_RMS_CF_4_X", "VEL_RMS_CF_4_Y", "VEL_RMS_CF_4_Z"})) fault = 1;
+    if (adapters::velocity_above_limit(parsing.run_values, {"VEL_RMS_CF_4_X", "VEL_RMS_CF_4_Y", "VEL_RMS_CF_4_Z"}))
+        fault = 1;
     adapters::append_module_result(parsing, std::move(result), fault, status_bits);
     return true;
 }

@@ -6,9 +6,9 @@
 #include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
-#include "types/DataParsing.h"
 #include "log/PrintLog.h"
 #include "modules/vibro_kw870_2_pd/vibro_kw870_2_pd.h"
+#include "types/DataParsing.h"
 
 bool computeModule102(DataParsing& parsing, PrintLog& log) {
     using namespace vibro_kw_870_2_pd_ns;
@@ -38,7 +38,8 @@ bool computeModule102(DataParsing& parsing, PrintLog& log) {
             [&] {
                 vibro_kw870_2_pd(waves.axes[0], waves.n, fd, p, &geometry, limits.data(), option, settings.level_gate,
                                  settings.supply_hz, settings.bearing_method, settings.rotor_search, &table, &lines,
-                                 &parsing.frm, &harmonics, &imbalance, parsing.defect_table.data(), &fault, &status_bits);
+                                 &parsing.frm, &harmonics, &imbalance, parsing.defect_table.data(), &fault,
+                                 &status_bits);
             },
             [&] {
                 parsing_TimeSignalData_1x(table, parsing.run_values);

@@ -7,9 +7,9 @@
 #include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
-#include "types/DataParsing.h"
 #include "log/PrintLog.h"
 #include "modules/vibro_zt430_4_pd/vibro_zt430_4_pd.h"
+#include "types/DataParsing.h"
 
 bool computeModule5(DataParsing& parsing, PrintLog& log) {
     const uint32_t base = status_base(parsing.type_mod, parsing.packet.kind);
@@ -34,8 +34,9 @@ bool computeModule5(DataParsing& parsing, PrintLog& log) {
     const double p = parsing.motor.p2;
     const double fd = setting(parsing, {"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
     const auto g_del = adapters::axis_sensitivities(parsing);
-    const vibro_common::xyz_values sensitivities{g_del.at(parsing.axis_map_1.at("x")), g_del.at(parsing.axis_map_1.at("y")),
-                                  g_del.at(parsing.axis_map_1.at("z"))};
+    const vibro_common::xyz_values sensitivities{g_del.at(parsing.axis_map_1.at("x")),
+                                                 g_del.at(parsing.axis_map_1.at("y")),
+                                                 g_del.at(parsing.axis_map_1.at("z"))};
     if (!adapters::usable_fd(fd) || !adapters::usable_sensitivity(g_del.at("x")) ||
         !adapters::usable_sensitivity(sensitivities.X) || !adapters::usable_sensitivity(sensitivities.Y) ||
         !adapters::usable_sensitivity(sensitivities.Z)) {
@@ -61,8 +62,8 @@ bool computeModule5(DataParsing& parsing, PrintLog& log) {
         [&] {
             vibro_zt430_4_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, fd, p, &geometry, &sensitivities,
                              limits.data(), option, settings.level_gate, settings.supply_hz, settings.bearing_method,
-                             settings.rotor_search, &table, &lines, &parsing.frm, &harmonics[0], &harmonics[1], &harmonics[2],
-                             &imbalance, parsing.defect_table.data(), &fault, &status_bits);
+                             settings.rotor_search, &table, &lines, &parsing.frm, &harmonics[0], &harmonics[1],
+                             &harmonics[2], &imbalance, parsing.defect_table.data(), &fault, &status_bits);
         },
         [&] {
             parsing_TimeSignalData(table, parsing.run_values);

@@ -5,9 +5,9 @@
 #include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
-#include "types/DataParsing.h"
 #include "log/PrintLog.h"
 #include "modules/vibro_zt430_2_pd/vibro_zt430_2_pd.h"
+#include "types/DataParsing.h"
 
 bool computeModule6(DataParsing& parsing, PrintLog& log) {
     using namespace vibro_zt430_2_pd_ns;
@@ -15,7 +15,8 @@ bool computeModule6(DataParsing& parsing, PrintLog& log) {
     const double p = parsing.motor.p2;
     const double fd = setting(parsing, {"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
     const auto g_del = adapters::axis_sensitivities(parsing);
-    const vibro_common::xy_values sensitivities{g_del.at(parsing.axis_map_1.at("x")), g_del.at(parsing.axis_map_1.at("y"))};
+    const vibro_common::xy_values sensitivities{g_del.at(parsing.axis_map_1.at("x")),
+                                                g_del.at(parsing.axis_map_1.at("y"))};
     if (!adapters::usable_fd(fd) || !adapters::usable_sensitivity(sensitivities.X) ||
         !adapters::usable_sensitivity(sensitivities.Y)) {
         log.print(adapters::missing_sensitivity_line("x"));
@@ -27,7 +28,8 @@ bool computeModule6(DataParsing& parsing, PrintLog& log) {
         log.print(*line);
         return false;
     }
-    const auto gathered = adapters::gather_waveforms(parsing, log, "xy", {parsing.axis_map_1.at("x"), parsing.axis_map_1.at("y")});
+    const auto gathered =
+        adapters::gather_waveforms(parsing, log, "xy", {parsing.axis_map_1.at("x"), parsing.axis_map_1.at("y")});
     if (!gathered) return false;
     const adapters::Waveforms& waves = *gathered;
     log.print("Lv: " + std::to_string(static_cast<long long>(waves.n)) + "\n");
@@ -46,8 +48,8 @@ bool computeModule6(DataParsing& parsing, PrintLog& log) {
         [&] {
             vibro_zt430_2_pd(waves.axes[0], waves.axes[1], waves.n, fd, p, &geometry, &sensitivities, limits.data(),
                              option, settings.level_gate, settings.supply_hz, settings.bearing_method,
-                             settings.rotor_search, &table, &lines, &parsing.frm, &harmonics_x, &harmonics_y, &imbalance,
-                             parsing.defect_table.data(), &fault, &status_bits);
+                             settings.rotor_search, &table, &lines, &parsing.frm, &harmonics_x, &harmonics_y,
+                             &imbalance, parsing.defect_table.data(), &fault, &status_bits);
         },
         [&] {
             parsing_TimeSignalData_2x(table, parsing.run_values);

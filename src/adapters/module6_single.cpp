@@ -5,9 +5,9 @@
 #include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
-#include "types/DataParsing.h"
 #include "log/PrintLog.h"
 #include "modules/vibro_zt430_2_single_pd/vibro_zt430_2_single_pd.h"
+#include "types/DataParsing.h"
 
 namespace {
 
@@ -39,10 +39,11 @@ bool computeModule6_single(DataParsing& parsing, PrintLog& log) {
     const double p = parsing.motor.p2;
     const double fd = setting(parsing, {"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
     const SettingTest least = SettingTest::below(1.0);
-    vibro_common::axis_value g_del{setting(parsing, {"g_del", SettingChannel::axis(axis.letter), least, adapters::kAccelerationForm,
-    kRawRows})};
+    vibro_common::axis_value g_del{
+        setting(parsing, {"g_del", SettingChannel::axis(axis.letter), least, adapters::kAccelerationForm, kRawRows})};
     if (least.missing(g_del.value))
-        g_del.value = setting(parsing, {"g_del", SettingChannel::named(axis.name), least, 0, kPacketSettings | kModuleParams});
+        g_del.value =
+            setting(parsing, {"g_del", SettingChannel::named(axis.name), least, 0, kPacketSettings | kModuleParams});
     if (!adapters::usable_fd(fd) || !adapters::usable_sensitivity(g_del.value)) {
         log.print(adapters::missing_sensitivity_line(axis.letter));
         return false;

@@ -7,9 +7,9 @@
 #include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
-#include "types/DataParsing.h"
 #include "log/PrintLog.h"
 #include "modules/vibro_zt430_3_pd/vibro_zt430_3_pd.h"
+#include "types/DataParsing.h"
 
 namespace {
 
@@ -75,8 +75,8 @@ bool computeModule7(DataParsing& parsing, PrintLog& log) {
         [&] {
             vibro_zt430_3_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, s.fd, p, &geometry, s.FS,
                              limits.data(), option, settings.level_gate, settings.supply_hz, settings.bearing_method,
-                             settings.rotor_search, &table, &lines, &parsing.frm, &harmonics[0], &harmonics[1], &harmonics[2],
-                             &imbalance, parsing.defect_table.data(), &fault, &status_bits);
+                             settings.rotor_search, &table, &lines, &parsing.frm, &harmonics[0], &harmonics[1],
+                             &harmonics[2], &imbalance, parsing.defect_table.data(), &fault, &status_bits);
         },
         [&] {
             parsing_TimeSignalData(table, parsing.run_values);

@@ -9,16 +9,16 @@
 
 class PrintLog;
 
-bool computeModule1(DataParsing& parsing, PrintLog& log);    // module types 1 and 9
-bool computeModule2(DataParsing& parsing, PrintLog& log);    // pressure series
-bool computeModule3(DataParsing& parsing, PrintLog& log);    // electrical
+bool computeModule1(DataParsing& parsing, PrintLog& log);  // module types 1 and 9
+bool computeModule2(DataParsing& parsing, PrintLog& log);  // pressure series
+bool computeModule3(DataParsing& parsing, PrintLog& log);  // electrical
 bool computeModule5(DataParsing& parsing, PrintLog& log);
 bool computeModule6(DataParsing& parsing, PrintLog& log);
 bool computeModule6_single(DataParsing& parsing, PrintLog& log);  // one axis: multichannel 6 and type 12
 bool computeModule7(DataParsing& parsing, PrintLog& log);
-bool computeModule8(DataParsing& parsing, PrintLog& log);    // four temperatures
+bool computeModule8(DataParsing& parsing, PrintLog& log);  // four temperatures
 bool computeModule10(DataParsing& parsing, PrintLog& log);
-bool computeModule11(DataParsing& parsing, PrintLog& log);   // temperature series
+bool computeModule11(DataParsing& parsing, PrintLog& log);  // temperature series
 bool computeModule101(DataParsing& parsing, PrintLog& log);
 bool computeModule102(DataParsing& parsing, PrintLog& log);
 bool computeModule103(DataParsing& parsing, PrintLog& log);  // temperature

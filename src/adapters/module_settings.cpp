@@ -2,8 +2,8 @@
 
 #include <pqxx/pqxx>
 
-#include "log/PrintLog.h"
 #include "adapters/adapter_frame.h"
+#include "log/PrintLog.h"
 #include "types/DataParsing.h"
 
 namespace adapters {
@@ -17,8 +17,7 @@ double supply_frequency(const DataParsing& parsing, PrintLog& log) {
     const double setting = module_setting(parsing, kSupplySetting);
     if (setting == 0.0 || setting == kBuiltIn) return kBuiltIn;
     if (setting == 60.0) return setting;
-    log.print(std::string(kSupplySetting) + " " + pqxx::to_string(setting) +
-                          " is neither 50 nor 60: 50 Hz used\n");
+    log.print(std::string(kSupplySetting) + " " + pqxx::to_string(setting) + " is neither 50 nor 60: 50 Hz used\n");
     return kBuiltIn;
 }
 

@@ -6,14 +6,14 @@
 
 #include "adapters/adapter_frame.h"
 #include "func/time_text.h"
-#include "types/DataParsing.h"
 #include "log/PrintLog.h"
 #include "modules/v_data_d/v_data_d.h"
+#include "types/DataParsing.h"
 
 namespace {
 
-constexpr double kLowestTemperature = -200.0;   // below: no sensor (kNoSensor) or a broken one
-constexpr double kHighestTemperature = 300.0;   // module type 103: above is a fault
+constexpr double kLowestTemperature = -200.0;  // below: no sensor (kNoSensor) or a broken one
+constexpr double kHighestTemperature = 300.0;  // module type 103: above is a fault
 constexpr int kSensorsOfModule8 = 4;
 
 std::vector<std::pair<std::string, double>> series_in_time_order(const DataParsing& parsing) {
@@ -22,8 +22,7 @@ std::vector<std::pair<std::string, double>> series_in_time_order(const DataParsi
     using Entry = std::pair<std::chrono::system_clock::time_point, std::pair<std::string, double>>;
     std::vector<Entry> timed;
     for (const auto& entry : parsing.raws.front().series) timed.push_back({stringToDateTime(entry.first), entry});
-    std::stable_sort(timed.begin(), timed.end(),
-                     [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    std::stable_sort(timed.begin(), timed.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
     std::vector<std::pair<std::string, double>> entries;
     for (auto& entry : timed) entries.push_back(std::move(entry.second));
     return entries;
@@ -127,8 +126,14 @@ bool computeModule103(DataParsing& parsing, PrintLog& log) {
     return true;
 }
 
-bool computeModule104(DataParsing& parsing, PrintLog& log) { return compute_reading(parsing, log, adapters::kHumidityForm, "HUMIDITY", true); }
+bool computeModule104(DataParsing& parsing, PrintLog& log) {
+    return compute_reading(parsing, log, adapters::kHumidityForm, "HUMIDITY", true);
+}
 
-bool computeModule105(DataParsing& parsing, PrintLog& log) { return compute_reading(parsing, log, adapters::kPressureForm, "PRESSURE", true); }
+bool computeModule105(DataParsing& parsing, PrintLog& log) {
+    return compute_reading(parsing, log, adapters::kPressureForm, "PRESSURE", true);
+}
 
-bool computeModule106(DataParsing& parsing, PrintLog& log) { return compute_reading(parsing, log, adapters::kValveForm, "VALVE_STATUS", false); }
+bool computeModule106(DataParsing& parsing, PrintLog& log) {
+    return compute_reading(parsing, log, adapters::kValveForm, "VALVE_STATUS", false);
+}

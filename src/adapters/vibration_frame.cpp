@@ -79,7 +79,7 @@ std::optional<Waveforms> gather_waveforms(const DataParsing& parsing, PrintLog& 
     for (const auto& sub_channel : sub_channels) {
         coder::array<double, 2> axis;
         axis.set_size(1, static_cast<int>(n));  // zero-filled
-        std::size_t filled_by = 0;  // count of the last row copied in
+        std::size_t filled_by = 0;              // count of the last row copied in
         bool filled = false;
         for (const auto& row : raws) {
             if (row.param_type_id != kAccelerationForm || row.sub_channel != sub_channel) continue;

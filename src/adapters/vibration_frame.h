@@ -12,13 +12,12 @@
 
 #include "adapters/adapter_frame.h"
 #include "log/PrintLog.h"
+#include "modules/vibro_common/level_gate.h"
+#include "modules/vibro_common/records.h"
 #include "numeric/common.h"
 #include "types/DataBearing.h"
 #include "types/DataParsing.h"
 #include "types/types.h"
-#include "modules/vibro_common/level_gate.h"
-#include "modules/vibro_common/records.h"
-
 
 namespace adapters {
 
@@ -66,8 +65,7 @@ vibro_common::bearing_geometry bearing_geometry(const DataBearing& bearing);
 // Bearing geometry of the one-axis modules, in their order D, d, n, phi.
 template <typename Geometry>
 Geometry one_axis_geometry(const DataBearing& bearing) {
-    return {bearing.pitch_diameter, bearing.ball_diameter, static_cast<double>(bearing.count_balls),
-            bearing.angle_rad};
+    return {bearing.pitch_diameter, bearing.ball_diameter, static_cast<double>(bearing.count_balls), bearing.angle_rad};
 }
 
 // The green, yellow and orange thresholds of the last visualization `name`
@@ -99,8 +97,8 @@ std::string level_gate_line(double level, double gate);
 // the level of the module's output table and the gate the module used: the
 // setting, else the module family's built-in value.
 template <int A>
-void log_level_gate(PrintLog& log, uint32_t status_bits, const numeric::coder::d_table_axes<A>& table,
-                    double setting, double built_in) {
+void log_level_gate(PrintLog& log, uint32_t status_bits, const numeric::coder::d_table_axes<A>& table, double setting,
+                    double built_in) {
     if ((status_bits & vibro_common::kBelowRunningLevel) == 0) return;
     const double gate = vibro_common::running_level_gate(setting, built_in);
     log.print(level_gate_line(vibro_common::vibration_level(table), gate));

@@ -13,8 +13,8 @@ namespace {
 
 constexpr double kCaseFloor = -100.0;  // degrees; a colder reading is a sensor fault
 constexpr double kTenths = 10.0;
-const char* const kEightTemperatures[] = {"T1_BEARING",         "T2_BEARING",         "T_A_STATOR_CORE",
-                                          "T_B_STATOR_CORE",    "T_C_STATOR_CORE",    "T_A_STATOR_WINDING",
+const char* const kEightTemperatures[] = {"T1_BEARING",         "T2_BEARING",        "T_A_STATOR_CORE",
+                                          "T_B_STATOR_CORE",    "T_C_STATOR_CORE",   "T_A_STATOR_WINDING",
                                           "T_B_STATOR_WINDING", "T_C_STATOR_WINDING"};
 
 void append_readings(DataParsing& parsing, calc_result result) {
@@ -73,8 +73,7 @@ void append_eight_temperatures(DataParsing& parsing) {
 std::size_t last_row_count(const std::vector<raw>& raws, int form, bool any_sub_channel) {
     std::size_t n = 0;
     for (const auto& row : raws)
-        if (row.param_type_id == form && (any_sub_channel || is_axis_letter(row.sub_channel)))
-            n = row.samples.size();
+        if (row.param_type_id == form && (any_sub_channel || is_axis_letter(row.sub_channel))) n = row.samples.size();
     return n;
 }
 

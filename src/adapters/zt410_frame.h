@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "adapters/adapter_frame.h"
+#include "modules/vibro_common/records.h"
 #include "numeric/common.h"
 #include "types/DataParsing.h"
 #include "types/types.h"
-#include "modules/vibro_common/records.h"
-
 
 namespace adapters {
 
@@ -35,8 +34,8 @@ std::size_t last_row_count(const std::vector<raw>& raws, int form, bool any_sub_
 struct RowPick {
     int form = 0;
     std::optional<std::string> sub_channel;  // none: every row of the form
-    bool longer_allowed = false;  // a longer row gives its first n samples
-    bool required = true;         // no row (n = 0 included) rejects
+    bool longer_allowed = false;             // a longer row gives its first n samples
+    bool required = true;                    // no row (n = 0 included) rejects
 };
 
 // Sizes `wave` to 1 x n (zero-filled) and copies every picked row into it,

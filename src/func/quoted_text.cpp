@@ -9,8 +9,7 @@ constexpr std::size_t kShownBytes = 40;
 
 }  // namespace
 
-std::string quoted_text(const std::string& text)
-{
+std::string quoted_text(const std::string& text) {
     std::string shown = "'";
     const std::size_t count = std::min(text.size(), kShownBytes);
     for (std::size_t i = 0; i < count; ++i) {
@@ -24,7 +23,6 @@ std::string quoted_text(const std::string& text)
         }
     }
     shown += "'";
-    if (count < text.size())
-        shown += "...";
+    if (count < text.size()) shown += "...";
     return shown;
 }

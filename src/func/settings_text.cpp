@@ -17,22 +17,18 @@ using nlohmann::json;
 // The settings texts are read as if each byte were widened to one wide
 // character. A byte above 0x7F widens to a character below the blank, which
 // no JSON text may hold, so such a text is unparsable as a whole.
-std::optional<json> parse_widened(const std::string& text)
-{
+std::optional<json> parse_widened(const std::string& text) {
     for (unsigned char c : text)
-        if (c > 0x7F)
-            return std::nullopt;
+        if (c > 0x7F) return std::nullopt;
     json value = json::parse(text, nullptr, false);
-    if (value.is_discarded())
-        return std::nullopt;
+    if (value.is_discarded()) return std::nullopt;
     return value;
 }
 
 // A string of the parsed text, narrowed back one byte per character: with
 // an ASCII text, any character above 0x7F came from a \u escape and keeps
 // the low 8 bits of its code point.
-std::string narrow(const std::string& utf8)
-{
+std::string narrow(const std::string& utf8) {
     std::wstring wide;
     for (size_t i = 0; i < utf8.size();) {
         const unsigned char lead = static_cast<unsigned char>(utf8[i]);
@@ -49,13 +45,11 @@ std::string narrow(const std::string& utf8)
 // Truncation toward zero of a JSON number into an integer type; nothing for
 // a number outside the type's range.
 template <typename Integer>
-std::optional<Integer> truncated(const json& number)
-{
+std::optional<Integer> truncated(const json& number) {
     const double value = std::trunc(number.get<double>());
     constexpr double low = static_cast<double>(std::numeric_limits<Integer>::min());
     constexpr double high = -low;  // 2^31 or 2^63, the first value out of range
-    if (!(value >= low && value < high))
-        return std::nullopt;
+    if (!(value >= low && value < high)) return std::nullopt;
     return static_cast<Integer>(value);
 }
 
@@ -68,15 +62,12 @@ void report(const char* message) { std::cout << message << std::flush; }
 // The text of an entry's string field: from past the blank and opening
 // quote after the colon up to the closing quote before the next comma (or
 // the end of the entry). Empty when the key is missing.
-std::string string_field(const std::string& entry, const std::string& key)
-{
+std::string string_field(const std::string& entry, const std::string& key) {
     const auto key_at = entry.find(key);
-    if (key_at == std::string::npos)
-        return std::string();
+    if (key_at == std::string::npos) return std::string();
     const auto colon = entry.find(':', key_at);
     auto end = entry.find(',', key_at);
-    if (end == std::string::npos || end < colon)
-        end = entry.size();
+    if (end == std::string::npos || end < colon) end = entry.size();
     if (colon == std::string::npos || colon + 3 > entry.size())
         throw std::out_of_range("settings entry without a value for " + key);
     const auto begin = colon + 3;
@@ -86,11 +77,9 @@ std::string string_field(const std::string& entry, const std::string& key)
 // The entry's "value" as a number; 0 for null or an empty value text. The
 // errors keep the conversion's own types and name the entry (`label`) and
 // the text that failed.
-double value_field(const std::string& entry, const std::string& label)
-{
+double value_field(const std::string& entry, const std::string& label) {
     const auto key_at = entry.find("\"value\"");
-    if (key_at == std::string::npos)
-        throw std::invalid_argument(label + " has no \"value\"");
+    if (key_at == std::string::npos) throw std::invalid_argument(label + " has no \"value\"");
     const auto colon = entry.find(':', key_at);
     if (colon == std::string::npos || colon + 2 > entry.size())
         throw std::invalid_argument(label + " has no value after \"value\"");
@@ -98,8 +87,7 @@ double value_field(const std::string& entry, const std::string& label)
     const auto begin = colon + 2;
     const std::string text =
         comma == std::string::npos ? entry.substr(begin) : entry.substr(begin, comma > begin ? comma - begin : 0);
-    if (text.empty() || text == "null")
-        return 0.0;
+    if (text.empty() || text == "null") return 0.0;
     try {
         return std::stod(text);
     } catch (const std::invalid_argument&) {
@@ -111,17 +99,14 @@ double value_field(const std::string& entry, const std::string& label)
 
 }  // namespace
 
-std::string wstring_to_string(const std::wstring& text)
-{
+std::string wstring_to_string(const std::wstring& text) {
     std::string narrow_text;
     narrow_text.reserve(text.size());
-    for (wchar_t c : text)
-        narrow_text.push_back(static_cast<char>(static_cast<uint32_t>(c) & 0xFF));
+    for (wchar_t c : text) narrow_text.push_back(static_cast<char>(static_cast<uint32_t>(c) & 0xFF));
     return narrow_text;
 }
 
-std::vector<param_setting> parse_param_settings(std::string text)
-{
+std::vector<param_setting> parse_param_settings(std::string text) {
     std::vector<param_setting> settings;
     size_t open = 0;
     size_t close = 0;
@@ -130,8 +115,7 @@ std::vector<param_setting> parse_param_settings(std::string text)
     while (text.size() < 2 || close < text.size() - 2) {
         open = text.find('{', open + 1);
         close = text.find('}', close + 1);
-        if (open == std::string::npos)
-            throw std::out_of_range("settings text has no further entry");
+        if (open == std::string::npos) throw std::out_of_range("settings text has no further entry");
         const std::string entry =
             close == std::string::npos ? text.substr(open) : text.substr(open, close > open ? close - open : 0);
         param_setting setting;
@@ -144,8 +128,7 @@ std::vector<param_setting> parse_param_settings(std::string text)
     return settings;
 }
 
-std::map<std::string, double> json_parse_settings_raw(std::string text)
-{
+std::map<std::string, double> json_parse_settings_raw(std::string text) {
     std::map<std::string, double> settings;
     const auto root = parse_widened(text);
     if (!root || !root->is_array()) {
@@ -153,21 +136,17 @@ std::map<std::string, double> json_parse_settings_raw(std::string text)
         return settings;
     }
     for (const json& element : *root) {
-        if (!element.is_object())
-            continue;
+        if (!element.is_object()) continue;
         const auto name = element.find("name_param");
         const auto value = element.find("value");
-        if (name == element.end() || !name->is_string() || value == element.end() || !value->is_number())
-            continue;
+        if (name == element.end() || !name->is_string() || value == element.end() || !value->is_number()) continue;
         const std::string key = narrow(name->get<std::string>());
-        if (!key.empty())
-            settings[key] = value->get<double>();
+        if (!key.empty()) settings[key] = value->get<double>();
     }
     return settings;
 }
 
-std::map<std::string, std::vector<int32_t>> json_parse_message_settings(std::string text, std::string key)
-{
+std::map<std::string, std::vector<int32_t>> json_parse_message_settings(std::string text, std::string key) {
     std::map<std::string, std::vector<int32_t>> messages;
     const auto root = parse_widened(text);
     if (!root || !root->is_object()) {
@@ -175,20 +154,16 @@ std::map<std::string, std::vector<int32_t>> json_parse_message_settings(std::str
         return messages;
     }
     const auto section = root->find(key);
-    if (section == root->end() || !section->is_array())
-        return messages;
+    if (section == root->end() || !section->is_array()) return messages;
     for (const json& element : *section) {
-        if (!element.is_object())
-            continue;
+        if (!element.is_object()) continue;
         const auto code = element.find("codeMessage");
-        if (code == element.end() || !code->is_string())
-            continue;
+        if (code == element.end() || !code->is_string()) continue;
         std::vector<int32_t> recommendations;
         const auto listed = element.find("recommendations");
         if (listed != element.end() && listed->is_array()) {
             for (const json& id : *listed) {
-                if (!id.is_number())
-                    continue;
+                if (!id.is_number()) continue;
                 if (const auto value = truncated<int32_t>(id))
                     recommendations.push_back(*value);
                 else
@@ -200,11 +175,8 @@ std::map<std::string, std::vector<int32_t>> json_parse_message_settings(std::str
     return messages;
 }
 
-void json_parse_vsk_settings(std::string text,
-                             std::map<std::string, std::vector<int64_t>>& numbers,
-                             std::map<std::string, std::string>& texts,
-                             std::map<std::string, bool>& flags)
-{
+void json_parse_vsk_settings(std::string text, std::map<std::string, std::vector<int64_t>>& numbers,
+                             std::map<std::string, std::string>& texts, std::map<std::string, bool>& flags) {
     const auto root = parse_widened(text);
     if (!root || !root->is_object()) {
         report(kFailedVsk);
@@ -224,8 +196,7 @@ void json_parse_vsk_settings(std::string text,
         } else if (value.is_array()) {
             std::vector<int64_t> list;
             for (const json& element : value) {
-                if (!element.is_number())
-                    continue;
+                if (!element.is_number()) continue;
                 if (const auto number = truncated<int64_t>(element))
                     list.push_back(*number);
                 else
@@ -233,8 +204,7 @@ void json_parse_vsk_settings(std::string text,
             }
             // An empty list would leave nothing to take as the setting's
             // value: the key stays unset.
-            if (!list.empty())
-                numbers[name] = std::move(list);
+            if (!list.empty()) numbers[name] = std::move(list);
         }
     }
 }

@@ -28,10 +28,8 @@ std::map<std::string, std::vector<int32_t>> json_parse_message_settings(std::str
 
 // Instance settings: numbers (a single number is a list of one), texts and
 // flags by member name, added to the caller's maps.
-void json_parse_vsk_settings(std::string text,
-                             std::map<std::string, std::vector<int64_t>>& numbers,
-                             std::map<std::string, std::string>& texts,
-                             std::map<std::string, bool>& flags);
+void json_parse_vsk_settings(std::string text, std::map<std::string, std::vector<int64_t>>& numbers,
+                             std::map<std::string, std::string>& texts, std::map<std::string, bool>& flags);
 
 // One byte per wide character: its low 8 bits.
 std::string wstring_to_string(const std::wstring& text);

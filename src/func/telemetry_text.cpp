@@ -25,9 +25,11 @@ std::map<std::string, int32_t> parse_telemetry(const std::string& text, int32_t 
     std::map<std::string, int32_t> telemetry;
     if (text.empty()) return telemetry;
     if (text.find('{') != std::string::npos) {
-        constexpr std::pair<const char*, const char*> names[] = {
-            {"temperature", "TEMP"}, {"rssi", "RSSI"}, {"count0", "RESET_COUNT"},
-            {"battery", "U_BATTERY"}, {"state", "STATE"}};
+        constexpr std::pair<const char*, const char*> names[] = {{"temperature", "TEMP"},
+                                                                 {"rssi", "RSSI"},
+                                                                 {"count0", "RESET_COUNT"},
+                                                                 {"battery", "U_BATTERY"},
+                                                                 {"state", "STATE"}};
         const auto parsed = json_parse_settings_raw(text);
         for (const auto& [json_name, name] : names) {
             const auto it = parsed.find(json_name);
@@ -48,8 +50,8 @@ std::map<std::string, int32_t> parse_telemetry(const std::string& text, int32_t 
 // the packet and the text.
 int32_t telemetry_field(const std::vector<std::string>& pieces, std::size_t field, const std::string& owner) {
     const std::string& text = pieces.at(field);
-    const std::string named = "telemetry field " + std::to_string(field + 1) + " (" + kTelemetryFields[field] +
-                              ") of " + owner;
+    const std::string named =
+        "telemetry field " + std::to_string(field + 1) + " (" + kTelemetryFields[field] + ") of " + owner;
     try {
         return std::stoi(text);
     } catch (const std::invalid_argument&) {

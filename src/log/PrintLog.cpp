@@ -4,26 +4,17 @@
 #include <utility>
 
 PrintLog::PrintLog(bool console, bool file, std::string file_name, LogKind kind)
-    : file_(kind, std::move(file_name)), print_console(console), print_file(file)
-{
+    : file_(kind, std::move(file_name)), print_console(console), print_file(file) {}
+
+void PrintLog::print(std::string text) {
+    if (text.empty()) return;
+    if (print_console) write_console(text);
+    if (print_file) file_.append(text);
 }
 
-void PrintLog::print(std::string text)
-{
-    if (text.empty())
-        return;
-    if (print_console)
-        write_console(text);
-    if (print_file)
-        file_.append(text);
-}
-
-void PrintLog::print(bool console, bool file, std::string text)
-{
-    if (console)
-        write_console(text);
-    if (file && print_file)
-        file_.append(text);
+void PrintLog::print(bool console, bool file, std::string text) {
+    if (console) write_console(text);
+    if (file && print_file) file_.append(text);
 }
 
 void PrintLog::setPrintFile(bool file) { print_file = file; }

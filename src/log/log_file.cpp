@@ -12,16 +12,13 @@
 namespace {
 
 // Appends `text` to `file`; 0, or the errno of the step that failed.
-int append_whole(const std::string& file, const std::string& text)
-{
+int append_whole(const std::string& file, const std::string& text) {
     const int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno;
+    if (fd < 0) return errno;
     int error = 0;
     for (size_t done = 0; done < text.size();) {
         const ssize_t written = write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
+        if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             error = written < 0 ? errno : EIO;
             break;
@@ -29,8 +26,7 @@ int append_whole(const std::string& file, const std::string& text)
         done += static_cast<size_t>(written);
     }
     // A file system may report a failed write only when the file is closed.
-    if (close(fd) != 0 && error == 0)
-        error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
     return error;
 }
 
@@ -40,18 +36,14 @@ void say(const std::string& line) { std::cerr << line << std::flush; }
 }  // namespace
 
 LogFile::LogFile(LogKind kind, std::string name, const ServiceMetrics* metrics)
-    : kind_(kind), name_(std::move(name)), metrics_(metrics)
-{
-}
+    : kind_(kind), name_(std::move(name)), metrics_(metrics) {}
 
-void LogFile::set_metrics(const ServiceMetrics& metrics)
-{
+void LogFile::set_metrics(const ServiceMetrics& metrics) {
     metrics_ = &metrics;
     metrics_->log_write_failed(kind_, failed_writes_);
 }
 
-bool LogFile::append(const std::string& text)
-{
+bool LogFile::append(const std::string& text) {
     const int error = append_whole(name_, text);
     if (error != 0) {
         if (failing_since_ == 0)
@@ -71,8 +63,7 @@ bool LogFile::append(const std::string& text)
 
 // The file by its full name where the working directory is known: the
 // journal that shows the report does not know the service's directory.
-std::string LogFile::described() const
-{
+std::string LogFile::described() const {
     std::error_code unknown;
     const std::filesystem::path full = std::filesystem::absolute(name_, unknown);
     return std::string("the ") + log_kind_name(kind_) + " log " + (unknown ? name_ : full.string());

@@ -26,19 +26,14 @@ constexpr std::array<const char*, 7> kOutcomeLabels{
     "", "stored", "rejected", "skipped_other_source", "skipped_no_channel", "skipped_implausible_time", "failed"};
 
 // From a 10 ms scalar packet to a vibration packet of several seconds.
-const Histogram::BucketBoundaries kDurationBuckets{0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5,
-                                                   1,     2.5,  5,     10,   30,  60};
+const Histogram::BucketBoundaries kDurationBuckets{0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5, 5, 10, 30, 60};
 
 constexpr std::array<LogKind, 3> kLogKinds{LogKind::main, LogKind::error, LogKind::recalculation};
 
-const char* thread_label(PacketThread thread)
-{
-    return thread == PacketThread::main_loop ? "main" : "recalculation";
-}
+const char* thread_label(PacketThread thread) { return thread == PacketThread::main_loop ? "main" : "recalculation"; }
 
 // The host and the port of "HOST:PORT"; std::invalid_argument otherwise.
-std::pair<std::string, std::string> split_address(const std::string& address)
-{
+std::pair<std::string, std::string> split_address(const std::string& address) {
     const auto colon = address.rfind(':');
     const std::string port = colon == std::string::npos ? "" : address.substr(colon + 1);
     const bool digits = !port.empty() && port.size() <= 5 &&
@@ -48,13 +43,11 @@ std::pair<std::string, std::string> split_address(const std::string& address)
     return {address.substr(0, colon), port};
 }
 
-Family<Counter>& counters(prometheus::Registry& registry, const std::string& name, const std::string& help)
-{
+Family<Counter>& counters(prometheus::Registry& registry, const std::string& name, const std::string& help) {
     return prometheus::BuildCounter().Name(name).Help(help).Register(registry);
 }
 
-Family<Gauge>& gauges(prometheus::Registry& registry, const std::string& name, const std::string& help)
-{
+Family<Gauge>& gauges(prometheus::Registry& registry, const std::string& name, const std::string& help) {
     return prometheus::BuildGauge().Name(name).Help(help).Register(registry);
 }
 
@@ -67,8 +60,7 @@ struct ServiceMetrics::Series {
         Histogram* duration = nullptr;
     };
 
-    Series(const std::string& address, int32_t instance_id, const std::string& version)
-    {
+    Series(const std::string& address, int32_t instance_id, const std::string& version) {
         gauges(*registry, "calc_service_info", "The instance id and the service version")
             .Add({{"instance_id", std::to_string(instance_id)}, {"version", version}})
             .Set(1);
@@ -88,13 +80,11 @@ struct ServiceMetrics::Series {
     }
 
     // The series of `thread` and `module_type`, resolved on their first packet.
-    const TypeSeries& of(PacketThread thread, const std::optional<int32_t>& module_type)
-    {
+    const TypeSeries& of(PacketThread thread, const std::optional<int32_t>& module_type) {
         const std::lock_guard<std::mutex> lock(mutex);
         const auto key = std::make_pair(thread, module_type);
         const auto found = by_type.find(key);
-        if (found != by_type.end())
-            return found->second;
+        if (found != by_type.end()) return found->second;
         const prometheus::Labels labels{{"thread", thread_label(thread)},
                                         {"module_type", module_type ? std::to_string(*module_type) : "unknown"}};
         TypeSeries& series = by_type[key];
@@ -107,12 +97,10 @@ struct ServiceMetrics::Series {
         return series;
     }
 
-    Counter& notifications_of(const std::string& code)
-    {
+    Counter& notifications_of(const std::string& code) {
         const std::lock_guard<std::mutex> lock(mutex);
         Counter*& counter = by_code[code];
-        if (counter == nullptr)
-            counter = &notifications.Add({{"code", code}});
+        if (counter == nullptr) counter = &notifications.Add({{"code", code}});
         return *counter;
     }
 
@@ -126,12 +114,11 @@ struct ServiceMetrics::Series {
     Gauge& last_finished = gauges(*registry, "calc_service_last_finished_packet_id",
                                   "Id of the last packet the main loop finished, as committed in its progress")
                                .Add({});
-    Gauge& lag = gauges(*registry, "calc_service_lag_packets",
-                        "Highest packet id minus the last finished one, 0 when caught up")
-                     .Add({});
-    Counter& reconnects =
-        counters(*registry, "calc_service_database_reconnects_total", "Lost database connections opened again")
+    Gauge& lag =
+        gauges(*registry, "calc_service_lag_packets", "Highest packet id minus the last finished one, 0 when caught up")
             .Add({});
+    Counter& reconnects =
+        counters(*registry, "calc_service_database_reconnects_total", "Lost database connections opened again").Add({});
     Counter& statement_errors =
         counters(*registry, "calc_service_statement_errors_total", "Statements the database refused").Add({});
     Family<Counter>& notifications =
@@ -140,8 +127,7 @@ struct ServiceMetrics::Series {
         counters(*registry, "calc_service_recalculations_started_total", "Recalculation requests a worker took")
             .Add({});
     Counter& recalculations_finished =
-        counters(*registry, "calc_service_recalculations_finished_total", "Recalculation requests finished")
-            .Add({});
+        counters(*registry, "calc_service_recalculations_finished_total", "Recalculation requests finished").Add({});
 
     Family<Counter>& log_write_failure_family =
         counters(*registry, "calc_service_log_write_failures_total", "Failed writes of a log file, by log");
@@ -154,15 +140,11 @@ struct ServiceMetrics::Series {
     std::unique_ptr<prometheus::Exposer> exposer;
 };
 
-const char* log_kind_name(LogKind kind)
-{
+const char* log_kind_name(LogKind kind) {
     switch (kind) {
-    case LogKind::main:
-        return "main";
-    case LogKind::error:
-        return "error";
-    case LogKind::recalculation:
-        return "recalculation";
+        case LogKind::main: return "main";
+        case LogKind::error: return "error";
+        case LogKind::recalculation: return "recalculation";
     }
     return "unknown";
 }
@@ -170,77 +152,57 @@ const char* log_kind_name(LogKind kind)
 ServiceMetrics::ServiceMetrics() = default;
 
 ServiceMetrics::ServiceMetrics(const std::string& address, int32_t instance_id, const std::string& version)
-    : series_(std::make_unique<Series>(address, instance_id, version))
-{
-}
+    : series_(std::make_unique<Series>(address, instance_id, version)) {}
 
 ServiceMetrics::~ServiceMetrics() = default;
 ServiceMetrics::ServiceMetrics(ServiceMetrics&&) noexcept = default;
 ServiceMetrics& ServiceMetrics::operator=(ServiceMetrics&&) noexcept = default;
 
-const ServiceMetrics& ServiceMetrics::disabled()
-{
+const ServiceMetrics& ServiceMetrics::disabled() {
     static const ServiceMetrics none;
     return none;
 }
 
-std::string ServiceMetrics::listening() const
-{
-    if (!series_)
-        return {};
+std::string ServiceMetrics::listening() const {
+    if (!series_) return {};
     const std::vector<int> ports = series_->exposer->GetListeningPorts();
     return series_->host + ":" + (ports.empty() ? std::string("?") : std::to_string(ports.front()));
 }
 
-void ServiceMetrics::packet_finished(PacketThread thread, const PacketEnd& end, double seconds) const
-{
-    if (!series_ || end.outcome == PacketOutcome::none)
-        return;
+void ServiceMetrics::packet_finished(PacketThread thread, const PacketEnd& end, double seconds) const {
+    if (!series_ || end.outcome == PacketOutcome::none) return;
     const Series::TypeSeries& series = series_->of(thread, end.module_type);
     series.packets[static_cast<size_t>(end.outcome)]->Increment();
     series.duration->Observe(seconds);
 }
 
-void ServiceMetrics::last_finished(int32_t id, int32_t highest) const
-{
-    if (!series_)
-        return;
+void ServiceMetrics::last_finished(int32_t id, int32_t highest) const {
+    if (!series_) return;
     series_->last_finished.Set(id);
     series_->lag.Set(static_cast<double>(std::max<int64_t>(int64_t{highest} - id, 0)));
 }
 
-void ServiceMetrics::reconnected() const
-{
-    if (series_)
-        series_->reconnects.Increment();
+void ServiceMetrics::reconnected() const {
+    if (series_) series_->reconnects.Increment();
 }
 
-void ServiceMetrics::statement_failed() const
-{
-    if (series_)
-        series_->statement_errors.Increment();
+void ServiceMetrics::statement_failed() const {
+    if (series_) series_->statement_errors.Increment();
 }
 
-void ServiceMetrics::notification_raised(const std::string& code) const
-{
-    if (series_)
-        series_->notifications_of(code).Increment();
+void ServiceMetrics::notification_raised(const std::string& code) const {
+    if (series_) series_->notifications_of(code).Increment();
 }
 
-void ServiceMetrics::recalculation_started() const
-{
-    if (series_)
-        series_->recalculations_started.Increment();
+void ServiceMetrics::recalculation_started() const {
+    if (series_) series_->recalculations_started.Increment();
 }
 
-void ServiceMetrics::recalculation_finished() const
-{
-    if (series_)
-        series_->recalculations_finished.Increment();
+void ServiceMetrics::recalculation_finished() const {
+    if (series_) series_->recalculations_finished.Increment();
 }
 
-void ServiceMetrics::log_write_failed(LogKind log, int64_t count) const
-{
+void ServiceMetrics::log_write_failed(LogKind log, int64_t count) const {
     if (series_ && count > 0)
         series_->log_write_failures[static_cast<size_t>(log)]->Increment(static_cast<double>(count));
 }

@@ -27,8 +27,7 @@ enum class LogKind { main, error, recalculation };
 const char* log_kind_name(LogKind kind);
 
 // Seconds from `start` to now: a packet's processing time.
-inline double seconds_since(std::chrono::steady_clock::time_point start)
-{
+inline double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

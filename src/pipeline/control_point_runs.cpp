@@ -46,8 +46,8 @@ void update_aggregate_mode(const DataParsing& packet, const RunServices& service
 
     const int mode = speed->second > 10.0f ? 1 : 2;
     services.statuses.writeAggregateMode(packet.aggregate.id, mode);
-    services.log.print("aggregate: " + std::to_string(packet.aggregate.id) + ", state: " +
-                       (mode == 1 ? "running" : "not running") + "\n");
+    services.log.print("aggregate: " + std::to_string(packet.aggregate.id) +
+                       ", state: " + (mode == 1 ? "running" : "not running") + "\n");
 }
 
 }  // namespace

@@ -18,8 +18,7 @@ enum class Form { waveform, series, text, other };
 
 Form form_of(int param_type_id) {
     if (param_type_id <= 6 || param_type_id == 13 || param_type_id == 14) return Form::waveform;
-    if ((param_type_id >= 7 && param_type_id <= 12) || param_type_id == 17 || param_type_id == 18)
-        return Form::series;
+    if ((param_type_id >= 7 && param_type_id <= 12) || param_type_id == 17 || param_type_id == 18) return Form::series;
     if (param_type_id == 15) return Form::text;
     return Form::other;
 }
@@ -28,24 +27,18 @@ Form form_of(int param_type_id) {
 std::size_t width_of(int c_type) {
     switch (c_type) {
         case 1:
-        case 2:
-            return 4;
+        case 2: return 4;
         case 3:
-        case 4:
-            return 6;
+        case 4: return 6;
         case 5:
         case 6:
-        case 7:
-            return 8;
-        default:
-            return 2;
+        case 7: return 8;
+        default: return 2;
     }
 }
 
 // Encodings whose digits are converted; the others give NaN samples.
-bool converts(int c_type) {
-    return c_type >= 1 && c_type <= 8;
-}
+bool converts(int c_type) { return c_type >= 1 && c_type <= 8; }
 
 constexpr std::size_t kTimeDigits = 16;  // 8-byte time of a series record
 constexpr std::size_t kValueDigits = 8;  // 4-byte value closing a text row
@@ -98,8 +91,7 @@ std::string layout_misfit(const raw& row, Form form, std::size_t digits) {
             if (digits >= kValueDigits) return {};
             return counted + "shorter than the " + std::to_string(kValueDigits / 2) +
                    "-byte value that closes a text row";
-        case Form::other:
-            break;
+        case Form::other: break;
     }
     return {};
 }
@@ -120,7 +112,7 @@ void readData(DataParsing& packet, PacketStore& packets, PrintLog& log) {
         if (reason.empty()) continue;
         packet.invalid = true;
         log.print(packet_text + ", row " + quoted_text(row.sub_channel) + " (form " +
-                      std::to_string(row.param_type_id) + "): " + reason + "\n");
+                  std::to_string(row.param_type_id) + "): " + reason + "\n");
     }
 }
 

@@ -177,8 +177,8 @@ PacketOutcome run_packet(param_info header, const PacketRunMode& mode, DataBase&
 
     const Aggregate aggregate = read_aggregate(db, log, header.source, header.receipt_date);
     Visualization shown = read_visualizations(db, header.source);
-    DataParsing packet = open_packet(db, module, std::move(header), mode.reprocessing, aggregate,
-                                     shown.getData(kResultTypes));
+    DataParsing packet =
+        open_packet(db, module, std::move(header), mode.reprocessing, aggregate, shown.getData(kResultTypes));
     if (mode.describes_packets) log.print(print(packet));
     const PacketOutcome refused = admission(s, packet);
     if (refused != PacketOutcome::none) return refused;

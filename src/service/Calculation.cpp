@@ -4,16 +4,15 @@
 #include <limits>
 #include <map>
 
-#include "storage/instance_store.h"
+#include "func/averaging_window.h"
 #include "func/saturated.h"
 #include "func/settings_text.h"
-#include "func/averaging_window.h"
+#include "storage/instance_store.h"
 
 namespace {
 
 // An interval setting in seconds as milliseconds, saturated to 32 bits.
-int32_t interval_ms(int64_t seconds)
-{
+int32_t interval_ms(int64_t seconds) {
     constexpr int64_t limit = std::numeric_limits<int32_t>::max() / 1000 + 1;
     return saturated32(std::clamp<int64_t>(seconds, -limit, limit) * 1000);
 }
@@ -22,26 +21,22 @@ int32_t interval_ms(int64_t seconds)
 
 Calculation::Calculation(InstanceStore* db, int id) : db(db), id(id) {}
 
-bool Calculation::initCalculation(std::string ip)
-{
+bool Calculation::initCalculation(std::string ip) {
     std::vector<int> ids;
     int smallest = 0;
     db->readCalculation(ids, smallest);
     bool registered = false;
     for (int row_id : ids) {
-        if (row_id != id)
-            continue;
+        if (row_id != id) continue;
         db->updateCalculation(id, ip);
         readVskSettings();
         registered = true;
     }
-    if (!registered)
-        db->writeCalculation(id, ip, 0);
+    if (!registered) db->writeCalculation(id, ip, 0);
     return true;
 }
 
-void Calculation::readVskSettings()
-{
+void Calculation::readVskSettings() {
     db->readVskCalculation(id, settings);
     std::map<std::string, std::vector<int64_t>> numbers;
     std::map<std::string, std::string> texts;
@@ -52,47 +47,29 @@ void Calculation::readVskSettings()
         const auto found = numbers.find(key);
         return found == numbers.end() || found->second.empty() ? nullptr : &found->second.front();
     };
-    if (const auto found = numbers.find("source"); found != numbers.end())
-        source = found->second;
-    if (const int64_t* value = first("calc_source"))
-        calc_source = *value;
-    if (const int64_t* value = first("remainder"))
-        remainder = saturated32(*value);
-    if (const int64_t* value = first("middle"))
-        middle = clamp_averaging_window(*value);
-    if (const auto found = flags.find("log"); found != flags.end())
-        log = found->second;
-    if (const int64_t* value = first("analyze_module"))
-        interval_analyze_module = interval_ms(*value);
-    if (const int64_t* value = first("control_task"))
-        interval_control_task = interval_ms(*value);
-    if (const int64_t* value = first("kafka_client_id"))
-        kafka_client_id = saturated32(*value);
-    if (const auto found = texts.find("kafka_topic"); found != texts.end())
-        kafka_topic = found->second;
-    if (const auto found = flags.find("kafka_enable"); found != flags.end())
-        kafka_enable = found->second;
+    if (const auto found = numbers.find("source"); found != numbers.end()) source = found->second;
+    if (const int64_t* value = first("calc_source")) calc_source = *value;
+    if (const int64_t* value = first("remainder")) remainder = saturated32(*value);
+    if (const int64_t* value = first("middle")) middle = clamp_averaging_window(*value);
+    if (const auto found = flags.find("log"); found != flags.end()) log = found->second;
+    if (const int64_t* value = first("analyze_module")) interval_analyze_module = interval_ms(*value);
+    if (const int64_t* value = first("control_task")) interval_control_task = interval_ms(*value);
+    if (const int64_t* value = first("kafka_client_id")) kafka_client_id = saturated32(*value);
+    if (const auto found = texts.find("kafka_topic"); found != texts.end()) kafka_topic = found->second;
+    if (const auto found = flags.find("kafka_enable"); found != flags.end()) kafka_enable = found->second;
 }
 
 void Calculation::setVersion(std::string version) { db->writeVersion(id, version); }
 
-void Calculation::updateCalc(int lag, int lastCalculated, std::string syncTime)
-{
+void Calculation::updateCalc(int lag, int lastCalculated, std::string syncTime) {
     db->updateCalculation(id, lag, lastCalculated, syncTime);
 }
 
-int32_t Calculation::read_progress()
-{
-    return db->read_progress(id);
-}
+int32_t Calculation::read_progress() { return db->read_progress(id); }
 
-bool Calculation::enableCalcSource(int64_t source_id) const
-{
-    if (calc_source == 0)
-        return true;
-    if (calc_source == 1 && std::find(source.begin(), source.end(), source_id) != source.end())
-        return true;
-    if (calc_source < 2)
-        return false;
+bool Calculation::enableCalcSource(int64_t source_id) const {
+    if (calc_source == 0) return true;
+    if (calc_source == 1 && std::find(source.begin(), source.end(), source_id) != source.end()) return true;
+    if (calc_source < 2) return false;
     return source_id % calc_source == remainder;
 }

@@ -43,7 +43,7 @@ public:
     int32_t remainder = 0;
     bool log = false;
     std::vector<int64_t> source;
-    int32_t middle = 0;  // 0: the window of the command line stays in force
+    int32_t middle = 0;                         // 0: the window of the command line stays in force
     int32_t interval_analyze_module = 1200000;  // milliseconds
     int32_t interval_control_task = 300000;     // milliseconds
     bool kafka_enable = false;

@@ -13,14 +13,11 @@ const char* const kMaskedPassword = "*****";
 
 }  // namespace
 
-int64_t read_integer64(const std::string& text)
-{
+int64_t read_integer64(const std::string& text) {
     size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
-        ++at;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
     bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-        negative = text[at++] == '-';
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
     // Accumulated as a negative number, whose range reaches one further.
     constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
     int64_t value = 0;
@@ -32,18 +29,13 @@ int64_t read_integer64(const std::string& text)
         }
         value = value * 10 - digit;
     }
-    if (negative)
-        return value;
+    if (negative) return value;
     return value == lowest ? std::numeric_limits<int64_t>::max() : -value;
 }
 
-int32_t read_integer32(const std::string& text)
-{
-    return saturated32(read_integer64(text));
-}
+int32_t read_integer32(const std::string& text) { return saturated32(read_integer64(text)); }
 
-CommandLine read_command_line(int argc, const char* const* argv)
-{
+CommandLine read_command_line(int argc, const char* const* argv) {
     CommandLine options;
     for (int i = 0; i < argc; ++i) {
         const bool masked = i > 0 && std::string(argv[i - 1]) == "-pass";
@@ -55,14 +47,12 @@ CommandLine read_command_line(int argc, const char* const* argv)
             options.print_file = true;
             continue;
         }
-        if (i + 1 >= argc)
-            continue;
+        if (i + 1 >= argc) continue;
         const std::string value = argv[i + 1];
         if (word == "-s")
             options.start_id = std::max(read_integer32(value), 1);
         else if (word == "-stop") {
-            if (const int32_t stop = read_integer32(value); stop > 0)
-                options.stop_id = stop;
+            if (const int32_t stop = read_integer32(value); stop > 0) options.stop_id = stop;
         } else if (word == "-source")
             options.source = read_integer64(value);
         else if (word == "-host")

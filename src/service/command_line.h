@@ -9,17 +9,17 @@
 #include <string>
 
 struct CommandLine {
-    int32_t start_id = 0;        // -s, 0 for none; at least 1 when given
-    int32_t stop_id = 0;         // -stop, 0 for none
-    bool print_file = false;     // -p: file logging until the first settings refresh
-    int64_t source = 0;          // -source, 0 for none
+    int32_t start_id = 0;                 // -s, 0 for none; at least 1 when given
+    int32_t stop_id = 0;                  // -stop, 0 for none
+    bool print_file = false;              // -p: file logging until the first settings refresh
+    int64_t source = 0;                   // -source, 0 for none
     std::optional<std::string> host;      // -host
     std::optional<std::string> name;      // -name
     std::optional<std::string> user;      // -user
     std::optional<std::string> password;  // -pass
-    int32_t middle = 100;        // -middle, averaging window; 0 turns it off
-    int32_t middle_counter = 0;  // -middlecounter, averaging period in passes
-    int32_t vsk_id = 1;          // -id, instance id
+    int32_t middle = 100;                 // -middle, averaging window; 0 turns it off
+    int32_t middle_counter = 0;           // -middlecounter, averaging period in passes
+    int32_t vsk_id = 1;                   // -id, instance id
     std::optional<std::string> metrics;   // -metrics ADDRESS:PORT, Prometheus metrics served there
     // All words, program name first, joined without separator, with the
     // value of -pass masked: the start line of the main log.

@@ -42,10 +42,10 @@ struct LoopTiming {
 };
 
 struct LoopOptions {
-    int32_t stop_id = 0;         // 0: no stop id
-    int64_t source_filter = 0;   // 0: the instance settings select
-    int32_t window = 100;        // averaging window of the command line
-    int32_t middle_counter = 0;  // averaging period in passes
+    int32_t stop_id = 0;                    // 0: no stop id
+    int64_t source_filter = 0;              // 0: the instance settings select
+    int32_t window = 100;                   // averaging window of the command line
+    int32_t middle_counter = 0;             // averaging period in passes
     LogFile error_log{LogKind::error, ""};  // the error log
     LoopTiming timing;
     RecalculationLaunch recalculation;  // how recalculation workers connect

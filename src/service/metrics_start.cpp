@@ -4,11 +4,9 @@
 
 #include "log/PrintLog.h"
 
-ServiceMetrics start_metrics(const std::optional<std::string>& address, int32_t instance_id,
-                             const std::string& version, PrintLog& log)
-{
-    if (!address)
-        return ServiceMetrics();
+ServiceMetrics start_metrics(const std::optional<std::string>& address, int32_t instance_id, const std::string& version,
+                             PrintLog& log) {
+    if (!address) return ServiceMetrics();
     try {
         ServiceMetrics metrics(*address, instance_id, version);
         log.print("metrics: serving http://" + metrics.listening() + "/metrics\n");

@@ -12,5 +12,5 @@
 
 class PrintLog;
 
-ServiceMetrics start_metrics(const std::optional<std::string>& address, int32_t instance_id,
-                             const std::string& version, PrintLog& log);
+ServiceMetrics start_metrics(const std::optional<std::string>& address, int32_t instance_id, const std::string& version,
+                             PrintLog& log);

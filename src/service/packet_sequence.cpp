@@ -8,8 +8,7 @@
 
 namespace {
 
-void recover_lost_module(ModuleWork& supervisor, int64_t source)
-{
+void recover_lost_module(ModuleWork& supervisor, int64_t source) {
     const auto lost = supervisor.moduleState.find(source);
     if (lost != supervisor.moduleState.end() && lost->second > 0)
         supervisor.setConnectionStatusModule(source, lost->second);
@@ -17,8 +16,7 @@ void recover_lost_module(ModuleWork& supervisor, int64_t source)
 
 // The main loop's run of a packet: the live run, or the reprocessing of a
 // stored one (run_mode.h).
-PacketRunMode main_loop_mode(const PacketServices& services, const PacketPass& pass, StatusSlots& slots)
-{
+PacketRunMode main_loop_mode(const PacketServices& services, const PacketPass& pass, StatusSlots& slots) {
     PacketRunMode mode;
     mode.reprocessing = pass.reprocessing;
     if (pass.window != 0 && pass.averaging_due)
@@ -33,22 +31,19 @@ PacketRunMode main_loop_mode(const PacketServices& services, const PacketPass& p
     mode.status_slots = &slots;
     mode.pass_clock = pass.pass_clock;
     const Calculation& instance = *services.instance;
-    if (instance.kafka_enable)
-        mode.message_bus = MessageBus{instance.kafka_topic, instance.kafka_client_id};
+    if (instance.kafka_enable) mode.message_bus = MessageBus{instance.kafka_topic, instance.kafka_client_id};
     return mode;
 }
 
 }  // namespace
 
-void process_packet(const PacketServices& services, const PacketPass& pass, StatusSlots& slots, PacketEnd& end)
-{
+void process_packet(const PacketServices& services, const PacketPass& pass, StatusSlots& slots, PacketEnd& end) {
     services.log->print("id_current: " + std::to_string(pass.id) + "\n");
     param_info packet;
     services.db->readParamInfo(pass.id, packet);
     recover_lost_module(*services.supervisor, packet.source);
-    if (packet.id == 0)
-        return;
+    if (packet.id == 0) return;
     end.module_type = packet.type_mod;
-    end.outcome = run_packet(std::move(packet), main_loop_mode(services, pass, slots), *services.db,
-                             *services.adapters, *services.log);
+    end.outcome = run_packet(std::move(packet), main_loop_mode(services, pass, slots), *services.db, *services.adapters,
+                             *services.log);
 }

@@ -9,8 +9,7 @@ namespace {
 class MomentaryLock {
 public:
     MomentaryLock(InstanceStore* db, int request_id) : db_(db), request_id_(request_id) {}
-    ~MomentaryLock()
-    {
+    ~MomentaryLock() {
         try {
             db_->unlock_request(request_id_);
         } catch (...) {
@@ -26,15 +25,10 @@ private:
 
 }  // namespace
 
-bool lock_recalculation(InstanceStore* db, int request_id)
-{
-    return db->try_lock_request(request_id);
-}
+bool lock_recalculation(InstanceStore* db, int request_id) { return db->try_lock_request(request_id); }
 
-bool return_orphaned_request(InstanceStore* db, int request_id)
-{
-    if (!lock_recalculation(db, request_id))
-        return false;
+bool return_orphaned_request(InstanceStore* db, int request_id) {
+    if (!lock_recalculation(db, request_id)) return false;
     const MomentaryLock held(db, request_id);
     return db->return_request(request_id);
 }

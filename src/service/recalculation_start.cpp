@@ -3,15 +3,14 @@
 #include <thread>
 #include <vector>
 
-#include "storage/DataBase.h"
 #include "log/PrintLog.h"
 #include "service/recalculation_lock.h"
 #include "service/recalculation_worker.h"
+#include "storage/DataBase.h"
 
 namespace {
 
-void return_orphaned_requests(DataBase* db, PrintLog* log)
-{
+void return_orphaned_requests(DataBase* db, PrintLog* log) {
     for (const int id : db->read_running_requests())
         if (return_orphaned_request(db, id))
             log->print("task " + std::to_string(id) + ": its worker is gone, waiting again\n");
@@ -19,11 +18,9 @@ void return_orphaned_requests(DataBase* db, PrintLog* log)
 
 }  // namespace
 
-void start_recalculation(DataBase* db, PrintLog* log, const RecalculationLaunch& launch)
-{
+void start_recalculation(DataBase* db, PrintLog* log, const RecalculationLaunch& launch) {
     return_orphaned_requests(db, log);
-    if (db->any_request_running())
-        return;
+    if (db->any_request_running()) return;
 
     int id = 0;
     long source = 0;
@@ -31,8 +28,7 @@ void start_recalculation(DataBase* db, PrintLog* log, const RecalculationLaunch&
     std::string time_stop;
     std::string time_calculation;
     db->readRecalculation(id, source, time_start, time_stop, time_calculation);
-    if (id == 0)
-        return;
+    if (id == 0) return;
     if (!db->request_runnable(id)) {
         db->finish_request_unrun(id);
         log->print("task " + std::to_string(id) + ": no source or no time range, finished without running\n");
@@ -48,7 +44,7 @@ void start_recalculation(DataBase* db, PrintLog* log, const RecalculationLaunch&
         db->writeRecalculation(id, 3, time_stop);
         return;
     }
-    std::thread(task, launch.host, launch.name, launch.password, launch.user, std::move(packets), launch.window,
-                id, launch.reconnect_pause, launch.metrics)
+    std::thread(task, launch.host, launch.name, launch.password, launch.user, std::move(packets), launch.window, id,
+                launch.reconnect_pause, launch.metrics)
         .detach();
 }

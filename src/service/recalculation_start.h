@@ -23,7 +23,7 @@ struct RecalculationLaunch {
     std::string user;
     std::string password;
     std::chrono::milliseconds reconnect_pause{30000};
-    int window = 10;  // averaging window of the worker's moving medians
+    int window = 10;                                              // averaging window of the worker's moving medians
     const ServiceMetrics* metrics = &ServiceMetrics::disabled();  // where the worker reports
 };
 

@@ -25,8 +25,7 @@ constexpr int kControlStop = 3;
 // A worker's run of its packets (run_mode.h): stored packets again, with
 // the worker's own median window after every result, and nothing logged
 // per packet but the worker's progress.
-PacketRunMode worker_mode(int window)
-{
+PacketRunMode worker_mode(int window) {
     PacketRunMode mode;
     mode.reprocessing = true;
     mode.median_window = window;
@@ -35,15 +34,11 @@ PacketRunMode worker_mode(int window)
 }
 
 // The log line of a packet given up by an error that is no lost connection.
-std::string skip_line(const Failure& failure)
-{
+std::string skip_line(const Failure& failure) {
     switch (failure.kind) {
-        case Failure::Kind::statement:
-            return "error sql: " + failure.what + "\nskip current id\n";
-        case Failure::Kind::unknown:
-            return "error: unknown error, skip current id\n";
-        default:
-            return "error: exception: " + failure.what + "\nskip current id\n";
+        case Failure::Kind::statement: return "error sql: " + failure.what + "\nskip current id\n";
+        case Failure::Kind::unknown: return "error: unknown error, skip current id\n";
+        default: return "error: exception: " + failure.what + "\nskip current id\n";
     }
 }
 
@@ -51,27 +46,25 @@ class Worker {
 public:
     Worker(WorkPostgreSQL& db, PrintLog& log, int request_id, int window, std::chrono::milliseconds reconnect_pause,
            const ServiceMetrics& metrics)
-        : db_(db), log_(log), request_id_(request_id), mode_(worker_mode(window)), adapters_(module_adapters()),
-          reconnect_pause_(reconnect_pause), metrics_(metrics)
-    {
-    }
+        : db_(db),
+          log_(log),
+          request_id_(request_id),
+          mode_(worker_mode(window)),
+          adapters_(module_adapters()),
+          reconnect_pause_(reconnect_pause),
+          metrics_(metrics) {}
 
-    void run(std::vector<param_info> packets)
-    {
+    void run(std::vector<param_info> packets) {
         const std::string last_receipt = packets.back().receipt_date;
-        if (!take(packets.front().receipt_date))
-            return;
+        if (!take(packets.front().receipt_date)) return;
         for (size_t next = 0; next < packets.size();) {
             const std::optional<bool> outcome = recalculate_until_done(packets[next]);
-            if (!outcome)
-                return;  // lost the request to another worker
-            if (!*outcome)
-                return;  // paused or stopped
+            if (!outcome) return;   // lost the request to another worker
+            if (!*outcome) return;  // paused or stopped
             ++next;
         }
         std::cout << "task: " + std::to_string(request_id_) + ", finish\n" << std::flush;
-        if (retrying([&] { return write_state(kStateFinished, last_receipt); }))
-            metrics_.recalculation_finished();
+        if (retrying([&] { return write_state(kStateFinished, last_receipt); })) metrics_.recalculation_finished();
     }
 
 private:
@@ -79,19 +72,15 @@ private:
     // unless its progress has already passed this list's first packet: a
     // worker slow to connect may find its request taken up again meanwhile.
     // False, logged, when either is refused or failed.
-    bool take(const std::string& first_receipt)
-    {
+    bool take(const std::string& first_receipt) {
         const std::optional<bool> locked = retrying([this] { return lock_recalculation(&db_, request_id_); });
-        if (!locked)
-            return false;
+        if (!locked) return false;
         if (!*locked) {
             log_.print("task " + std::to_string(request_id_) + ": another worker runs this request\n");
             return false;
         }
-        const std::optional<bool> taken =
-            retrying([&] { return db_.claim_recalculation(request_id_, first_receipt); });
-        if (!taken)
-            return false;
+        const std::optional<bool> taken = retrying([&] { return db_.claim_recalculation(request_id_, first_receipt); });
+        if (!taken) return false;
         if (!*taken) {
             log_.print("task " + std::to_string(request_id_) + ": the request is not waiting for these packets\n");
             return false;
@@ -105,24 +94,17 @@ private:
     // between. Nothing when the request's lock is lost for good or `step`
     // failed otherwise (logged).
     template <typename Step>
-    std::optional<bool> retrying(Step step)
-    {
+    std::optional<bool> retrying(Step step) {
         for (;;) {
             bool answer = false;
             const Failure failure = attempt([&] { answer = step(); });
             switch (failure.kind) {
-                case Failure::Kind::none:
-                    return answer;
+                case Failure::Kind::none: return answer;
                 case Failure::Kind::lost_connection:
-                    if (!reconnect(failure.what))
-                        return std::nullopt;
+                    if (!reconnect(failure.what)) return std::nullopt;
                     continue;
-                case Failure::Kind::unknown:
-                    log_.print("error: unknown error\n");
-                    return std::nullopt;
-                default:
-                    log_.print("error: exception: " + failure.what + "\n");
-                    return std::nullopt;
+                case Failure::Kind::unknown: log_.print("error: unknown error\n"); return std::nullopt;
+                default: log_.print("error: exception: " + failure.what + "\n"); return std::nullopt;
             }
         }
     }
@@ -131,25 +113,21 @@ private:
     // again on the new session; false when another worker has it now or,
     // once the request was taken, when it is no longer running (its lock
     // was free meanwhile, so it may have been returned to the queue).
-    bool reconnect(const std::string& what)
-    {
+    bool reconnect(const std::string& what) {
         log_.print("error: broken_connection\n" + what + "\n");
         for (;;) {
             std::this_thread::sleep_for(reconnect_pause_);
             bool regained = false;
             const Failure failure = attempt([&] { regained = regain_request(); });
-            if (!failure)
-                return regained;
-            if (failure.kind != Failure::Kind::lost_connection)
-                failure.rethrow();
+            if (!failure) return regained;
+            if (failure.kind != Failure::Kind::lost_connection) failure.rethrow();
             log_.print("error: broken_connection\n" + failure.what + "\n");
         }
     }
 
     // On a new connection: the request's lock again, and the request still
     // this worker's.
-    bool regain_request()
-    {
+    bool regain_request() {
         db_.openConnect();
         if (!lock_recalculation(&db_, request_id_)) {
             log_.print("task " + std::to_string(request_id_) + ": another worker took over this request\n");
@@ -162,16 +140,14 @@ private:
         return true;
     }
 
-    int read_state()
-    {
+    int read_state() {
         int state = 0;
         int control = 0;
         db_.getStateRecalculation(request_id_, state, control);
         return state;
     }
 
-    bool write_state(int state, const std::string& time_calculation)
-    {
+    bool write_state(int state, const std::string& time_calculation) {
         db_.writeRecalculation(request_id_, state, time_calculation);
         return true;
     }
@@ -179,19 +155,16 @@ private:
     // One packet with its error handling: true to go on with the next,
     // false when the request is paused or stopped, nothing when the request
     // was lost to another worker.
-    std::optional<bool> recalculate_until_done(const param_info& packet)
-    {
+    std::optional<bool> recalculate_until_done(const param_info& packet) {
         for (;;) {
             bool go_on = false;
             const Failure failure = attempt([&] { go_on = recalculate_packet(packet); });
-            if (!failure)
-                return go_on;
+            if (!failure) return go_on;
             if (failure.kind != Failure::Kind::lost_connection) {
                 log_.print(skip_line(failure));
                 return true;
             }
-            if (!reconnect(failure.what))
-                return std::nullopt;
+            if (!reconnect(failure.what)) return std::nullopt;
         }
     }
 
@@ -202,8 +175,7 @@ private:
     // before it is stored, without progress (the next packet's covers it).
     // The packet and a request it finished are reported to the metrics once
     // the unit has committed.
-    bool recalculate_packet(const param_info& stored)
-    {
+    bool recalculate_packet(const param_info& stored) {
         const std::string line =
             "task: " + std::to_string(request_id_) + ", param_info_id: " + std::to_string(stored.id) + "\n";
         std::cout << line << std::flush;
@@ -218,27 +190,24 @@ private:
             next_state = record_progress(stored.receipt_date);
             outcome = recalculated;
         });
-        if (failure.kind == Failure::Kind::lost_connection)
-            failure.rethrow();
-        if (failure)
-            log_.print(skip_line(failure));
+        if (failure.kind == Failure::Kind::lost_connection) failure.rethrow();
+        if (failure) log_.print(skip_line(failure));
         work.commit();
         metrics_.packet_finished(PacketThread::recalculation, PacketEnd{stored.type_mod, outcome},
                                  seconds_since(started));
-        if (next_state == kStateFinished)
-            metrics_.recalculation_finished();
+        if (next_state == kStateFinished) metrics_.recalculation_finished();
         return next_state == kStateRunning;
     }
 
     // The request's state after a packet, as its control asks: waiting when
     // it is paused, finished when it is stopped, else running.
-    int record_progress(const std::string& receipt_date)
-    {
+    int record_progress(const std::string& receipt_date) {
         int state = 0;
         int control = 0;
         db_.getStateRecalculation(request_id_, state, control);
-        const int next_state =
-            control == kControlPause ? kStateWaiting : control == kControlStop ? kStateFinished : kStateRunning;
+        const int next_state = control == kControlPause  ? kStateWaiting
+                               : control == kControlStop ? kStateFinished
+                                                         : kStateRunning;
         db_.writeRecalculation(request_id_, next_state, receipt_date);
         return next_state;
     }
@@ -255,12 +224,9 @@ private:
 
 }  // namespace
 
-void task(std::string host, std::string name, std::string password, std::string user,
-          std::vector<param_info> packets, int window, int request_id, std::chrono::milliseconds reconnect_pause,
-          const ServiceMetrics* metrics)
-{
-    if (packets.empty())
-        return;
+void task(std::string host, std::string name, std::string password, std::string user, std::vector<param_info> packets,
+          int window, int request_id, std::chrono::milliseconds reconnect_pause, const ServiceMetrics* metrics) {
+    if (packets.empty()) return;
     PrintLog log(false, true,
                  worker_log_name(name, packets.front().receipt_date, packets.back().receipt_date, time_now(1, "")),
                  LogKind::recalculation);

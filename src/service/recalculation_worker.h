@@ -18,7 +18,6 @@
 #include "metrics/service_metrics.h"
 #include "types/types.h"
 
-void task(std::string host, std::string name, std::string password, std::string user,
-          std::vector<param_info> packets, int window, int request_id,
-          std::chrono::milliseconds reconnect_pause = std::chrono::seconds(30),
+void task(std::string host, std::string name, std::string password, std::string user, std::vector<param_info> packets,
+          int window, int request_id, std::chrono::milliseconds reconnect_pause = std::chrono::seconds(30),
           const ServiceMetrics* metrics = &ServiceMetrics::disabled());

@@ -3,31 +3,25 @@
 #include <limits>
 
 #include "adapters/adapter_table.h"
-#include "service/Calculation.h"
-#include "supervision/ModuleWork.h"
 #include "log/PrintLog.h"
+#include "service/Calculation.h"
 #include "storage/WorkPostgreSQL.h"
 #include "storage/database_login.h"
+#include "supervision/ModuleWork.h"
 
 namespace {
 
-void log_start(PrintLog* log, int32_t current_id, const CommandLine& options, int32_t window)
-{
+void log_start(PrintLog* log, int32_t current_id, const CommandLine& options, int32_t window) {
     log->print("start id: " + std::to_string(current_id) + "\n");
-    if (options.stop_id != 0)
-        log->print("stop id: " + std::to_string(options.stop_id) + "\n");
-    if (options.source != 0)
-        log->print("source: " + std::to_string(options.source) + "\n");
-    if (window != 100)
-        log->print("middle: " + std::to_string(window) + "\n");
-    if (options.middle_counter != 0)
-        log->print("middlecounter: " + std::to_string(options.middle_counter) + "\n");
+    if (options.stop_id != 0) log->print("stop id: " + std::to_string(options.stop_id) + "\n");
+    if (options.source != 0) log->print("source: " + std::to_string(options.source) + "\n");
+    if (window != 100) log->print("middle: " + std::to_string(window) + "\n");
+    if (options.middle_counter != 0) log->print("middlecounter: " + std::to_string(options.middle_counter) + "\n");
 }
 
 }  // namespace
 
-void run_service(const ServiceStart& start, PrintLog* log)
-{
+void run_service(const ServiceStart& start, PrintLog* log) {
     const CommandLine& options = start.options;
     const storage::DatabaseLogin login = storage::resolve_database_login(
         storage::DatabaseOptions{options.host, options.name, options.user, options.password}, start.login_file);
@@ -49,10 +43,9 @@ void run_service(const ServiceStart& start, PrintLog* log)
     int32_t reprocessing_bound = db.read_highest_processed_packet_id();
     if (options.start_id == 0) {
         const int32_t progress = instance.read_progress();
-        if (progress != 0)
-            reprocessing_bound = progress;
+        if (progress != 0) reprocessing_bound = progress;
     }
-    const int32_t current_id = options.start_id != 0 ? options.start_id
+    const int32_t current_id = options.start_id != 0                                      ? options.start_id
                                : reprocessing_bound < std::numeric_limits<int32_t>::max() ? reprocessing_bound + 1
                                                                                           : reprocessing_bound;
     log_start(log, current_id, options, window);
@@ -64,8 +57,8 @@ void run_service(const ServiceStart& start, PrintLog* log)
     loop.middle_counter = options.middle_counter;
     loop.error_log = LogFile(LogKind::error, start.error_log, start.metrics);
     loop.timing = start.timing;
-    loop.recalculation = RecalculationLaunch{login.host, login.dbname, login.user, login.password,
-                                             start.timing.idle_pause, 10, start.metrics};
+    loop.recalculation = RecalculationLaunch{
+        login.host, login.dbname, login.user, login.password, start.timing.idle_pause, 10, start.metrics};
     const AdapterTable adapters = module_adapters();
     MainLoop(PacketServices{&db, log, &instance, &supervisor, &adapters, start.metrics}, loop, current_id,
              reprocessing_bound)

@@ -41,19 +41,16 @@ std::atomic<bool> g_error_log_set{false};
 // before any handler is installed.
 const int g_reload_requests = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 
-const char* record_of(int signal)
-{
+const char* record_of(int signal) {
     for (const SignalText& text : kRecords)
-        if (text.signal == signal)
-            return text.record;
+        if (text.signal == signal) return text.record;
     return nullptr;
 }
 
 bool ends_by_default_action(int signal) { return signal == SIGSEGV || signal == SIGABRT; }
 
 // A record that cannot be written is lost, but standard error says so.
-void append_record(const char* record)
-{
+void append_record(const char* record) {
     const size_t length = std::strlen(record);
     const int fd = open(g_error_log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     bool whole = false;
@@ -66,8 +63,7 @@ void append_record(const char* record)
     }
 }
 
-void on_signal(int signal)
-{
+void on_signal(int signal) {
     if (signal == SIGHUP) {
         const int saved = errno;
         request_reload();
@@ -75,8 +71,7 @@ void on_signal(int signal)
         return;
     }
     const char* record = record_of(signal);
-    if (record != nullptr && g_error_log_set.load())
-        append_record(record);
+    if (record != nullptr && g_error_log_set.load()) append_record(record);
     if (ends_by_default_action(signal)) {
         // Installed with SA_RESETHAND and SA_NODEFER: the default action is
         // back and the signal is not blocked, so this ends the process.
@@ -88,14 +83,12 @@ void on_signal(int signal)
 
 }  // namespace
 
-std::string signal_record(int signal)
-{
+std::string signal_record(int signal) {
     const char* record = record_of(signal);
     return record != nullptr ? record : "";
 }
 
-void set_signal_error_log(const std::string& file_name)
-{
+void set_signal_error_log(const std::string& file_name) {
     g_error_log_set.store(false);
     const size_t length = std::min(file_name.size(), sizeof(g_error_log) - 1);
     std::memcpy(g_error_log, file_name.data(), length);
@@ -103,8 +96,7 @@ void set_signal_error_log(const std::string& file_name)
     g_error_log_set.store(true);
 }
 
-void install_signal_handlers()
-{
+void install_signal_handlers() {
     for (int signal : {SIGINT, SIGHUP, SIGABRT, SIGKILL, SIGSEGV, SIGTERM}) {
         struct sigaction action {};
         action.sa_handler = on_signal;
@@ -114,21 +106,18 @@ void install_signal_handlers()
     }
 }
 
-void request_reload()
-{
+void request_reload() {
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(g_reload_requests, &one, sizeof(one));
 }
 
-bool take_reload_request()
-{
+bool take_reload_request() {
     uint64_t requests = 0;
     return read(g_reload_requests, &requests, sizeof(requests)) == static_cast<ssize_t>(sizeof(requests)) &&
            requests != 0;
 }
 
-std::chrono::milliseconds pause_unless_reload(std::chrono::milliseconds pause)
-{
+std::chrono::milliseconds pause_unless_reload(std::chrono::milliseconds pause) {
     using std::chrono::steady_clock;
     const auto start = steady_clock::now();
     const auto end = start + pause;
@@ -136,8 +125,7 @@ std::chrono::milliseconds pause_unless_reload(std::chrono::milliseconds pause)
         pollfd requests{g_reload_requests, POLLIN, 0};
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
         const int ready = poll(&requests, 1, static_cast<int>(std::min<int64_t>(left.count(), 60000)));
-        if (ready > 0)
-            break;
+        if (ready > 0) break;
         if (ready < 0 && errno != EINTR) {
             std::this_thread::sleep_for(left);  // no way to wait for a request: the plain pause
             break;

@@ -10,8 +10,7 @@ const char* const kArrayContainerVersion = "1.0";
 
 }  // namespace
 
-std::string version_text(const std::string& version)
-{
+std::string version_text(const std::string& version) {
     const std::vector<std::pair<std::string, std::string>> module_dates{
         {"vibro_zt410_2_pd", "16.03.2023"},
         {"vibro_zt410_3_pd", "23.08.2024"},
@@ -26,8 +25,7 @@ std::string version_text(const std::string& version)
         {"v_data_d", "05.08.2021"},
     };
     std::string text = "{ \"vsk\" : \"" + version + "\" ,  \"calc_modul_7Q_full\" : \"16.06.2023\" ,  ";
-    for (const auto& [module, date] : module_dates)
-        text += "\"" + module + "\": \"" + date + "\",  ";
+    for (const auto& [module, date] : module_dates) text += "\"" + module + "\": \"" + date + "\",  ";
     text += "\"coder_array\": \"" + std::string(kArrayContainerVersion) + "\"}";
     return text;
 }

@@ -29,10 +29,8 @@ public:
     // database cannot be reached. Empty texts are left to libpq's defaults
     // and environment. The password is never logged. `fault` is the test
     // aid of fault_hook.h; off unless given.
-    WorkPostgreSQL(std::string host, std::string dbname, std::string user, std::string password,
-                   PrintLog* log,
-                   std::chrono::milliseconds reconnect_pause = default_reconnect_pause,
-                   storage::FaultHook fault = {});
+    WorkPostgreSQL(std::string host, std::string dbname, std::string user, std::string password, PrintLog* log,
+                   std::chrono::milliseconds reconnect_pause = default_reconnect_pause, storage::FaultHook fault = {});
     ~WorkPostgreSQL() override;
 
     // Reports there the reopened connections, the statements the server
@@ -167,8 +165,7 @@ public:
                         std::vector<long>& ids, std::vector<double>& values);
     // As getArrayResult, leaving out the rows whose column is NULL.
     void getArrayResultId(std::string condition, std::string column, std::vector<int>& param_info_ids,
-                          std::vector<std::string>& receipt_dates, std::vector<long>& ids,
-                          std::vector<double>& values);
+                          std::vector<std::string>& receipt_dates, std::vector<long>& ids, std::vector<double>& values);
     void getArrayResultFRM(std::string condition, std::vector<int>& param_info_ids, std::vector<double>& values);
     // As getArrayResult, for VALUE with its visualization id.
     void readResult(std::string condition, std::vector<int>& visualization_ids, std::vector<int>& param_info_ids,
@@ -179,8 +176,7 @@ public:
     // The older wide result table RESULT; false when a value was a
     // duplicate and left out.
     bool writeResult(std::string organization_alias, calc_result result);
-    void writeStatusStatusElement(long source, float status, int param_info_id, int channel_id,
-                                  int control_point_id);
+    void writeStatusStatusElement(long source, float status, int param_info_id, int channel_id, int control_point_id);
 
 private:
     // Runs one statement, in a transaction of its own or within the open
@@ -223,10 +219,10 @@ private:
     std::string password;
     std::chrono::milliseconds reconnect_pause;
     storage::FaultHook fault;
-    bool broken = false;           // the connection was lost; not reopened yet
-    int work_depth = 0;            // open units of work, joined ones counted
-    bool work_changed = false;     // the unit may have changed data
-    bool work_spoilt = false;      // a failed statement could not be undone
+    bool broken = false;        // the connection was lost; not reopened yet
+    int work_depth = 0;         // open units of work, joined ones counted
+    bool work_changed = false;  // the unit may have changed data
+    bool work_spoilt = false;   // a failed statement could not be undone
     // Codes of the notifications the unit inserted, kept only with metrics on.
     std::vector<std::string> work_notifications;
     const ServiceMetrics* metrics = &ServiceMetrics::disabled();

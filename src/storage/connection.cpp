@@ -23,9 +23,8 @@ const char* const kSavepoint = "SAVEPOINT statement; ";
 
 }  // namespace
 
-WorkPostgreSQL::WorkPostgreSQL(std::string host, std::string dbname, std::string user,
-                               std::string password, PrintLog* log,
-                               std::chrono::milliseconds reconnect_pause, storage::FaultHook fault)
+WorkPostgreSQL::WorkPostgreSQL(std::string host, std::string dbname, std::string user, std::string password,
+                               PrintLog* log, std::chrono::milliseconds reconnect_pause, storage::FaultHook fault)
     : log(log),
       host(std::move(host)),
       dbname(std::move(dbname)),
@@ -66,8 +65,7 @@ void WorkPostgreSQL::openConnect() {
         } catch (const pqxx::broken_connection& e) {
             log->print(e.what());
             log->print("reconnect pause " +
-                       std::to_string(
-                           std::chrono::duration_cast<std::chrono::seconds>(reconnect_pause).count()) +
+                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(reconnect_pause).count()) +
                        "c\n");
             std::this_thread::sleep_for(reconnect_pause);
         }
@@ -96,8 +94,7 @@ void WorkPostgreSQL::commit_work() {
     work_notifications.clear();
     if (work_spoilt) {
         send("ROLLBACK");
-        throw std::runtime_error(
-            "a failed statement could not be undone on its own: the unit of work was rolled back");
+        throw std::runtime_error("a failed statement could not be undone on its own: the unit of work was rolled back");
     }
     send("COMMIT");
     for (const std::string& code : notifications) metrics->notification_raised(code);
@@ -149,8 +146,7 @@ void WorkPostgreSQL::recover_from_failure(bool savepoint) {
 
 pqxx::result WorkPostgreSQL::send(const std::string& text) {
     if (broken) {
-        throw pqxx::broken_connection(
-            "the connection to the database was lost and has not been opened again");
+        throw pqxx::broken_connection("the connection to the database was lost and has not been opened again");
     }
     pqxx::result rows;
     try {
@@ -169,11 +165,8 @@ pqxx::result WorkPostgreSQL::send(const std::string& text) {
 
 void WorkPostgreSQL::after_statement() {
     switch (fault.count()) {
-        case storage::FaultHook::Action::none:
-            return;
-        case storage::FaultHook::Action::kill:
-            std::raise(SIGKILL);
-            return;
+        case storage::FaultHook::Action::none: return;
+        case storage::FaultHook::Action::kill: std::raise(SIGKILL); return;
         case storage::FaultHook::Action::disconnect:
             try {
                 pqxx::nontransaction own(*connection);

@@ -1,9 +1,9 @@
 #include "storage/database_login.h"
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <vector>
 
 namespace storage {
@@ -67,9 +67,7 @@ std::vector<std::string> password_file_fields(const std::string& line) {
     return fields;
 }
 
-bool field_matches(const std::string& field, const std::string& value) {
-    return field == "*" || field == value;
-}
+bool field_matches(const std::string& field, const std::string& value) { return field == "*" || field == value; }
 
 // Whether libpq will find a password for this login in its password file
 // (PGPASSFILE or ~/.pgpass; ignored, as libpq does, unless it is a regular
@@ -84,16 +82,14 @@ bool password_file_has_entry(const DatabaseLogin& login) {
         return false;
     }
     struct stat status {};
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         return false;
     }
     std::string host = !login.host.empty() ? login.host : environment("PGHOST").value_or("");
     // A Unix socket in the default directory also matches "localhost".
     const bool local = host.empty() || host == "/var/run/postgresql";
     const std::string port = environment("PGPORT").value_or("5432");
-    const std::string dbname =
-        !login.dbname.empty() ? login.dbname : environment("PGDATABASE").value_or(login.user);
+    const std::string dbname = !login.dbname.empty() ? login.dbname : environment("PGDATABASE").value_or(login.user);
 
     std::ifstream in(path);
     std::string line;
@@ -128,8 +124,7 @@ std::string option_or_environment(const std::optional<std::string>& option, cons
     return environment(variable).value_or("");
 }
 
-DatabaseLogin resolve_database_login(const DatabaseOptions& command_line,
-                                     const std::string& settings_file) {
+DatabaseLogin resolve_database_login(const DatabaseOptions& command_line, const std::string& settings_file) {
     const FileSettings file = read_settings_file(settings_file);
     DatabaseLogin login;
     login.host = option_or_environment(command_line.host, "PGHOST");
@@ -151,8 +146,8 @@ DatabaseLogin resolve_database_login(const DatabaseOptions& command_line,
     return login;
 }
 
-std::string connection_text(const std::string& host, const std::string& dbname,
-                            const std::string& user, const std::string& password) {
+std::string connection_text(const std::string& host, const std::string& dbname, const std::string& user,
+                            const std::string& password) {
     const std::pair<const char*, const std::string*> values[] = {
         {"host", &host}, {"dbname", &dbname}, {"user", &user}, {"password", &password}};
     std::string text;

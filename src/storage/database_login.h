@@ -36,13 +36,12 @@ std::string option_or_environment(const std::optional<std::string>& option, cons
 // Resolves the login from the command-line options, the environment and the
 // settings file. A settings file that does not exist gives no defaults; one
 // that cannot be parsed raises std::runtime_error naming file and line.
-DatabaseLogin resolve_database_login(const DatabaseOptions& command_line,
-                                     const std::string& settings_file);
+DatabaseLogin resolve_database_login(const DatabaseOptions& command_line, const std::string& settings_file);
 
 // "host='..' dbname='..' user='..' password='..'": every value quoted by
 // libpq's rules (backslash before a quote or a backslash), so no value can
 // add keywords; empty values are left out.
-std::string connection_text(const std::string& host, const std::string& dbname,
-                            const std::string& user, const std::string& password);
+std::string connection_text(const std::string& host, const std::string& dbname, const std::string& user,
+                            const std::string& password);
 
 }  // namespace storage

@@ -62,8 +62,8 @@ public:
     virtual void readMotor(int id, int& power, int& speed, int& i, int& u, int& p2, int& class_vibro) = 0;
     // Ball diameter, number of balls, bearing type, inner and external
     // diameter, contact angle in degrees; NULL leaves an argument as it was.
-    virtual void readBearing(int id, double& ball_diameter, int& count_balls, int& type_bearing,
-                             double& inner_diameter, double& external_diameter, double& angle) = 0;
+    virtual void readBearing(int id, double& ball_diameter, int& count_balls, int& type_bearing, double& inner_diameter,
+                             double& external_diameter, double& angle) = 0;
     virtual void readModuleParam(int type_module, int revision, std::vector<module_param>& params) = 0;
     // Named values of a source that have an observed parameter.
     virtual void readVisualization(long source, std::vector<visualization>& visualizations) = 0;

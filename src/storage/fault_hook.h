@@ -32,10 +32,8 @@ public:
     static FaultHook parse(const std::string& text, const std::string& role);
 
     // Counts one statement; what is to happen right after it.
-    Action count()
-    {
-        if (action_ == Action::none)
-            return Action::none;
+    Action count() {
+        if (action_ == Action::none) return Action::none;
         return ++sent_ == statement_ ? action_ : Action::none;
     }
 

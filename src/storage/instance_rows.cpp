@@ -5,11 +5,11 @@
 using storage::read_number;
 using storage::read_text;
 
-void WorkPostgreSQL::readRecalculation(int& id, long& source, std::string& time_start,
-                                       std::string& time_stop, std::string& time_calculation) {
-    const pqxx::result rows = read(
-        "SELECT id, source, time_start, time_stop, time_calculation FROM recalculation WHERE "
-        "state=1 AND control=1 ORDER BY created_at ASC LIMIT 1");
+void WorkPostgreSQL::readRecalculation(int& id, long& source, std::string& time_start, std::string& time_stop,
+                                       std::string& time_calculation) {
+    const pqxx::result rows =
+        read("SELECT id, source, time_start, time_stop, time_calculation FROM recalculation WHERE "
+             "state=1 AND control=1 ORDER BY created_at ASC LIMIT 1");
     for (const auto& row : rows) {
         read_number(row[0], id);
         read_number(row[1], source);
@@ -20,8 +20,7 @@ void WorkPostgreSQL::readRecalculation(int& id, long& source, std::string& time_
 }
 
 void WorkPostgreSQL::getStateRecalculation(int id, int& state, int& control) {
-    const pqxx::result rows =
-        read("SELECT control, state FROM recalculation WHERE id=" + std::to_string(id));
+    const pqxx::result rows = read("SELECT control, state FROM recalculation WHERE id=" + std::to_string(id));
     for (const auto& row : rows) {
         read_number(row[0], control);
         read_number(row[1], state);
@@ -30,8 +29,8 @@ void WorkPostgreSQL::getStateRecalculation(int id, int& state, int& control) {
 
 bool WorkPostgreSQL::claim_recalculation(int id, std::string first_receipt) {
     return !query("UPDATE recalculation SET state=2 WHERE id=" + std::to_string(id) +
-                  " AND state=1 AND (time_calculation IS NULL OR time_calculation<'" +
-                  quoted(first_receipt) + "') RETURNING 1")
+                  " AND state=1 AND (time_calculation IS NULL OR time_calculation<'" + quoted(first_receipt) +
+                  "') RETURNING 1")
                 .empty();
 }
 
@@ -51,32 +50,27 @@ void WorkPostgreSQL::readCalculation(std::vector<int>& ids, int& smallest) {
 }
 
 void WorkPostgreSQL::readVskCalculation(int id, std::string& settings) {
-    const pqxx::result rows =
-        read("SELECT settings FROM VSK_CALCULATION  WHERE ID = " + std::to_string(id));
+    const pqxx::result rows = read("SELECT settings FROM VSK_CALCULATION  WHERE ID = " + std::to_string(id));
     for (const auto& row : rows) settings = read_text(row[0]);
 }
 
 void WorkPostgreSQL::writeCalculation(int id, std::string ip, int lag) {
-    execute("INSERT INTO VSK_CALCULATION (ID, IP, LAG) VALUES (" + std::to_string(id) + ", '" +
-            quoted(ip) + "', " + std::to_string(lag) + ")");
+    execute("INSERT INTO VSK_CALCULATION (ID, IP, LAG) VALUES (" + std::to_string(id) + ", '" + quoted(ip) + "', " +
+            std::to_string(lag) + ")");
 }
 
-void WorkPostgreSQL::updateCalculation(int id, int lag, int last_calculated,
-                                       std::string sync_time) {
+void WorkPostgreSQL::updateCalculation(int id, int lag, int last_calculated, std::string sync_time) {
     execute("UPDATE VSK_CALCULATION SET SYNC_TIME = TO_TIMESTAMP('" + quoted(sync_time) +
             "','yyyy-mm-dd hh24:mi:ss'), LAG = " + std::to_string(lag) +
-            ", LAST_CALCULATED = " + std::to_string(last_calculated) +
-            " WHERE ID = " + std::to_string(id));
+            ", LAST_CALCULATED = " + std::to_string(last_calculated) + " WHERE ID = " + std::to_string(id));
 }
 
 void WorkPostgreSQL::updateCalculation(int id, std::string ip) {
-    execute("UPDATE VSK_CALCULATION SET IP = '" + quoted(ip) + "' WHERE ID = " +
-            std::to_string(id));
+    execute("UPDATE VSK_CALCULATION SET IP = '" + quoted(ip) + "' WHERE ID = " + std::to_string(id));
 }
 
 void WorkPostgreSQL::writeVersion(int id, std::string version) {
-    writeData("UPDATE VSK_CALCULATION SET VERSION ='" + quoted(version) + "' WHERE ID = " +
-              std::to_string(id));
+    writeData("UPDATE VSK_CALCULATION SET VERSION ='" + quoted(version) + "' WHERE ID = " + std::to_string(id));
 }
 
 int32_t WorkPostgreSQL::read_progress(int id) {

@@ -9,19 +9,17 @@ using storage::read_number;
 using storage::read_text;
 
 void WorkPostgreSQL::readVisualization(long source, std::vector<visualization>& visualizations) {
-    const pqxx::result rows = read(
-        "SELECT VISUALIZATION.ID, VISUALIZATION.NAME_PARAM, VISUALIZATION.GREEN, "
-        "VISUALIZATION.YELLOW, VISUALIZATION.ORANGE, VISUALIZATION.KZ, VISUALIZATION.ACTIVE, "
-        "VISUALIZATION.MIDDLE, VISUALIZATION.TREND, CHANNEL_ID, CONTROL_POINT_ID, "
-        "LATEST_MIDDLE_VALUE, LATEST_RAW_VALUE, RUL_ACTIVE, op.TYPE_CORRIDOR, "
-        "VISUALIZATION.CORRIDOR_ZERO, VISUALIZATION.CORRIDOR_ACTIVE, VISUALIZATION.TYPE_PARAM, "
-        "VISUALIZATION.MESSAGE_SETTINGS, VISUALIZATION.RUL_DATA, VISUALIZATION.VALUE_AT FROM "
-        "VISUALIZATION JOIN observed_param op on visualization.name_param = op.name WHERE SOURCE = " +
-        std::to_string(source));
+    const pqxx::result rows =
+        read("SELECT VISUALIZATION.ID, VISUALIZATION.NAME_PARAM, VISUALIZATION.GREEN, "
+             "VISUALIZATION.YELLOW, VISUALIZATION.ORANGE, VISUALIZATION.KZ, VISUALIZATION.ACTIVE, "
+             "VISUALIZATION.MIDDLE, VISUALIZATION.TREND, CHANNEL_ID, CONTROL_POINT_ID, "
+             "LATEST_MIDDLE_VALUE, LATEST_RAW_VALUE, RUL_ACTIVE, op.TYPE_CORRIDOR, "
+             "VISUALIZATION.CORRIDOR_ZERO, VISUALIZATION.CORRIDOR_ACTIVE, VISUALIZATION.TYPE_PARAM, "
+             "VISUALIZATION.MESSAGE_SETTINGS, VISUALIZATION.RUL_DATA, VISUALIZATION.VALUE_AT FROM "
+             "VISUALIZATION JOIN observed_param op on visualization.name_param = op.name WHERE SOURCE = " +
+             std::to_string(source));
     // A NULL flag reads as 0.
-    const auto flag = [](const pqxx::field& column) {
-        return !column.is_null() && column.as<bool>() ? 1 : 0;
-    };
+    const auto flag = [](const pqxx::field& column) { return !column.is_null() && column.as<bool>() ? 1 : 0; };
     for (const auto& row : rows) {
         visualization v;
         read_number(row[0], v.id);
@@ -50,8 +48,7 @@ void WorkPostgreSQL::readVisualization(long source, std::vector<visualization>& 
     }
 }
 
-void WorkPostgreSQL::readMotor(int id, int& power, int& speed, int& i, int& u, int& p2,
-                               int& class_vibro) {
+void WorkPostgreSQL::readMotor(int id, int& power, int& speed, int& i, int& u, int& p2, int& class_vibro) {
     const pqxx::result rows =
         read("SELECT POWER, SPEED, I, U, P2, CLASS_VIBRO FROM MOTOR WHERE ID=" + std::to_string(id));
     int* const targets[] = {&power, &speed, &i, &u, &p2, &class_vibro};
@@ -67,13 +64,12 @@ void WorkPostgreSQL::readMotor(int id, int& power, int& speed, int& i, int& u, i
     }
 }
 
-void WorkPostgreSQL::readBearing(int id, double& ball_diameter, int& count_balls,
-                                 int& type_bearing, double& inner_diameter,
-                                 double& external_diameter, double& angle) {
-    const pqxx::result rows = read(
-        "SELECT BALL_DIAMETER, COUNT_BALLS, TYPE_BEARING, INNER_DIAMETER, EXTERNAL_DIAMETER, "
-        "ANGLE FROM BEARING WHERE ID=" +
-        std::to_string(id));
+void WorkPostgreSQL::readBearing(int id, double& ball_diameter, int& count_balls, int& type_bearing,
+                                 double& inner_diameter, double& external_diameter, double& angle) {
+    const pqxx::result rows =
+        read("SELECT BALL_DIAMETER, COUNT_BALLS, TYPE_BEARING, INNER_DIAMETER, EXTERNAL_DIAMETER, "
+             "ANGLE FROM BEARING WHERE ID=" +
+             std::to_string(id));
     for (const auto& row : rows) {
         read_number(row[0], ball_diameter);
         read_number(row[1], count_balls);
@@ -85,11 +81,11 @@ void WorkPostgreSQL::readBearing(int id, double& ball_diameter, int& count_balls
 }
 
 void WorkPostgreSQL::readChannel(long source, std::vector<channel>& channels) {
-    const pqxx::result rows = read(
-        "SELECT CHANNEL.ID, CHANNEL_CONTOL_POINT.CONTROL_POINT_ID, RAW_PARAM, AXIS_ORDER, "
-        "CHANNEL_CONTOL_POINT.ACTIVE FROM CHANNEL LEFT JOIN CHANNEL_CONTOL_POINT ON CHANNEL.ID = "
-        "CHANNEL_CONTOL_POINT.CHANNEL_ID WHERE SOURCE = " +
-        std::to_string(source));
+    const pqxx::result rows =
+        read("SELECT CHANNEL.ID, CHANNEL_CONTOL_POINT.CONTROL_POINT_ID, RAW_PARAM, AXIS_ORDER, "
+             "CHANNEL_CONTOL_POINT.ACTIVE FROM CHANNEL LEFT JOIN CHANNEL_CONTOL_POINT ON CHANNEL.ID = "
+             "CHANNEL_CONTOL_POINT.CHANNEL_ID WHERE SOURCE = " +
+             std::to_string(source));
     for (const auto& row : rows) {
         channel c;
         read_number(row[0], c.id);
@@ -102,22 +98,18 @@ void WorkPostgreSQL::readChannel(long source, std::vector<channel>& channels) {
 }
 
 void WorkPostgreSQL::readControlPoint(int aggregate_id, std::map<int, float>& coefficients) {
-    const pqxx::result rows =
-        read("SELECT id, significance_coefficient FROM CONTROL_POINT WHERE aggregate_id = " +
-              std::to_string(aggregate_id));
+    const pqxx::result rows = read("SELECT id, significance_coefficient FROM CONTROL_POINT WHERE aggregate_id = " +
+                                   std::to_string(aggregate_id));
     for (const auto& row : rows) {
         // An id already in the map keeps its coefficient.
-        coefficients.emplace(storage::number_or_zero<int>(row[0]),
-                             storage::number_or_zero<float>(row[1]));
+        coefficients.emplace(storage::number_or_zero<int>(row[0]), storage::number_or_zero<float>(row[1]));
     }
 }
 
-void WorkPostgreSQL::readModuleParam(int type_module, int revision,
-                                     std::vector<module_param>& params) {
-    const pqxx::result rows = read(
-        "SELECT name, value, type_module, type_param, module_revision, type_settings, "
-        "sub_1_packet FROM MODULE_PARAM WHERE TYPE_MODULE = " +
-        std::to_string(type_module) + " AND MODULE_REVISION = " + std::to_string(revision));
+void WorkPostgreSQL::readModuleParam(int type_module, int revision, std::vector<module_param>& params) {
+    const pqxx::result rows = read("SELECT name, value, type_module, type_param, module_revision, type_settings, "
+                                   "sub_1_packet FROM MODULE_PARAM WHERE TYPE_MODULE = " +
+                                   std::to_string(type_module) + " AND MODULE_REVISION = " + std::to_string(revision));
     for (const auto& row : rows) {
         module_param p;
         p.name = read_text(row[0]);
@@ -131,16 +123,14 @@ void WorkPostgreSQL::readModuleParam(int type_module, int revision,
     }
 }
 
-void WorkPostgreSQL::readAggregate(int control_point_id, int& aggregate_id, int& node_id,
-                                   int& type_aggregate_id, int& type_equipment_id,
-                                   int& status_type, int& rul_days, std::string& trend_start,
+void WorkPostgreSQL::readAggregate(int control_point_id, int& aggregate_id, int& node_id, int& type_aggregate_id,
+                                   int& type_equipment_id, int& status_type, int& rul_days, std::string& trend_start,
                                    std::string& name, std::string& organization_alias) {
-    const pqxx::result rows = read(
-        "SELECT aggregate.id, node_id, type_aggregate_id, type_equipment_id, status_type, "
-        "rul_days, trend_start, aggregate.name, organization_alias FROM aggregate JOIN "
-        "observed_node on2 ON aggregate.node_id = on2.id WHERE aggregate.id = (SELECT "
-        "aggregate_id FROM control_point WHERE id = " +
-        std::to_string(control_point_id) + ")");
+    const pqxx::result rows = read("SELECT aggregate.id, node_id, type_aggregate_id, type_equipment_id, status_type, "
+                                   "rul_days, trend_start, aggregate.name, organization_alias FROM aggregate JOIN "
+                                   "observed_node on2 ON aggregate.node_id = on2.id WHERE aggregate.id = (SELECT "
+                                   "aggregate_id FROM control_point WHERE id = " +
+                                   std::to_string(control_point_id) + ")");
     for (const auto& row : rows) {
         read_number(row[0], aggregate_id);
         read_number(row[1], node_id);
@@ -155,19 +145,17 @@ void WorkPostgreSQL::readAggregate(int control_point_id, int& aggregate_id, int&
 }
 
 void WorkPostgreSQL::readStatusElement(int control_point_id, float& status) {
-    const pqxx::result rows =
-        read("SELECT status FROM control_point WHERE id = " + std::to_string(control_point_id));
+    const pqxx::result rows = read("SELECT status FROM control_point WHERE id = " + std::to_string(control_point_id));
     for (const auto& row : rows) read_number(row[0], status);
 }
 
 std::vector<std::pair<int, int>> WorkPostgreSQL::read_module_links(long source) {
     std::vector<std::vector<int>> rows;
-    getValue(
-        "SELECT channel_id, control_point_id FROM module JOIN channel c on module.source = "
-        "c.source JOIN channel_contol_point ccp on c.id = ccp.channel_id JOIN control_point cp on "
-        "ccp.control_point_id = cp.id WHERE c.source = " +
-            std::to_string(source) + " and ccp.active",
-        rows);
+    getValue("SELECT channel_id, control_point_id FROM module JOIN channel c on module.source = "
+             "c.source JOIN channel_contol_point ccp on c.id = ccp.channel_id JOIN control_point cp on "
+             "ccp.control_point_id = cp.id WHERE c.source = " +
+                 std::to_string(source) + " and ccp.active",
+             rows);
     std::vector<std::pair<int, int>> links;
     for (const auto& row : rows)
         if (row.size() == 2) links.emplace_back(row[0], row[1]);
@@ -175,12 +163,11 @@ std::vector<std::pair<int, int>> WorkPostgreSQL::read_module_links(long source) 
 }
 
 int WorkPostgreSQL::read_aggregate_of_module(long source) {
-    return getValueInt(
-        "SELECT control_point.aggregate_id FROM module INNER JOIN channel ON module.source = "
-        "channel.source INNER JOIN channel_contol_point ON channel.id = "
-        "channel_contol_point.channel_id INNER JOIN control_point ON "
-        "channel_contol_point.control_point_id = control_point.id WHERE module.source = " +
-        std::to_string(source));
+    return getValueInt("SELECT control_point.aggregate_id FROM module INNER JOIN channel ON module.source = "
+                       "channel.source INNER JOIN channel_contol_point ON channel.id = "
+                       "channel_contol_point.channel_id INNER JOIN control_point ON "
+                       "channel_contol_point.control_point_id = control_point.id WHERE module.source = " +
+                       std::to_string(source));
 }
 
 namespace {
@@ -204,8 +191,8 @@ std::vector<int> WorkPostgreSQL::read_control_point_motors(int control_point_id)
 
 std::vector<int> WorkPostgreSQL::read_control_point_bearings(int control_point_id) {
     std::vector<std::vector<int>> rows;
-    getValue("SELECT bearing_id FROM control_point_bearing WHERE control_point_id = " +
-                 std::to_string(control_point_id),
-             rows);
+    getValue(
+        "SELECT bearing_id FROM control_point_bearing WHERE control_point_id = " + std::to_string(control_point_id),
+        rows);
     return first_ids(rows);
 }

@@ -35,13 +35,13 @@ void WorkPostgreSQL::getOrganization(std::map<std::string, int>& organizations) 
 }
 
 void WorkPostgreSQL::getGateway(int control, std::vector<gateway>& gateways) {
-    const pqxx::result rows = read(
-        "SELECT gateway.id, gateway.node_id, gateway.sync_time, observed_node.organization_alias, "
-        "organization_object.utc_value, gateway.connection_status_control, "
-        "gateway.connection_status FROM gateway INNER JOIN observed_node ON gateway.node_id = "
-        "observed_node.id INNER JOIN organization_object ON organization_object.alias_name = "
-        "observed_node.organization_alias WHERE connection_status_control = " +
-        std::to_string(control));
+    const pqxx::result rows =
+        read("SELECT gateway.id, gateway.node_id, gateway.sync_time, observed_node.organization_alias, "
+             "organization_object.utc_value, gateway.connection_status_control, "
+             "gateway.connection_status FROM gateway INNER JOIN observed_node ON gateway.node_id = "
+             "observed_node.id INNER JOIN organization_object ON organization_object.alias_name = "
+             "observed_node.organization_alias WHERE connection_status_control = " +
+             std::to_string(control));
     for (const auto& row : rows) {
         gateway g;
         read_number(row[0], g.id);
@@ -55,14 +55,12 @@ void WorkPostgreSQL::getGateway(int control, std::vector<gateway>& gateways) {
     }
 }
 
-void WorkPostgreSQL::readModule(long source, unsigned int& config, int& type_module,
-                                int& gateway_id, int& revision, int& broadcasting_period,
-                                bool& multichannel, int& aggregate_id, std::string& utc,
+void WorkPostgreSQL::readModule(long source, unsigned int& config, int& type_module, int& gateway_id, int& revision,
+                                int& broadcasting_period, bool& multichannel, int& aggregate_id, std::string& utc,
                                 std::string& organization_alias, int& module_id) {
-    std::string sql =
-        "SELECT TYPE_MODULE, BROADCASTING_PERIOD, GATEWAY_ID, CONFIG, MULTICHANNEL, REVISION, ID "
-        "FROM MODULE WHERE SOURCE=" +
-        std::to_string(source);
+    std::string sql = "SELECT TYPE_MODULE, BROADCASTING_PERIOD, GATEWAY_ID, CONFIG, MULTICHANNEL, REVISION, ID "
+                      "FROM MODULE WHERE SOURCE=" +
+                      std::to_string(source);
     // Database errors reach the caller; only values that cannot be
     // converted are logged here, and the reading stops there.
     try {
@@ -103,22 +101,22 @@ void WorkPostgreSQL::readModule(long source, unsigned int& config, int& type_mod
 }
 
 void WorkPostgreSQL::readModule(std::vector<module_data>& modules) {
-    const pqxx::result rows = read(
-        "SELECT SOURCE, BROADCASTING_PERIOD, GATEWAY_ID, ORGANIZATION_ALIAS, UTC_VALUE, "
-        "TYPE_MODULE, MODULE.CONNECTION_STATUS, MODULE.ID, DATA_IN_UTC_0 FROM MODULE LEFT JOIN "
-        "gateway g on module.gateway_id = g.id LEFT JOIN observed_node o on g.node_id = o.id "
-        "LEFT JOIN organization_object oo on o.organization_alias = oo.alias_name");
+    const pqxx::result rows =
+        read("SELECT SOURCE, BROADCASTING_PERIOD, GATEWAY_ID, ORGANIZATION_ALIAS, UTC_VALUE, "
+             "TYPE_MODULE, MODULE.CONNECTION_STATUS, MODULE.ID, DATA_IN_UTC_0 FROM MODULE LEFT JOIN "
+             "gateway g on module.gateway_id = g.id LEFT JOIN observed_node o on g.node_id = o.id "
+             "LEFT JOIN organization_object oo on o.organization_alias = oo.alias_name");
     modules.clear();
     for (const auto& row : rows) modules.push_back(read_module_data(row, true));
 }
 
 void WorkPostgreSQL::getModulesGateway(int gateway_id, std::vector<module_data>& modules) {
-    const pqxx::result rows = read(
-        "SELECT SOURCE, BROADCASTING_PERIOD, ORGANIZATION_ALIAS, UTC_VALUE, TYPE_MODULE, "
-        "MODULE.CONNECTION_STATUS, MODULE.ID, DATA_IN_UTC_0 FROM MODULE JOIN gateway g on "
-        "module.gateway_id = g.id JOIN observed_node o on g.node_id = o.id JOIN "
-        "organization_object oo on o.organization_alias = oo.alias_name WHERE GATEWAY_ID = " +
-        std::to_string(gateway_id) + " AND BROADCASTING_PERIOD IS NOT NULL");
+    const pqxx::result rows =
+        read("SELECT SOURCE, BROADCASTING_PERIOD, ORGANIZATION_ALIAS, UTC_VALUE, TYPE_MODULE, "
+             "MODULE.CONNECTION_STATUS, MODULE.ID, DATA_IN_UTC_0 FROM MODULE JOIN gateway g on "
+             "module.gateway_id = g.id JOIN observed_node o on g.node_id = o.id JOIN "
+             "organization_object oo on o.organization_alias = oo.alias_name WHERE GATEWAY_ID = " +
+             std::to_string(gateway_id) + " AND BROADCASTING_PERIOD IS NOT NULL");
     modules.clear();
     for (const auto& row : rows) modules.push_back(read_module_data(row, false));
 }

@@ -22,10 +22,9 @@ void read_packet(const pqxx::row& row, int first, param_info& packet) {
 }  // namespace
 
 void WorkPostgreSQL::readParamInfo(int id, param_info& packet) {
-    const std::string sql =
-        "SELECT SOURCE, TYPE_MOD, TYPE_PARAM, RECEIPT_DATE, TU_ERROR, PARAM_SETTINGS, "
-        "MODULE_CONFIG, KIND FROM PARAM_INFO WHERE ID=" +
-        std::to_string(id);
+    const std::string sql = "SELECT SOURCE, TYPE_MOD, TYPE_PARAM, RECEIPT_DATE, TU_ERROR, PARAM_SETTINGS, "
+                            "MODULE_CONFIG, KIND FROM PARAM_INFO WHERE ID=" +
+                            std::to_string(id);
     log->print(false, true, "reading data: ID = " + std::to_string(id) + "\n");
     for (const auto& row : read(sql)) {
         read_packet(row, 0, packet);
@@ -36,11 +35,10 @@ void WorkPostgreSQL::readParamInfo(int id, param_info& packet) {
 void WorkPostgreSQL::readParamInfo(long source, std::string time_from, std::string time_to,
                                    std::vector<param_info>& packets) {
     const std::string condition = source == 0 ? "" : "SOURCE=" + std::to_string(source) + " AND ";
-    const pqxx::result rows = read(
-        "SELECT ID, SOURCE, TYPE_MOD, TYPE_PARAM, RECEIPT_DATE, TU_ERROR, PARAM_SETTINGS, "
-        "MODULE_CONFIG, KIND FROM PARAM_INFO WHERE " +
-        condition + "type_param<>0 AND RECEIPT_DATE>'" + quoted(time_from) +
-        "' AND RECEIPT_DATE<'" + quoted(time_to) + "' ORDER BY RECEIPT_DATE");
+    const pqxx::result rows = read("SELECT ID, SOURCE, TYPE_MOD, TYPE_PARAM, RECEIPT_DATE, TU_ERROR, PARAM_SETTINGS, "
+                                   "MODULE_CONFIG, KIND FROM PARAM_INFO WHERE " +
+                                   condition + "type_param<>0 AND RECEIPT_DATE>'" + quoted(time_from) +
+                                   "' AND RECEIPT_DATE<'" + quoted(time_to) + "' ORDER BY RECEIPT_DATE");
     for (const auto& row : rows) {
         param_info packet;
         read_number(row[0], packet.id);
@@ -50,10 +48,9 @@ void WorkPostgreSQL::readParamInfo(long source, std::string time_from, std::stri
 }
 
 void WorkPostgreSQL::readRaw(int param_info_id, std::vector<raw>& raws) {
-    const pqxx::result rows = read(
-        "SELECT param_type_id, c_type, sub_channel, data, settings FROM fu_raw WHERE "
-        "param_info_id=" +
-        std::to_string(param_info_id));
+    const pqxx::result rows = read("SELECT param_type_id, c_type, sub_channel, data, settings FROM fu_raw WHERE "
+                                   "param_info_id=" +
+                                   std::to_string(param_info_id));
     for (const auto& row : rows) {
         raw r;
         read_number(row[0], r.param_type_id);
@@ -68,11 +65,9 @@ void WorkPostgreSQL::readRaw(int param_info_id, std::vector<raw>& raws) {
 // The history readers empty every list they fill, so that the lists stay
 // parallel: index i of each list belongs to the same row.
 
-void WorkPostgreSQL::getArrayResult(std::string condition, std::string column,
-                                    std::vector<std::string>& receipt_dates,
+void WorkPostgreSQL::getArrayResult(std::string condition, std::string column, std::vector<std::string>& receipt_dates,
                                     std::vector<long>& ids, std::vector<double>& values) {
-    const pqxx::result rows =
-        read("SELECT ID, RECEIPT_DATE, " + column + " FROM RESULT_BASE " + condition);
+    const pqxx::result rows = read("SELECT ID, RECEIPT_DATE, " + column + " FROM RESULT_BASE " + condition);
     receipt_dates.clear();
     ids.clear();
     values.clear();
@@ -94,12 +89,11 @@ void WorkPostgreSQL::getArrayResultFRM(std::string condition, std::vector<int>& 
     }
 }
 
-void WorkPostgreSQL::getArrayResultId(std::string condition, std::string column,
-                                      std::vector<int>& param_info_ids,
-                                      std::vector<std::string>& receipt_dates,
-                                      std::vector<long>& ids, std::vector<double>& values) {
-    const pqxx::result rows = read("SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, " + column +
-                                    " FROM RESULT_BASE " + condition);
+void WorkPostgreSQL::getArrayResultId(std::string condition, std::string column, std::vector<int>& param_info_ids,
+                                      std::vector<std::string>& receipt_dates, std::vector<long>& ids,
+                                      std::vector<double>& values) {
+    const pqxx::result rows =
+        read("SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, " + column + " FROM RESULT_BASE " + condition);
     param_info_ids.clear();
     receipt_dates.clear();
     ids.clear();
@@ -114,12 +108,10 @@ void WorkPostgreSQL::getArrayResultId(std::string condition, std::string column,
 }
 
 void WorkPostgreSQL::readResult(std::string condition, std::vector<int>& visualization_ids,
-                                std::vector<int>& param_info_ids,
-                                std::vector<std::string>& receipt_dates, std::vector<long>& ids,
-                                std::vector<double>& values) {
-    const pqxx::result rows = read(
-        "SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, VALUE, VISUALIZATION_ID FROM RESULT_BASE " +
-        condition);
+                                std::vector<int>& param_info_ids, std::vector<std::string>& receipt_dates,
+                                std::vector<long>& ids, std::vector<double>& values) {
+    const pqxx::result rows =
+        read("SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, VALUE, VISUALIZATION_ID FROM RESULT_BASE " + condition);
     visualization_ids.clear();
     param_info_ids.clear();
     receipt_dates.clear();
@@ -143,13 +135,13 @@ int32_t WorkPostgreSQL::read_highest_processed_packet_id() {
 }
 
 std::string WorkPostgreSQL::read_previous_telemetry(int64_t source, int32_t packet_id) {
-    return getValueString("SELECT tu_error FROM param_info WHERE type_param = 0 AND source = " +
-                          std::to_string(source) + " AND ID < " + std::to_string(packet_id) +
-                          " ORDER BY ID DESC LIMIT 1; ");
+    return getValueString(
+        "SELECT tu_error FROM param_info WHERE type_param = 0 AND source = " + std::to_string(source) + " AND ID < " +
+        std::to_string(packet_id) + " ORDER BY ID DESC LIMIT 1; ");
 }
 
 int WorkPostgreSQL::count_recent_packets(int64_t source, const std::string& now, int64_t minutes) {
     return getValueInt("SELECT COUNT(*) FROM PARAM_INFO WHERE SOURCE = " + std::to_string(source) +
-                       " AND RECEIPT_DATE >= (TO_TIMESTAMP('" + quoted(now) +
-                       "','yy-mm-dd hh24:mi:ss') - INTERVAL '" + std::to_string(minutes) + "' MINUTE)");
+                       " AND RECEIPT_DATE >= (TO_TIMESTAMP('" + quoted(now) + "','yy-mm-dd hh24:mi:ss') - INTERVAL '" +
+                       std::to_string(minutes) + "' MINUTE)");
 }

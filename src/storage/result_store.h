@@ -54,8 +54,8 @@ public:
     // received at or after `since` (a plain date-time text); packet ids and
     // values, newest first.
     virtual stored_values read_recent_rotor_frequencies(int frm_visualization_id, int32_t up_to_packet,
-                                                        const std::optional<std::string>& since,
-                                                        int32_t status_calc, int32_t count) = 0;
+                                                        const std::optional<std::string>& since, int32_t status_calc,
+                                                        int32_t count) = 0;
     // Every non-NULL value of a visualization from packet `oldest` to
     // `newest`, with packet ids, newest first.
     virtual stored_values read_values_between(int visualization_id, int32_t oldest, int32_t newest) = 0;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "storage/WorkPostgreSQL.h"
 #include "func/time_text.h"
+#include "storage/WorkPostgreSQL.h"
 #include "storage/stored_values.h"
 #include "storage/unit_of_work.h"
 
@@ -17,15 +17,13 @@ namespace {
 const char* const kResultBaseColumns =
     "INSERT INTO RESULT_BASE (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, VALUE, STATUS_CALC, "
     "VISUALIZATION_ID, HAS_RAW_DATA) VALUES ";
-const char* const kResultColumns =
-    "INSERT INTO RESULT (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, NAME_PARAM, VALUE, "
-    "STATUS_CALC, STATUS_VECTOR, VISUALIZATION_ID, HAS_RAW_DATA) VALUES ";
+const char* const kResultColumns = "INSERT INTO RESULT (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, NAME_PARAM, VALUE, "
+                                   "STATUS_CALC, STATUS_VECTOR, VISUALIZATION_ID, HAS_RAW_DATA) VALUES ";
 
 // Stored bytes as their text reads back: \x and hexadecimal digits.
 bool is_hex_bytes_text(const std::string& bytes) {
     if (bytes.size() < 2 || bytes.compare(0, 2, "\\x") != 0) return false;
-    return std::all_of(bytes.begin() + 2, bytes.end(),
-                       [](unsigned char c) { return std::isxdigit(c) != 0; });
+    return std::all_of(bytes.begin() + 2, bytes.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
 const char* column_name(ResultColumn column) {
@@ -51,9 +49,8 @@ bool WorkPostgreSQL::writeResultBase(std::string, calc_result result, bool check
     // the check it is a duplicate, which keeps out only itself.
     std::string sql = kResultBaseColumns;
     for (const result_param& param : result.params) {
-        sql += "(nextval('result_base_id_seq'), " + P + ", " + D + ", " + S + ", " +
-               value_text(param.value) + ", " + C + ", " + std::to_string(param.visualization_id) +
-               ", " + H + "), ";
+        sql += "(nextval('result_base_id_seq'), " + P + ", " + D + ", " + S + ", " + value_text(param.value) + ", " +
+               C + ", " + std::to_string(param.visualization_id) + ", " + H + "), ";
     }
     sql.resize(sql.size() - 2);
     if (check) {
@@ -68,16 +65,14 @@ bool WorkPostgreSQL::writeResultBase(std::string, calc_result result, bool check
 
 void WorkPostgreSQL::writeResultMathHistory(std::string, calc_result result) {
     const std::string P = std::to_string(result.param_info_id);
-    const std::string T = "TO_TIMESTAMP('" + quoted(time_now(2, "+0:00")) +
-                          "', 'yyyy-mm-dd hh24:mi:ss')";
+    const std::string T = "TO_TIMESTAMP('" + quoted(time_now(2, "+0:00")) + "', 'yyyy-mm-dd hh24:mi:ss')";
     const std::string C = std::to_string(result.status_calc);
     const std::string W = std::to_string(result.status_vector);
     const std::string H = bool_text(result.has_raw_data);
     // The packet's record is updated when it exists; a result with values
     // inserts it otherwise.
     const std::string update = "UPDATE MATH_HISTORY SET STATUS_CALC = " + C + ", CALCULATED_AT = " + T +
-                               ", STATUS_VECTOR = " + W + ", HAS_RAW_DATA = " + H +
-                               " WHERE PARAM_INFO_ID = " + P;
+                               ", STATUS_VECTOR = " + W + ", HAS_RAW_DATA = " + H + " WHERE PARAM_INFO_ID = " + P;
     if (result.params.empty()) {
         execute(update);
         return;
@@ -98,8 +93,8 @@ void WorkPostgreSQL::writeDefects(int param_info_id, std::map<int, int> defects)
     // One row per packet: the smallest defect code with its level, in place
     // of the packet's earlier row.
     const auto& [code, level] = *defects.begin();
-    execute("WITH removed AS (" + remove + ") INSERT INTO DEFECTS (ID, DEFECT_CODE, DEFECT_TYPE) VALUES (" +
-            P + ", " + std::to_string(code) + ", " + std::to_string(level) + ")");
+    execute("WITH removed AS (" + remove + ") INSERT INTO DEFECTS (ID, DEFECT_CODE, DEFECT_TYPE) VALUES (" + P + ", " +
+            std::to_string(code) + ", " + std::to_string(level) + ")");
     log->print("write defect\n");
 }
 
@@ -125,8 +120,7 @@ void WorkPostgreSQL::writeLatestData(calc_result result) {
     std::vector<std::string> rows;
     std::vector<int> ids;
     const auto number = [](float value) {
-        return "CAST(" + (std::isfinite(value) ? value_text(value) : std::string("NULL")) +
-               " AS double precision)";
+        return "CAST(" + (std::isfinite(value) ? value_text(value) : std::string("NULL")) + " AS double precision)";
     };
     for (const result_param& param : result.params) {
         const bool finite = std::isfinite(param.value);
@@ -162,8 +156,7 @@ void WorkPostgreSQL::writeRulVisualization(int visualization_id, std::string byt
         throw std::invalid_argument("remaining-life data is not \\x and hexadecimal digits: " + bytes);
     }
     // An escape-string literal: the backslash of "\\x" doubled.
-    execute("UPDATE visualization SET rul_data = E'\\" + bytes + "' WHERE id = " +
-            std::to_string(visualization_id));
+    execute("UPDATE visualization SET rul_data = E'\\" + bytes + "' WHERE id = " + std::to_string(visualization_id));
 }
 
 void WorkPostgreSQL::write_result_column(ResultColumn column, const std::vector<result_temp>& rows) {
@@ -189,17 +182,17 @@ bool WorkPostgreSQL::writeResult(std::string, calc_result result) {
     const std::string H = bool_text(result.has_raw_data);
     // "( nextval('id_result'), P, D, S, 'name', X, C, W, V, H)"
     const auto row_values = [&](const result_param& param) {
-        return "( nextval('id_result'), " + P + ", " + D + ", " + S + ", '" +
-               quoted(param.name_param) + "', " + value_text(param.value) + ", " + C + ", " + W +
-               ", " + std::to_string(param.visualization_id) + ", " + H + ")";
+        return "( nextval('id_result'), " + P + ", " + D + ", " + S + ", '" + quoted(param.name_param) + "', " +
+               value_text(param.value) + ", " + C + ", " + W + ", " + std::to_string(param.visualization_id) + ", " +
+               H + ")";
     };
     if (getValueInt("SELECT COUNT(*) FROM RESULT WHERE PARAM_INFO_ID = " + P) == 0) {
         std::string sql = kResultColumns;
         bool added = false;
         for (const result_param& param : result.params) {
             const std::string V = std::to_string(param.visualization_id);
-            if (getValueInt("SELECT COUNT(*) FROM RESULT WHERE VISUALIZATION_ID = " + V +
-                            " AND RECEIPT_DATE = " + D) != 0) {
+            if (getValueInt("SELECT COUNT(*) FROM RESULT WHERE VISUALIZATION_ID = " + V + " AND RECEIPT_DATE = " + D) !=
+                0) {
                 whole = false;
                 continue;
             }
@@ -212,19 +205,18 @@ bool WorkPostgreSQL::writeResult(std::string, calc_result result) {
         }
     } else {
         for (const result_param& param : result.params) {
-            const std::string key = " WHERE PARAM_INFO_ID = " + P + " AND VISUALIZATION_ID = " +
-                                    std::to_string(param.visualization_id) +
+            const std::string key = " WHERE PARAM_INFO_ID = " + P +
+                                    " AND VISUALIZATION_ID = " + std::to_string(param.visualization_id) +
                                     " AND RECEIPT_DATE = " + D;
             if (getValueInt("SELECT COUNT(*) FROM RESULT" + key) == 0) {
                 execute(kResultColumns + row_values(param));
             } else {
-                execute("UPDATE RESULT SET VALUE = " + value_text(param.value) +
-                        ", STATUS_CALC = " + C + ", STATUS_VECTOR = " + W + key);
+                execute("UPDATE RESULT SET VALUE = " + value_text(param.value) + ", STATUS_CALC = " + C +
+                        ", STATUS_VECTOR = " + W + key);
             }
         }
     }
-    log->print(result.params.empty()
-                   ? "result not recorded\n"
-                   : "write result: " + std::to_string(result.params.size()) + " param\n");
+    log->print(result.params.empty() ? "result not recorded\n"
+                                     : "write result: " + std::to_string(result.params.size()) + " param\n");
     return whole;
 }

@@ -10,10 +10,8 @@ class StatusStore {
 public:
     // Stored status of a control point; unchanged when NULL or missing.
     virtual void readStatusElement(int control_point_id, float& status) = 0;
-    virtual void writeStatusControlPoint(float status, float status_max, int control_point_id,
-                                         std::string date) = 0;
-    virtual void writeStatusAggregate(float status, float status_max, int aggregate_id,
-                                      std::string date) = 0;
+    virtual void writeStatusControlPoint(float status, float status_max, int control_point_id, std::string date) = 0;
+    virtual void writeStatusAggregate(float status, float status_max, int aggregate_id, std::string date) = 0;
     // History row of an equipment status, one per aggregate and time.
     virtual void writeStatusStatusAggregate(float status, int aggregate_id, std::string date) = 0;
     virtual void writeAggregateMode(int aggregate_id, int mode) = 0;

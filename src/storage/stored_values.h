@@ -69,9 +69,7 @@ std::string value_text(T value) {
 // An id for a statement where 0 means none: the number, or NULL.
 inline std::string id_or_null(long long id) { return id == 0 ? "NULL" : std::to_string(id); }
 // The comparison of a column with such an id: "= id", or "IS NULL".
-inline std::string id_condition(long long id) {
-    return id == 0 ? "IS NULL" : "= " + std::to_string(id);
-}
+inline std::string id_condition(long long id) { return id == 0 ? "IS NULL" : "= " + std::to_string(id); }
 
 inline std::string bool_text(bool value) { return value ? "true" : "false"; }
 

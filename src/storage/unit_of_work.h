@@ -8,8 +8,7 @@
 class UnitOfWork {
 public:
     explicit UnitOfWork(Transactions* db) : db_(db) { db_->begin_work(); }
-    ~UnitOfWork()
-    {
+    ~UnitOfWork() {
         if (open_) {
             try {
                 db_->rollback_work();
@@ -21,13 +20,11 @@ public:
     UnitOfWork(const UnitOfWork&) = delete;
     UnitOfWork& operator=(const UnitOfWork&) = delete;
 
-    void commit()
-    {
+    void commit() {
         open_ = false;
         db_->commit_work();
     }
-    void rollback()
-    {
+    void rollback() {
         open_ = false;
         db_->rollback_work();
     }

@@ -2,9 +2,9 @@
 
 #include <iostream>
 
-#include "storage/DataBase.h"
-#include "log/PrintLog.h"
 #include "func/time_text.h"
+#include "log/PrintLog.h"
+#include "storage/DataBase.h"
 
 ModuleWork::ModuleWork(DataBase* db, PrintLog* log) : log(log), db(db) {
     read();
@@ -15,8 +15,7 @@ void ModuleWork::read() {
     db->readModule(modules);
     for (const module_data& m : modules) {
         std::cout << (std::to_string(m.source) + " " + std::to_string(m.broadcasting_period) + " " +
-                      std::to_string(m.gateway_id) + " " + " " + m.utc + " " +
-                      m.organization_alias + "\n");
+                      std::to_string(m.gateway_id) + " " + " " + m.utc + " " + m.organization_alias + "\n");
     }
 }
 
@@ -34,18 +33,18 @@ int ModuleWork::count_recent_packets(const module_data& module, int64_t minutes)
 void ModuleWork::raise_module_lost(const module_data& module, const std::vector<std::pair<int, int>>& links) {
     const std::string now = time_now(2, "+0:00");
     for (const auto& [channel, control_point] : links) {
-        db->notificationSystemSave("1", module.source, now, 0, 0, "", kConnectionMessageType,
-                                   module.organization_alias, channel, control_point);
+        db->notificationSystemSave("1", module.source, now, 0, 0, "", kConnectionMessageType, module.organization_alias,
+                                   channel, control_point);
     }
 }
 
 void ModuleWork::raise_module_restored(const module_data& module, const std::vector<std::pair<int, int>>& links) {
     const std::string now = time_now(2, "+0:00");
     for (const auto& [channel, control_point] : links) {
-        db->notificationSystemSave("8", module.source, now, 1, 0, "", kConnectionMessageType,
-                                   module.organization_alias, channel, control_point);
-        db->setNotificationStatus("1", module.source, now, 1, 0, kConnectionMessageType,
-                                  module.organization_alias, channel, control_point);
+        db->notificationSystemSave("8", module.source, now, 1, 0, "", kConnectionMessageType, module.organization_alias,
+                                   channel, control_point);
+        db->setNotificationStatus("1", module.source, now, 1, 0, kConnectionMessageType, module.organization_alias,
+                                  channel, control_point);
     }
 }
 
@@ -60,6 +59,5 @@ void ModuleWork::setConnectionStatusModule(long source, int status) {
 
 void ModuleWork::mark_module_connected(const module_data& module) {
     db->setConnectionStatus("MODULE", module.id, 0);
-    log->print("restoration of communication with the module: " + std::to_string(module.source) +
-               "\n");
+    log->print("restoration of communication with the module: " + std::to_string(module.source) + "\n");
 }

@@ -1,10 +1,10 @@
 // The gateway pass of the connectivity supervision.
 #include <cstdint>
 
+#include "func/time_text.h"
+#include "log/PrintLog.h"
 #include "storage/DataBase.h"
 #include "supervision/ModuleWork.h"
-#include "log/PrintLog.h"
-#include "func/time_text.h"
 
 namespace {
 
@@ -54,11 +54,9 @@ void ModuleWork::judge_organizations() {
         if (lost == gateways) {
             db->setConnectionStatusOrganization(alias, 1);
             status = 1;
-            db->notificationSystemSave("24", 0, now, 0, 0, "", kOrganizationMessageType, alias, 0,
-                                       0);
+            db->notificationSystemSave("24", 0, now, 0, 0, "", kOrganizationMessageType, alias, 0, 0);
         } else if (status == 1) {
-            db->notificationSystemSave("25", 0, now, 1, 0, "", kOrganizationMessageType, alias, 0,
-                                       0);
+            db->notificationSystemSave("25", 0, now, 1, 0, "", kOrganizationMessageType, alias, 0, 0);
             db->setNotificationStatus("24", 0, now, 1, 0, kOrganizationMessageType, alias, 0, 0);
             db->setConnectionStatusOrganization(alias, 0);
             status = 0;
@@ -92,16 +90,14 @@ void ModuleWork::judge_data_gateways() {
 }
 
 void ModuleWork::gateway_lost_notice(const gateway& g) {
-    db->notificationSystemSave("2", 0, time_now(1, "+0:00"), 0, g.id, "", kConnectionMessageType,
-                               g.organization_alias, 0, 0);
+    db->notificationSystemSave("2", 0, time_now(1, "+0:00"), 0, g.id, "", kConnectionMessageType, g.organization_alias,
+                               0, 0);
     db->setConnectionStatus("GATEWAY", g.id, 1);
 }
 
 void ModuleWork::gateway_restored_notice(const gateway& g) {
     const std::string now = time_now(1, "+0:00");
-    db->notificationSystemSave("9", 0, now, 1, g.id, "", kConnectionMessageType,
-                               g.organization_alias, 0, 0);
-    db->setNotificationStatus("2", 0, now, 1, g.id, kConnectionMessageType, g.organization_alias,
-                              0, 0);
+    db->notificationSystemSave("9", 0, now, 1, g.id, "", kConnectionMessageType, g.organization_alias, 0, 0);
+    db->setNotificationStatus("2", 0, now, 1, g.id, kConnectionMessageType, g.organization_alias, 0, 0);
     db->setConnectionStatus("GATEWAY", g.id, 0);
 }

@@ -1,9 +1,9 @@
 // The module pass of the connectivity supervision.
 #include <cstdint>
 
+#include "log/PrintLog.h"
 #include "storage/DataBase.h"
 #include "supervision/ModuleWork.h"
-#include "log/PrintLog.h"
 
 bool ModuleWork::gateway_lost(int gateway_id) const {
     for (const std::vector<gateway>* list : {&gateways_sync, &gateways_data}) {
@@ -37,8 +37,7 @@ void ModuleWork::analyze() {
                     const int aggregate = db->read_aggregate_of_module(m.source);
                     if (aggregate != 0) {
                         db->writeAggregateMode(aggregate, 0);
-                        log->print("aggregate: " + std::to_string(aggregate) +
-                                   ", state: unknown\n");
+                        log->print("aggregate: " + std::to_string(aggregate) + ", state: unknown\n");
                     }
                 }
             } else if (state == 1) {

@@ -17,8 +17,7 @@ bool in_corridor_band(float value, float zero, float threshold) {
 
 }  // namespace
 
-Status::Status(StatusStore* db, long source, int param_info_id, int channel, int control_point,
-               bool history)
+Status::Status(StatusStore* db, long source, int param_info_id, int channel, int control_point, bool history)
     : db(db),
       param_info_id(param_info_id),
       source(source),
@@ -56,8 +55,7 @@ void Status::calculateStatus() {
         } else {
             if (d.corridor_zero != 0) d.type_corridor = 2;
             if (d.type_corridor == 2) {
-                d.status = color_corridor(d.value, d.green, d.yellow, d.orange,
-                                          static_cast<float>(d.corridor_zero));
+                d.status = color_corridor(d.value, d.green, d.yellow, d.orange, static_cast<float>(d.corridor_zero));
             } else if (d.orange > d.yellow) {
                 d.status = color(d.value, d.green, d.yellow, d.orange);
             } else {
@@ -99,9 +97,9 @@ std::string Status::print() const {
     std::string text = "calculate status:\n";
     for (const auto& [name, d] : data) {
         text += name + " : " + std::to_string(d.green) + "/" + std::to_string(d.yellow) + "/" +
-                std::to_string(d.orange) + " : " + std::to_string(d.value) + " : " +
-                std::to_string(d.kz) + "*" + std::to_string(d.active) + "*" +
-                std::to_string(d.status) + " status: " + std::to_string(d.weighted) + "\n";
+                std::to_string(d.orange) + " : " + std::to_string(d.value) + " : " + std::to_string(d.kz) + "*" +
+                std::to_string(d.active) + "*" + std::to_string(d.status) + " status: " + std::to_string(d.weighted) +
+                "\n";
     }
     text += "final status: " + std::to_string(status) + "\n";
     return text;

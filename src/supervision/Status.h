@@ -41,8 +41,7 @@ public:
     float status_max = 1.0f;
     std::map<std::string, data_status> data;
 
-    Status(StatusStore* db, long source, int param_info_id, int channel, int control_point,
-           bool history);
+    Status(StatusStore* db, long source, int param_info_id, int channel, int control_point, bool history);
 
     // Takes the visualizations of one channel and control point; the first
     // visualization of a name wins. An empty list leaves the status invalid.

@@ -1,7 +1,7 @@
 #include "supervision/message_notices.h"
 
-#include "storage/notification_store.h"
 #include "func/settings_text.h"
+#include "storage/notification_store.h"
 
 std::map<std::string, std::vector<int>> corridor_messages(const std::string& message_settings) {
     if (message_settings.empty()) return {};
@@ -9,8 +9,7 @@ std::map<std::string, std::vector<int>> corridor_messages(const std::string& mes
 }
 
 void raise_message_notices(NotificationStore& db, const std::map<std::string, std::vector<int>>& messages,
-                         const notice& notice,
-                         const std::function<void(const std::string&)>& after_each) {
+                           const notice& notice, const std::function<void(const std::string&)>& after_each) {
     for (const auto& [code, recommendations] : messages) {
         if (!db.isMessageActive(code)) continue;
         int recommendation = 0;
@@ -20,10 +19,9 @@ void raise_message_notices(NotificationStore& db, const std::map<std::string, st
                 break;
             }
         }
-        db.notificationSave(code, notice.source, notice.time, 0, 0, notice.additional_info,
-                             notice.level, notice.organization_alias, recommendation,
-                             notice.channel, notice.control_point, notice.diagnostic_mode,
-                             notice.visualization_id);
+        db.notificationSave(code, notice.source, notice.time, 0, 0, notice.additional_info, notice.level,
+                            notice.organization_alias, recommendation, notice.channel, notice.control_point,
+                            notice.diagnostic_mode, notice.visualization_id);
         if (after_each) after_each(code);
     }
 }

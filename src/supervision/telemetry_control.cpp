@@ -68,8 +68,8 @@ bool control_tu(DataParsing& packet, PacketStore& packets, ResultStore& results,
                 std::vector<std::string> pieces;
                 parsing_tu(previous_text, pieces);
                 if (pieces.size() >= 3)
-                    previous = telemetry_field(pieces, 2, "the telemetry packet before packet " +
-                                                              std::to_string(packet.packet_id));
+                    previous = telemetry_field(
+                        pieces, 2, "the telemetry packet before packet " + std::to_string(packet.packet_id));
             }
             if (previous != 0 && count > previous && !packet.history && !channels.empty()) {
                 notices.notificationSystemSave("11", packet.source, packet.receipt_date, 1, 0, "", 2,
@@ -103,8 +103,8 @@ bool control_tu(DataParsing& packet, PacketStore& packets, ResultStore& results,
     }
 
     if (error && !packet.history && !channels.empty()) {
-        notices.notificationSystemSave("29", packet.source, packet.receipt_date, 1, 0, "", 2,
-                                       packet.organization_alias, notice_channel, notice_control_point);
+        notices.notificationSystemSave("29", packet.source, packet.receipt_date, 1, 0, "", 2, packet.organization_alias,
+                                       notice_channel, notice_control_point);
         statuses.setHardwareStatusModule(packet.source, 6);
     }
 
@@ -138,8 +138,8 @@ void write_tu_msg(DataParsing& packet, ResultStore& results, NotificationStore& 
         result_param param;
         param.name_param = v.name_param;
         param.visualization_id = v.id;
-        param.value = static_cast<float>(
-            v.name_param == "RESET_COUNT" ? stored_reset_count(value->second) : value->second);
+        param.value =
+            static_cast<float>(v.name_param == "RESET_COUNT" ? stored_reset_count(value->second) : value->second);
         result.params.push_back(param);
     }
     store_result_values(results, notices, log, packet.organization_alias, result, packet.history);
@@ -179,9 +179,7 @@ void tu_threshold_control(DataParsing& packet, ResultStore& results, Notificatio
 
         raised.level = level;
         raise_message_notices(notices, messages, raised, [&](const std::string& code) {
-            log.print(false, true,
-                          "recommendation for " + v.name_param + ": " + x_text + " error: " + code +
-                              "\n");
+            log.print(false, true, "recommendation for " + v.name_param + ": " + x_text + " error: " + code + "\n");
         });
     }
 }

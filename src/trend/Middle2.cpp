@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "log/PrintLog.h"
-#include "numeric/core/coder_array.h"
 #include "modules/median_filter/median_filter.h"
+#include "numeric/core/coder_array.h"
 #include "storage/result_store.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "log/PrintLog.h"
-#include "numeric/core/coder_array.h"
-#include "modules/detrend_filter_group_mon_rul/detrend_filter_group_mon_rul.h"
 #include "func/quoted_text.h"
 #include "func/time_text.h"
+#include "log/PrintLog.h"
+#include "modules/detrend_filter_group_mon_rul/detrend_filter_group_mon_rul.h"
+#include "numeric/core/coder_array.h"
 #include "storage/result_store.h"
 
 namespace {
@@ -51,14 +51,15 @@ coder::array<double, 1> oldest_first(const std::vector<double>& newest_first) {
 }  // namespace
 
 const visualization* Trend::find_visualization(const std::vector<visualization>& visualizations, int id) {
-    const auto found = std::find_if(visualizations.begin(), visualizations.end(),
-                                    [id](const visualization& v) { return v.id == id; });
+    const auto found =
+        std::find_if(visualizations.begin(), visualizations.end(), [id](const visualization& v) { return v.id == id; });
     return found == visualizations.end() ? nullptr : &*found;
 }
 
-Trend::Trend(ResultStore* db, NotificationStore* notices, long source, int param_info_id, std::string trend_start, int horizon_days,
-             std::vector<std::string> names, PrintLog* log, std::map<std::string, int> visualization_ids,
-             std::map<std::string, int> rul_visualization_ids, int frm_visualization_id, int status_calc)
+Trend::Trend(ResultStore* db, NotificationStore* notices, long source, int param_info_id, std::string trend_start,
+             int horizon_days, std::vector<std::string> names, PrintLog* log,
+             std::map<std::string, int> visualization_ids, std::map<std::string, int> rul_visualization_ids,
+             int frm_visualization_id, int status_calc)
     : db(db),
       notices(notices),
       param_info_id(param_info_id),

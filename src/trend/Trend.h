@@ -36,8 +36,8 @@ struct str_trend {
 class Trend {
 public:
     // Reads the histories when `visualization_ids` is not empty.
-    Trend(ResultStore* db, NotificationStore* notices, long source, int param_info_id, std::string trend_start, int horizon_days,
-          std::vector<std::string> names, PrintLog* log, std::map<std::string, int> visualization_ids,
+    Trend(ResultStore* db, NotificationStore* notices, long source, int param_info_id, std::string trend_start,
+          int horizon_days, std::vector<std::string> names, PrintLog* log, std::map<std::string, int> visualization_ids,
           std::map<std::string, int> rul_visualization_ids, int frm_visualization_id, int status_calc);
 
     void readData();

@@ -2,8 +2,8 @@
 // whose forecast reaches the threshold, and their stored forecast records.
 #include <cmath>
 
-#include "log/PrintLog.h"
 #include "func/saturated.h"
+#include "log/PrintLog.h"
 #include "storage/result_store.h"
 #include "trend/Trend.h"
 #include "trend/rul_notifications.h"
@@ -28,8 +28,8 @@ void Trend::rulNotification(const notice& of_packet, std::vector<visualization> 
         // Days to the last forecast point, rounded up.
         const float days_ahead = std::ceil(static_cast<float>(s.rul_times.back() / 86400.0));
         const int32_t days = saturated32(static_cast<int64_t>(days_ahead));
-        log->print("rul: " + s.name + " : v id: " + std::to_string(s.visualization_id) + " : " +
-                   std::to_string(days) + "\n");
+        log->print("rul: " + s.name + " : v id: " + std::to_string(s.visualization_id) + " : " + std::to_string(days) +
+                   "\n");
         if (days < 1) continue;
         const visualization* shown = find_visualization(visualizations, s.visualization_id);
         const std::string settings = shown != nullptr ? shown->message_settings : std::string();

@@ -59,8 +59,8 @@ void computeTrend(DataParsing& packet, ResultStore& results, NotificationStore& 
     if (names.empty() || frm == packet.values.end() || !(static_cast<double>(frm->second) > kLowestFrm)) return;
 
     const int status_calc = packet.packet.kind == 1 ? 2 : 0;
-    Trend job(&results, &notices, packet.source, packet.packet_id, trend_start, horizon_days, names, &log, ids,
-              rul_ids, frm_visualization_id, status_calc);
+    Trend job(&results, &notices, packet.source, packet.packet_id, trend_start, horizon_days, names, &log, ids, rul_ids,
+              frm_visualization_id, status_calc);
     job.calculateTrend(visualizations);
     const auto [trends, monotones] = job.write();
     updateLatest(packet, "trend", index, trends);
@@ -85,6 +85,6 @@ void updateLatest(DataParsing& packet, std::string kind, int index, std::map<std
         if (value == values.end()) continue;
         const bool in_range = value->second <= kLargestLatest && value->second >= -kLargestLatest;
         param.*field = in_range || std::isnan(value->second) ? static_cast<float>(value->second)
-                                                              : std::numeric_limits<float>::quiet_NaN();
+                                                             : std::numeric_limits<float>::quiet_NaN();
     }
 }

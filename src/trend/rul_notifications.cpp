@@ -25,8 +25,8 @@ void raise_rul_notifications(NotificationStore& db, const std::string& message_s
     for (const auto& [code, recommendations] : json_parse_message_settings(message_settings, "rulActive")) {
         if (!db.isMessageActive(code)) continue;
         db.notificationSave(code, notice.source, notice.time, kActiveStatus, kNoGateway, notice.additional_info,
-                             kRulMessageType, notice.organization_alias,
-                             first_active_recommendation(db, recommendations), notice.channel,
-                             notice.control_point, notice.diagnostic_mode, notice.visualization_id);
+                            kRulMessageType, notice.organization_alias,
+                            first_active_recommendation(db, recommendations), notice.channel, notice.control_point,
+                            notice.diagnostic_mode, notice.visualization_id);
     }
 }

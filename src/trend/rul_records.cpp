@@ -41,9 +41,7 @@ bool read_rul_records(const std::string& text, std::vector<rul_record>& records)
         return false;
     for (std::size_t at = 2; at + kRecordDigits <= text.size(); at += kRecordDigits) {
         const uint64_t bits = std::stoull(reversed_bytes(text, at, kOffsetDigits), nullptr, 16);
-        const double value =
-            string_to_double(reversed_bytes(text, at + kOffsetDigits, kValueDigits),
-                                          kFloatEncoding);
+        const double value = string_to_double(reversed_bytes(text, at + kOffsetDigits, kValueDigits), kFloatEncoding);
         records.push_back({static_cast<int64_t>(bits), value});
     }
     return true;

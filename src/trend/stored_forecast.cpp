@@ -5,8 +5,8 @@
 
 #include <pqxx/pqxx>
 
-#include "log/PrintLog.h"
 #include "func/quoted_text.h"
+#include "log/PrintLog.h"
 #include "trend/packet_jobs.h"
 #include "trend/rul_notifications.h"
 #include "trend/rul_records.h"
@@ -22,7 +22,7 @@ void analyzeRul(const DataParsing& packet, NotificationStore& notices, PrintLog&
     std::vector<rul_record> records;
     if (!read_rul_records(v.rul_data, records)) {
         log.print("remaining-life data of visualization " + std::to_string(v.id) +
-                      " is not hexadecimal: " + quoted_text(v.rul_data) + "\n");
+                  " is not hexadecimal: " + quoted_text(v.rul_data) + "\n");
         return;
     }
     if (records.empty()) return;

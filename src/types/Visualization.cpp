@@ -19,8 +19,7 @@ std::vector<visualization> Visualization::getData(std::vector<int> types) const 
     return select(visualizations, types, [](const visualization&) { return true; });
 }
 
-std::vector<visualization> Visualization::getData(std::vector<int> types, int channel_id,
-                                                  int control_point_id) const {
+std::vector<visualization> Visualization::getData(std::vector<int> types, int channel_id, int control_point_id) const {
     return select(visualizations, types, [&](const visualization& v) {
         return v.channel_id == channel_id && v.control_point_id == control_point_id && v.active == 1;
     });

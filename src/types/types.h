@@ -115,7 +115,7 @@ struct visualization {
     double latest_middle_value = 0.0;
     double latest_raw_value = 0.0;
     std::string value_at;
-    bool rul_active = false;  // remaining-life forecast wanted
+    bool rul_active = false;    // remaining-life forecast wanted
     int32_t type_corridor = 1;  // 2 means a corridor evaluation
     int32_t corridor_zero = 0;
     bool corridor_active = false;
@@ -154,8 +154,8 @@ struct calc_result {
     int64_t source = 0;
     int32_t channel = 0;
     int32_t control_point = 0;
-    uint32_t status_calc = 0;    // status code: base 0 or 2, plus 1 on failure
-    uint32_t status_vector = 0;  // status word
+    uint32_t status_calc = 0;             // status code: base 0 or 2, plus 1 on failure
+    uint32_t status_vector = 0;           // status word
     std::map<std::string, float> values;  // the named values
     std::vector<result_param> params;     // bound to visualizations before storage
     bool has_raw_data = true;

@@ -13,7 +13,7 @@ TEST(FloatingPointBuild, MultiplyAddIsNotContracted) {
     const double a = 1.0 + std::ldexp(1.0, -27);
     const double c = -(1.0 + std::ldexp(1.0, -26));
     ASSERT_NE(std::fma(a, a, c), 0.0);  // the fused result differs
-    volatile double va = a;  // keeps the compiler from folding the constants
+    volatile double va = a;             // keeps the compiler from folding the constants
     volatile double vc = c;
     EXPECT_EQ(multiply_add(va, va, vc), 0.0);
 }

@@ -6,8 +6,7 @@
 
 // Empty when the call raises nothing.
 template <typename Call>
-std::string raised_message(Call call)
-{
+std::string raised_message(Call call) {
     try {
         call();
     } catch (const std::exception& e) {

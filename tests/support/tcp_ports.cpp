@@ -17,11 +17,9 @@ namespace {
 constexpr const char* kListenState = "0A";
 
 // A TCP socket bound to 127.0.0.1:`port`, and the port it got.
-std::pair<int, int> bound_socket(int port)
-{
+std::pair<int, int> bound_socket(int port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        throw std::runtime_error("no socket");
+    if (fd < 0) throw std::runtime_error("no socket");
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
@@ -36,29 +34,25 @@ std::pair<int, int> bound_socket(int port)
 }
 
 // Inodes of the sockets among the open files of `pid`.
-std::set<std::string> socket_inodes(pid_t pid)
-{
+std::set<std::string> socket_inodes(pid_t pid) {
     std::set<std::string> inodes;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
         const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-        if (!error && target.rfind("socket:[", 0) == 0)
-            inodes.insert(target.substr(8, target.size() - 9));
+        if (!error && target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
     }
     return inodes;
 }
 
 }  // namespace
 
-int free_tcp_port()
-{
+int free_tcp_port() {
     const auto [fd, port] = bound_socket(0);
     close(fd);
     return port;
 }
 
-HeldPort::HeldPort()
-{
+HeldPort::HeldPort() {
     std::tie(fd_, port_) = bound_socket(0);
     if (listen(fd_, 1) != 0) {
         close(fd_);
@@ -68,8 +62,7 @@ HeldPort::HeldPort()
 
 HeldPort::~HeldPort() { close(fd_); }
 
-std::vector<int> listening_tcp_ports(pid_t pid)
-{
+std::vector<int> listening_tcp_ports(pid_t pid) {
     const std::set<std::string> inodes = socket_inodes(pid);
     std::vector<int> ports;
     for (const char* table : {"tcp", "tcp6"}) {

@@ -10,17 +10,14 @@
 #include <string>
 
 // A new empty directory under the system's temporary directory.
-inline std::filesystem::path make_temp_directory(const std::string& prefix)
-{
+inline std::filesystem::path make_temp_directory(const std::string& prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("no temporary directory for " + prefix);
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory for " + prefix);
     return pattern;
 }
 
 // The whole content of a file; empty when it does not exist.
-inline std::string read_file(const std::filesystem::path& path)
-{
+inline std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();

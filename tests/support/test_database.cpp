@@ -1,11 +1,11 @@
 #include "support/test_database.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace {
 
@@ -19,8 +19,7 @@ std::string read_schema() {
 
 std::string server_text(const std::string& database) {
     if (std::getenv("PGHOST") == nullptr) {
-        throw std::runtime_error(
-            "no test PostgreSQL server: run the tests through scripts/with_test_db.sh");
+        throw std::runtime_error("no test PostgreSQL server: run the tests through scripts/with_test_db.sh");
     }
     return "dbname=" + database;
 }

@@ -30,8 +30,7 @@ public:
     // Counts the advisory locks of this database that match `condition`.
     // The server keeps them per database, and tests of other databases may
     // hold the same keys meanwhile.
-    static std::string advisory_lock_count(const std::string& condition)
-    {
+    static std::string advisory_lock_count(const std::string& condition) {
         return "SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND "
                "database=(SELECT oid FROM pg_database WHERE datname=current_database()) AND " +
                condition;

@@ -65,10 +65,10 @@ void mcsa_bpfio(const coder::array<double, 2>& x, double N, const char* band_met
 }
 
 void b_mcsa_bpfio(const coder::array<double, 2>& x, double N, const char* band_method,
-                  const std::int32_t band_method_size[2], double D, double d, double n, double phi,
-                  double* amp_bpfo, double* amp_bpfi, double* amp_ftf, double* amp_bsf, numeric::Mains mains) {
-    bearing_bands(x, N, band_method, band_method_size, D, d, n, phi, 10000.0, amp_bpfo, amp_bpfi, amp_ftf,
-                  amp_bsf, mains);
+                  const std::int32_t band_method_size[2], double D, double d, double n, double phi, double* amp_bpfo,
+                  double* amp_bpfi, double* amp_ftf, double* amp_bsf, numeric::Mains mains) {
+    bearing_bands(x, N, band_method, band_method_size, D, d, n, phi, 10000.0, amp_bpfo, amp_bpfi, amp_ftf, amp_bsf,
+                  mains);
 }
 
 }  // namespace calc_modul_7Q_full_ns

@@ -44,8 +44,7 @@ void mcsa_bpfio(const coder::array<double, 2>& x, double N, const char* band_met
                 const std::int32_t band_method_size[2], double D, double d, double n, double phi, double* amp_bpfo,
                 double* amp_bpfi, double* amp_ftf, double* amp_bsf, numeric::Mains mains = numeric::Mains::hz50);
 void b_mcsa_bpfio(const coder::array<double, 2>& x, double N, const char* band_method,
-                  const std::int32_t band_method_size[2], double D, double d, double n, double phi,
-                  double* amp_bpfo, double* amp_bpfi, double* amp_ftf, double* amp_bsf,
-                  numeric::Mains mains = numeric::Mains::hz50);
+                  const std::int32_t band_method_size[2], double D, double d, double n, double phi, double* amp_bpfo,
+                  double* amp_bpfi, double* amp_ftf, double* amp_bsf, numeric::Mains mains = numeric::Mains::hz50);
 
 }  // namespace calc_modul_7Q_full_ns

@@ -58,9 +58,9 @@ void rebuild_missing_current(std::uint32_t option_word, coder::array<double, 2>&
     }
 }
 
-void preset_outputs(double* U[7], struct3_T* currents, struct4_T* current_thd, struct5_T* voltage_thd,
-                    struct6_T* power, struct7_T* bearing_bands, struct8_T* voltage_harmonics,
-                    struct8_T* current_harmonics, std::uint32_t status20[20]) {
+void preset_outputs(double* U[7], struct3_T* currents, struct4_T* current_thd, struct5_T* voltage_thd, struct6_T* power,
+                    struct7_T* bearing_bands, struct8_T* voltage_harmonics, struct8_T* current_harmonics,
+                    std::uint32_t status20[20]) {
     for (int k = 0; k < 7; ++k) *U[k] = rtNaN;
     *currents = {rtNaN, rtNaN, rtNaN};
     *current_thd = {rtNaN, rtNaN, rtNaN};
@@ -84,11 +84,11 @@ void calc_modul_7Q_full(const coder::array<double, 2>& ua, const coder::array<do
                         double rk_ub, double rk_uc, double ku_ua, double ku_ub, double ku_uc, double rk_ia,
                         double rk_ib, double rk_ic, double ku_ia, double ku_ib, double ku_ic, const struct0_T* rn,
                         double N, const struct1_T* bearing, const struct2_T* motor, double kind,
-                        std::uint32_t option_word, double* U_A, double* U_B, double* U_C, double* U_AB,
-                        double* U_BC, double* U_CA, double* U_0, struct3_T* currents, struct4_T* current_thd,
-                        struct5_T* voltage_thd, struct6_T* power, struct7_T* bearing_bands,
-                        struct8_T* voltage_harmonics, struct8_T* current_harmonics, std::uint32_t status20[20],
-                        std::uint32_t* module_fault, std::uint32_t* module_status_bits) {
+                        std::uint32_t option_word, double* U_A, double* U_B, double* U_C, double* U_AB, double* U_BC,
+                        double* U_CA, double* U_0, struct3_T* currents, struct4_T* current_thd, struct5_T* voltage_thd,
+                        struct6_T* power, struct7_T* bearing_bands, struct8_T* voltage_harmonics,
+                        struct8_T* current_harmonics, std::uint32_t status20[20], std::uint32_t* module_fault,
+                        std::uint32_t* module_status_bits) {
     if (!isInitialized_calc_modul_7Q_full.load()) calc_modul_7Q_full_initialize();
     double* voltages[7] = {U_A, U_B, U_C, U_AB, U_BC, U_CA, U_0};
     preset_outputs(voltages, currents, current_thd, voltage_thd, power, bearing_bands, voltage_harmonics,
@@ -103,9 +103,8 @@ void calc_modul_7Q_full(const coder::array<double, 2>& ua, const coder::array<do
     coder::array<double, 2> raw[6] = {ua, ub, uc, ia, ib, ic};
     coder::array<double, 2> u_a, u_b, u_c, i_a, i_b, i_c;
     struct_T channel_status;
-    data_612_1(raw[0], raw[1], raw[2], raw[3], raw[4], raw[5], rk_ua, rk_ub, rk_uc, ku_ua, ku_ub, ku_uc, rk_ia,
-               rk_ib, rk_ic, ku_ia, ku_ib, ku_ic, *rn, N, source, source_size, u_a, u_b, u_c, i_a, i_b, i_c,
-               &channel_status);
+    data_612_1(raw[0], raw[1], raw[2], raw[3], raw[4], raw[5], rk_ua, rk_ub, rk_uc, ku_ua, ku_ub, ku_uc, rk_ia, rk_ib,
+               rk_ic, ku_ia, ku_ib, ku_ic, *rn, N, source, source_size, u_a, u_b, u_c, i_a, i_b, i_c, &channel_status);
 
     const coder::array<double, 2>* const inputs[6] = {&ua, &ub, &uc, &ia, &ib, &ic};
     const std::optional<std::int32_t> record = record_kind(kind);
@@ -116,24 +115,24 @@ void calc_modul_7Q_full(const coder::array<double, 2>& ua, const coder::array<do
         rebuild_missing_current(option_word, i_a, i_b, i_c);
         switch (*record) {
             case 21:
-                b_calc_modul_v(u_a, u_b, u_c, N, wiring, wiring_size, drive_mode, drive_mode_size, U_A, U_B, U_C,
-                               U_AB, U_BC, U_CA, U_0, voltage_harmonics, voltage_thd, mains);
+                b_calc_modul_v(u_a, u_b, u_c, N, wiring, wiring_size, drive_mode, drive_mode_size, U_A, U_B, U_C, U_AB,
+                               U_BC, U_CA, U_0, voltage_harmonics, voltage_thd, mains);
                 b_calc_modul_i(i_a, i_b, i_c, N, motor->p2, motor->power, bearing->D, bearing->d, bearing->n,
-                               bearing->phi, option_word, &currents->I_A, &currents->I_B, &currents->I_C,
-                               current_thd, bearing_bands, status20, current_harmonics, mains);
+                               bearing->phi, option_word, &currents->I_A, &currents->I_B, &currents->I_C, current_thd,
+                               bearing_bands, status20, current_harmonics, mains);
                 wattmeter_power(wattmeter_scheme(option_word),
                                 {u_a, u_b, u_c, i_a, i_b, i_c, *U_A, *U_B, *U_C, *U_AB, *U_BC, currents->I_A,
                                  currents->I_B, currents->I_C},
                                 N, power);
                 break;
             case 4:
-                calc_modul_v(u_a, u_b, u_c, N, wiring, wiring_size, drive_mode, drive_mode_size, U_A, U_B, U_C,
-                             U_AB, U_BC, U_CA, U_0, voltage_harmonics, voltage_thd, mains);
+                calc_modul_v(u_a, u_b, u_c, N, wiring, wiring_size, drive_mode, drive_mode_size, U_A, U_B, U_C, U_AB,
+                             U_BC, U_CA, U_0, voltage_harmonics, voltage_thd, mains);
                 break;
             case 8:
                 calc_modul_i(i_a, i_b, i_c, N, motor->p2, motor->power, bearing->D, bearing->d, bearing->n,
-                             bearing->phi, option_word, &currents->I_A, &currents->I_B, &currents->I_C,
-                             current_thd, bearing_bands, status20, current_harmonics, mains);
+                             bearing->phi, option_word, &currents->I_A, &currents->I_B, &currents->I_C, current_thd,
+                             bearing_bands, status20, current_harmonics, mains);
                 break;
             default: break;
         }

@@ -25,11 +25,11 @@ void calc_modul_7Q_full(const coder::array<double, 2>& ua, const coder::array<do
                         double rk_ub, double rk_uc, double ku_ua, double ku_ub, double ku_uc, double rk_ia,
                         double rk_ib, double rk_ic, double ku_ia, double ku_ib, double ku_ic, const struct0_T* rn,
                         double N, const struct1_T* bearing, const struct2_T* motor, double kind,
-                        std::uint32_t option_word, double* U_A, double* U_B, double* U_C, double* U_AB,
-                        double* U_BC, double* U_CA, double* U_0, struct3_T* currents, struct4_T* current_thd,
-                        struct5_T* voltage_thd, struct6_T* power, struct7_T* bearing_bands,
-                        struct8_T* voltage_harmonics, struct8_T* current_harmonics, std::uint32_t status20[20],
-                        std::uint32_t* module_fault, std::uint32_t* module_status_bits);
+                        std::uint32_t option_word, double* U_A, double* U_B, double* U_C, double* U_AB, double* U_BC,
+                        double* U_CA, double* U_0, struct3_T* currents, struct4_T* current_thd, struct5_T* voltage_thd,
+                        struct6_T* power, struct7_T* bearing_bands, struct8_T* voltage_harmonics,
+                        struct8_T* current_harmonics, std::uint32_t status20[20], std::uint32_t* module_fault,
+                        std::uint32_t* module_status_bits);
 
 void calc_modul_7Q_full_initialize();
 void calc_modul_7Q_full_terminate();

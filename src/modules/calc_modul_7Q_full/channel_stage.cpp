@@ -16,9 +16,7 @@ constexpr double kRangeZeroFactor = 0.0049417429956896556;  // kConverterStep * 
 
 // Whether rn is the range code `code` once rounded to single precision
 // (only values inside the float range are rounded: no undefined narrowing).
-bool is_range_code(double rn, float code) {
-    return std::fabs(rn) < 1.0e6 && static_cast<float>(rn) == code;
-}
+bool is_range_code(double rn, float code) { return std::fabs(rn) < 1.0e6 && static_cast<float>(rn) == code; }
 
 double amplifier(double rk) { return (rk * 19.53125 + 35.0) / 1000.0 + 1.0; }
 
@@ -64,13 +62,12 @@ void condition_channel(coder::array<double, 2>& x, double rk, double ku, double 
 }
 
 void data_612_1(coder::array<double, 2>& ua, coder::array<double, 2>& ub, coder::array<double, 2>& uc,
-                coder::array<double, 2>& ia, coder::array<double, 2>& ib, coder::array<double, 2>& ic,
-                double rk_ua, double rk_ub, double rk_uc, double ku_ua, double ku_ub, double ku_uc,
-                double rk_ia, double rk_ib, double rk_ic, double ku_ia, double ku_ib, double ku_ic,
-                struct0_T rn, double N, const char* source, const std::int32_t source_size[2],
-                coder::array<double, 2>& ua_out, coder::array<double, 2>& ub_out,
-                coder::array<double, 2>& uc_out, coder::array<double, 2>& ia_out,
-                coder::array<double, 2>& ib_out, coder::array<double, 2>& ic_out, struct_T* status) {
+                coder::array<double, 2>& ia, coder::array<double, 2>& ib, coder::array<double, 2>& ic, double rk_ua,
+                double rk_ub, double rk_uc, double ku_ua, double ku_ub, double ku_uc, double rk_ia, double rk_ib,
+                double rk_ic, double ku_ia, double ku_ib, double ku_ic, struct0_T rn, double N, const char* source,
+                const std::int32_t source_size[2], coder::array<double, 2>& ua_out, coder::array<double, 2>& ub_out,
+                coder::array<double, 2>& uc_out, coder::array<double, 2>& ia_out, coder::array<double, 2>& ib_out,
+                coder::array<double, 2>& ic_out, struct_T* status) {
     const bool real_data = text_is(source, source_size, "real");
     coder::array<double, 2>* in[6] = {&ua, &ub, &uc, &ia, &ib, &ic};
     coder::array<double, 2>* out[6] = {&ua_out, &ub_out, &uc_out, &ia_out, &ib_out, &ic_out};

@@ -24,13 +24,12 @@ void condition_channel(coder::array<double, 2>& x, double rk, double ku, double 
 // The six channels in the order U a, U b, U c, I a, I b, I c; rk and ku of
 // the voltages, then of the currents.
 void data_612_1(coder::array<double, 2>& ua, coder::array<double, 2>& ub, coder::array<double, 2>& uc,
-                coder::array<double, 2>& ia, coder::array<double, 2>& ib, coder::array<double, 2>& ic,
-                double rk_ua, double rk_ub, double rk_uc, double ku_ua, double ku_ub, double ku_uc,
-                double rk_ia, double rk_ib, double rk_ic, double ku_ia, double ku_ib, double ku_ic,
-                struct0_T rn, double N, const char* source, const std::int32_t source_size[2],
-                coder::array<double, 2>& ua_out, coder::array<double, 2>& ub_out,
-                coder::array<double, 2>& uc_out, coder::array<double, 2>& ia_out,
-                coder::array<double, 2>& ib_out, coder::array<double, 2>& ic_out, struct_T* status);
+                coder::array<double, 2>& ia, coder::array<double, 2>& ib, coder::array<double, 2>& ic, double rk_ua,
+                double rk_ub, double rk_uc, double ku_ua, double ku_ub, double ku_uc, double rk_ia, double rk_ib,
+                double rk_ic, double ku_ia, double ku_ib, double ku_ic, struct0_T rn, double N, const char* source,
+                const std::int32_t source_size[2], coder::array<double, 2>& ua_out, coder::array<double, 2>& ub_out,
+                coder::array<double, 2>& uc_out, coder::array<double, 2>& ia_out, coder::array<double, 2>& ib_out,
+                coder::array<double, 2>& ic_out, struct_T* status);
 
 // module_fault: a run of 32 zeros on a channel the kind uses (4 voltages,
 // 8 currents, 21 all); module_status_bits: zero samples 0x1 ... 0x20, zero

@@ -60,8 +60,8 @@ void evaluate_currents(const Member& member, const coder::array<double, 2>& a, c
     combined_current(a, b, c, x);
 
     if ((option_word & kNoBearingBandsBit) == 0) {
-        bearing_bands(x, N, band_method, band_method_size, D, d, n, phi, member.fs, &bands->amp_bpfo,
-                      &bands->amp_bpfi, &bands->amp_ftf, &bands->amp_bsf, mains);
+        bearing_bands(x, N, band_method, band_method_size, D, d, n, phi, member.fs, &bands->amp_bpfo, &bands->amp_bpfi,
+                      &bands->amp_ftf, &bands->amp_bsf, mains);
     } else {
         *bands = {rtNaN, rtNaN, rtNaN, rtNaN};
     }
@@ -136,22 +136,20 @@ void combined_current(const coder::array<double, 2>& a, const coder::array<doubl
     }
 }
 
-void calc_modul_i(const coder::array<double, 2>& a, const coder::array<double, 2>& b,
-                  const coder::array<double, 2>& c, double N, double p2, double power, double D, double d,
-                  double n, double phi, std::uint32_t option_word, double* I_A, double* I_B, double* I_C,
-                  struct4_T* thd, struct7_T* bands, std::uint32_t status20[20], struct8_T* harmonics,
-                  numeric::Mains mains) {
-    evaluate_currents({500.0, 5.0, true}, a, b, c, N, p2, power, D, d, n, phi, option_word, I_A, I_B, I_C, thd,
-                      bands, status20, harmonics, mains);
+void calc_modul_i(const coder::array<double, 2>& a, const coder::array<double, 2>& b, const coder::array<double, 2>& c,
+                  double N, double p2, double power, double D, double d, double n, double phi,
+                  std::uint32_t option_word, double* I_A, double* I_B, double* I_C, struct4_T* thd, struct7_T* bands,
+                  std::uint32_t status20[20], struct8_T* harmonics, numeric::Mains mains) {
+    evaluate_currents({500.0, 5.0, true}, a, b, c, N, p2, power, D, d, n, phi, option_word, I_A, I_B, I_C, thd, bands,
+                      status20, harmonics, mains);
 }
 
 void b_calc_modul_i(const coder::array<double, 2>& a, const coder::array<double, 2>& b,
-                    const coder::array<double, 2>& c, double N, double p2, double power, double D, double d,
-                    double n, double phi, std::uint32_t option_word, double* I_A, double* I_B, double* I_C,
-                    struct4_T* thd, struct7_T* bands, std::uint32_t status20[20], struct8_T* harmonics,
-                    numeric::Mains mains) {
-    evaluate_currents({10000.0, 40.0, false}, a, b, c, N, p2, power, D, d, n, phi, option_word, I_A, I_B, I_C,
-                      thd, bands, status20, harmonics, mains);
+                    const coder::array<double, 2>& c, double N, double p2, double power, double D, double d, double n,
+                    double phi, std::uint32_t option_word, double* I_A, double* I_B, double* I_C, struct4_T* thd,
+                    struct7_T* bands, std::uint32_t status20[20], struct8_T* harmonics, numeric::Mains mains) {
+    evaluate_currents({10000.0, 40.0, false}, a, b, c, N, p2, power, D, d, n, phi, option_word, I_A, I_B, I_C, thd,
+                      bands, status20, harmonics, mains);
 }
 
 }  // namespace calc_modul_7Q_full_ns

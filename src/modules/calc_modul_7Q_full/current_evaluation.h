@@ -48,15 +48,14 @@ void combined_current(const coder::array<double, 2>& a, const coder::array<doubl
 // 10,000 Hz records (the estimator reads its record at 500 Hz, so neither
 // runs there and status20 stays 0). `mains` places the distortion window,
 // the bearing bands and the estimator's bands.
-void calc_modul_i(const coder::array<double, 2>& a, const coder::array<double, 2>& b,
-                  const coder::array<double, 2>& c, double N, double p2, double power, double D, double d,
-                  double n, double phi, std::uint32_t option_word, double* I_A, double* I_B, double* I_C,
-                  struct4_T* thd, struct7_T* bands, std::uint32_t status20[20], struct8_T* harmonics,
-                  numeric::Mains mains = numeric::Mains::hz50);
+void calc_modul_i(const coder::array<double, 2>& a, const coder::array<double, 2>& b, const coder::array<double, 2>& c,
+                  double N, double p2, double power, double D, double d, double n, double phi,
+                  std::uint32_t option_word, double* I_A, double* I_B, double* I_C, struct4_T* thd, struct7_T* bands,
+                  std::uint32_t status20[20], struct8_T* harmonics, numeric::Mains mains = numeric::Mains::hz50);
 void b_calc_modul_i(const coder::array<double, 2>& a, const coder::array<double, 2>& b,
-                    const coder::array<double, 2>& c, double N, double p2, double power, double D, double d,
-                    double n, double phi, std::uint32_t option_word, double* I_A, double* I_B, double* I_C,
-                    struct4_T* thd, struct7_T* bands, std::uint32_t status20[20], struct8_T* harmonics,
+                    const coder::array<double, 2>& c, double N, double p2, double power, double D, double d, double n,
+                    double phi, std::uint32_t option_word, double* I_A, double* I_B, double* I_C, struct4_T* thd,
+                    struct7_T* bands, std::uint32_t status20[20], struct8_T* harmonics,
                     numeric::Mains mains = numeric::Mains::hz50);
 
 }  // namespace calc_modul_7Q_full_ns

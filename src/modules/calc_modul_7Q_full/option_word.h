@@ -9,12 +9,12 @@
 
 namespace calc_modul_7Q_full_ns {
 
-inline constexpr std::uint32_t kFourWireBit = 0x1;          // "four", else "three"
-inline constexpr std::uint32_t kEnvelopeBandsBit = 0x4;     // "mode_bpf_envspectrum", else "mode_bpf_filter_cor"
-inline constexpr std::uint32_t kNoBearingBandsBit = 0x10;   // bearing bands not computed
-inline constexpr std::uint32_t kTwoCurrentBit = 0x20;       // one phase current rebuilt
-inline constexpr std::uint32_t kMissingPhaseBitA = 0x40;    // alone: phase a; with 0x80: phase c
-inline constexpr std::uint32_t kMissingPhaseBitB = 0x80;    // alone: phase b
+inline constexpr std::uint32_t kFourWireBit = 0x1;         // "four", else "three"
+inline constexpr std::uint32_t kEnvelopeBandsBit = 0x4;    // "mode_bpf_envspectrum", else "mode_bpf_filter_cor"
+inline constexpr std::uint32_t kNoBearingBandsBit = 0x10;  // bearing bands not computed
+inline constexpr std::uint32_t kTwoCurrentBit = 0x20;      // one phase current rebuilt
+inline constexpr std::uint32_t kMissingPhaseBitA = 0x40;   // alone: phase a; with 0x80: phase c
+inline constexpr std::uint32_t kMissingPhaseBitB = 0x80;   // alone: phase b
 inline constexpr std::uint32_t kFrequencyControlBit = 0x100;
 inline constexpr std::uint32_t kKeepMissingRmsBit = 0x200;  // keep the RMS measured on the missing phase
 inline constexpr std::uint32_t kNegatePBit = 0x400;
@@ -45,9 +45,8 @@ bool text_is(const char* text, const std::int32_t size[2], std::string_view lite
 // "real"), wiring ("four" / "three"), band-method ("mode_bpf_envspectrum" /
 // "mode_bpf_filter_cor") and drive-mode ("frequency_control" /
 // "frequency_fixed") texts of the option word.
-void config_function_612_1(std::uint32_t option_word, char source[4], std::int32_t source_size[2],
-                           char wiring[5], std::int32_t wiring_size[2], char band_method[20],
-                           std::int32_t band_method_size[2], char drive_mode[17],
-                           std::int32_t drive_mode_size[2]);
+void config_function_612_1(std::uint32_t option_word, char source[4], std::int32_t source_size[2], char wiring[5],
+                           std::int32_t wiring_size[2], char band_method[20], std::int32_t band_method_size[2],
+                           char drive_mode[17], std::int32_t drive_mode_size[2]);
 
 }  // namespace calc_modul_7Q_full_ns

@@ -15,9 +15,8 @@ constexpr double kRoundingExcess = 1.0e-12;
 // (1/N) * (sum of u_p * i_p) over the paired samples.
 double mean_product(const coder::array<double, 2>& u, const coder::array<double, 2>& i, double N) {
     const std::int32_t n = paired_length(samples_of(u), samples_of(i));
-    const double S = n < 1 ? 0.0 : numeric::coder::blocked_sum(n, [&](std::int32_t p) {
-        return paired(u, p) * paired(i, p);
-    });
+    const double S =
+        n < 1 ? 0.0 : numeric::coder::blocked_sum(n, [&](std::int32_t p) { return paired(u, p) * paired(i, p); });
     return S * (1.0 / N);
 }
 

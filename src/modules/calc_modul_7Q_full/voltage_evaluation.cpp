@@ -19,10 +19,9 @@ double rms_of_difference(const coder::array<double, 2>& x, const coder::array<do
 
 void evaluate_voltages(const coder::array<double, 2>& a, const coder::array<double, 2>& b,
                        const coder::array<double, 2>& c, double N, const char* wiring,
-                       const std::int32_t wiring_size[2], const char* drive_mode,
-                       const std::int32_t drive_mode_size[2], double fs, double nharm, double* U_A, double* U_B,
-                       double* U_C, double* U_AB, double* U_BC, double* U_CA, double* U_0, struct8_T* harmonics,
-                       struct5_T* thd, numeric::Mains mains) {
+                       const std::int32_t wiring_size[2], const char* drive_mode, const std::int32_t drive_mode_size[2],
+                       double fs, double nharm, double* U_A, double* U_B, double* U_C, double* U_AB, double* U_BC,
+                       double* U_CA, double* U_0, struct8_T* harmonics, struct5_T* thd, numeric::Mains mains) {
     *U_A = *U_B = *U_C = *U_AB = *U_BC = *U_CA = 0.0;
     if (text_is(wiring, wiring_size, "three")) {
         *U_AB = rms(a, N);
@@ -40,8 +39,7 @@ void evaluate_voltages(const coder::array<double, 2>& a, const coder::array<doub
         *U_CA = rms_of_difference(c, a, N);
     }
     const std::int32_t n = paired_length(paired_length(samples_of(a), samples_of(b)), samples_of(c));
-    *U_0 = rms(n, N, [&](std::int32_t i) { return (paired(a, i) + paired(b, i)) + paired(c, i); }) *
-           0.3333333333333333;
+    *U_0 = rms(n, N, [&](std::int32_t i) { return (paired(a, i) + paired(b, i)) + paired(c, i); }) * 0.3333333333333333;
 
     double r[3];
     phase_harmonics(a, b, c, fs, nharm, harmonics, r);
@@ -52,22 +50,21 @@ void evaluate_voltages(const coder::array<double, 2>& a, const coder::array<doub
     thd->THD_U_C = percent[2];
 }
 
-void calc_modul_v(const coder::array<double, 2>& a, const coder::array<double, 2>& b,
-                  const coder::array<double, 2>& c, double N, const char* wiring, const std::int32_t wiring_size[2],
-                  const char* drive_mode, const std::int32_t drive_mode_size[2], double* U_A, double* U_B,
-                  double* U_C, double* U_AB, double* U_BC, double* U_CA, double* U_0, struct8_T* harmonics,
-                  struct5_T* thd, numeric::Mains mains) {
-    evaluate_voltages(a, b, c, N, wiring, wiring_size, drive_mode, drive_mode_size, 500.0, 5.0, U_A, U_B, U_C,
-                      U_AB, U_BC, U_CA, U_0, harmonics, thd, mains);
+void calc_modul_v(const coder::array<double, 2>& a, const coder::array<double, 2>& b, const coder::array<double, 2>& c,
+                  double N, const char* wiring, const std::int32_t wiring_size[2], const char* drive_mode,
+                  const std::int32_t drive_mode_size[2], double* U_A, double* U_B, double* U_C, double* U_AB,
+                  double* U_BC, double* U_CA, double* U_0, struct8_T* harmonics, struct5_T* thd, numeric::Mains mains) {
+    evaluate_voltages(a, b, c, N, wiring, wiring_size, drive_mode, drive_mode_size, 500.0, 5.0, U_A, U_B, U_C, U_AB,
+                      U_BC, U_CA, U_0, harmonics, thd, mains);
 }
 
 void b_calc_modul_v(const coder::array<double, 2>& a, const coder::array<double, 2>& b,
-                    const coder::array<double, 2>& c, double N, const char* wiring,
-                    const std::int32_t wiring_size[2], const char* drive_mode, const std::int32_t drive_mode_size[2],
-                    double* U_A, double* U_B, double* U_C, double* U_AB, double* U_BC, double* U_CA, double* U_0,
-                    struct8_T* harmonics, struct5_T* thd, numeric::Mains mains) {
-    evaluate_voltages(a, b, c, N, wiring, wiring_size, drive_mode, drive_mode_size, 10000.0, 40.0, U_A, U_B, U_C,
-                      U_AB, U_BC, U_CA, U_0, harmonics, thd, mains);
+                    const coder::array<double, 2>& c, double N, const char* wiring, const std::int32_t wiring_size[2],
+                    const char* drive_mode, const std::int32_t drive_mode_size[2], double* U_A, double* U_B,
+                    double* U_C, double* U_AB, double* U_BC, double* U_CA, double* U_0, struct8_T* harmonics,
+                    struct5_T* thd, numeric::Mains mains) {
+    evaluate_voltages(a, b, c, N, wiring, wiring_size, drive_mode, drive_mode_size, 10000.0, 40.0, U_A, U_B, U_C, U_AB,
+                      U_BC, U_CA, U_0, harmonics, thd, mains);
 }
 
 }  // namespace calc_modul_7Q_full_ns

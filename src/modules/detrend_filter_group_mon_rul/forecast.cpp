@@ -81,9 +81,8 @@ void forecast_grid(double a, double d, double b, coder::array<double, 2>& F) {
     }
 }
 
-void forecast_crossing(const nc::datetime& points, const coder::array<double, 1>& y, double last_time,
-                       double horizon, double limit, double p[4], double mu[2], double* rul_days,
-                       struct0_T* forecast) {
+void forecast_crossing(const nc::datetime& points, const coder::array<double, 1>& y, double last_time, double horizon,
+                       double limit, double p[4], double mu[2], double* rul_days, struct0_T* forecast) {
     coder::array<double, 1> g;
     coder::array<double, 1> yg;
     ten_minute_grid(points, y, g, yg);

@@ -19,8 +19,7 @@ void forecast_grid(double a, double d, double b, coder::array<double, 2>& F);
 // points); rul_days and forecast are set only when the fitted trend crosses
 // `limit` upward within the forecast grid. A grid of fewer than two points
 // has no step and gives no crossing.
-void forecast_crossing(const numeric::coder::datetime& points, const coder::array<double, 1>& y,
-                       double last_time, double horizon, double limit, double p[4], double mu[2],
-                       double* rul_days, struct0_T* forecast);
+void forecast_crossing(const numeric::coder::datetime& points, const coder::array<double, 1>& y, double last_time,
+                       double horizon, double limit, double p[4], double mu[2], double* rul_days, struct0_T* forecast);
 
 }  // namespace detrend_filter_group_mon_rul_ns

@@ -27,8 +27,7 @@ double chosen_group(const coder::array<double, 1>& values, const coder::array<do
         double largest = 0.0;
         std::int32_t largest_group = 0;
         numeric::coder::internal::maximum(medians, &largest, &largest_group);
-        return newest_group == static_cast<double>(largest_group) ? group_count
-                                                                  : static_cast<double>(largest_group);
+        return newest_group == static_cast<double>(largest_group) ? group_count : static_cast<double>(largest_group);
     }
     return rtNaN;
 }
@@ -48,8 +47,7 @@ void select_regime(const coder::array<double, 1>& values, const coder::array<dou
     numeric::coder::grp2idx(keys, groups, levels);
 
     *recent_key = middle_key(keys[n - 3], keys[n - 2], keys[n - 1]);
-    const double chosen =
-        chosen_group(values, groups, static_cast<double>(levels.size(0)), keys[n - 1], *recent_key);
+    const double chosen = chosen_group(values, groups, static_cast<double>(levels.size(0)), keys[n - 1], *recent_key);
 
     coder::array<unsigned char, 1> in_regime;
     in_regime.set_size(n);

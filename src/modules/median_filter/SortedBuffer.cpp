@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "numeric/numeric.h"
 #include "numeric/core/rt_nonfinite.h"
+#include "numeric/numeric.h"
 
 namespace coder::internal {
 

@@ -1,8 +1,8 @@
 #include "modules/vibro_common/axis_lines.h"
 
+#include "modules/vibro_common/frame.h"
 #include "numeric/line_finders/line_finders.h"
 #include "numeric/stats/extrema.h"
-#include "modules/vibro_common/frame.h"
 
 namespace vibro_common {
 namespace {

@@ -3,9 +3,9 @@
 // bearing result combined over the axes.
 #pragma once
 
+#include "modules/vibro_common/records.h"
 #include "numeric/common.h"
 #include "numeric/vibration_parameters/bearing_lines.h"
-#include "modules/vibro_common/records.h"
 
 namespace vibro_common {
 

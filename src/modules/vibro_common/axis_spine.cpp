@@ -3,15 +3,15 @@
 #include <limits>
 #include <string_view>
 
+#include "modules/vibro_common/axis_lines.h"
+#include "modules/vibro_common/frame.h"
+#include "modules/vibro_common/level_gate.h"
+#include "modules/vibro_common/option_word.h"
 #include "numeric/conditioning/conditioning.h"
 #include "numeric/filtering/filtering.h"
 #include "numeric/line_finders/line_finders.h"
 #include "numeric/rotor_search/rotor_search.h"
 #include "numeric/vibration_parameters/vibration_parameters.h"
-#include "modules/vibro_common/axis_lines.h"
-#include "modules/vibro_common/frame.h"
-#include "modules/vibro_common/level_gate.h"
-#include "modules/vibro_common/option_word.h"
 
 namespace vibro_common {
 namespace {
@@ -36,18 +36,10 @@ void convert(axis_sensor sensor, const array<double, 2>& raw, double scale, doub
     array<double, 2> g;
     double zeros = 0.0;
     switch (sensor) {
-        case axis_sensor::ads131:
-            nc::v_data_ads131_v2(copy, scale, g, &zeros, &s.zero_windows);
-            break;
-        case axis_sensor::ads131_single:
-            nc::v_data_ads131_single(copy, scale, g, &zeros, &s.zero_windows);
-            break;
-        case axis_sensor::iis3dwb:
-            nc::v_data_IIS3DWBTR(copy, scale, g);
-            break;
-        case axis_sensor::kw87x:
-            nc::v_data_kw_87x_x(copy, g, &zeros, &s.zero_windows);
-            break;
+        case axis_sensor::ads131: nc::v_data_ads131_v2(copy, scale, g, &zeros, &s.zero_windows); break;
+        case axis_sensor::ads131_single: nc::v_data_ads131_single(copy, scale, g, &zeros, &s.zero_windows); break;
+        case axis_sensor::iis3dwb: nc::v_data_IIS3DWBTR(copy, scale, g); break;
+        case axis_sensor::kw87x: nc::v_data_kw_87x_x(copy, g, &zeros, &s.zero_windows); break;
     }
     if (has_sensor_check(sensor)) {
         nc::detrend(g, s.a);
@@ -59,8 +51,8 @@ void convert(axis_sensor sensor, const array<double, 2>& raw, double scale, doub
 
 // The rotor frequency of one axis on its velocity in mm/s; 0 when the
 // search found no valid line.
-double rotor_frequency(const array<double, 2>& vel, double fd, std::string_view mode, double p,
-                       numeric::Mains mains, nc::ConverterSearch converter) {
+double rotor_frequency(const array<double, 2>& vel, double fd, std::string_view mode, double p, numeric::Mains mains,
+                       nc::ConverterSearch converter) {
     array<double, 2> mm;
     to_mm(vel, mm);
     const std::int32_t size[2] = {1, static_cast<std::int32_t>(mode.size())};
@@ -160,8 +152,8 @@ void search_and_statistics(const axis_packet<A>& packet, std::string_view mode, 
             }
         }
         for (int k = 0; k < A; ++k) {
-            nc::paramData_v(axes[k].acc, axes[k].vel, axes[k].dsp, packet.N, packet.fd, accTables[k],
-                            velTables[k], dspTables[k]);
+            nc::paramData_v(axes[k].acc, axes[k].vel, axes[k].dsp, packet.N, packet.fd, accTables[k], velTables[k],
+                            dspTables[k]);
         }
 #pragma omp taskwait
     }

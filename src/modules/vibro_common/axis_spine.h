@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
+#include "modules/vibro_common/records.h"
 #include "numeric/common.h"
 #include "numeric/vibration_parameters/output_table.h"
-#include "modules/vibro_common/records.h"
 
 namespace vibro_common {
 
@@ -36,8 +36,8 @@ struct axis_packet {
     double scale[A];  // sensitivity (mV/g) per axis, or the full scale (g) of each axis
     const double* limits;
     std::uint32_t config;
-    double level_gate;  // the caller's running-level gate, mm/s (level_gate.h)
-    numeric::Mains mains;  // the supply of the mains-fed search and the supply line
+    double level_gate;      // the caller's running-level gate, mm/s (level_gate.h)
+    numeric::Mains mains;   // the supply of the mains-fed search and the supply line
     double bearing_method;  // the caller's bearing-method setting (option_word.h)
     double rotor_search;    // the caller's converter-fed search setting (option_word.h)
 };

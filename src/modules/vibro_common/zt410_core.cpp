@@ -6,16 +6,16 @@
 #include <limits>
 #include <string_view>
 
-#include "numeric/conditioning/conditioning.h"
-#include "numeric/line_finders/line_finders.h"
-#include "numeric/motor_estimator/motor_estimator.h"
-#include "numeric/rotor_search/rotor_search.h"
-#include "numeric/vibration_parameters/vibration_parameters.h"
 #include "modules/vibro_common/axis_lines.h"
 #include "modules/vibro_common/frame.h"
 #include "modules/vibro_common/level_gate.h"
 #include "modules/vibro_common/option_word.h"
 #include "modules/vibro_common/zt410_agreement.h"
+#include "numeric/conditioning/conditioning.h"
+#include "numeric/line_finders/line_finders.h"
+#include "numeric/motor_estimator/motor_estimator.h"
+#include "numeric/rotor_search/rotor_search.h"
+#include "numeric/vibration_parameters/vibration_parameters.h"
 
 namespace vibro_common {
 namespace {
@@ -28,266 +28,241 @@ constexpr double kEstimatorRate = 500.0;
 
 // The results of one call, written to the entry's records at its end.
 struct zt410_results {
-  numeric::coder::d_table_3 table;
-  bearing_result bearing;
-  motor_speed motor{kNaN, kNaN, kNaN, kNaN};
-  double Amp_Freal = kNaN;
-  rotor_lines lines[3];
-  double imbalance[3] = {kNaN, kNaN, kNaN};
-  double side1[4] = {kNaN, kNaN, kNaN, kNaN};
-  double side2[4] = {kNaN, kNaN, kNaN, kNaN};
-  double zero_windows[3] = {0.0, 0.0, 0.0};
-  agreement_flags agreement{0.0, 0.0};
-  double weak_line = 0.0;
-  bool below_running_level = false;
-  double line_flags[3][3] = {};
+    numeric::coder::d_table_3 table;
+    bearing_result bearing;
+    motor_speed motor{kNaN, kNaN, kNaN, kNaN};
+    double Amp_Freal = kNaN;
+    rotor_lines lines[3];
+    double imbalance[3] = {kNaN, kNaN, kNaN};
+    double side1[4] = {kNaN, kNaN, kNaN, kNaN};
+    double side2[4] = {kNaN, kNaN, kNaN, kNaN};
+    double zero_windows[3] = {0.0, 0.0, 0.0};
+    agreement_flags agreement{0.0, 0.0};
+    double weak_line = 0.0;
+    bool below_running_level = false;
+    double line_flags[3][3] = {};
 };
 
-void zero_nan_samples(array<double, 2> &row) {
-  for (double &v : row) {
-    if (std::isnan(v))
-      v = 0.0;
-  }
+void zero_nan_samples(array<double, 2>& row) {
+    for (double& v : row) {
+        if (std::isnan(v)) v = 0.0;
+    }
 }
 
-bool axes_usable(const zt410_packet &p) {
-  for (int k = 0; k < 3; ++k) {
-    if (!is_sample_count(p.Lv, *p.rows[k]) || !is_divisor(p.scale[k]))
-      return false;
-  }
-  return p.model == zt410_model::lis344 ? is_divisor(p.ku) : is_rate(p.fv);
+bool axes_usable(const zt410_packet& p) {
+    for (int k = 0; k < 3; ++k) {
+        if (!is_sample_count(p.Lv, *p.rows[k]) || !is_divisor(p.scale[k])) return false;
+    }
+    return p.model == zt410_model::lis344 ? is_divisor(p.ku) : is_rate(p.fv);
 }
 
-bool magnet_usable(const zt410_packet &p) {
-  return is_sample_count(p.Lm, *p.magnet) && is_rate(p.fm);
-}
+bool magnet_usable(const zt410_packet& p) { return is_sample_count(p.Lm, *p.magnet) && is_rate(p.fm); }
 
-void convert(const zt410_packet &p, int k, axis_signals &s) {
-  array<double, 2> copy = *p.rows[k];
-  if (p.model == zt410_model::lis344) {
-    double zeros = 0.0;
-    nc::v_data_LIS344(copy, p.ku, p.scale[k], s.a, &zeros, &s.zero_windows);
-    nc::ACC_VEL_DSP(s.a, s.acc, s.vel, s.dsp);
-  } else {
-    nc::v_data_IIS3DWBTR(copy, p.scale[k], s.a);
-    nc::ACC_VEL_DSP(s.a, p.fv, s.acc, s.vel, s.dsp);
-  }
+void convert(const zt410_packet& p, int k, axis_signals& s) {
+    array<double, 2> copy = *p.rows[k];
+    if (p.model == zt410_model::lis344) {
+        double zeros = 0.0;
+        nc::v_data_LIS344(copy, p.ku, p.scale[k], s.a, &zeros, &s.zero_windows);
+        nc::ACC_VEL_DSP(s.a, s.acc, s.vel, s.dsp);
+    } else {
+        nc::v_data_IIS3DWBTR(copy, p.scale[k], s.a);
+        nc::ACC_VEL_DSP(s.a, p.fv, s.acc, s.vel, s.dsp);
+    }
 }
 
 // Converts and integrates the axes and builds the table.
-void axis_statistics(const zt410_packet &p, axis_signals *axes,
-                     zt410_results &r) {
-  nc::table accTables[3];
-  nc::b_table velTables[3];
-  nc::c_table dspTables[3];
-  for (int k = 0; k < 3; ++k) {
-    convert(p, k, axes[k]);
-    r.zero_windows[k] = axes[k].zero_windows;
-    if (p.model == zt410_model::lis344) {
-      nc::paramData_v_LIS344(axes[k].acc, axes[k].vel, axes[k].dsp, p.Lv,
-                             accTables[k], velTables[k], dspTables[k]);
-    } else {
-      nc::paramData_v_zt410_3(axes[k].acc, axes[k].vel, axes[k].dsp, p.Lv, p.fv,
-                              accTables[k], velTables[k], dspTables[k]);
+void axis_statistics(const zt410_packet& p, axis_signals* axes, zt410_results& r) {
+    nc::table accTables[3];
+    nc::b_table velTables[3];
+    nc::c_table dspTables[3];
+    for (int k = 0; k < 3; ++k) {
+        convert(p, k, axes[k]);
+        r.zero_windows[k] = axes[k].zero_windows;
+        if (p.model == zt410_model::lis344) {
+            nc::paramData_v_LIS344(axes[k].acc, axes[k].vel, axes[k].dsp, p.Lv, accTables[k], velTables[k],
+                                   dspTables[k]);
+        } else {
+            nc::paramData_v_zt410_3(axes[k].acc, axes[k].vel, axes[k].dsp, p.Lv, p.fv, accTables[k], velTables[k],
+                                    dspTables[k]);
+        }
     }
-  }
-  nc::d_table_table(accTables, velTables, dspTables, r.table);
+    nc::d_table_table(accTables, velTables, dspTables, r.table);
 }
 
 // The motor estimate on the mean-free magnet row m. False when it gives no
 // supply frequency: the estimator rejected the line, or the magnet rate is
 // not the one the estimator reads.
-bool motor_estimate(const zt410_packet &p, const array<double, 2> &m,
-                    zt410_results &r) {
-  if (p.fm == kEstimatorRate) {
-    double torque = 0.0;
-    nc::cal_param_ad_par(m, p.power, p.P2, p.Lm, p.config,
-                         nc::LowSupplyRule::reject_below_10_hz, &r.motor.FREAL,
-                         &r.Amp_Freal, &r.motor.F, &r.motor.SAD, &r.motor.SPEED,
-                         &torque, &r.weak_line, p.mains);
-  } else {
-    r.motor.FREAL = 0.0;
-  }
-  if (r.motor.FREAL != 0.0 && std::isfinite(r.motor.FREAL))
-    return true;
-  r.weak_line = 1.0;
-  r.motor = {0.0, 0.0, 0.0, 0.0};
-  return false;
+bool motor_estimate(const zt410_packet& p, const array<double, 2>& m, zt410_results& r) {
+    if (p.fm == kEstimatorRate) {
+        double torque = 0.0;
+        nc::cal_param_ad_par(m, p.power, p.P2, p.Lm, p.config, nc::LowSupplyRule::reject_below_10_hz, &r.motor.FREAL,
+                             &r.Amp_Freal, &r.motor.F, &r.motor.SAD, &r.motor.SPEED, &torque, &r.weak_line, p.mains);
+    } else {
+        r.motor.FREAL = 0.0;
+    }
+    if (r.motor.FREAL != 0.0 && std::isfinite(r.motor.FREAL)) return true;
+    r.weak_line = 1.0;
+    r.motor = {0.0, 0.0, 0.0, 0.0};
+    return false;
 }
 
 // The bearing lines of one axis at the rotor frequency F.
-nc::bearing_lines bearing_lines_of(const zt410_packet &p,
-                                   const axis_signals &axis, double F) {
-  const bearing_geometry &g = p.geometry;
-  return p.model == zt410_model::lis344
-             ? nc::vibro_rms_bpfio_lite(
-                   axis.acc, g.d, g.D, g.phi, g.n, F,
-                   p.bearing_method == kPrewhitenedMethodSetting)
-             : nc::vibro_rms_bpfio(axis.a, p.fv, p.Lv, F,
-                                   bearing_method_text(p.config, p.bearing_method),
-                                   g.d, g.D, g.phi, g.n);
+nc::bearing_lines bearing_lines_of(const zt410_packet& p, const axis_signals& axis, double F) {
+    const bearing_geometry& g = p.geometry;
+    return p.model == zt410_model::lis344
+               ? nc::vibro_rms_bpfio_lite(axis.acc, g.d, g.D, g.phi, g.n, F,
+                                          p.bearing_method == kPrewhitenedMethodSetting)
+               : nc::vibro_rms_bpfio(axis.a, p.fv, p.Lv, F, bearing_method_text(p.config, p.bearing_method), g.d, g.D,
+                                     g.phi, g.n);
 }
 
 // The side lines of the magnet channel.
-void side_lines(const zt410_packet &p, const array<double, 2> &m,
-                zt410_results &r) {
-  if (p.model == zt410_model::lis344) {
-    nc::cal_param_ad_error(m, p.Lm, 2.0 * p.P2, r.motor.FREAL, r.motor.SAD,
-                           r.side1, r.side2);
-  } else {
-    nc::cal_param_ad_error(m, 1.0 / p.fm, p.Lm, 2.0 * p.P2, r.motor.FREAL,
-                           r.motor.SAD, r.side1, r.side2);
-  }
+void side_lines(const zt410_packet& p, const array<double, 2>& m, zt410_results& r) {
+    if (p.model == zt410_model::lis344) {
+        nc::cal_param_ad_error(m, p.Lm, 2.0 * p.P2, r.motor.FREAL, r.motor.SAD, r.side1, r.side2);
+    } else {
+        nc::cal_param_ad_error(m, 1.0 / p.fm, p.Lm, 2.0 * p.P2, r.motor.FREAL, r.motor.SAD, r.side1, r.side2);
+    }
 }
 
 // Every measurement at the motor's rotor frequency F a task of the packet's
 // team.
-void measure(const zt410_packet &p, const array<double, 2> &m,
-             const axis_signals *axes, zt410_results &r) {
-  const double dt =
-      p.model == zt410_model::lis344 ? nc::kZt410_2SampleInterval : 1.0 / p.fv;
-  const double F = r.motor.F;
-  const double Fs[3] = {F, F, F};
-  const bool whirl = (p.config & kOilWhirl) != 0;
-  const bool bearing = !whirl && is_usable(p.geometry);
-  nc::bearing_lines lines[3];
+void measure(const zt410_packet& p, const array<double, 2>& m, const axis_signals* axes, zt410_results& r) {
+    const double dt = p.model == zt410_model::lis344 ? nc::kZt410_2SampleInterval : 1.0 / p.fv;
+    const double F = r.motor.F;
+    const double Fs[3] = {F, F, F};
+    const bool whirl = (p.config & kOilWhirl) != 0;
+    const bool bearing = !whirl && is_usable(p.geometry);
+    nc::bearing_lines lines[3];
 #pragma omp parallel
 #pragma omp masked
-  {
-    for (int k = 0; k < 3; ++k) {
+    {
+        for (int k = 0; k < 3; ++k) {
 #pragma omp task firstprivate(k)
-      r.lines[k] = rotor_lines_of(axes[k].vel, F, dt, p.Lv, r.line_flags[k]);
+            r.lines[k] = rotor_lines_of(axes[k].vel, F, dt, p.Lv, r.line_flags[k]);
 #pragma omp task firstprivate(k)
-      {
-        double refined = F;
-        r.imbalance[k] =
-            to_mm(nc::find_rotor_freq_zt410(axes[k].vel, &refined, dt, p.Lv));
-      }
-    }
-    for (int k = 0; k < 3 && bearing; ++k) {
+            {
+                double refined = F;
+                r.imbalance[k] = to_mm(nc::find_rotor_freq_zt410(axes[k].vel, &refined, dt, p.Lv));
+            }
+        }
+        for (int k = 0; k < 3 && bearing; ++k) {
 #pragma omp task firstprivate(k)
-      lines[k] = bearing_lines_of(p, axes[k], F);
-    }
-    if (whirl) {
+            lines[k] = bearing_lines_of(p, axes[k], F);
+        }
+        if (whirl) {
 #pragma omp task
-      r.bearing.oil_whirl = oil_whirl(axes, Fs, 3, dt, p.Lv);
-    }
+            r.bearing.oil_whirl = oil_whirl(axes, Fs, 3, dt, p.Lv);
+        }
 #pragma omp task
-    side_lines(p, m, r);
+        side_lines(p, m, r);
 #pragma omp taskwait
-  }
-  if (bearing)
-    combine_bearing_lines(lines, 3, r.bearing);
+    }
+    if (bearing) combine_bearing_lines(lines, 3, r.bearing);
 }
 
 // The axes' rotor search checked against the motor estimate, the exits,
 // then the measurements.
-void evaluate(const zt410_packet &p, const array<double, 2> &m,
-              const axis_signals *axes, zt410_results &r) {
-  double f[3];
-  double amplitudes[3];
-  double levels[3];
-  if (p.model == zt410_model::lis344) {
-    nc::search_rotor_frequency_vibro_Freal(r.motor.FREAL, axes[0].a, axes[1].a,
-                                           axes[2].a, p.Lv, p.P2, p.config, f,
-                                           amplitudes, levels, p.mains);
-  } else {
-    nc::search_rotor_frequency_vibro_Freal(r.motor.FREAL, axes[0].a, axes[1].a,
-                                           axes[2].a, p.fv, p.Lv, p.P2,
-                                           p.config, f, amplitudes, levels,
-                                           p.mains);
-  }
-  r.agreement = agree(combine_axes(f, p.config), p.P2, r.motor);
-  const double level = vibration_level(r.table);
-  const double gate = running_level_gate(p.level_gate, kZt410LevelGate);
-  r.below_running_level = below_gate(level, gate);
-  if (!passes_exits(level, gate, r.weak_line, r.agreement, r.motor))
-    return;
-  measure(p, m, axes, r);
+void evaluate(const zt410_packet& p, const array<double, 2>& m, const axis_signals* axes, zt410_results& r) {
+    double f[3];
+    double amplitudes[3];
+    double levels[3];
+    if (p.model == zt410_model::lis344) {
+        nc::search_rotor_frequency_vibro_Freal(r.motor.FREAL, axes[0].a, axes[1].a, axes[2].a, p.Lv, p.P2, p.config, f,
+                                               amplitudes, levels, p.mains);
+    } else {
+        nc::search_rotor_frequency_vibro_Freal(r.motor.FREAL, axes[0].a, axes[1].a, axes[2].a, p.fv, p.Lv, p.P2,
+                                               p.config, f, amplitudes, levels, p.mains);
+    }
+    r.agreement = agree(combine_axes(f, p.config), p.P2, r.motor);
+    const double level = vibration_level(r.table);
+    const double gate = running_level_gate(p.level_gate, kZt410LevelGate);
+    r.below_running_level = below_gate(level, gate);
+    if (!passes_exits(level, gate, r.weak_line, r.agreement, r.motor)) return;
+    measure(p, m, axes, r);
 }
 
-void status(zt410_model model, const zt410_results &r, std::uint32_t *fault,
-            std::uint32_t *bits) {
-  const auto &L = r.line_flags;
-  const std::array<double, 12> diagnostics = {
-      r.agreement.axis_spread, r.agreement.motor_disagreement, r.weak_line,
-      L[0][0], L[0][1], L[0][2], L[1][0], L[1][1], L[1][2],
-      L[2][0], L[2][1], L[2][2]};
-  if (model != zt410_model::lis344) {
-    nc::status_vector_fun_all(diagnostics, fault, bits);
-  } else {
-    // The LIS344 axes also report their all-zero windows, ahead of the rest.
-    std::array<double, 15> flags = {r.zero_windows[0], r.zero_windows[1],
-                                    r.zero_windows[2]};
-    std::copy(diagnostics.begin(), diagnostics.end(), flags.begin() + 3);
-    nc::status_vector_fun_all(flags, fault, bits);
-  }
-  if (r.below_running_level)
-    *bits |= kBelowRunningLevel;
+void status(zt410_model model, const zt410_results& r, std::uint32_t* fault, std::uint32_t* bits) {
+    const auto& L = r.line_flags;
+    const std::array<double, 12> diagnostics = {r.agreement.axis_spread,
+                                                r.agreement.motor_disagreement,
+                                                r.weak_line,
+                                                L[0][0],
+                                                L[0][1],
+                                                L[0][2],
+                                                L[1][0],
+                                                L[1][1],
+                                                L[1][2],
+                                                L[2][0],
+                                                L[2][1],
+                                                L[2][2]};
+    if (model != zt410_model::lis344) {
+        nc::status_vector_fun_all(diagnostics, fault, bits);
+    } else {
+        // The LIS344 axes also report their all-zero windows, ahead of the rest.
+        std::array<double, 15> flags = {r.zero_windows[0], r.zero_windows[1], r.zero_windows[2]};
+        std::copy(diagnostics.begin(), diagnostics.end(), flags.begin() + 3);
+        nc::status_vector_fun_all(flags, fault, bits);
+    }
+    if (r.below_running_level) *bits |= kBelowRunningLevel;
 }
 
-void write(const zt410_results &r, const zt410_outputs &out) {
-  *out.table = r.table;
-  *out.bearing = r.bearing;
-  *out.FREAL = r.motor.FREAL;
-  *out.Amp_Freal = r.Amp_Freal;
-  *out.SAD = r.motor.SAD;
-  *out.SPEED = r.motor.SPEED;
-  for (int k = 0; k < 3; ++k) {
-    *out.lines[k] = r.lines[k];
-    *out.imbalance[k] = r.imbalance[k];
-  }
-  for (int i = 0; i < 4; ++i) {
-    out.side_lines_1[i] = r.side1[i];
-    out.side_lines_2[i] = r.side2[i];
-  }
-  *out.FRM = r.motor.F;
+void write(const zt410_results& r, const zt410_outputs& out) {
+    *out.table = r.table;
+    *out.bearing = r.bearing;
+    *out.FREAL = r.motor.FREAL;
+    *out.Amp_Freal = r.Amp_Freal;
+    *out.SAD = r.motor.SAD;
+    *out.SPEED = r.motor.SPEED;
+    for (int k = 0; k < 3; ++k) {
+        *out.lines[k] = r.lines[k];
+        *out.imbalance[k] = r.imbalance[k];
+    }
+    for (int i = 0; i < 4; ++i) {
+        out.side_lines_1[i] = r.side1[i];
+        out.side_lines_2[i] = r.side2[i];
+    }
+    *out.FRM = r.motor.F;
 }
 
-} // namespace
+}  // namespace
 
-void evaluate_zt410(const zt410_packet &p, const zt410_outputs &out) {
-  zero_nan_samples(*p.magnet);
-  for (array<double, 2> *row : p.rows)
-    zero_nan_samples(*row);
+void evaluate_zt410(const zt410_packet& p, const zt410_outputs& out) {
+    zero_nan_samples(*p.magnet);
+    for (array<double, 2>* row : p.rows) zero_nan_samples(*row);
 
-  zt410_results r;
-  set_nan(r.bearing);
-  for (rotor_lines &lines : r.lines)
-    set_nan(lines);
-  if (!axes_usable(p)) {
-    nan_table(p.model == zt410_model::lis344 ? nc::velocity_unit_cp1251
-                                             : nc::velocity_unit_ascii,
-              r.table);
-  } else {
-    // The motor estimate on the magnet channel runs as a task of the
-    // packet's team beside the axes' statistics, which stay on this thread
-    // (the plans of their long padded transforms stay with the thread that
-    // made them).
-    const bool evaluated =
-        (p.config & kStatisticsOnly) == 0 && magnet_usable(p);
-    axis_signals axes[3];
-    array<double, 2> m;
-    bool estimated = false;
+    zt410_results r;
+    set_nan(r.bearing);
+    for (rotor_lines& lines : r.lines) set_nan(lines);
+    if (!axes_usable(p)) {
+        nan_table(p.model == zt410_model::lis344 ? nc::velocity_unit_cp1251 : nc::velocity_unit_ascii, r.table);
+    } else {
+        // The motor estimate on the magnet channel runs as a task of the
+        // packet's team beside the axes' statistics, which stay on this thread
+        // (the plans of their long padded transforms stay with the thread that
+        // made them).
+        const bool evaluated = (p.config & kStatisticsOnly) == 0 && magnet_usable(p);
+        axis_signals axes[3];
+        array<double, 2> m;
+        bool estimated = false;
 #pragma omp parallel
 #pragma omp masked
-    {
-      if (evaluated) {
-#pragma omp task
         {
-          array<double, 2> magnet = *p.magnet;
-          nc::dell_null_data(magnet, p.Lm, m);
-          estimated = motor_estimate(p, m, r);
-        }
-      }
-      axis_statistics(p, axes, r);
+            if (evaluated) {
+#pragma omp task
+                {
+                    array<double, 2> magnet = *p.magnet;
+                    nc::dell_null_data(magnet, p.Lm, m);
+                    estimated = motor_estimate(p, m, r);
+                }
+            }
+            axis_statistics(p, axes, r);
 #pragma omp taskwait
+        }
+        if (estimated) evaluate(p, m, axes, r);
     }
-    if (estimated)
-      evaluate(p, m, axes, r);
-  }
-  status(p.model, r, out.fault, out.bits);
-  write(r, out);
+    status(p.model, r, out.fault, out.bits);
+    write(r, out);
 }
 
-} // namespace vibro_common
+}  // namespace vibro_common

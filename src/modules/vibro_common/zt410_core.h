@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
+#include "modules/vibro_common/records.h"
 #include "numeric/common.h"
 #include "numeric/vibration_parameters/output_table.h"
-#include "modules/vibro_common/records.h"
 
 namespace vibro_common {
 
@@ -29,14 +29,14 @@ struct zt410_packet {
     double Lv;
     double fv;  // 2000 for the LIS344 model
     double Lm;
-    double fm;  // 500 for the LIS344 model
+    double fm;        // 500 for the LIS344 model
     double ku;        // LIS344 gain divisor
     double scale[3];  // LIS344 divisor per axis, or the IIS3DWB full scale (g)
     double power;
     double P2;
     bearing_geometry geometry;
     std::uint32_t config;
-    double level_gate;  // the caller's running-level gate, mm/s (level_gate.h)
+    double level_gate;     // the caller's running-level gate, mm/s (level_gate.h)
     numeric::Mains mains;  // the supply the motor estimate and the axes' search assume
     // The caller's bearing-method setting (option_word.h); the LIS344 model
     // measures on its envelope, prewhitened for the setting 3.

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "modules/vibro_common/records.h"
 #include "numeric/common.h"
 #include "numeric/vibration_parameters/output_table.h"
-#include "modules/vibro_common/records.h"
 
 namespace vibro_kw_870_2_pd_ns {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "modules/vibro_common/records.h"
 #include "numeric/common.h"
 #include "numeric/vibration_parameters/output_table.h"
-#include "modules/vibro_common/records.h"
 
 namespace vibro_zt410_2_pd_ns {
 using d_table = numeric::coder::d_table_3;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "modules/vibro_common/records.h"
 #include "numeric/common.h"
 #include "numeric/vibration_parameters/output_table.h"
-#include "modules/vibro_common/records.h"
 
 namespace vibro_zt410_3_pd_ns {
 

@@ -24,8 +24,10 @@ void vibro_zt430_2_single_pd(const coder::array<double, 2>& x, double N, double 
                                 numeric::mains_of(supply_hz),
                                 bearing_method,
                                 rotor_search};
-    evaluate_axes(packet, axis_outputs<1>{table, bearing_result, FRM, {AFRM}, {&IMBALANCE->value},
-                                          defect_status, module_fault, module_status_bits});
+    evaluate_axes(
+        packet,
+        axis_outputs<1>{
+            table, bearing_result, FRM, {AFRM}, {&IMBALANCE->value}, defect_status, module_fault, module_status_bits});
 }
 
 void vibro_zt430_2_single_pd_initialize() {}

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "modules/vibro_common/records.h"
 #include "numeric/common.h"
 #include "numeric/vibration_parameters/output_table.h"
-#include "modules/vibro_common/records.h"
 
 namespace vibro_zt430_4_pd_ns {
 
@@ -24,12 +24,13 @@ using struct4_T = vibro_common::rotor_lines;
 // rotor_search (1: the converter-fed search scored by harmonics) are the
 // caller's settings; 0 or any other value keeps the option word's choice.
 // The bearing result carries the lines' prominences beside their amplitudes.
-void vibro_zt430_4_pd(const coder::array<double, 2>& x, const coder::array<double, 2>& y, const coder::array<double,
-                      2>& z, double N, double fd, double p, const struct0_T* bearing, const struct1_T* g_del,
-                      const double* limits, std::uint32_t CONFIG, double level_gate, double supply_hz,
-                      double bearing_method, double rotor_search, d_table* table, struct3_T* bearing_result,
-                      double* FRM, struct4_T* AFRM_X, struct4_T* AFRM_Y, struct4_T* AFRM_Z, struct1_T* IMBALANCE,
-                      std::uint32_t defect_status[20], std::uint32_t* module_fault, std::uint32_t* module_status_bits);
+void vibro_zt430_4_pd(const coder::array<double, 2>& x, const coder::array<double, 2>& y,
+                      const coder::array<double, 2>& z, double N, double fd, double p, const struct0_T* bearing,
+                      const struct1_T* g_del, const double* limits, std::uint32_t CONFIG, double level_gate,
+                      double supply_hz, double bearing_method, double rotor_search, d_table* table,
+                      struct3_T* bearing_result, double* FRM, struct4_T* AFRM_X, struct4_T* AFRM_Y, struct4_T* AFRM_Z,
+                      struct1_T* IMBALANCE, std::uint32_t defect_status[20], std::uint32_t* module_fault,
+                      std::uint32_t* module_status_bits);
 
 void vibro_zt430_4_pd_initialize();
 void vibro_zt430_4_pd_terminate();

@@ -40,7 +40,8 @@ TEST(AccVelDsp, EmptyAndSingleSample) {
 }
 
 TEST(AccVelDsp, StraightLinesGiveZeros) {
-    for (const std::vector<double>& x : {std::vector<double>{1.0, 4.0}, std::vector<double>{0.5, 1.5, 2.5, 3.5, 4.5, 5.5}}) {
+    for (const std::vector<double>& x :
+         {std::vector<double>{1.0, 4.0}, std::vector<double>{0.5, 1.5, 2.5, 3.5, 4.5, 5.5}}) {
         const Stages s = integrate(x, 2000.0);
         for (const auto* r : {&s.acc, &s.vel, &s.dsp}) {
             ASSERT_EQ(static_cast<int>(x.size()), r->size(1));

@@ -66,26 +66,26 @@ TEST(ZoomDftPointCount, FollowsTheGridRules) {
     };
     const Case cases[] = {
         {10, 0.01, 10, 1},
-        {0, 0.01, 0.025, 3},        // 0.03 lies beyond f2 by more than the tolerance
-        {0.1, 0.1, 0.3, 3},         // general form, grid reaches f2 within the tolerance
+        {0, 0.01, 0.025, 3},  // 0.03 lies beyond f2 by more than the tolerance
+        {0.1, 0.1, 0.3, 3},   // general form, grid reaches f2 within the tolerance
         {49.6, 0.002, 50.4, 401},
-        {10.2, 0.01, 10.0, 0},      // reversed
+        {10.2, 0.01, 10.0, 0},  // reversed
         {kNaN, 0.01, 10, 1},
         {0, kNaN, 10, 1},
         {0, 0.01, kNaN, 1},
-        {kInf, 0.01, kInf, 1},      // both edges the same infinity
+        {kInf, 0.01, kInf, 1},  // both edges the same infinity
         {-kInf, 0.01, -kInf, 1},
-        {-kInf, kInf, kInf, 1},     // infinite edge and infinite step
-        {0, kInf, 10, 1},           // infinite step between finite edges
-        {2, 3, 10, 3},              // whole f1 and step: trunc(8 / 3) + 1
+        {-kInf, kInf, kInf, 1},  // infinite edge and infinite step
+        {0, kInf, 10, 1},        // infinite step between finite edges
+        {2, 3, 10, 3},           // whole f1 and step: trunc(8 / 3) + 1
         {0, 1, 0.5, 1},
-        {-kInf, 0.01, 10, 0},       // one infinite edge, the other different
+        {-kInf, 0.01, 10, 0},  // one infinite edge, the other different
         {0, 0.01, kInf, 0},
         {-kInf, 0.01, kInf, 0},
-        {0, 0, 10, 0},              // step not positive
+        {0, 0, 10, 0},  // step not positive
         {0, -0.5, 10, 0},
         {0, -kInf, 10, 0},
-        {0, 1, 3e9, 0},             // count beyond 32 bits
+        {0, 1, 3e9, 0},  // count beyond 32 bits
         {0, 1e-9, 10, 0},
     };
     for (const Case& c : cases) {
@@ -378,8 +378,7 @@ TEST(ZoomDftValue, ClashingLengthsGiveNaN) {
         {3, &three, &three},  // record of 4 against rows of 3
         {2, &three, &four},   // cosine and sine rows differ
         {4, &four, &four},    // past the end of the record
-        {9, &three, &three},
-        {-2, &four, &four},
+        {9, &three, &three}, {-2, &four, &four},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.last);

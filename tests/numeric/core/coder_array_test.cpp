@@ -26,7 +26,9 @@ TEST(CoderArray, ResizeKeepsLeadingElementsAndZeroesNewOnes) {
     coder::array<double, 1> v;
     EXPECT_EQ(v.numel(), 0);
     v.set_size(3);
-    v[0] = 1; v[1] = 2; v[2] = 3;
+    v[0] = 1;
+    v[1] = 2;
+    v[2] = 3;
     v.set_size(5);
     EXPECT_EQ(v[2], 3.0);
     EXPECT_EQ(v[4], 0.0);

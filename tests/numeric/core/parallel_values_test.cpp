@@ -36,8 +36,8 @@ TEST(ParallelValues, EveryValueFormedOnce) {
         bool in_team;
     };
     const Case cases[] = {
-        {0, 1e6, false}, {1, 1e6, false}, {10, 1.0, false}, {1000, 1e6, false},
-        {0, 1e6, true},  {1, 1e6, true},  {10, 1.0, true},  {1000, 1e6, true}, {1000, 100.0, true},
+        {0, 1e6, false}, {1, 1e6, false}, {10, 1.0, false},  {1000, 1e6, false},  {0, 1e6, true},
+        {1, 1e6, true},  {10, 1.0, true}, {1000, 1e6, true}, {1000, 100.0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " values of " << c.work << (c.in_team ? " in a team" : ""));

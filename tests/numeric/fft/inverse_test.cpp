@@ -47,7 +47,8 @@ TEST(Ifft, AgreesWithTheDirectInverseSum) {
         ASSERT_EQ(y.numel(), n);
         long double worst = 0.0L;
         for (int j = 0; j < n; ++j) {
-            worst = std::max(worst, std::abs(std::complex<long double>(y[j].re, y[j].im) - reference[j] / (long double)n));
+            worst =
+                std::max(worst, std::abs(std::complex<long double>(y[j].re, y[j].im) - reference[j] / (long double)n));
         }
         EXPECT_LE(worst / (l1 / n), 1e-14L) << "n = " << n;
     }

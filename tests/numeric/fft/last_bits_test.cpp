@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "numeric/numeric.h"
 #include "fft_test_helpers.h"
+#include "numeric/numeric.h"
 
 namespace {
 

@@ -104,8 +104,8 @@ TEST(FftPaths, NonFiniteSamplesSpreadAlikeOnEveryPath) {
                     for (std::size_t k = 0; k < baseline[r].size(); ++k) {
                         EXPECT_TRUE(same_bits_or_both_nan(other[r][k].re, baseline[r][k].re) &&
                                     same_bits_or_both_nan(other[r][k].im, baseline[r][k].im))
-                            << "N = " << n << ", sample " << bad << ", routine " << r << ", value " << k
-                            << ", path " << static_cast<int>(path);
+                            << "N = " << n << ", sample " << bad << ", routine " << r << ", value " << k << ", path "
+                            << static_cast<int>(path);
                     }
                 }
             }

@@ -10,8 +10,8 @@
 
 using fft_test::column;
 using fft_test::complex_column;
-using fft_test::l1_norm;
 using fft_test::direct_dft;
+using fft_test::l1_norm;
 using fft_test::relative_error;
 using fft_test::test_signal;
 namespace internal = numeric::coder::internal;
@@ -124,7 +124,8 @@ TEST(BluesteinPieces, RealFormAgainstTheDirectSum) {
         coder::array<creal_T, 1> y;
         internal::dobluesteinfft(column(x), t.conv, c.n, t.cos, t.sin, t.sin_inv, y);
         ASSERT_EQ(y.numel(), c.n);
-        const std::vector<double> signal = padded(std::vector<double>(x.begin(), x.begin() + std::min(c.samples, c.n)), c.n);
+        const std::vector<double> signal =
+            padded(std::vector<double>(x.begin(), x.begin() + std::min(c.samples, c.n)), c.n);
         EXPECT_LE(relative_error(y, direct_dft(signal), l1_norm(signal)), 1e-15L * 16) << c.samples;
     }
 }

@@ -25,9 +25,7 @@ std::vector<creal_T> run(Routine routine, int n) {
     const coder::array<double, 1> x = column(test_signal(n));
     coder::array<creal_T, 1> y;
     switch (routine) {
-        case Routine::forward:
-            numeric::coder::fft(x, y);
-            return values(y);
+        case Routine::forward: numeric::coder::fft(x, y); return values(y);
         case Routine::inverse: {
             // A spectrum with a distinct imaginary part, so that the inverse
             // is not the conjugate symmetric case alone.
@@ -37,12 +35,8 @@ std::vector<creal_T> run(Routine routine, int n) {
             numeric::coder::ifft(spectrum, y);
             return values(y);
         }
-        case Routine::analytic:
-            numeric::coder::HilbertColumnwise(x, y);
-            return values(y);
-        case Routine::padded:
-            numeric::coder::fft(x, 3.0 * n + 1.0, y);
-            return values(y);
+        case Routine::analytic: numeric::coder::HilbertColumnwise(x, y); return values(y);
+        case Routine::padded: numeric::coder::fft(x, 3.0 * n + 1.0, y); return values(y);
         case Routine::columns: {
             // Two columns of n / 2 samples (at least one) to n points.
             const int rows = std::max(1, n / 2);

@@ -11,8 +11,8 @@
 #include "numeric/numeric.h"
 
 using fft_test::column;
-using fft_test::l1_norm;
 using fft_test::direct_dft;
+using fft_test::l1_norm;
 using fft_test::relative_error;
 using fft_test::test_signal;
 using numeric::coder::fft;
@@ -112,7 +112,9 @@ TEST(Fft, ParsevalAndConjugateSymmetry) {
         long double time_energy = 0.0L;
         long double frequency_energy = 0.0L;
         for (double v : x) time_energy += static_cast<long double>(v) * v;
-        for (int k = 0; k < n; ++k) frequency_energy += static_cast<long double>(y[k].re) * y[k].re + static_cast<long double>(y[k].im) * y[k].im;
+        for (int k = 0; k < n; ++k)
+            frequency_energy +=
+                static_cast<long double>(y[k].re) * y[k].re + static_cast<long double>(y[k].im) * y[k].im;
         EXPECT_NEAR(static_cast<double>(frequency_energy / n / time_energy), 1.0, 1e-13) << n;
         for (int k = 1; k < n; ++k) {
             EXPECT_NEAR(y[n - k].re, y[k].re, 1e-12) << n << " bin " << k;
@@ -150,7 +152,7 @@ TEST(Fft, ToARequestedLength) {
         {{1, 2, 3, 4, 5}, 4, {1, 2, 3, 4}},
         {{1, 2, 3}, 4.9, {1, 2, 3, 0}},
         {{1, 2, 3}, 1, {1}},
-        {{1, 2, 3, 4, 5}, 6, {1, 2, 3, 4, 5, 0}},      // odd samples, even Bluestein length
+        {{1, 2, 3, 4, 5}, 6, {1, 2, 3, 4, 5, 0}},        // odd samples, even Bluestein length
         {{1, 2, 3, 4, 5, 6, 7}, 6, {1, 2, 3, 4, 5, 6}},  // odd samples past an even length
         {{1, 2, 3, 4, 5, 6, 7, 8, 9}, 8, {1, 2, 3, 4, 5, 6, 7, 8}},
         {{1, 2, 3, 4, 5}, 8, {1, 2, 3, 4, 5, 0, 0, 0}},

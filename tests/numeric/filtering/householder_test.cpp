@@ -28,9 +28,9 @@ TEST(Xnrm2, ScaledNormAndItsNonFiniteRules) {
         double norm;
     };
     const Case cases[] = {
-        {{3, 4}, 5.0},       {{-2}, 2.0},           {{}, 0.0},        {{0, 0, 0}, 0.0},
-        {{1, kNaN}, kNaN},   {{kNaN, 1}, kNaN},     {{kInf, 1}, kInf}, {{kInf, kInf}, kNaN},
-        {{1e-300, 1e-300}, 1.4142135623730951e-300},
+        {{3, 4}, 5.0},     {{-2}, 2.0},          {{}, 0.0},
+        {{0, 0, 0}, 0.0},  {{1, kNaN}, kNaN},    {{kNaN, 1}, kNaN},
+        {{kInf, 1}, kInf}, {{kInf, kInf}, kNaN}, {{1e-300, 1e-300}, 1.4142135623730951e-300},
     };
     for (const Case& c : cases) {
         const int n = static_cast<int>(c.x.size());

@@ -40,7 +40,7 @@ TEST(PivotedQr, LargestColumnFirst) {
     EXPECT_EQ(f.jpvt[0], 2);
     EXPECT_EQ(f.jpvt[1], 1);
     EXPECT_NEAR(f.F(0, 0), -std::sqrt(14.0), 1e-15);
-    EXPECT_NEAR(f.F(0, 1), -6.0 / std::sqrt(14.0), 1e-15);          // R(0,1) = -(q1 . a1)
+    EXPECT_NEAR(f.F(0, 1), -6.0 / std::sqrt(14.0), 1e-15);  // R(0,1) = -(q1 . a1)
     EXPECT_NEAR(std::fabs(f.F(1, 1)), std::sqrt(3.0 - 36.0 / 14.0), 1e-15);
     EXPECT_NEAR(f.tau[0], 1.0 + 1.0 / std::sqrt(14.0), 1e-15);
     EXPECT_NEAR(f.tau[1], 1.149954, 1e-6);

@@ -33,11 +33,13 @@ const Finder kFinders[] = {
     {"find_rotor_freq_all", true,
      [](const Row& x, double f, double N) {
          double A[3], F[3], P[3];
-         numeric::coder::find_rotor_freq_all(x, f, kDt, N, &A[0], &A[1], &A[2], &F[0], &F[1],
-                                             &F[2], &P[0], &P[1], &P[2]);
+         numeric::coder::find_rotor_freq_all(x, f, kDt, N, &A[0], &A[1], &A[2], &F[0], &F[1], &F[2], &P[0], &P[1],
+                                             &P[2]);
          return std::vector<Line>{{A[0], F[0], P[0]}, {A[1], F[1], P[1]}, {A[2], F[2], P[2]}};
      },
-     [](double f) { return std::vector<double>{f - 0.2, (f + f) - 0.5, f * 3.0 - 1.5}; }},
+     [](double f) {
+         return std::vector<double>{f - 0.2, (f + f) - 0.5, f * 3.0 - 1.5};
+     }},
     {"find_rotor_freq", true,
      [](const Row& x, double f, double N) {
          const double A = numeric::coder::find_rotor_freq(x, &f, kDt, N);
@@ -66,8 +68,7 @@ const Finder kFinders[] = {
     {"find_oil_whirl_instability_freq", true,
      [](const Row& x, double f, double N) {
          Line line{0.0, f, 0.0};
-         numeric::coder::find_oil_whirl_instability_freq(x, &line.frequency, kDt, N,
-                                                         &line.amplitude, &line.flag);
+         numeric::coder::find_oil_whirl_instability_freq(x, &line.frequency, kDt, N, &line.amplitude, &line.flag);
          return std::vector<Line>{line};
      },
      [](double f) { return std::vector<double>{0.4 * f}; }},
@@ -77,7 +78,9 @@ const Finder kFinders[] = {
          numeric::coder::find_Freal_freq_all(x, kDt, N, A, F, P);
          return std::vector<Line>{{A[0], F[0], P[0]}, {A[1], F[1], P[1]}};
      },
-     [](double) { return std::vector<double>{49.8, 99.6}; }},
+     [](double) {
+         return std::vector<double>{49.8, 99.6};
+     }},
 };
 
 constexpr int kLength = 200;

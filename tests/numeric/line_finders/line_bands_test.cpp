@@ -12,9 +12,7 @@ using numeric::coder::internal::zt410_rotor_line_band;
 
 namespace {
 
-std::int32_t points(const line_band& band) {
-    return zoom_dft_point_count(band.lo, band.step, band.hi);
-}
+std::int32_t points(const line_band& band) { return zoom_dft_point_count(band.lo, band.step, band.hi); }
 
 }  // namespace
 
@@ -52,7 +50,6 @@ TEST(LineBands, OilWhirlBandCounts) {
     const struct {
         double f;
         std::int32_t points;
-    } cases[] = {{50.0, 401}, {25.0, 201}, {5.0, 41}, {0.0, 1}, {366.0, 2929}, {400.0, 3201},
-                 {-1.0, 0}};
+    } cases[] = {{50.0, 401}, {25.0, 201}, {5.0, 41}, {0.0, 1}, {366.0, 2929}, {400.0, 3201}, {-1.0, 0}};
     for (const auto& c : cases) EXPECT_EQ(points(oil_whirl_band(c.f)), c.points) << c.f;
 }

@@ -38,8 +38,7 @@ inline coder::array<creal_T, 2> analytic(const coder::array<double, 2>& x) {
 }
 
 // sum over k = 1 ... n of z_k * e^(-j 2 pi f k dt), in long double.
-inline std::complex<long double> direct_value(const coder::array<creal_T, 2>& z, double dt,
-                                              double f, int n) {
+inline std::complex<long double> direct_value(const coder::array<creal_T, 2>& z, double dt, double f, int n) {
     const long double two_pi = 6.283185307179586476925286766559L;
     std::complex<long double> sum = 0.0L;
     for (int k = 1; k <= n; ++k) {

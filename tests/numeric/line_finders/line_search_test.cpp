@@ -28,8 +28,8 @@ struct Search {
     double flag;
 };
 
-Search search(const coder::array<creal_T, 2>& z, double lo, double step, double hi,
-              double N = kSamples, double dt = kDt) {
+Search search(const coder::array<creal_T, 2>& z, double lo, double step, double hi, double N = kSamples,
+              double dt = kDt) {
     Search s;
     find_max_ampl_for_freq(z, dt, lo, step, hi, N, &s.value, &s.frequency, &s.flag);
     return s;
@@ -128,13 +128,9 @@ TEST(LineSearch, BandsWithoutAGridGiveNaN) {
     const Case cases[] = {
         {10.2, 0.01, 10.0, kNaN},  // upper edge below the lower one
         {10.0, 0.0, 10.2, kNaN},   // no step
-        {10.0, -0.01, 10.2, kNaN},
-        {kNaN, 0.01, 10.2, kNaN},
-        {10.0, 0.01, kNaN, 10.0},  // the lower edge is the frequency
-        {kInf, 0.01, kInf, kInf},
-        {-kInf, 0.01, -kInf, -kInf},
-        {10.0, kNaN, 10.2, 10.0},
-        {10.0, kInf, 10.2, 10.0},
+        {10.0, -0.01, 10.2, kNaN}, {kNaN, 0.01, 10.2, kNaN},    {10.0, 0.01, kNaN, 10.0},  // the lower edge is the
+                                                                                           // frequency
+        {kInf, 0.01, kInf, kInf},  {-kInf, 0.01, -kInf, -kInf}, {10.0, kNaN, 10.2, 10.0}, {10.0, kInf, 10.2, 10.0},
     };
     const auto z = analytic(tone(10.1, 100));
     for (const Case& c : cases) {
@@ -159,16 +155,13 @@ TEST(LineAmplitude, RulesDivideByN) {
         double modulus_first;
     };
     const Case cases[] = {
-        {{3.0, 4.0}, 5.0, 1.0, 1.0},
-        {{0.0, -4.0}, 2.0, 2.0, 2.0},
+        {{3.0, 4.0}, 5.0, 1.0, 1.0},   {{0.0, -4.0}, 2.0, 2.0, 2.0},
         {{0.0, 4.0}, 0.0, kInf, kInf},  // (0 / 0, 4 / 0) would be NaN
-        {{3.0, 0.0}, 0.0, kInf, kInf},
-        {{0.0, 0.0}, 0.0, kNaN, kNaN},
+        {{3.0, 0.0}, 0.0, kInf, kInf}, {{0.0, 0.0}, 0.0, kNaN, kNaN},
         {{0.0, 0.0}, 0.5, 0.0, 0.0},
     };
     for (const Case& c : cases) {
-        const double parts =
-            line_amplitude(c.value, c.N, amplitude_rule::parts_over_n_then_modulus);
+        const double parts = line_amplitude(c.value, c.N, amplitude_rule::parts_over_n_then_modulus);
         const double modulus = line_amplitude(c.value, c.N, amplitude_rule::modulus_over_n);
         if (std::isnan(c.parts_first)) {
             EXPECT_TRUE(std::isnan(parts) && std::isnan(modulus));

@@ -75,8 +75,8 @@ TEST(OilWhirl, EqualsTheLineSearchOverItsBand) {
     creal_T value;
     double frequency;
     double flag;
-    numeric::coder::find_max_ampl_for_freq(analytic(x), kDt, 0.4 * f, 0.01, f * 0.48, kSamples,
-                                           &value, &frequency, &flag);
+    numeric::coder::find_max_ampl_for_freq(analytic(x), kDt, 0.4 * f, 0.01, f * 0.48, kSamples, &value, &frequency,
+                                           &flag);
     const OilWhirl r = oil_whirl(x, f);
     EXPECT_TRUE(same_bits(r.f, frequency));
     EXPECT_TRUE(same_bits(r.P, flag));

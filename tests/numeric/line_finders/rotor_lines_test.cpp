@@ -23,11 +23,9 @@ struct RotorLines {
     double A[3], F[3], P[3];
 };
 
-RotorLines rotor_lines(const coder::array<double, 2>& x, double f, double dt = kDt,
-                       double N = kSamples) {
+RotorLines rotor_lines(const coder::array<double, 2>& x, double f, double dt = kDt, double N = kSamples) {
     RotorLines r;
-    find_rotor_freq_all(x, f, dt, N, &r.A[0], &r.A[1], &r.A[2], &r.F[0], &r.F[1], &r.F[2],
-                        &r.P[0], &r.P[1], &r.P[2]);
+    find_rotor_freq_all(x, f, dt, N, &r.A[0], &r.A[1], &r.A[2], &r.F[0], &r.F[1], &r.F[2], &r.P[0], &r.P[1], &r.P[2]);
     return r;
 }
 
@@ -117,9 +115,8 @@ TEST(RotorLinesZt410, RefinementFindsAToneOnItsGrid) {
 TEST(RotorLinesZt410, Zt410_2FormsUseItsSampleInterval) {
     const coder::array<double, 2> x = mixture();
     RotorLines fixed;
-    find_rotor_freq_all_zt410_2(x, 25.0, kSamples, &fixed.A[0], &fixed.A[1], &fixed.A[2],
-                                &fixed.F[0], &fixed.F[1], &fixed.F[2], &fixed.P[0], &fixed.P[1],
-                                &fixed.P[2]);
+    find_rotor_freq_all_zt410_2(x, 25.0, kSamples, &fixed.A[0], &fixed.A[1], &fixed.A[2], &fixed.F[0], &fixed.F[1],
+                                &fixed.F[2], &fixed.P[0], &fixed.P[1], &fixed.P[2]);
     EXPECT_TRUE(same_lines(fixed, rotor_lines(x, 25.0, 0.0005)));
     double f_fixed = 25.0;
     double f_given = 25.0;

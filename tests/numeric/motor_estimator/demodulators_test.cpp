@@ -14,14 +14,14 @@ namespace {
 using motor_test::kTwoPi;
 using motor_test::real_tones;
 using motor_test::time_row;
-using Demodulator = void (*)(const coder::array<double, 2>&, const coder::array<double, 2>&, double,
-                             double, coder::array<creal_T, 2>&, numeric::Mains);
+using Demodulator = void (*)(const coder::array<double, 2>&, const coder::array<double, 2>&, double, double,
+                             coder::array<creal_T, 2>&, numeric::Mains);
 constexpr numeric::Mains kFifty = numeric::Mains::hz50;
 
 using stats_test::kNaN;
 
-void p1_at_20_and_116(const coder::array<double, 2>& x, const coder::array<double, 2>& t, double f,
-                      double N, coder::array<creal_T, 2>& y, numeric::Mains mains) {
+void p1_at_20_and_116(const coder::array<double, 2>& x, const coder::array<double, 2>& t, double f, double N,
+                      coder::array<creal_T, 2>& y, numeric::Mains mains) {
     numeric::coder::cor_re_im_dual_p1_pp(x, t, 20.0, f, N, y, mains);
 }
 

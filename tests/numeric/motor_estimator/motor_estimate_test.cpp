@@ -42,8 +42,8 @@ struct Estimate {
 Estimate estimate(const coder::array<double, 2>& x, double P, double p, double N, const Member& m,
                   numeric::Mains mains = numeric::Mains::hz50) {
     Estimate e{};
-    numeric::coder::cal_param_ad_par(x, P, p, N, m.option_word, m.rule, &e.Freal, &e.Amp_Freal, &e.Frm,
-                                     &e.slip, &e.rpm, &e.torque, &e.weak_line, mains);
+    numeric::coder::cal_param_ad_par(x, P, p, N, m.option_word, m.rule, &e.Freal, &e.Amp_Freal, &e.Frm, &e.slip, &e.rpm,
+                                     &e.torque, &e.weak_line, mains);
     return e;
 }
 
@@ -84,8 +84,8 @@ TEST(CoarseScan, StrongestGridPoint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frequency);
-        const CoarseScan scan = coarse_supply_scan(real_tones(1000, {{1.0, c.frequency, kSine}}), 1000.0,
-                                                   c.option_word);
+        const CoarseScan scan =
+            coarse_supply_scan(real_tones(1000, {{1.0, c.frequency, kSine}}), 1000.0, c.option_word);
         EXPECT_NEAR(scan.f0, c.f0, 1e-12);
     }
 }
@@ -124,8 +124,7 @@ TEST(CoarseScan, SixtyHertzMainsGrid) {
     const CoarseScan control =
         coarse_supply_scan(real_tones(1000, {{1.0, 25.0, kSine}}), 1000.0, kFrequencyControlBit, kSixty);
     EXPECT_NEAR(control.f0, 25.0, 1e-12);
-    EXPECT_EQ(coarse_supply_scan(motor_test::constant_row(1000, 0.0), 1000.0, kFrequencyControlBit, kSixty).f0,
-              10.0);
+    EXPECT_EQ(coarse_supply_scan(motor_test::constant_row(1000, 0.0), 1000.0, kFrequencyControlBit, kSixty).f0, 10.0);
 }
 
 TEST(WeakLine, Rules) {

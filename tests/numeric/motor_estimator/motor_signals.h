@@ -23,8 +23,7 @@ struct Tone {
 };
 
 // x_k = sum of A cos(2 pi f (k + first) 0.002 + phase), k = 0 ... n - 1.
-inline coder::array<double, 2> real_tones(std::int32_t n, std::initializer_list<Tone> tones,
-                                          std::int32_t first = 0) {
+inline coder::array<double, 2> real_tones(std::int32_t n, std::initializer_list<Tone> tones, std::int32_t first = 0) {
     coder::array<double, 2> x;
     x.set_size(1, n);
     for (std::int32_t k = 0; k < n; ++k) {

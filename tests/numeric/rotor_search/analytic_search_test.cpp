@@ -29,8 +29,7 @@ Line search(const coder::array<creal_T, 2>& x, double fs, double N, double p,
     return l;
 }
 
-Line search_2000(const coder::array<creal_T, 2>& x, double N, double p,
-                 numeric::Mains mains = numeric::Mains::hz50) {
+Line search_2000(const coder::array<creal_T, 2>& x, double N, double p, numeric::Mains mains = numeric::Mains::hz50) {
     Line l;
     search_rotor_frequency_fixed_analytic(x, N, p, &l.frequency, &l.amplitude, &l.level, mains);
     return l;
@@ -76,14 +75,34 @@ struct TapCase {
 std::vector<TapCase> tap_cases() {
     namespace t = numeric::fir_tables;
     return {
-        {1, 500, {43, 47, 51, 55}, t::search_rotor_frequency_fixed_1.data(), 0.0075021691914189887,
-         0.00025074521585539196, 0.0023382990831894552},
-        {2, 500, {18, 22, 26, 30}, t::search_rotor_frequency_fixed_2.data(), 0.0075425499755387218,
-         0.00032654630231520622, -0.0055120693952145213},
-        {3, 300, {10, 14, 17, 21}, t::filter_complex.data(), 0.0079111768257252718,
-         0.0017366758680187138, 0.08501875813359025},
-        {4, 300, {5, 9, 13, 17}, t::b_filter_complex.data(), 0.008965071781818797,
-         0.00075130752768547734, -0.18266685122669271},
+        {1,
+         500,
+         {43, 47, 51, 55},
+         t::search_rotor_frequency_fixed_1.data(),
+         0.0075021691914189887,
+         0.00025074521585539196,
+         0.0023382990831894552},
+        {2,
+         500,
+         {18, 22, 26, 30},
+         t::search_rotor_frequency_fixed_2.data(),
+         0.0075425499755387218,
+         0.00032654630231520622,
+         -0.0055120693952145213},
+        {3,
+         300,
+         {10, 14, 17, 21},
+         t::filter_complex.data(),
+         0.0079111768257252718,
+         0.0017366758680187138,
+         0.08501875813359025},
+        {4,
+         300,
+         {5, 9, 13, 17},
+         t::b_filter_complex.data(),
+         0.008965071781818797,
+         0.00075130752768547734,
+         -0.18266685122669271},
     };
 }
 
@@ -94,8 +113,8 @@ TEST(AnalyticSearchTaps, FixedTablesAreTheDesignsAt2000Hz) {
         edges.push_back(1.0);
         std::vector<double> taps(static_cast<std::size_t>(c.order) + 1);
         int size[2];
-        ASSERT_TRUE(numeric::coder::firls(edges.data(), 6, numeric::coder::firls_band_pass, c.order,
-                                          taps.data(), size));
+        ASSERT_TRUE(
+            numeric::coder::firls(edges.data(), 6, numeric::coder::firls_band_pass, c.order, taps.data(), size));
         double sum = 0.0;
         for (std::int32_t k = 0; k <= c.order; ++k) {
             EXPECT_EQ(taps[static_cast<std::size_t>(k)], c.table[k]) << "p " << c.p << " tap " << k;
@@ -162,8 +181,7 @@ TEST_P(AnalyticSearchAgainstDirectDft, MatchesTheStepsDoneByHand) {
     edges.push_back(1.0);
     std::vector<double> taps(static_cast<std::size_t>(c.order) + 1);
     int size[2];
-    ASSERT_TRUE(numeric::coder::firls(edges.data(), 6, numeric::coder::firls_band_pass, c.order,
-                                      taps.data(), size));
+    ASSERT_TRUE(numeric::coder::firls(edges.data(), 6, numeric::coder::firls_band_pass, c.order, taps.data(), size));
     std::vector<Complex> record(static_cast<std::size_t>(c.n));
     for (std::int32_t k = 0; k < c.n; ++k) record[static_cast<std::size_t>(k)] = Complex(x[k].re, x[k].im);
     const std::vector<Complex> y = fir(taps, record);
@@ -227,14 +245,13 @@ TEST_P(AnalyticSearchCount, FewOrNoSamplesGiveTheFirstGridPoint) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, AnalyticSearchCount,
-    ::testing::Values(CountCase{"zero_record", true, 2048, 0.0, kNaN},
-                      CountCase{"half_a_sample", false, 0.5, 0.0, -kInf},
-                      CountCase{"no_samples", false, 0.0, kNaN, -kInf},
-                      CountCase{"count_nan", false, kNaN, kNaN, -kInf},
-                      CountCase{"zero_record_count_nan", true, kNaN, kNaN, kNaN}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Counts, AnalyticSearchCount,
+                         ::testing::Values(CountCase{"zero_record", true, 2048, 0.0, kNaN},
+                                           CountCase{"half_a_sample", false, 0.5, 0.0, -kInf},
+                                           CountCase{"no_samples", false, 0.0, kNaN, -kInf},
+                                           CountCase{"count_nan", false, kNaN, kNaN, -kInf},
+                                           CountCase{"zero_record_count_nan", true, kNaN, kNaN, kNaN}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AnalyticSearch, UnsupportedPolePairsGiveZeros) {
     const coder::array<creal_T, 2> x = analytic_record(2048, 2000, 49.5);

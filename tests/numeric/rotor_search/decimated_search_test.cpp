@@ -40,8 +40,7 @@ Result run(Mode mode, const coder::array<double, 2>& x, double fs, double p) {
     if (mode == Mode::mains) {
         search_rotor_frequency_fixed(x, fs, p, &r.frequency, &r.amplitude, &r.level, &r.flag);
     } else if (mode == Mode::mains_60) {
-        search_rotor_frequency_fixed(x, fs, p, &r.frequency, &r.amplitude, &r.level, &r.flag,
-                                     numeric::Mains::hz60);
+        search_rotor_frequency_fixed(x, fs, p, &r.frequency, &r.amplitude, &r.level, &r.flag, numeric::Mains::hz60);
     } else {
         search_rotor_frequency_control(x, fs, p, &r.frequency, &r.amplitude, &r.level, &r.flag);
     }
@@ -76,8 +75,7 @@ class SearchTone : public ::testing::TestWithParam<ToneCase> {};
 
 TEST_P(SearchTone, FindsTheLineWithItsAmplitudeAndLevel) {
     const ToneCase& c = GetParam();
-    const Result r =
-        run(c.mode, tone(c.n, c.fs, c.tone_hz, c.tone_amplitude, c.wave), c.fs, c.p);
+    const Result r = run(c.mode, tone(c.n, c.fs, c.tone_hz, c.tone_amplitude, c.wave), c.fs, c.p);
     EXPECT_NEAR(r.frequency, c.frequency, 1e-9);
     EXPECT_NEAR(r.amplitude, c.amplitude, 0.005);
     if (!std::isnan(c.level)) {
@@ -90,22 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
     Tones, SearchTone,
     ::testing::Values(
         // 20 log10 of the decimated length bounds the level of a pure line.
-        ToneCase{"mains_cos_49_5_at_16k", Mode::mains, 1, 16000, 32000, 49.5, 1, Wave::cosine, 49.5,
-                 0.956, 72.02},
-        ToneCase{"mains_sin_49_at_2k", Mode::mains, 1, 2000, 16384, 49.0, 1, Wave::sine, 49.0, 0.936,
-                 66.22},
-        ToneCase{"mains_p3_sin_16_5", Mode::mains, 3, 2000, 16384, 16.5, 2, Wave::sine, 16.5, 1.977,
-                 kNaN},
-        ToneCase{"converter_sin_30_at_2k", Mode::converter, 1, 2000, 16384, 30.0, 1, Wave::sine, 30.0,
-                 0.976, kNaN},
-        ToneCase{"converter_p1_cos_25", Mode::converter, 1, 16000, 32000, 25.0, 1, Wave::cosine, 25.0,
-                 1.019, 72.0},
-        ToneCase{"converter_p2_cos_25", Mode::converter, 2, 16000, 32000, 25.0, 1, Wave::cosine, 25.0,
-                 1.056, kNaN},
-        ToneCase{"converter_p3_cos_12_5", Mode::converter, 3, 16000, 32000, 12.5, 1, Wave::cosine,
-                 12.5, 1.005, kNaN},
-        ToneCase{"converter_p4_cos_12_5", Mode::converter, 4, 16000, 32000, 12.5, 1, Wave::cosine,
-                 12.5, 1.005, kNaN}),
+        ToneCase{"mains_cos_49_5_at_16k", Mode::mains, 1, 16000, 32000, 49.5, 1, Wave::cosine, 49.5, 0.956, 72.02},
+        ToneCase{"mains_sin_49_at_2k", Mode::mains, 1, 2000, 16384, 49.0, 1, Wave::sine, 49.0, 0.936, 66.22},
+        ToneCase{"mains_p3_sin_16_5", Mode::mains, 3, 2000, 16384, 16.5, 2, Wave::sine, 16.5, 1.977, kNaN},
+        ToneCase{"converter_sin_30_at_2k", Mode::converter, 1, 2000, 16384, 30.0, 1, Wave::sine, 30.0, 0.976, kNaN},
+        ToneCase{"converter_p1_cos_25", Mode::converter, 1, 16000, 32000, 25.0, 1, Wave::cosine, 25.0, 1.019, 72.0},
+        ToneCase{"converter_p2_cos_25", Mode::converter, 2, 16000, 32000, 25.0, 1, Wave::cosine, 25.0, 1.056, kNaN},
+        ToneCase{"converter_p3_cos_12_5", Mode::converter, 3, 16000, 32000, 12.5, 1, Wave::cosine, 12.5, 1.005, kNaN},
+        ToneCase{"converter_p4_cos_12_5", Mode::converter, 4, 16000, 32000, 12.5, 1, Wave::cosine, 12.5, 1.005, kNaN}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConverterSearch, ThreeAndFourPolePairsShareFilterAndWindow) {
@@ -193,10 +183,8 @@ TEST_P(SearchDegenerate, OneNaNSampleSpoilsEveryGridValue) {
 INSTANTIATE_TEST_SUITE_P(Bands, SearchDegenerate,
                          ::testing::Values(BandStart{Mode::mains, 1, 47}, BandStart{Mode::mains, 2, 22},
                                            BandStart{Mode::mains, 3, 14}, BandStart{Mode::mains, 4, 9},
-                                           BandStart{Mode::converter, 1, 7},
-                                           BandStart{Mode::converter, 2, 5},
-                                           BandStart{Mode::converter, 3, 5},
-                                           BandStart{Mode::converter, 4, 5}));
+                                           BandStart{Mode::converter, 1, 7}, BandStart{Mode::converter, 2, 5},
+                                           BandStart{Mode::converter, 3, 5}, BandStart{Mode::converter, 4, 5}));
 
 // ------------------------------------------------------ refused rates --
 
@@ -235,10 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RateCase{Mode::mains, 4, 273, true}, RateCase{Mode::converter, 1, 1040, false},
                       RateCase{Mode::converter, 1, 1041, true}, RateCase{Mode::mains_60, 1, 1056, false},
                       RateCase{Mode::mains_60, 1, 1057, true}, RateCase{Mode::mains_60, 4, 326.4, false},
-                      RateCase{Mode::mains_60, 4, 327, true},
-                      RateCase{Mode::converter, 2, 560, false},
-                      RateCase{Mode::converter, 4, 400, false},
-                      RateCase{Mode::converter, 4, 401, true}));
+                      RateCase{Mode::mains_60, 4, 327, true}, RateCase{Mode::converter, 2, 560, false},
+                      RateCase{Mode::converter, 4, 400, false}, RateCase{Mode::converter, 4, 401, true}));
 
 // ---------------------------------------------- direct recomputation ---
 
@@ -279,10 +265,10 @@ TEST_P(SearchAgainstDirectDft, MatchesTheStepsDoneByHand) {
     edges.push_back(1.0);
     std::vector<double> taps(301);
     int taps_size[2];
-    ASSERT_TRUE(numeric::coder::firls(
-        edges.data(), static_cast<std::int32_t>(edges.size()),
-        edges.size() == 6 ? numeric::coder::firls_band_pass : numeric::coder::firls_low_pass, 300,
-        taps.data(), taps_size));
+    ASSERT_TRUE(
+        numeric::coder::firls(edges.data(), static_cast<std::int32_t>(edges.size()),
+                              edges.size() == 6 ? numeric::coder::firls_band_pass : numeric::coder::firls_low_pass, 300,
+                              taps.data(), taps_size));
     const std::vector<Complex> filtered = fir(taps, padded);
     const std::vector<Complex> window(filtered.begin() + 149, filtered.begin() + 149 + n);
 
@@ -295,16 +281,15 @@ TEST_P(SearchAgainstDirectDft, MatchesTheStepsDoneByHand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bands, SearchAgainstDirectDft,
-    ::testing::Values(
-        BandSpec{"mains_p1", Mode::mains, 1, 47.0, 401, {43, 47, 51, 55}, 48.73},
-        BandSpec{"mains_p3", Mode::mains, 3, 14.0, 301, {10, 14, 17, 21}, 15.21},
-        BandSpec{"mains_p4", Mode::mains, 4, 9.0, 401, {5, 9, 13, 17}, 10.5},
-        BandSpec{"mains_60_p1", Mode::mains_60, 1, 56.4, 481, {51.6, 56.4, 61.2, 66}, 58.48},
-        BandSpec{"mains_60_p2", Mode::mains_60, 2, 26.4, 481, {21.6, 26.4, 31.2, 36}, 29.83},
-        BandSpec{"mains_60_p3", Mode::mains_60, 3, 16.8, 361, {12, 16.8, 20.4, 25.2}, 18.25},
-        BandSpec{"converter_p1", Mode::converter, 1, 7.0, 5401, {3, 7, 61, 65}, 33.33},
-        BandSpec{"converter_p2", Mode::converter, 2, 5.0, 2601, {31, 35}, 18.07},
-        BandSpec{"converter_p4", Mode::converter, 4, 5.0, 1101, {21, 25}, 11.11}),
+    ::testing::Values(BandSpec{"mains_p1", Mode::mains, 1, 47.0, 401, {43, 47, 51, 55}, 48.73},
+                      BandSpec{"mains_p3", Mode::mains, 3, 14.0, 301, {10, 14, 17, 21}, 15.21},
+                      BandSpec{"mains_p4", Mode::mains, 4, 9.0, 401, {5, 9, 13, 17}, 10.5},
+                      BandSpec{"mains_60_p1", Mode::mains_60, 1, 56.4, 481, {51.6, 56.4, 61.2, 66}, 58.48},
+                      BandSpec{"mains_60_p2", Mode::mains_60, 2, 26.4, 481, {21.6, 26.4, 31.2, 36}, 29.83},
+                      BandSpec{"mains_60_p3", Mode::mains_60, 3, 16.8, 361, {12, 16.8, 20.4, 25.2}, 18.25},
+                      BandSpec{"converter_p1", Mode::converter, 1, 7.0, 5401, {3, 7, 61, 65}, 33.33},
+                      BandSpec{"converter_p2", Mode::converter, 2, 5.0, 2601, {31, 35}, 18.07},
+                      BandSpec{"converter_p4", Mode::converter, 4, 5.0, 1101, {21, 25}, 11.11}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // On 60 Hz mains every grid and filter edge is 60/50 of its 50 Hz value and
@@ -357,9 +342,7 @@ TEST(SearchBands, EveryGridHasItsPointCount) {
         ASSERT_TRUE(mains.has_value());
         for (const auto* band : {&*mains, numeric::coder::internal::converter_band(p)}) {
             ASSERT_NE(band, nullptr);
-            EXPECT_EQ(numeric::coder::zoom_dft_point_count(band->f0, 0.01, band->last),
-                      band->points)
-                << p;
+            EXPECT_EQ(numeric::coder::zoom_dft_point_count(band->f0, 0.01, band->last), band->points) << p;
             EXPECT_NEAR(static_cast<double>(band->points - 1) * 0.01 + band->f0, band->last, 1e-12);
         }
     }

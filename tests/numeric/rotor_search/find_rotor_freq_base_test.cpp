@@ -18,8 +18,7 @@ struct Dispatched {
     double amplitude = -1.0;
 };
 
-Dispatched dispatch(const coder::array<double, 2>& x, const std::string& mode, std::int32_t length,
-                    double p = 1.0) {
+Dispatched dispatch(const coder::array<double, 2>& x, const std::string& mode, std::int32_t length, double p = 1.0) {
     Dispatched d;
     const std::int32_t size[2] = {1, length};
     find_rotor_freq_base(x, 2000.0, mode.data(), size, p, &d.frequency, &d.amplitude);
@@ -63,13 +62,12 @@ TEST_P(FindRotorFreqBaseText, OtherTextsRunNoSearch) {
     EXPECT_EQ(d.amplitude, 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, FindRotorFreqBaseText,
-    ::testing::Values(TextCase{"trailing_blank", "frequency_fixed ", 16},
-                      TextCase{"capital", "Frequency_fixed", 15},
-                      TextCase{"first_nine", "frequency_fixed", 9}, TextCase{"empty", "", 0},
-                      TextCase{"control_text_claiming_15", "frequency_control", 15}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, FindRotorFreqBaseText,
+                         ::testing::Values(TextCase{"trailing_blank", "frequency_fixed ", 16},
+                                           TextCase{"capital", "Frequency_fixed", 15},
+                                           TextCase{"first_nine", "frequency_fixed", 9}, TextCase{"empty", "", 0},
+                                           TextCase{"control_text_claiming_15", "frequency_control", 15}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FindRotorFreqBase, FlaggedResultAndUnsupportedPolePairsGiveNoLine) {
     // A line on the first grid point is found, but flagged as no peak.

@@ -30,7 +30,8 @@ array<double, 2> velocity(const std::vector<Line>& lines, std::uint64_t seed) {
     for (int k = 0; k < kN; ++k) {
         v[k] = noise[static_cast<std::size_t>(k)];
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            v[k] += lines[i].amplitude * std::cos(2.0 * kPi * lines[i].frequency * k / kFs + 0.3 * static_cast<double>(i));
+            v[k] +=
+                lines[i].amplitude * std::cos(2.0 * kPi * lines[i].frequency * k / kFs + 0.3 * static_cast<double>(i));
         }
     }
     return v;
@@ -54,7 +55,8 @@ TEST(HarmonicRotorSearch, FindsTheShaftNotALoneLineNorItsHalfOrDouble) {
         double fr;
         std::vector<Line> lines;
     } cases[] = {
-        {"weak shaft with harmonics under a lone line 20 times stronger", 24.5,
+        {"weak shaft with harmonics under a lone line 20 times stronger",
+         24.5,
          {{24.5, 0.1}, {49.0, 0.1}, {73.5, 0.1}, {6.0, 2.0}}},
         {"the same under a lone line at 11.3 Hz", 24.5, {{24.5, 0.1}, {49.0, 0.1}, {73.5, 0.1}, {11.3, 2.0}}},
         {"a strong shaft line alone", 24.5, {{24.5, 2.0}}},

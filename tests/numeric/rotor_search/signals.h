@@ -22,8 +22,7 @@ inline constexpr double kTwoPi = 6.283185307179586;
 enum class Wave { cosine, sine };
 
 // a * cos or a * sin of 2 pi f k / fs, k = 0 ... n - 1.
-inline coder::array<double, 2> tone(std::int32_t n, double fs, double f, double a = 1.0,
-                                    Wave wave = Wave::cosine) {
+inline coder::array<double, 2> tone(std::int32_t n, double fs, double f, double a = 1.0, Wave wave = Wave::cosine) {
     coder::array<double, 2> x;
     x.set_size(1, n);
     for (std::int32_t k = 0; k < n; ++k) {
@@ -51,8 +50,8 @@ using Complex = std::complex<long double>;
 // Sum over k = 1 ... y.size() of y_k e^(-j 2 pi f k dt), in long double.
 inline Complex direct_value(const std::vector<Complex>& y, double f, double dt) {
     Complex s{0.0L, 0.0L};
-    const long double w = 2.0L * 3.14159265358979323846264338327950288L * static_cast<long double>(f) *
-                          static_cast<long double>(dt);
+    const long double w =
+        2.0L * 3.14159265358979323846264338327950288L * static_cast<long double>(f) * static_cast<long double>(dt);
     for (std::size_t k = 0; k < y.size(); ++k) {
         const long double phase = w * static_cast<long double>(k + 1);
         s += y[k] * Complex(std::cos(phase), -std::sin(phase));
@@ -77,8 +76,7 @@ struct DirectLine {
     long double magnitude;
 };
 
-inline DirectLine strongest_direct(const std::vector<Complex>& y, double f0, std::int32_t points,
-                                   double dt) {
+inline DirectLine strongest_direct(const std::vector<Complex>& y, double f0, std::int32_t points, double dt) {
     DirectLine best{f0, -1.0L};
     for (std::int32_t i = 0; i < points; ++i) {
         const double f = static_cast<double>(i) * 0.01 + f0;

@@ -35,11 +35,11 @@ Outputs run(const Axes& a, double Freal, double p, std::uint32_t options, double
     Outputs o;
     const double N = a.x.numel();
     if (std::isnan(fs)) {
-        numeric::coder::search_rotor_frequency_vibro_Freal(Freal, a.x, a.y, a.z, N, p, options,
-                                                           o.frequency, o.amplitude, o.level, mains);
+        numeric::coder::search_rotor_frequency_vibro_Freal(Freal, a.x, a.y, a.z, N, p, options, o.frequency,
+                                                           o.amplitude, o.level, mains);
     } else {
-        numeric::coder::search_rotor_frequency_vibro_Freal(Freal, a.x, a.y, a.z, fs, N, p, options,
-                                                           o.frequency, o.amplitude, o.level, mains);
+        numeric::coder::search_rotor_frequency_vibro_Freal(Freal, a.x, a.y, a.z, fs, N, p, options, o.frequency,
+                                                           o.amplitude, o.level, mains);
     }
     return o;
 }

@@ -28,8 +28,7 @@ std::vector<double> am_signal(int n, double fs, double fm, double depth) {
     const long double fc = 5.0L * fs / 16.0L;
     for (int k = 0; k < n; ++k) {
         const long double t = k / static_cast<long double>(fs);
-        x[k] = static_cast<double>((1.0L + depth * std::cos(2.0L * kPi * fm * t)) *
-                                   std::cos(2.0L * kPi * fc * t));
+        x[k] = static_cast<double>((1.0L + depth * std::cos(2.0L * kPi * fm * t)) * std::cos(2.0L * kPi * fc * t));
     }
     return x;
 }
@@ -77,7 +76,8 @@ TEST(EnvspectrumTest, OneSidedSpectrumOfTheEnvelope) {
         ASSERT_EQ(e.t.size(0), n);
         for (int k = 0; k < m; ++k) {
             std::complex<long double> sum = 0.0L;
-            for (int j = 0; j < n; ++j) sum += static_cast<long double>(e.env[j]) * std::polar(1.0L, -2.0L * kPi * j * k / n);
+            for (int j = 0; j < n; ++j)
+                sum += static_cast<long double>(e.env[j]) * std::polar(1.0L, -2.0L * kPi * j * k / n);
             const bool single = k == 0 || (n % 2 == 0 && k == n / 2);
             const double expected = static_cast<double>((single ? 1.0L : 2.0L) * std::abs(sum) / n);
             EXPECT_NEAR(e.es[k], expected, 1e-14) << "n=" << n << " k=" << k;

@@ -50,8 +50,7 @@ TEST(ReassignTest, ToneOffTheGridIsGatheredIntoItsNearestBin) {
     for (int k = 0; k < n; ++k) x[k] = std::cos(kTwoPi * 10.2 * k / n);
     array<double, 1> w;
     numeric::coder::hanning(n, w);
-    numeric::coder::periodogram_options_T options =
-        numeric::coder::periodogram_options(n, n, n, {'t', 'w', 'o'});
+    numeric::coder::periodogram_options_T options = numeric::coder::periodogram_options(n, n, n, {'t', 'w', 'o'});
     array<double, 2> plain;
     array<double, 1> F;
     numeric::coder::periodogram(column(x), w, options, plain, F);
@@ -108,8 +107,7 @@ TEST(CenterTest, OneSidedSpectraAreMirrored) {
         array<double, 1> pxx = column(c.pxx);
         array<double, 1> out;
         array<double, 1> out_F;
-        numeric::coder::signal_internal::psdcenterdc(pxx, column(c.F), c.nfft, c.nfft, range, out,
-                                                     out_F);
+        numeric::coder::signal_internal::psdcenterdc(pxx, column(c.F), c.nfft, c.nfft, range, out, out_F);
         EXPECT_EQ(values_of(out), c.centred) << c.nfft;
         EXPECT_EQ(values_of(out_F), c.centred_F) << c.nfft;
     }
@@ -119,8 +117,7 @@ TEST(CenterTest, EmptyFrequenciesReturnTheInput) {
     array<double, 1> pxx = column({1, 2});
     array<double, 1> out;
     array<double, 1> out_F;
-    numeric::coder::signal_internal::psdcenterdc(pxx, array<double, 1>(), 4.0, 4.0, "onesided", out,
-                                                 out_F);
+    numeric::coder::signal_internal::psdcenterdc(pxx, array<double, 1>(), 4.0, 4.0, "onesided", out, out_F);
     EXPECT_EQ(values_of(out), (std::vector<double>{1, 2}));
     EXPECT_EQ(out_F.size(0), 0);
 }
@@ -137,8 +134,7 @@ TEST(CenterTest, CorrectedFrequenciesAreReorderedNotShifted) {
 TEST(CenterTest, CentredPeriodogramOfAnImpulse) {
     std::vector<double> x(4, 0.0);
     x[0] = 1.0;
-    const numeric::coder::periodogram_options_T options =
-        numeric::coder::periodogram_options(4, 4, 4, {'c', 'e', 'n'});
+    const numeric::coder::periodogram_options_T options = numeric::coder::periodogram_options(4, 4, 4, {'c', 'e', 'n'});
     ASSERT_EQ(options.centerdc, 1);
     array<double, 2> Pxx;
     array<double, 1> F;

@@ -106,8 +106,7 @@ TEST(PeriodogramTest, WindowedAgreesWithDirectDft) {
         for (int k = 0; k < m; ++k) {
             std::complex<long double> sum = 0.0L;
             for (int j = 0; j < n; ++j) {
-                sum += static_cast<long double>(x[j]) * w[j] *
-                       std::polar(1.0L, -2.0L * kPi * j * k / n);
+                sum += static_cast<long double>(x[j]) * w[j] * std::polar(1.0L, -2.0L * kPi * j * k / n);
             }
             const long double weight = (k == 0 || (n % 2 == 0 && k == n / 2)) ? 1.0L : 2.0L;
             const double expected = static_cast<double>(weight * std::norm(sum) / (energy * fs));
@@ -157,8 +156,7 @@ TEST(PeriodogramTest, TransformLengthsBelowTwoOrNotWholeGiveNothing) {
 }
 
 TEST(PeriodogramTest, TwoSidedKeepsEveryBinUndoubled) {
-    numeric::coder::periodogram_options_T options =
-        numeric::coder::periodogram_options(8, 8, 8, {'t', 'w', 'o'});
+    numeric::coder::periodogram_options_T options = numeric::coder::periodogram_options(8, 8, 8, {'t', 'w', 'o'});
     std::vector<double> x(8, 0.0);
     x[0] = 1.0;
     array<double, 2> Pxx;

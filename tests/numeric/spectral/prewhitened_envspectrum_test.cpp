@@ -19,7 +19,8 @@ std::vector<cplx> dft(const std::vector<cplx>& x, int sign) {
     for (int k = 0; k < n; ++k) {
         cplx s = 0;
         for (int j = 0; j < n; ++j) {
-            const long double phase = sign * 2.0L * kPi * static_cast<long double>((static_cast<long long>(j) * k) % n) / n;
+            const long double phase =
+                sign * 2.0L * kPi * static_cast<long double>((static_cast<long long>(j) * k) % n) / n;
             s += x[j] * cplx(std::cos(phase), std::sin(phase));
         }
         y[k] = sign > 0 ? s / static_cast<long double>(n) : s;

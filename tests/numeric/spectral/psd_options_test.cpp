@@ -10,13 +10,9 @@ namespace {
 
 using numeric::coder::periodogram_options_T;
 
-std::array<char, 3> text(const char* s) {
-    return {s[0], s[1], s[2]};
-}
+std::array<char, 3> text(const char* s) { return {s[0], s[1], s[2]}; }
 
-std::string range_of(const periodogram_options_T& o) {
-    return std::string(o.range, 8);
-}
+std::string range_of(const periodogram_options_T& o) { return std::string(o.range, 8); }
 
 TEST(PsdOptionsTest, AcceptedKeywords) {
     struct Case {
@@ -25,10 +21,9 @@ TEST(PsdOptionsTest, AcceptedKeywords) {
         unsigned char centerdc;
     };
     const Case cases[] = {
-        {"psd", "onesided", 0}, {"PSD", "onesided", 0}, {"Psd", "onesided", 0},
-        {"one", "onesided", 0}, {"hal", "onesided", 0}, {"two", "twosided", 0},
-        {"who", "twosided", 0}, {"WHO", "twosided", 0}, {"cen", "onesided", 1},
-        {"pow", "onesided", 0}, {"rea", "onesided", 0}, {"mea", "onesided", 0},
+        {"psd", "onesided", 0}, {"PSD", "onesided", 0}, {"Psd", "onesided", 0}, {"one", "onesided", 0},
+        {"hal", "onesided", 0}, {"two", "twosided", 0}, {"who", "twosided", 0}, {"WHO", "twosided", 0},
+        {"cen", "onesided", 1}, {"pow", "onesided", 0}, {"rea", "onesided", 0}, {"mea", "onesided", 0},
         {"max", "onesided", 0}, {"min", "onesided", 0}, {"mim", "onesided", 0},
     };
     for (const Case& c : cases) {
@@ -56,8 +51,7 @@ TEST(PsdOptionsTest, RejectedKeywordsLeaveTheDefaults) {
 }
 
 TEST(PsdOptionsTest, PeriodogramOptionsPassLengthAndRateThrough) {
-    const periodogram_options_T o =
-        numeric::coder::periodogram_options(1000.0, 64.0, std::nan(""), text("psd"));
+    const periodogram_options_T o = numeric::coder::periodogram_options(1000.0, 64.0, std::nan(""), text("psd"));
     EXPECT_EQ(o.nfft, 64.0);
     EXPECT_TRUE(std::isnan(o.Fs));
     EXPECT_EQ(range_of(o), "onesided");
@@ -70,8 +64,7 @@ TEST(PsdOptionsTest, GetMatch) {
         std::int32_t count;
     };
     const Case cases[] = {
-        {"PSD", "psd", 1}, {"psd", "psd", 1}, {"max", "maxhold", 1},
-        {"Con", "confidencelevel", 1}, {"zzz", "    ", 0},
+        {"PSD", "psd", 1}, {"psd", "psd", 1}, {"max", "maxhold", 1}, {"Con", "confidencelevel", 1}, {"zzz", "    ", 0},
     };
     for (const Case& c : cases) {
         char match[15];

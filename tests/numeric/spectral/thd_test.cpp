@@ -12,8 +12,7 @@ namespace {
 using namespace spectral_test;
 
 // Record of n samples at fs: sum of sines (frequency, amplitude) plus offset.
-array<double, 2> record(int n, double fs, std::vector<std::pair<double, double>> tones,
-                        double offset = 0.0) {
+array<double, 2> record(int n, double fs, std::vector<std::pair<double, double>> tones, double offset = 0.0) {
     array<double, 2> x;
     x.set_size(1, n);
     for (int k = 0; k < n; ++k) {
@@ -64,8 +63,7 @@ TEST(ThdTest, HarmonicsPastHalfTheRateAreNotMeasured) {
 
 TEST(ThdTest, ConstantOffsetChangesNothing) {
     const Distortion plain = thd_500(record(500, 500.0, {{50.0, 1.0}, {100.0, 0.05}, {150.0, 0.1}}));
-    const Distortion offset =
-        thd_500(record(500, 500.0, {{50.0, 1.0}, {100.0, 0.05}, {150.0, 0.1}}, 7.25));
+    const Distortion offset = thd_500(record(500, 500.0, {{50.0, 1.0}, {100.0, 0.05}, {150.0, 0.1}}, 7.25));
     EXPECT_NEAR(offset.r, plain.r, 1e-9);
     // The present tones; the absent ones sit at the rounding floor.
     for (int k = 0; k < 3; ++k) {
@@ -91,11 +89,9 @@ TEST(ThdTest, HarmonicCountIsClampedToTheBuffers) {
         double nharm;
         std::int32_t count;
     };
-    for (const Case& c : {Case{60.0, 40}, Case{5.7, 5}, Case{0.0, 0}, Case{-3.0, 0},
-                          Case{std::nan(""), 0}}) {
+    for (const Case& c : {Case{60.0, 40}, Case{5.7, 5}, Case{0.0, 0}, Case{-3.0, 0}, Case{std::nan(""), 0}}) {
         Distortion d;
-        numeric::coder::timeTHD(x, 500.0, c.nharm, &d.r, d.pow.data(), &d.pow_count,
-                                d.freq.data(), &d.freq_count);
+        numeric::coder::timeTHD(x, 500.0, c.nharm, &d.r, d.pow.data(), &d.pow_count, d.freq.data(), &d.freq_count);
         EXPECT_EQ(d.pow_count, c.count) << c.nharm;
         EXPECT_EQ(d.freq_count, c.count) << c.nharm;
         EXPECT_EQ(d.pow[40], 12345.0) << c.nharm;
@@ -169,8 +165,7 @@ TEST(ToneTest, ResolutionBandwidthFloor) {
     P[0] = 1.0;
     P[1] = 4.0;
     P[2] = 1.0;
-    const numeric::coder::tone_T tone =
-        numeric::coder::b_getToneFromPSD(P, column({10, 11, 12}), 10.0);
+    const numeric::coder::tone_T tone = numeric::coder::b_getToneFromPSD(P, column({10, 11, 12}), 10.0);
     EXPECT_EQ(tone.power, 40.0);  // 4 · rbw exceeds the lobe's 6.5
     EXPECT_EQ(tone.freq, 11.0);
 }

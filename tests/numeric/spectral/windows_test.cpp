@@ -44,8 +44,7 @@ TEST(HanningTest, SmallWindows) {
     numeric::coder::hanning(3, w);
     expect_window(w, {0.5, 1.0, 0.5});
     numeric::coder::hanning(4, w);
-    expect_window(w, {0.3454915028125263, 0.9045084971874737, 0.9045084971874737,
-                      0.3454915028125263});
+    expect_window(w, {0.3454915028125263, 0.9045084971874737, 0.9045084971874737, 0.3454915028125263});
 }
 
 TEST(PeriodicHanningTest, OnePeriodSampledAtNPoints) {
@@ -76,13 +75,13 @@ TEST(TukeyWindowTest, RatioZeroIsRectangular) {
 // values rounded half away from zero, unusable counts give no window.
 TEST(WindowLengthTest, LengthRuleOfEveryWindow) {
     using Window = void (*)(double, array<double, 1>&);
-    const Window windows[] = {numeric::coder::hanning, numeric::coder::b_hanning,
-                              numeric::coder::tukeywin, numeric::coder::kaiser};
+    const Window windows[] = {numeric::coder::hanning, numeric::coder::b_hanning, numeric::coder::tukeywin,
+                              numeric::coder::kaiser};
     struct Case {
         double n;
         int length;
     };
-    const Case cases[] = {{0.0, 0},  {1.0, 1},  {2.4, 2},       {2.5, 3},     {3.5, 4},
+    const Case cases[] = {{0.0, 0},  {1.0, 1},  {2.4, 2},          {2.5, 3},      {3.5, 4},
                           {-1.0, 0}, {-0.4, 0}, {std::nan(""), 0}, {INFINITY, 0}, {1e12, 0}};
     for (Window window : windows) {
         for (const Case& c : cases) {

@@ -44,15 +44,12 @@ std::vector<T> values_of(const coder::array<T, N>& a) {
 // Equal bit patterns: equal NaNs match, +0 and -0 do not.
 inline bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-inline bool same_bits(const creal_T& a, const creal_T& b) {
-    return same_bits(a.re, b.re) && same_bits(a.im, b.im);
-}
+inline bool same_bits(const creal_T& a, const creal_T& b) { return same_bits(a.re, b.re) && same_bits(a.im, b.im); }
 
 // Equal sizes and equal bit patterns, signed zeros included. Empty vectors
 // may hold null data pointers, which memcmp must not see even for 0 bytes.
 inline bool same_bits(const std::vector<creal_T>& a, const std::vector<creal_T>& b) {
-    return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(creal_T)) == 0);
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(creal_T)) == 0);
 }
 
 }  // namespace stats_test

@@ -26,12 +26,12 @@ TEST(Colon, WorkedRanges) {
     };
     const Case cases[] = {
         {0, 0.002, 0.0031, {0, 0.002}},  // provisional end 0.004 lies beyond b
-        {5, 0.002, 5, {5}},             // a == b snaps to the end
-        {0, 0.002, 0, {0}},             // zero tolerance, one point
+        {5, 0.002, 5, {5}},              // a == b snaps to the end
+        {0, 0.002, 0, {0}},              // zero tolerance, one point
         {2, -0.5, 0, {2, 1.5, 1, 0.5, 0}},
         {2.5, 1, 6, {2.5, 3.5, 4.5, 5.5}},
-        {1, 0.002, 0.9992, {}},         // b below a beyond the tolerance
-        {1, 0.5, 2, {1, 1.5, 2}},       // n = 3: the middle is (a + end) / 2
+        {1, 0.002, 0.9992, {}},    // b below a beyond the tolerance
+        {1, 0.5, 2, {1, 1.5, 2}},  // n = 3: the middle is (a + end) / 2
         {1, 0.25, 1.75, {1, 1.25, 1.5, 1.75}},
     };
     for (const auto& c : cases) {
@@ -66,11 +66,9 @@ TEST(Colon, TwoPointsRewriteTheStart) {
 
 TEST(Colon, CountsThatCannotBeHeldGiveAnEmptyRow) {
     const double cases[][3] = {
-        {0, 0, 1},             // zero step: infinite count
-        {kNaN, 1, 3},
-        {0, 1, kInf},
-        {0, 1e-300, 1},        // 1e300 points
-        {0, 1, 3e9},           // beyond the 32-bit count
+        {0, 0, 1},                                   // zero step: infinite count
+        {kNaN, 1, 3}, {0, 1, kInf}, {0, 1e-300, 1},  // 1e300 points
+        {0, 1, 3e9},                                 // beyond the 32-bit count
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(colon(c[0], c[1], c[2]).empty()) << c[0] << ":" << c[1] << ":" << c[2];

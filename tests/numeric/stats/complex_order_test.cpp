@@ -19,16 +19,11 @@ TEST(Iseq, ExactForFiniteSameSignInfinities) {
         bool expected;
     };
     const Case cases[] = {
-        {1.0, 1.0, true},
-        {1.0, std::nextafter(1.0, 2.0), false},
-        {kInf, kInf, true},
-        {-kInf, -kInf, true},
-        {-kInf, kInf, false},
-        {kInf, 1.0, false},
-        {kNaN, kNaN, false},
-        {1.0, kNaN, false},
-        {0.0, -0.0, true},
-        {5e-324, 0.0, false},
+        {1.0, 1.0, true},     {1.0, std::nextafter(1.0, 2.0), false},
+        {kInf, kInf, true},   {-kInf, -kInf, true},
+        {-kInf, kInf, false}, {kInf, 1.0, false},
+        {kNaN, kNaN, false},  {1.0, kNaN, false},
+        {0.0, -0.0, true},    {5e-324, 0.0, false},
         {1e300, 1e300, true},
     };
     for (const auto& c : cases) {
@@ -46,11 +41,11 @@ TEST(Relop, DecisionTable) {
         {{1, 0}, {kNaN, 0}, false},
         {{kNaN, 0}, {kNaN, 0}, false},
         {{0, kNaN}, {1, 0}, true},
-        {{1, 0}, {-1, 0}, true},       // angle pi against 0
+        {{1, 0}, {-1, 0}, true},  // angle pi against 0
         {{-1, 0}, {1, 0}, false},
-        {{1, 0}, {-1, -0.0}, false},   // angle -pi
+        {{1, 0}, {-1, -0.0}, false},  // angle -pi
         {{0, -1}, {0, 1}, true},
-        {{5, 0}, {3, 4}, true},        // both magnitudes exactly 5
+        {{5, 0}, {3, 4}, true},  // both magnitudes exactly 5
         {{3, 4}, {5, 0}, false},
         {{2, 0}, {1, 0}, false},
         {{1, 0}, {2, 0}, true},
@@ -58,7 +53,7 @@ TEST(Relop, DecisionTable) {
         {{1.7e308, 1.7e308}, {1.5e308, 1.5e308}, false},
         {{2, 3}, {2, 3}, false},
         {{0, 0}, {0, 0}, false},
-        {{0, 0}, {-0.0, 0}, false},    // equal zeros
+        {{0, 0}, {-0.0, 0}, false},  // equal zeros
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.expected, in::relop(c.a, c.b))

@@ -19,8 +19,7 @@ TEST(Find, PositionsOfNonzeroFlags) {
     };
     const Case cases[] = {
         {std::vector<unsigned char>(19, 0), {}},
-        {std::vector<unsigned char>(19, 1),
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+        {std::vector<unsigned char>(19, 1), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
         {{0, 1, 0, 0, 1, 0, 0, 0, 1}, {2, 5, 9}},
         {{0, 2, 255, 0}, {2, 3}},
         {{1}, {1}},

@@ -23,10 +23,10 @@ struct Member {
 };
 
 const Member kMembers[] = {
-    {"findpeaks", nc::findpeaks, 5401}, {"b_findpeaks", nc::b_findpeaks, 2601},
+    {"findpeaks", nc::findpeaks, 5401},     {"b_findpeaks", nc::b_findpeaks, 2601},
     {"c_findpeaks", nc::c_findpeaks, 1601}, {"d_findpeaks", nc::d_findpeaks, 1101},
-    {"e_findpeaks", nc::e_findpeaks, 401}, {"f_findpeaks", nc::f_findpeaks, 301},
-    {"g_findpeaks", nc::g_findpeaks, 481}, {"h_findpeaks", nc::h_findpeaks, 361},
+    {"e_findpeaks", nc::e_findpeaks, 401},  {"f_findpeaks", nc::f_findpeaks, 301},
+    {"g_findpeaks", nc::g_findpeaks, 481},  {"h_findpeaks", nc::h_findpeaks, 361},
 };
 
 constexpr double kUntouched = -12345.0;
@@ -166,8 +166,7 @@ TEST(FixedFindpeaks, TwoThreadsAtOnceMatchSerialRuns) {
         for (int repeat = 0; repeat < 40; ++repeat) {
             for (std::size_t i = 0; i < std::size(kMembers); ++i) {
                 const FixedResult r = run(kMembers[i], inputs[t][i]);
-                same[t] = same[t] && r.values == serial[t][i].values &&
-                          r.locations == serial[t][i].locations &&
+                same[t] = same[t] && r.values == serial[t][i].values && r.locations == serial[t][i].locations &&
                           r.value_size[1] == serial[t][i].value_size[1];
             }
         }

@@ -37,15 +37,9 @@ void expect_same(double expected, double actual) {
 
 TEST(Hypot, SpecialValues) {
     const BinaryCase cases[] = {
-        {3, 4, 5},
-        {-3, 4, 5},
-        {1e200, 1e200, 1.4142135623730951 * 1e200},
-        {kInf, 1, kInf},
-        {kInf, kInf, kInf},
-        {kNaN, kInf, kNaN},
-        {kInf, kNaN, kNaN},
-        {0.0, 0.0, 0.0},
-        {-0.0, 0.0, 0.0},
+        {3, 4, 5},          {-3, 4, 5},         {1e200, 1e200, 1.4142135623730951 * 1e200},
+        {kInf, 1, kInf},    {kInf, kInf, kInf}, {kNaN, kInf, kNaN},
+        {kInf, kNaN, kNaN}, {0.0, 0.0, 0.0},    {-0.0, 0.0, 0.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << ", " << c.b);
@@ -75,26 +69,11 @@ TEST(Atan2, SpecialValues) {
 
 TEST(Power, SpecialValues) {
     const BinaryCase cases[] = {
-        {kNaN, 0, kNaN},
-        {1, kNaN, kNaN},
-        {5, 0, 1},
-        {0, 0, 1},
-        {kInf, -0.0, 1},
-        {0.0, -1, kInf},
-        {-0.0, -1, -kInf},
-        {-1, kInf, 1},
-        {2, -kInf, 0.0},
-        {2, kInf, kInf},
-        {0.5, -kInf, kInf},
-        {0.5, kInf, 0.0},
-        {-8, 1.0 / 3.0, kNaN},
-        {-kInf, 0.5, kNaN},
-        {-2, 3, -8},
-        {-0.0, 0.5, -0.0},
-        {4, 0.5, 2},
-        {3, 2, 9},
-        {2, -1, 0.5},
-        {7, 1, 7},
+        {kNaN, 0, kNaN},       {1, kNaN, kNaN},    {5, 0, 1},          {0, 0, 1},
+        {kInf, -0.0, 1},       {0.0, -1, kInf},    {-0.0, -1, -kInf},  {-1, kInf, 1},
+        {2, -kInf, 0.0},       {2, kInf, kInf},    {0.5, -kInf, kInf}, {0.5, kInf, 0.0},
+        {-8, 1.0 / 3.0, kNaN}, {-kInf, 0.5, kNaN}, {-2, 3, -8},        {-0.0, 0.5, -0.0},
+        {4, 0.5, 2},           {3, 2, 9},          {2, -1, 0.5},       {7, 1, 7},
         {2, 10, 1024},
     };
     for (const auto& c : cases) {
@@ -105,18 +84,12 @@ TEST(Power, SpecialValues) {
 
 TEST(Remainder, SpecialValues) {
     const BinaryCase cases[] = {
-        {5, 3, 2},
-        {-5, 3, -2},
-        {5, 0, kNaN},
-        {5, kInf, 5},
-        {kInf, 3, kNaN},
-        {kNaN, 3, kNaN},
-        {5, kNaN, kNaN},
-        {0.3, 0.1, 0.0},  // 0.3 / 0.1 is within the tolerance of 3
-        {-0.3, 0.1, -0.0},
-        {1.0, 0.3, std::fmod(1.0, 0.3)},
-        {6, 2.0, 0.0},
-        {7, 2.0, 1.0},
+        {5, 3, 2},         {-5, 3, -2},
+        {5, 0, kNaN},      {5, kInf, 5},
+        {kInf, 3, kNaN},   {kNaN, 3, kNaN},
+        {5, kNaN, kNaN},   {0.3, 0.1, 0.0},  // 0.3 / 0.1 is within the tolerance of 3
+        {-0.3, 0.1, -0.0}, {1.0, 0.3, std::fmod(1.0, 0.3)},
+        {6, 2.0, 0.0},     {7, 2.0, 1.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " rem " << c.b);
@@ -139,22 +112,22 @@ TEST(ComplexDivide, ExactQuotientsOnEveryBranch) {
         creal_T expected;
     };
     const Case cases[] = {
-        {{6, 3}, {3, 0}, {2, 1}},                                  // real divisor
-        {{8, 0}, {0, 2}, {0, -4}},                                 // imaginary divisor, real dividend
-        {{6, 4}, {0, 2}, {2, -3}},                                 // imaginary divisor
-        {{14, -5}, {4, 1}, {3, -2}},                               // |re b| > |im b|
-        {{-2, 9}, {1, 4}, {2, 1}},                                 // |im b| > |re b|
-        {{2, 4}, {1, 1}, {3, 1}},                                  // equal-magnitude parts
-        {{2, 4}, {-1, -1}, {-3, -1}},                              // equal magnitude, negative parts
-        {{14 * big, -5 * big}, {4 * big, big}, {3, -2}},           // |b|^2 would overflow
+        {{6, 3}, {3, 0}, {2, 1}},                         // real divisor
+        {{8, 0}, {0, 2}, {0, -4}},                        // imaginary divisor, real dividend
+        {{6, 4}, {0, 2}, {2, -3}},                        // imaginary divisor
+        {{14, -5}, {4, 1}, {3, -2}},                      // |re b| > |im b|
+        {{-2, 9}, {1, 4}, {2, 1}},                        // |im b| > |re b|
+        {{2, 4}, {1, 1}, {3, 1}},                         // equal-magnitude parts
+        {{2, 4}, {-1, -1}, {-3, -1}},                     // equal magnitude, negative parts
+        {{14 * big, -5 * big}, {4 * big, big}, {3, -2}},  // |b|^2 would overflow
         {{-2 * big, 9 * big}, {big, 4 * big}, {2, 1}},
         {{2 * big, 4 * big}, {big, big}, {3, 1}},
-        {{14 * tiny, -5 * tiny}, {4 * tiny, tiny}, {3, -2}},       // |b|^2 would flush to zero
+        {{14 * tiny, -5 * tiny}, {4 * tiny, tiny}, {3, -2}},  // |b|^2 would flush to zero
     };
     for (const Case& c : cases) {
         const creal_T q = numeric::complex_divide(c.a, c.b);
         SCOPED_TRACE(testing::Message() << "(" << c.a.re << ", " << c.a.im << ") / (" << c.b.re << ", " << c.b.im
-                                         << ")");
+                                        << ")");
         expect_same(c.expected.re, q.re);
         expect_same(c.expected.im, q.im);
     }
@@ -167,11 +140,8 @@ TEST(ComplexDivide, ZeroDivisorGivesInfinitiesOrNaN) {
         creal_T expected;
     };
     const Case cases[] = {
-        {{1, 1}, {kInf, kInf}},
-        {{-1, 1}, {-kInf, kInf}},
-        {{1, 0}, {kInf, 0}},
-        {{0, -1}, {0, -kInf}},
-        {{0, 0}, {kNaN, 0}},
+        {{1, 1}, {kInf, kInf}}, {{-1, 1}, {-kInf, kInf}}, {{1, 0}, {kInf, 0}},
+        {{0, -1}, {0, -kInf}},  {{0, 0}, {kNaN, 0}},
     };
     for (const Case& c : cases) {
         const creal_T q = numeric::complex_divide(c.a, {0.0, 0.0});
@@ -188,8 +158,8 @@ TEST(IntegerDivision, TruncatesAndSaturates) {
         std::int32_t n, d, expected;
     };
     const Case cases[] = {
-        {7, 2, 3},    {-7, 2, -3},     {7, -2, -3},        {-7, -2, 3},   {5, 0, kMax},
-        {0, 0, kMax}, {-5, 0, kMin},   {kMin, -1, kMin},   {kMin, 1, kMin}, {kMin, 2, -1073741824},
+        {7, 2, 3},         {-7, 2, -3},   {7, -2, -3},      {-7, -2, 3},     {5, 0, kMax},
+        {0, 0, kMax},      {-5, 0, kMin}, {kMin, -1, kMin}, {kMin, 1, kMin}, {kMin, 2, -1073741824},
         {kMax, -1, -kMax}, {0, -3, 0},
     };
     for (const auto& c : cases) {

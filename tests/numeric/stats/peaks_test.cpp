@@ -27,8 +27,7 @@ bool same_values(const std::vector<double>& a, const std::vector<double>& b) {
     return true;
 }
 
-void expect_peaks(const Peaks& expected, const coder::array<double, 2>& pks,
-                  const coder::array<double, 2>& locs) {
+void expect_peaks(const Peaks& expected, const coder::array<double, 2>& pks, const coder::array<double, 2>& locs) {
     EXPECT_EQ(1, pks.size(0));
     EXPECT_EQ(1, locs.size(0));
     EXPECT_TRUE(same_values(expected.values, values_of(pks))) << testing::PrintToString(values_of(pks));
@@ -96,8 +95,8 @@ Peaks reference_peaks(const std::vector<double>& y) {
     }
     for (std::size_t r = 1; r + 1 < runs.size(); ++r) {
         const double v = runs[r].value;
-        if (v != kInf && runs[r - 1].value != kInf && runs[r + 1].value != kInf &&
-            runs[r - 1].value < v && runs[r + 1].value < v) {
+        if (v != kInf && runs[r - 1].value != kInf && runs[r + 1].value != kInf && runs[r - 1].value < v &&
+            runs[r + 1].value < v) {
             found.push_back(runs[r].start);
         }
     }

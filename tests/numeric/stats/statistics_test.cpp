@@ -55,12 +55,11 @@ TEST(Statistics, WorkedValues) {
                   {{}, kNaN},
                   {{7}, kNaN}});
     expect_cases("nanmean", nc::nanmean, {{{1, kNaN, 3}, 2}, {{}, kNaN}, {{kNaN, kNaN}, kNaN}});
-    expect_cases("peak2peak", nc::peak2peak,
-                 {{{3}, 0}, {{kNaN, 2}, 0}, {{1, kNaN, -4, 6}, 10}, {{kNaN, kNaN, kNaN}, kNaN},
-                  {{kInf}, kNaN}, {{}, kNaN}});
+    expect_cases(
+        "peak2peak", nc::peak2peak,
+        {{{3}, 0}, {{kNaN, 2}, 0}, {{1, kNaN, -4, 6}, 10}, {{kNaN, kNaN, kNaN}, kNaN}, {{kInf}, kNaN}, {{}, kNaN}});
     expect_cases("peak2rms", nc::peak2rms,
-                 {{{3}, 1}, {{1, -3}, 1.3416407864998738}, {{0, 0}, kNaN}, {{1, kNaN}, kNaN},
-                  {{}, kNaN}});
+                 {{{3}, 1}, {{1, -3}, 1.3416407864998738}, {{0, 0}, kNaN}, {{1, kNaN}, kNaN}, {{}, kNaN}});
     EXPECT_NE(std::sqrt(5.0 / 3.0), 1.2909944487358058);
 }
 

@@ -87,10 +87,10 @@ TEST(BlockedSum, BlockLayoutDecidesTheRounding) {
         double expected;
     };
     const Case cases[] = {
-        {1024, 1e16},           // one block: every 1.0 is absorbed
-        {1025, 1e16},           // 1e16 + 1 rounds to even: 1e16
-        {2048, 1e16 + 1024},    // second block of 1024 ones sums to 1024
-        {3000, 1e16 + 1976},    // blocks 1024, 1024, 952
+        {1024, 1e16},         // one block: every 1.0 is absorbed
+        {1025, 1e16},         // 1e16 + 1 rounds to even: 1e16
+        {2048, 1e16 + 1024},  // second block of 1024 ones sums to 1024
+        {3000, 1e16 + 1976},  // blocks 1024, 1024, 952
     };
     for (const auto& c : cases) {
         std::vector<double> x(c.n, 1.0);

@@ -91,9 +91,7 @@ TEST(Grp2idx, RandomKeysMatchSortAndUnique) {
     }
 }
 
-double median_of(std::vector<double> v) {
-    return median_in_place(v.data(), static_cast<std::int32_t>(v.size()));
-}
+double median_of(std::vector<double> v) { return median_in_place(v.data(), static_cast<std::int32_t>(v.size())); }
 
 TEST(Median, WorkedValues) {
     struct Case {
@@ -101,10 +99,18 @@ TEST(Median, WorkedValues) {
         double median;
     };
     const Case cases[] = {
-        {{1, 2, 3, 4}, 2.5},       {{5, 1, 4, 2, 3}, 3},    {{4, 4, 4, 1, 9, 4}, 4},
-        {{6, 1, 5, 2, 4, 3}, 3.5}, {{-2, 4}, 1},            {{7}, 7},
-        {{3, 1, 2}, 2},            {{1, kNaN, 3}, kNaN},    {{}, kNaN},
-        {{4, 1, 3, 2}, 2.5},       {{1, 2, 3, 9}, 2.5},     {{9, 9, 9, 1}, 9},
+        {{1, 2, 3, 4}, 2.5},
+        {{5, 1, 4, 2, 3}, 3},
+        {{4, 4, 4, 1, 9, 4}, 4},
+        {{6, 1, 5, 2, 4, 3}, 3.5},
+        {{-2, 4}, 1},
+        {{7}, 7},
+        {{3, 1, 2}, 2},
+        {{1, kNaN, 3}, kNaN},
+        {{}, kNaN},
+        {{4, 1, 3, 2}, 2.5},
+        {{1, 2, 3, 9}, 2.5},
+        {{9, 9, 9, 1}, 9},
     };
     for (const Case& c : cases) {
         const double m = median_of(c.values);
@@ -206,9 +212,8 @@ TEST(Sort3, SixRowsWithTiesAndNaN) {
         int j1, j2;
     };
     const Case cases[] = {
-        {1, 2, 3, 1, 2}, {1, 3, 2, 1, 3}, {2, 3, 1, 3, 1}, {2, 1, 3, 2, 1},
-        {3, 1, 2, 2, 3}, {3, 2, 1, 3, 2}, {2, 2, 1, 3, 2}, {1, 1, 1, 3, 2},
-        {kNaN, 1, 2, 2, 3}, {1, kNaN, 2, 2, 1},
+        {1, 2, 3, 1, 2}, {1, 3, 2, 1, 3}, {2, 3, 1, 3, 1}, {2, 1, 3, 2, 1},    {3, 1, 2, 2, 3},
+        {3, 2, 1, 3, 2}, {2, 2, 1, 3, 2}, {1, 1, 1, 3, 2}, {kNaN, 1, 2, 2, 3}, {1, kNaN, 2, 2, 1},
     };
     for (const Case& c : cases) {
         std::int32_t j1 = 0;
@@ -223,9 +228,9 @@ TEST(ThirdOfFive, PositionOfTheMedian) {
     const double v[] = {9, 1, 7, 3, 5, 4};
     EXPECT_EQ(thirdOfFive(v, 1, 1), 1);
     EXPECT_EQ(thirdOfFive(v, 1, 2), 1);
-    EXPECT_EQ(thirdOfFive(v, 1, 4), 3);   // median of 9, 1, 7
-    EXPECT_EQ(thirdOfFive(v, 1, 5), 5);   // 1 3 5 7 9
-    EXPECT_EQ(thirdOfFive(v, 2, 6), 6);   // 1 3 4 5 7
+    EXPECT_EQ(thirdOfFive(v, 1, 4), 3);  // median of 9, 1, 7
+    EXPECT_EQ(thirdOfFive(v, 1, 5), 5);  // 1 3 5 7 9
+    EXPECT_EQ(thirdOfFive(v, 2, 6), 6);  // 1 3 4 5 7
 }
 
 TEST(UseConstantDim, NaNSkippingRunningSumBothWays) {

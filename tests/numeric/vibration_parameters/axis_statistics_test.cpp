@@ -62,7 +62,8 @@ array<double, 2> velocity_of(const array<double, 2>& mm_per_s) {
 double direct_line(const array<double, 2>& x, int nfft, double N, int k) {
     long double re = 0, im = 0;
     for (int j = 0; j < x.numel(); ++j) {
-        const long double phase = -2.0L * 3.141592653589793238462643383279L * ((static_cast<long long>(j) * k) % nfft) / nfft;
+        const long double phase =
+            -2.0L * 3.141592653589793238462643383279L * ((static_cast<long long>(j) * k) % nfft) / nfft;
         re += x[j] * std::cos(phase);
         im += x[j] * std::sin(phase);
     }
@@ -121,7 +122,8 @@ TEST(AxisSpectrum, UnusableInputsGiveNaNLines) {
         int length;
         double N;
         int lines;
-    } cases[] = {{0, 0.0, 9}, {0, 4.0, 9}, {10, kNaN, 81}, {10, kInf, 81}, {10, 0.4, 81}, {10, -3.0, 81}, {10, 20.0, 81}};
+    } cases[] = {{0, 0.0, 9},   {0, 4.0, 9},    {10, kNaN, 81}, {10, kInf, 81},
+                 {10, 0.4, 81}, {10, -3.0, 81}, {10, 20.0, 81}};
     for (const Case& c : cases) {
         array<double, 2> x = constant(c.length, 1.0);
         array<double, 2> A;
@@ -245,8 +247,8 @@ TEST(AxisStatistics, Lis344VelocityBandsAt2000Hz) {
 
     Tables shortRecord;
     const array<double, 2> v20 = velocity_of(sine(20, 1.0, 100.0, 2000.0));
-    paramData_v_LIS344(sine(20, 0.5, 100.0, 2000.0), v20, constant(20, 0.0), 20, shortRecord.acc,
-                       shortRecord.vel, shortRecord.dsp);
+    paramData_v_LIS344(sine(20, 0.5, 100.0, 2000.0), v20, constant(20, 0.0), 20, shortRecord.acc, shortRecord.vel,
+                       shortRecord.dsp);
     for (int k = 0; k < vel_rows; ++k) EXPECT_TRUE(std::isfinite(shortRecord.vel.data.values[k])) << k;
 }
 
@@ -305,7 +307,8 @@ TEST(AxisSpectrum, SameBitsAsTheTransformPieces) {
         array<double, 2> A;
         convert_to_FFT(x, L, A);
         ASSERT_EQ(A.numel(), static_cast<int>(expected.size()));
-        for (int k = 0; k < A.numel(); ++k) ASSERT_EQ(A[k], expected[static_cast<std::size_t>(k)]) << L << " line " << k;
+        for (int k = 0; k < A.numel(); ++k)
+            ASSERT_EQ(A[k], expected[static_cast<std::size_t>(k)]) << L << " line " << k;
     }
 }
 

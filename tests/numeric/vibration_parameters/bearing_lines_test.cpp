@@ -161,7 +161,8 @@ TEST(BearingLines, BallLineAtTheSpinFrequencyOrAtTwiceIt) {
         x.set_size(1, n);
         for (int k = 0; k < n; ++k) {
             const double t = k / fs;
-            x[k] = (1.0 + c.spin_depth * std::cos(2.0 * kPi * 60.0 * t) + c.twice_depth * std::cos(2.0 * kPi * 120.0 * t)) *
+            x[k] = (1.0 + c.spin_depth * std::cos(2.0 * kPi * 60.0 * t) +
+                    c.twice_depth * std::cos(2.0 * kPi * 120.0 * t)) *
                    std::cos(2.0 * kPi * 5000.0 * t);
         }
         const bearing_lines e = vibro_rms_bpfio(x, fs, n, 25.0, "mode_bpf_envspectrum", 10, 50, 0.0, 8);

@@ -54,10 +54,8 @@ TEST(BearingProminence, ModulatedResonanceStandsOutForItsFamilyOnly) {
     struct Case {
         const char* family;
         double modulation;  // Hz
-    } cases[] = {{"outer ring", kLines.bpfo},
-                 {"inner ring", kLines.bpfi},
-                 {"cage", kLines.ftf},
-                 {"ball", 2.0 * kLines.bsf}};
+    } cases[] = {
+        {"outer ring", kLines.bpfo}, {"inner ring", kLines.bpfi}, {"cage", kLines.ftf}, {"ball", 2.0 * kLines.bsf}};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         std::vector<double> g = white(0.5, 11 + i);

@@ -72,8 +72,10 @@ TEST(OutputTable, ValuesCopiedBitForBitInAxisOrder) {
 
 TEST(OutputTable, RowNamesByPosition) {
     const d_table_1 t = build<1>();
-    const char* acc[] = {"mean", "std", "skewness", "kurtosis", "peak2peak", "peak2rms", "rms_cf_1", "rms_cf_2", "rms_cf_3"};
-    const char* vel[] = {"mean", "std", "skewness", "kurtosis", "peak2peak", "peak2rms", "rms_cf_1", "rms_cf_4", "rms_cf_5", "rms_cf_6"};
+    const char* acc[] = {"mean",     "std",      "skewness", "kurtosis", "peak2peak",
+                         "peak2rms", "rms_cf_1", "rms_cf_2", "rms_cf_3"};
+    const char* vel[] = {"mean",     "std",      "skewness", "kurtosis", "peak2peak",
+                         "peak2rms", "rms_cf_1", "rms_cf_4", "rms_cf_5", "rms_cf_6"};
     const char* dsp[] = {"mean", "std", "skewness", "kurtosis", "peak2peak"};
     for (int r = 0; r < acc_rows; ++r) EXPECT_EQ(row_name(t.data.accTables[0], r), acc[r]);
     for (int r = 0; r < vel_rows; ++r) EXPECT_EQ(row_name(t.data.velTables[0], r), vel[r]);
@@ -89,10 +91,10 @@ TEST(OutputTable, UnitTextsAndBookkeeping) {
     fill_axis(1, acc, vel, dsp);
     EXPECT_EQ(std::string(acc.data.unitTexts, 24), "----g-g(RMS)g(RMS)g(RMS)");
     EXPECT_EQ(std::string(dsp.cell_13, 6), "----mm");
-    EXPECT_EQ(std::string(vel.data.unitTexts, 45),
-              "----mm/\xF1-mm/\xF1(RMS)mm/\xF1(RMS)mm/\xF1(RMS)mm/\xF1(RMS)");
+    EXPECT_EQ(std::string(vel.data.unitTexts, 45), "----mm/\xF1-mm/\xF1(RMS)mm/\xF1(RMS)mm/\xF1(RMS)mm/\xF1(RMS)");
     const d_table_2 t = build<2>();
-    for (const table_var_names_dim* v : std::initializer_list<const table_var_names_dim*>{&acc.varNamesDim, &vel.varNamesDim, &dsp.varNamesDim, &t.varNamesDim}) {
+    for (const table_var_names_dim* v : std::initializer_list<const table_var_names_dim*>{
+             &acc.varNamesDim, &vel.varNamesDim, &dsp.varNamesDim, &t.varNamesDim}) {
         EXPECT_EQ(v->length, 3.0);
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(v->descriptions[k].size[0], 1);

@@ -29,12 +29,12 @@ TEST(SpectrumLines, WindowHoldsTheLinesStrictlyInside) {
     s.a[12] = 7.0;
     struct Case {
         double f, w;
-        double amplitude, frequency;  // p·df + lo, p the line's place in the window
-    } cases[] = {{10.0, 5.0, 7.0, 7.0 + 5.0},  // lines 6 … 14, the 7th
-                 {10.5, 5.0, 7.0, 7.0 + 5.5},  // lines 6 … 15
-                 {16.5, 5.0, 7.0, 1.0 + 11.5}, // lines 12 … 21: the first
-                 {17.0, 5.0, 1.0, 1.0 + 12.0}, // lines 13 … 21: all equal, the first
-                 {12.0, 1.0, 7.0, 1.0 + 11.0}, // line 12 alone
+        double amplitude, frequency;             // p·df + lo, p the line's place in the window
+    } cases[] = {{10.0, 5.0, 7.0, 7.0 + 5.0},    // lines 6 … 14, the 7th
+                 {10.5, 5.0, 7.0, 7.0 + 5.5},    // lines 6 … 15
+                 {16.5, 5.0, 7.0, 1.0 + 11.5},   // lines 12 … 21: the first
+                 {17.0, 5.0, 1.0, 1.0 + 12.0},   // lines 13 … 21: all equal, the first
+                 {12.0, 1.0, 7.0, 1.0 + 11.0},   // line 12 alone
                  {11.5, 1.0, 7.0, 2.0 + 10.5}};  // lines 11 and 12
     for (const Case& c : cases) {
         const spectrum_line line = window_line(s.a, s.F, c.f, c.w);
@@ -71,9 +71,9 @@ TEST(SpectrumLines, ProminenceThatCannotBeJudged) {
     zeros.a[10] = 1.0;
     Spectrum s;
     EXPECT_TRUE(std::isnan(line_prominence(nan_around.a, nan_around.F, 10.0, 5.0, 10.0)));  // a NaN around
-    EXPECT_TRUE(std::isnan(line_prominence(zeros.a, zeros.F, 10.0, 5.0, 10.0)));  // median 0
-    EXPECT_TRUE(std::isnan(line_prominence(s.a, s.F, 45.0, 5.0, 10.0)));  // no window
-    EXPECT_TRUE(std::isnan(line_prominence(s.a, s.F, 10.0, 5.0, 2.0)));  // nothing but the window
+    EXPECT_TRUE(std::isnan(line_prominence(zeros.a, zeros.F, 10.0, 5.0, 10.0)));            // median 0
+    EXPECT_TRUE(std::isnan(line_prominence(s.a, s.F, 45.0, 5.0, 10.0)));                    // no window
+    EXPECT_TRUE(std::isnan(line_prominence(s.a, s.F, 10.0, 5.0, 2.0)));                     // nothing but the window
     EXPECT_TRUE(std::isnan(line_prominence(s.a, s.F, kNaN, 5.0, 10.0)));
 }
 

@@ -28,8 +28,8 @@ TEST(StatusWords, FifteenFlagForm) {
         int flag;  // 1-based, 0: none set
         double value;
         std::uint32_t fault, bits;
-    } cases[] = {{0, 0.0, 0, 0},          {2, 3.0, 1, 0x2},      {1, kNaN, 1, 0x1},    {3, -0.0, 0, 0},
-                 {4, 1.0, 0, 0x100},      {15, 1.0, 0, 0x80000}, {9, kNaN, 0, 0x2000}, {7, -0.0, 0, 0}};
+    } cases[] = {{0, 0.0, 0, 0},     {2, 3.0, 1, 0x2},      {1, kNaN, 1, 0x1},    {3, -0.0, 0, 0},
+                 {4, 1.0, 0, 0x100}, {15, 1.0, 0, 0x80000}, {9, kNaN, 0, 0x2000}, {7, -0.0, 0, 0}};
     for (const Case& c : cases) {
         std::array<double, 15> d{};
         if (c.flag > 0) d[static_cast<std::size_t>(c.flag - 1)] = c.value;

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "types/DataParsing.h"
 #include "support/packet_road.h"
+#include "types/DataParsing.h"
 
 namespace {
 
@@ -63,7 +63,8 @@ std::vector<double> distorted_counts(int n, double fs, double A, double degrees,
     const double phi = degrees * kPi / 180.0;
     for (int k = 0; k < n; ++k) {
         const double w = 2.0 * kPi * f * k / fs;
-        v[k] = std::round(A * (std::cos(w + phi) + 0.04 * std::cos(3.0 * (w + phi)) + 0.03 * std::cos(5.0 * (w + phi))));
+        v[k] =
+            std::round(A * (std::cos(w + phi) + 0.04 * std::cos(3.0 * (w + phi)) + 0.03 * std::cos(5.0 * (w + phi))));
     }
     return v;
 }
@@ -76,14 +77,15 @@ protected:
         std::map<std::string, double> values;
         const auto rows = database.exec(
             "SELECT v.name_param, r.value, r.status_calc FROM result_base r JOIN visualization v ON v.id = "
-            "r.visualization_id WHERE r.param_info_id = " + std::to_string(id));
+            "r.visualization_id WHERE r.param_info_id = " +
+            std::to_string(id));
         for (const auto& row : rows) values[row[0].as<std::string>()] = row[1].is_null() ? NAN : row[1].as<double>();
         return values;
     }
     std::vector<long> statuses(int id) {
         std::vector<long> codes;
-        for (const auto& row : database.exec("SELECT DISTINCT status_calc FROM result_base WHERE param_info_id = " +
-                                             std::to_string(id)))
+        for (const auto& row :
+             database.exec("SELECT DISTINCT status_calc FROM result_base WHERE param_info_id = " + std::to_string(id)))
             codes.push_back(row[0].as<long>());
         return codes;
     }
@@ -114,13 +116,13 @@ TEST_F(ElectricalAdapter, FullRecordOfRealCountsStoresTheSixteenValues) {
         const double I = Ai * k * ku_i * harmonic_rms;
         const double U_line = Au * k * ku_u * std::sqrt(3.0) * std::sqrt(1.0009) / std::sqrt(2.0);
         // Scheme 4: each harmonic h contributes at the angle h * 20 degrees.
-        const double P = 3.0 * (Au * k * ku_u) * (Ai * k * ku_i) / 2.0 *
-                         (std::cos(kPi / 9.0) + 0.0016 * std::cos(3.0 * kPi / 9.0) + 0.0009 * std::cos(5.0 * kPi / 9.0)) /
-                         1000.0;
+        const double P =
+            3.0 * (Au * k * ku_u) * (Ai * k * ku_i) / 2.0 *
+            (std::cos(kPi / 9.0) + 0.0016 * std::cos(3.0 * kPi / 9.0) + 0.0009 * std::cos(5.0 * kPi / 9.0)) / 1000.0;
         const std::map<std::string, double> expected = {
             {"U_AB", U_line}, {"U_BC", U_line}, {"U_CA", U_line}, {"U_A", U}, {"U_B", U}, {"U_C", U},
-            {"THD_U_A", 5}, {"THD_U_B", 5}, {"THD_U_C", 5}, {"I_A", I}, {"I_B", I}, {"I_C", I},
-            {"THD_I_A", 5}, {"THD_I_B", 5}, {"THD_I_C", 5}, {"P", P}};
+            {"THD_U_A", 5},   {"THD_U_B", 5},   {"THD_U_C", 5},   {"I_A", I}, {"I_B", I}, {"I_C", I},
+            {"THD_I_A", 5},   {"THD_I_B", 5},   {"THD_I_C", 5},   {"P", P}};
         const auto values = stored(id);
         ASSERT_EQ(values.size(), 16u);
         for (const auto& [name, value] : expected) EXPECT_NEAR(values.at(name), value, 2e-4 * value) << name;

@@ -13,8 +13,7 @@ struct GateLines {
 };
 
 inline GateLines gate_lines(const std::string& log) {
-    const std::regex line(
-        R"(level (\d+\.\d\d) mm/s below the gate (\d+\.\d\d) mm/s: rotor lines not evaluated\n)");
+    const std::regex line(R"(level (\d+\.\d\d) mm/s below the gate (\d+\.\d\d) mm/s: rotor lines not evaluated\n)");
     GateLines found;
     for (auto m = std::sregex_iterator(log.begin(), log.end(), line); m != std::sregex_iterator(); ++m) {
         ++found.count;

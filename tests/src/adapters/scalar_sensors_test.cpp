@@ -1,10 +1,10 @@
 // The scalar-sensor adapters on the fixture plant: each packet goes the
 // main loop's road (decoding, adapter, result writing, latest values, data
 // error check) against PostgreSQL.
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <bit>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,11 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "service/Calculation.h"
-#include "types/DataParsing.h"
 #include "service/packet_sequence.h"
 #include "supervision/ModuleWork.h"
 #include "support/packet_road.h"
 #include "trend/packet_jobs.h"
+#include "types/DataParsing.h"
 
 namespace {
 
@@ -122,10 +122,10 @@ TEST_F(ScalarSensors, PressureSeriesGivesOneResultPerEntryInTimeOrder) {
     }
 
     process(10);
-    const auto stored = database.exec("SELECT value FROM result_base WHERE visualization_id = 621 ORDER BY receipt_date");
+    const auto stored =
+        database.exec("SELECT value FROM result_base WHERE visualization_id = 621 ORDER BY receipt_date");
     ASSERT_EQ(stored.size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(stored[static_cast<int>(i)][0].as<float>(), pressures[i]);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(stored[static_cast<int>(i)][0].as<float>(), pressures[i]);
     const auto latest = database.exec("SELECT latest_raw_value, value_at FROM visualization WHERE id = 621");
     EXPECT_EQ(latest[0][0].as<float>(), 4.705f);
     EXPECT_EQ(latest[0][1].as<std::string>(), "2026-03-05 07:04:10");
@@ -157,8 +157,9 @@ TEST_F(ScalarSensors, TemperatureFaultOfModule8) {
         EXPECT_EQ(parsing->results[1].values, (std::map<std::string, float>{{"SENSOR_T2", 5.0f}}));
 
         process(id, c.history);
-        const auto stored = database.exec("SELECT value, status_calc FROM result_base WHERE param_info_id = " +
-                                          std::to_string(id) + " AND visualization_id = 622");
+        const auto stored =
+            database.exec("SELECT value, status_calc FROM result_base WHERE param_info_id = " + std::to_string(id) +
+                          " AND visualization_id = 622");
         ASSERT_EQ(stored.size(), 1u);
         EXPECT_TRUE(stored[0][0].is_null());
         EXPECT_EQ(stored[0][1].as<unsigned>(), c.code);
@@ -214,8 +215,7 @@ TEST_F(ScalarSensors, ControlPointWithoutChannelGetsNoAdapter) {
 
 TEST_F(ScalarSensors, TemperatureSeriesOfModule11) {
     packet(40, 2003, 11, 1);
-    series(40, {{utc_seconds(7, 0, 9), static_cast<double>(static_cast<uint32_t>(-200))},
-                {utc_seconds(7, 0, 10), 21}});
+    series(40, {{utc_seconds(7, 0, 9), static_cast<double>(static_cast<uint32_t>(-200))}, {utc_seconds(7, 0, 10), 21}});
     const auto parsing = run(40);
     ASSERT_EQ(parsing->results.size(), 2u);
     EXPECT_EQ(parsing->results[0].receipt_date, "2026-3-5 7:0:9");
@@ -249,11 +249,12 @@ TEST_F(ScalarSensors, TemperatureSeriesOfModule11) {
 class StoredForecast : public ScalarSensors {
 protected:
     StoredForecast() {
-        database.exec("INSERT INTO list_of_messages (code, visible, description) VALUES ('R1', true, 'rul');"
-                      "INSERT INTO recommendation (id, message_code, type_message_id, enabled) VALUES (2, 'R1', 6, true);"
-                      "UPDATE visualization SET rul_active = true, orange = 80, value_at = '2026-03-05 06:00:00', "
-                      "message_settings = '{\"rulActive\": [{\"codeMessage\": \"R1\", \"recommendations\": [2]}]}' "
-                      "WHERE id = 624");
+        database.exec(
+            "INSERT INTO list_of_messages (code, visible, description) VALUES ('R1', true, 'rul');"
+            "INSERT INTO recommendation (id, message_code, type_message_id, enabled) VALUES (2, 'R1', 6, true);"
+            "UPDATE visualization SET rul_active = true, orange = 80, value_at = '2026-03-05 06:00:00', "
+            "message_settings = '{\"rulActive\": [{\"codeMessage\": \"R1\", \"recommendations\": [2]}]}' "
+            "WHERE id = 624");
         packet(50, 2003, 11, 1);
         series(50, {{utc_seconds(7, 0, 9), 21}});
     }

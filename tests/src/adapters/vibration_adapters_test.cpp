@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "modules/vibro_common/level_gate.h"
-#include "types/DataParsing.h"
 #include "src/adapters/level_gate_line.h"
 #include "src/adapters/vibration_rows.h"
 #include "src/modules/output_bits/noise.h"
 #include "support/packet_road.h"
+#include "types/DataParsing.h"
 
 namespace {
 
@@ -103,9 +103,11 @@ TEST_F(VibrationAdapters, DefectsAndOilWhirlThroughThePacketRoad) {
         EXPECT_NEAR(stored[0][0].as<double>(), whirl, 0.03 * whirl) << a.name;
         EXPECT_EQ(count("SELECT count(*) FROM result_base WHERE visualization_id = " + bearing_shown), 0) << a.name;
 
-        const auto defect = database.exec("SELECT defect_code, defect_type FROM defects WHERE id = " + std::to_string(id));
+        const auto defect =
+            database.exec("SELECT defect_code, defect_type FROM defects WHERE id = " + std::to_string(id));
         const auto notices = database.exec("SELECT type_message_id, channel_id, control_point_id FROM notification "
-                                           "WHERE message_code = '2001' AND source = " + std::to_string(a.source));
+                                           "WHERE message_code = '2001' AND source = " +
+                                           std::to_string(a.source));
         if (a.keeps_defects) {
             ASSERT_EQ(defect.size(), 1u) << a.name;
             EXPECT_EQ(defect[0][0].as<int>(), 1);
@@ -132,9 +134,8 @@ std::vector<double> outer_race_record(double rotor_amplitude, std::uint64_t seed
     output_bits::noise noise(seed);
     for (int k = 0; k < kN; ++k) {
         const double t = k / kFd;
-        g[static_cast<std::size_t>(k)] += 0.2 * (1.0 + 0.5 * std::cos(2 * kPi * bpfo * t)) *
-                                              std::cos(2 * kPi * 1250.0 * t) +
-                                          0.02 * noise.gaussian();
+        g[static_cast<std::size_t>(k)] +=
+            0.2 * (1.0 + 0.5 * std::cos(2 * kPi * bpfo * t)) * std::cos(2 * kPi * 1250.0 * t) + 0.02 * noise.gaussian();
     }
     return g;
 }
@@ -193,10 +194,11 @@ TEST_F(VibrationAdapters, BearingDefectCodesThroughThePacketRoad) {
                       std::to_string(a->type_mod) + ", 0, 1, 1, '')");
         packet(id, a->source, a->type_mod, a->type_param);
         const char* letters[] = {"x", "y", "z"};
-        for (int k = 0; k < a->axes; ++k) sensor_row(id, a->sensor, letters[k], outer_race_record(kAmplitude[k], k + 1));
+        for (int k = 0; k < a->axes; ++k)
+            sensor_row(id, a->sensor, letters[k], outer_race_record(kAmplitude[k], k + 1));
         process(id);
-        const auto defect = database.exec("SELECT defect_code, defect_type FROM defects WHERE id = " +
-                                          std::to_string(id));
+        const auto defect =
+            database.exec("SELECT defect_code, defect_type FROM defects WHERE id = " + std::to_string(id));
         ASSERT_EQ(defect.size(), 1u);
         EXPECT_EQ(defect[0][0].as<int>(), a->keeps_defects ? 1 : 11);
         const auto notices = database.exec("SELECT message_code, type_message_id FROM notification WHERE source = " +
@@ -222,8 +224,8 @@ TEST_F(VibrationAdapters, StatisticsOnlyConfigWords) {
     for (const Case& c : cases) {
         const Adapter& a = c.adapter;
         ++id;
-        database.exec("UPDATE module SET config = '" + std::string(c.config) + "' WHERE source = " +
-                      std::to_string(a.source));
+        database.exec("UPDATE module SET config = '" + std::string(c.config) +
+                      "' WHERE source = " + std::to_string(a.source));
         packet(id, a.source, a.type_mod, a.type_param);
         axis_rows(id, a);
         const auto parsing = run(id);
@@ -266,19 +268,46 @@ TEST_F(VibrationAdapters, ParameterPacketsOfTypes101And102) {
         uint32_t code;
     };
     const Case cases[] = {
-        {"102 battery above 100", 3111, 102, 200, 0, "", {{"U_BATTERY", 104.5f}, {"TEMP", -3.0f}},
-         {{"U_BATTERY", 100.0f}, {"TEMP", -3.0f}}, 0},
+        {"102 battery above 100",
+         3111,
+         102,
+         200,
+         0,
+         "",
+         {{"U_BATTERY", 104.5f}, {"TEMP", -3.0f}},
+         {{"U_BATTERY", 100.0f}, {"TEMP", -3.0f}},
+         0},
         {"102 battery below 0", 3111, 102, 201, 1, "", {{"U_BATTERY", -0.2f}}, {{"U_BATTERY", 0.0f}}, 0},
         {"102 velocity 20", 3111, 102, 200, 0, "", {{"VEL_RMS_CF_4", 20.0f}}, {{"VEL_RMS_CF_4", 20.0f}}, 0},
         {"102 velocity 20.5", 3111, 102, 200, 1, "", {{"VEL_RMS_CF_4", 20.5f}}, {{"VEL_RMS_CF_4", 20.5f}}, 1},
-        {"101 letters yxz", 3110, 101, 200, 0, "yxz", {{"U_BATTERY", 3.61f}, {"VEL_RMS_CF_4_X", 1.2f}},
-         {{"U_BATTERY", 3.61f}, {"VEL_RMS_CF_4_Y", 1.2f}}, 0},
+        {"101 letters yxz",
+         3110,
+         101,
+         200,
+         0,
+         "yxz",
+         {{"U_BATTERY", 3.61f}, {"VEL_RMS_CF_4_X", 1.2f}},
+         {{"U_BATTERY", 3.61f}, {"VEL_RMS_CF_4_Y", 1.2f}},
+         0},
         {"101 letters as sent", 3110, 101, 200, 0, "", {{"VEL_RMS_CF_4_X", 1.2f}}, {{"VEL_RMS_CF_4_X", 1.2f}}, 0},
-        {"101 three velocities", 3110, 101, 201, 1, "",
+        {"101 three velocities",
+         3110,
+         101,
+         201,
+         1,
+         "",
          {{"VEL_RMS_CF_4_X", 1.0f}, {"VEL_RMS_CF_4_Y", 20.5f}, {"VEL_RMS_CF_4_Z", 1.0f}},
-         {{"VEL_RMS_CF_4_X", 1.0f}, {"VEL_RMS_CF_4_Y", 20.5f}, {"VEL_RMS_CF_4_Z", 1.0f}}, 1},
-        {"101 two velocities", 3110, 101, 200, 0, "", {{"VEL_RMS_CF_4_X", 25.0f}, {"VEL_RMS_CF_4_Y", 1.0f}},
-         {{"VEL_RMS_CF_4_X", 25.0f}, {"VEL_RMS_CF_4_Y", 1.0f}}, 0},
+         {{"VEL_RMS_CF_4_X", 1.0f}, {"VEL_RMS_CF_4_Y", 20.5f}, {"VEL_RMS_CF_4_Z", 1.0f}},
+         1},
+        {"101 two velocities",
+         3110,
+         101,
+         200,
+         0,
+         "",
+         {{"VEL_RMS_CF_4_X", 25.0f}, {"VEL_RMS_CF_4_Y", 1.0f}},
+         {{"VEL_RMS_CF_4_X", 25.0f}, {"VEL_RMS_CF_4_Y", 1.0f}},
+         0},
     };
     int id = 600;
     for (const Case& c : cases) {
@@ -306,8 +335,10 @@ TEST_F(VibrationAdapters, VelocityRuleOfTypes101And102) {
         int kind;
         uint32_t code;
     };
-    const Case cases[] = {{kAdapters[4], 0.340, 1, 0}, {kAdapters[4], 0.567, 0, 1},
-                          {kAdapters[5], 0.340, 0, 0}, {kAdapters[5], 0.567, 1, 1}};
+    const Case cases[] = {{kAdapters[4], 0.340, 1, 0},
+                          {kAdapters[4], 0.567, 0, 1},
+                          {kAdapters[5], 0.340, 0, 0},
+                          {kAdapters[5], 0.567, 1, 1}};
     int id = 700;
     for (const Case& c : cases) {
         const Adapter& a = c.adapter;
@@ -333,57 +364,148 @@ struct Rejection {
     long source;
     int type_mod;
     int type_param;
-    const char* setup;  // SQL run once the packet is stored
+    const char* setup;                              // SQL run once the packet is stored
     std::vector<std::pair<std::string, int>> rows;  // sub-channel and sample count
-    const char* row_settings;  // settings of the first row
+    const char* row_settings;                       // settings of the first row
     const char* line;
 };
 
 const Rejection kRejections[] = {
     {"type 6 unequal rows", 3006, 6, 1, "", {{"x", 4096}, {"y", 4095}}, "", "error length arrays: 4096 : 4095\n"},
-    {"type 5 unequal rows", 3005, 5, 4, "", {{"x", 4096}, {"y", 4096}, {"z", 4000}}, "",
+    {"type 5 unequal rows",
+     3005,
+     5,
+     4,
+     "",
+     {{"x", 4096}, {"y", 4096}, {"z", 4000}},
+     "",
      "error length arrays: 4096 : 4096 : 4000\n"},
-    {"type 7 unequal rows", 3007, 7, 4, "", {{"x", 1024}, {"y", 1024}, {"z", 1000}}, "",
+    {"type 7 unequal rows",
+     3007,
+     7,
+     4,
+     "",
+     {{"x", 1024}, {"y", 1024}, {"z", 1000}},
+     "",
      "error length arrays: 1024 : 1024 : 1000\n"},
-    {"type 101 unequal rows", 3110, 101, 4, "", {{"x", 4096}, {"y", 4096}, {"z", 2048}}, "",
+    {"type 101 unequal rows",
+     3110,
+     101,
+     4,
+     "",
+     {{"x", 4096}, {"y", 4096}, {"z", 2048}},
+     "",
      "error length arrays: 4096 : 4096 : 2048\n"},
     {"type 7 one raw row", 3007, 7, 4, "", {{"x", 1024}}, "", "error length arrays: 1024\n"},
     {"type 6 waveform without row", 3006, 6, 1, "", {{"x", 16}, {"q", 16}}, "", "error length arrays: 16 : 0\n"},
-    {"type 101 row of other length", 3110, 101, 4, "", {{"x", 16}, {"y", 16}, {"z", 16}, {"y", 8}}, "",
+    {"type 101 row of other length",
+     3110,
+     101,
+     4,
+     "",
+     {{"x", 16}, {"y", 16}, {"z", 16}, {"y", 8}},
+     "",
      "error length arrays: 8 : 16\n"},  // N from the last row "y"
-    {"type 5 fd missing", 3005, 5, 4, "DELETE FROM module_param WHERE name = 'fd' AND type_module = 5",
-     {{"x", 16}, {"y", 16}, {"z", 16}}, "", "no data  g_del_x  in param_info.param_settings or param_module\n"},
-    {"type 101 fd missing", 3110, 101, 4, "DELETE FROM module_param WHERE name = 'fd' AND type_module = 101",
-     {{"x", 16}, {"y", 16}, {"z", 16}}, "", ""},
-    {"type 102 fd -1", 3111, 102, 4, "UPDATE module_param SET value = -1 WHERE name = 'fd' AND type_module = 102",
-     {{"x", 16}}, "", "error data: fd:-1\n"},
-    {"type 5 sensitivity 0.5", 3005, 5, 4,
-     "UPDATE module_param SET value = 0.5 WHERE name = 'g_del' AND type_module = 5 AND sub_1_packet = 'y'",
-     {{"x", 16}, {"y", 16}, {"z", 16}}, "", "no data  g_del_x  in param_info.param_settings or param_module\n"},
-    {"type 6 Y missing", 3006, 6, 1, "", {{"x", 16}, {"y", 16}}, R"([{"name_param": "g_del", "value": 800}])",
+    {"type 5 fd missing",
+     3005,
+     5,
+     4,
+     "DELETE FROM module_param WHERE name = 'fd' AND type_module = 5",
+     {{"x", 16}, {"y", 16}, {"z", 16}},
+     "",
      "no data  g_del_x  in param_info.param_settings or param_module\n"},
-    {"type 7 FS 0.5", 3007, 7, 4, "UPDATE module_param SET value = 0.5 WHERE name = 'FS'",
-     {{"x", 16}, {"y", 16}, {"z", 16}}, "", "error data: FS or fd:0.5 : 4000\n"},
-    {"type 7 FS 16 fd 60000", 3007, 7, 4,
+    {"type 101 fd missing",
+     3110,
+     101,
+     4,
+     "DELETE FROM module_param WHERE name = 'fd' AND type_module = 101",
+     {{"x", 16}, {"y", 16}, {"z", 16}},
+     "",
+     ""},
+    {"type 102 fd -1",
+     3111,
+     102,
+     4,
+     "UPDATE module_param SET value = -1 WHERE name = 'fd' AND type_module = 102",
+     {{"x", 16}},
+     "",
+     "error data: fd:-1\n"},
+    {"type 5 sensitivity 0.5",
+     3005,
+     5,
+     4,
+     "UPDATE module_param SET value = 0.5 WHERE name = 'g_del' AND type_module = 5 AND sub_1_packet = 'y'",
+     {{"x", 16}, {"y", 16}, {"z", 16}},
+     "",
+     "no data  g_del_x  in param_info.param_settings or param_module\n"},
+    {"type 6 Y missing",
+     3006,
+     6,
+     1,
+     "",
+     {{"x", 16}, {"y", 16}},
+     R"([{"name_param": "g_del", "value": 800}])",
+     "no data  g_del_x  in param_info.param_settings or param_module\n"},
+    {"type 7 FS 0.5",
+     3007,
+     7,
+     4,
+     "UPDATE module_param SET value = 0.5 WHERE name = 'FS'",
+     {{"x", 16}, {"y", 16}, {"z", 16}},
+     "",
+     "error data: FS or fd:0.5 : 4000\n"},
+    {"type 7 FS 16 fd 60000",
+     3007,
+     7,
+     4,
      "UPDATE module_param SET value = 16 WHERE name = 'FS'; "
      "UPDATE module_param SET value = 60000 WHERE name = 'fd' AND type_module = 7",
-     {{"x", 16}, {"y", 16}, {"z", 16}}, "", "error data: FS or fd:16 : 60000\n"},
-    {"type 7 FS nan in the packet settings", 3007, 7, 4,
+     {{"x", 16}, {"y", 16}, {"z", 16}},
+     "",
+     "error data: FS or fd:16 : 60000\n"},
+    {"type 7 FS nan in the packet settings",
+     3007,
+     7,
+     4,
      "DELETE FROM module_param WHERE name = 'FS'; UPDATE param_info SET param_settings = "
      "'[{\"name_param\": \"FS\", \"sub_1_packet\": \"\", \"value\": nan}]' WHERE id = 1000",
-     {{"x", 16}, {"y", 16}, {"z", 16}}, "", "no data FS or fd in param_info.param_settings or param_module\n"},
-    {"type 6 g_del nan in the packet settings", 3006, 6, 1,
+     {{"x", 16}, {"y", 16}, {"z", 16}},
+     "",
+     "no data FS or fd in param_info.param_settings or param_module\n"},
+    {"type 6 g_del nan in the packet settings",
+     3006,
+     6,
+     1,
      "DELETE FROM module_param WHERE name = 'g_del'; UPDATE param_info SET param_settings = "
      "'[{\"name_param\": \"g_del\", \"sub_1_packet\": \"x\", \"value\": nan}, "
      "{\"name_param\": \"g_del\", \"sub_1_packet\": \"y\", \"value\": 100}]' WHERE id = 1000",
-     {{"x", 16}, {"y", 16}}, "", "no data  g_del_x  in param_info.param_settings or param_module\n"},
-    {"type 5 g_del of an empty sub_1_packet skipped", 3005, 5, 4,
+     {{"x", 16}, {"y", 16}},
+     "",
+     "no data  g_del_x  in param_info.param_settings or param_module\n"},
+    {"type 5 g_del of an empty sub_1_packet skipped",
+     3005,
+     5,
+     4,
      "DELETE FROM module_param WHERE name = 'g_del'; UPDATE param_info SET param_settings = "
      "'[{\"name_param\": \"g_del\", \"sub_1_packet\": \"\", \"value\": 100}]' WHERE id = 1000",
-     {{"x", 16}, {"y", 16}, {"z", 16}}, "", "no data  g_del_x  in param_info.param_settings or param_module\n"},
-    {"type 12 unknown raw_param", 3012, 12, 1, "UPDATE channel SET raw_param = 'vibro_z' WHERE id = 334",
-     {{"x", 16}}, "", "error data: raw_param:vibro_z\n"},
-    {"type 12 y missing", 3012, 12, 1, "UPDATE channel SET raw_param = 'vibro_y' WHERE id = 334", {{"y", 16}}, "",
+     {{"x", 16}, {"y", 16}, {"z", 16}},
+     "",
+     "no data  g_del_x  in param_info.param_settings or param_module\n"},
+    {"type 12 unknown raw_param",
+     3012,
+     12,
+     1,
+     "UPDATE channel SET raw_param = 'vibro_z' WHERE id = 334",
+     {{"x", 16}},
+     "",
+     "error data: raw_param:vibro_z\n"},
+    {"type 12 y missing",
+     3012,
+     12,
+     1,
+     "UPDATE channel SET raw_param = 'vibro_y' WHERE id = 334",
+     {{"y", 16}},
+     "",
      "no data  g_del_y  in param_info.param_settings or param_module\n"},
 };
 
@@ -396,7 +518,7 @@ TEST_P(VibrationRejections, LogOneLineAndGiveNoResult) {
     bool first = true;
     for (const auto& [sub_channel, count] : r.rows) {
         sensor_row(1000, Sensor::kw87x, sub_channel, std::vector<double>(static_cast<std::size_t>(count), 0.1),
-            first ? r.row_settings : "");
+                   first ? r.row_settings : "");
         first = false;
     }
     std::unique_ptr<DataParsing> parsing;
@@ -440,11 +562,11 @@ TEST_F(VibrationAdapters, TemperatureBranchOfType5) {
     int id = 300;
     for (const Case& c : cases) {
         database.exec("DELETE FROM notification; UPDATE module SET hardware_status = 0; "
-                      "UPDATE visualization SET active = " + std::string(c.shown ? "true" : "false") +
-                      " WHERE name_param = 'SENSOR_T1'");
+                      "UPDATE visualization SET active = " +
+                      std::string(c.shown ? "true" : "false") + " WHERE name_param = 'SENSOR_T1'");
         packet(id, c.source, 5, 5, c.kind);
-        row(id, 4, 7, "", little_endian(std::bit_cast<uint32_t>(c.reading), 4) +
-                              little_endian(std::bit_cast<uint32_t>(7.0f), 4));
+        row(id, 4, 7, "",
+            little_endian(std::bit_cast<uint32_t>(c.reading), 4) + little_endian(std::bit_cast<uint32_t>(7.0f), 4));
         const auto parsing = run(id, c.history);
         ASSERT_EQ(parsing->results.size(), 1u) << c.name;
         const calc_result& result = parsing->results[0];
@@ -465,8 +587,8 @@ TEST_F(VibrationAdapters, TemperatureBranchOfType5) {
 
         const auto notices = database.exec("SELECT message_code, type_message_id, status, source, channel_id, "
                                            "control_point_id FROM notification");
-        const auto hardware = database.exec("SELECT hardware_status FROM module WHERE source = " +
-                                            std::to_string(c.source))[0][0];
+        const auto hardware =
+            database.exec("SELECT hardware_status FROM module WHERE source = " + std::to_string(c.source))[0][0];
         if (c.notified) {
             ASSERT_EQ(notices.size(), 1u) << c.name;
             EXPECT_EQ(notices[0][0].as<std::string>(), "28");
@@ -494,8 +616,8 @@ std::string packet_settings(const std::vector<PacketSetting>& settings) {
     if (settings.empty()) return "";
     std::string text = "[";
     for (const PacketSetting& s : settings)
-        text += std::string(text.size() > 1 ? ", " : "") + "{\"name_param\": \"" + s.name +
-                "\", \"sub_1_packet\": \"" + s.sub_1_packet + "\", \"value\": " + std::to_string(s.value) + "}";
+        text += std::string(text.size() > 1 ? ", " : "") + "{\"name_param\": \"" + s.name + "\", \"sub_1_packet\": \"" +
+                s.sub_1_packet + "\", \"value\": " + std::to_string(s.value) + "}";
     return text + "]";
 }
 std::string row_setting(const char* name, double value) {
@@ -519,26 +641,63 @@ TEST_F(VibrationAdapters, SettingsPrecedence) {
     const std::string g500 = row_setting("g_del", 500), g_half = row_setting("g_del", 0.5),
                       g800 = row_setting("g_del", 800), fd800 = row_setting("fd", 800),
                       fd3920 = row_setting("fd", 3920),
-                      fd3920_fs2 = "[{\"name_param\": \"fd\", \"value\": 3920}, {\"name_param\": \"FS\", \"value\": 2}]";
+                      fd3920_fs2 =
+                          "[{\"name_param\": \"fd\", \"value\": 3920}, {\"name_param\": \"FS\", \"value\": 2}]";
     const Case cases[] = {
-        {"6: packet settings replace a row sensitivity below 1", kAdapters[1], {{"x", g_half}, {"y", g_half}},
-         {{"g_del", "acc_x", 800}, {"g_del", "acc_y", 800}}, kFd, 100.0 / 800},
-        {"6: a row sensitivity keeps the packet settings out", kAdapters[1], {{"x", g800}, {"y", g800}},
-         {{"g_del", "x", 200}, {"g_del", "y", 200}}, kFd, 100.0 / 800},
-        {"5: a row sensitivity keeps the module parameters out", kAdapters[0],
-         {{"x", g500}, {"y", g500}, {"z", g500}}, {}, kFd, 100.0 / 500},
-        {"5: packet settings before the module parameters", kAdapters[0], {},
-         {{"g_del", "x", 400}, {"g_del", "y", 400}, {"g_del", "z", 400}}, kFd, 100.0 / 400},
-        {"7: packet settings replace the row fd while FS is missing", kAdapters[2],
-         {{"x", fd800}, {"y", fd800}, {"z", fd800}}, {{"FS", "", 8}, {"fd", "", 3920}}, 3920, 2.0},
-        {"7: a packet setting of 0 leaves the row fd as it is", kAdapters[2],
-         {{"x", fd3920}, {"y", fd3920}, {"z", fd3920}}, {{"FS", "", 2}, {"fd", "", 0}}, 3920, 0.5},
-        {"7: row fd and FS keep the packet settings out", kAdapters[2],
-         {{"x", fd3920_fs2}, {"y", fd3920_fs2}, {"z", fd3920_fs2}}, {{"FS", "", 16}, {"fd", "", 1000}}, 3920, 0.5},
-        {"12: a packet setting of the channel's name replaces a row sensitivity below 1", kAdapters[3],
-         {{"x", g_half}}, {{"g_del", "vibro_x", 200}}, kFd, 0.5},
-        {"12: a row sensitivity keeps the packet settings out", kAdapters[3], {{"x", row_setting("g_del", 200)}},
-         {{"g_del", "vibro_x", 400}}, kFd, 0.5},
+        {"6: packet settings replace a row sensitivity below 1",
+         kAdapters[1],
+         {{"x", g_half}, {"y", g_half}},
+         {{"g_del", "acc_x", 800}, {"g_del", "acc_y", 800}},
+         kFd,
+         100.0 / 800},
+        {"6: a row sensitivity keeps the packet settings out",
+         kAdapters[1],
+         {{"x", g800}, {"y", g800}},
+         {{"g_del", "x", 200}, {"g_del", "y", 200}},
+         kFd,
+         100.0 / 800},
+        {"5: a row sensitivity keeps the module parameters out",
+         kAdapters[0],
+         {{"x", g500}, {"y", g500}, {"z", g500}},
+         {},
+         kFd,
+         100.0 / 500},
+        {"5: packet settings before the module parameters",
+         kAdapters[0],
+         {},
+         {{"g_del", "x", 400}, {"g_del", "y", 400}, {"g_del", "z", 400}},
+         kFd,
+         100.0 / 400},
+        {"7: packet settings replace the row fd while FS is missing",
+         kAdapters[2],
+         {{"x", fd800}, {"y", fd800}, {"z", fd800}},
+         {{"FS", "", 8}, {"fd", "", 3920}},
+         3920,
+         2.0},
+        {"7: a packet setting of 0 leaves the row fd as it is",
+         kAdapters[2],
+         {{"x", fd3920}, {"y", fd3920}, {"z", fd3920}},
+         {{"FS", "", 2}, {"fd", "", 0}},
+         3920,
+         0.5},
+        {"7: row fd and FS keep the packet settings out",
+         kAdapters[2],
+         {{"x", fd3920_fs2}, {"y", fd3920_fs2}, {"z", fd3920_fs2}},
+         {{"FS", "", 16}, {"fd", "", 1000}},
+         3920,
+         0.5},
+        {"12: a packet setting of the channel's name replaces a row sensitivity below 1",
+         kAdapters[3],
+         {{"x", g_half}},
+         {{"g_del", "vibro_x", 200}},
+         kFd,
+         0.5},
+        {"12: a row sensitivity keeps the packet settings out",
+         kAdapters[3],
+         {{"x", row_setting("g_del", 200)}},
+         {{"g_del", "vibro_x", 400}},
+         kFd,
+         0.5},
         {"12: a packet setting of the bare letter is never used", kAdapters[3], {}, {{"g_del", "x", 400}}, kFd, 1.0},
     };
     int id = 800;
@@ -621,11 +780,10 @@ TEST_F(VibrationAdapters, AxisOrderOfTheChannel) {
 // "vibro_y" on 212; each result holds the bearing names of its own control
 // point (rolling bearing on 211, type 3 on 212).
 TEST_F(VibrationAdapters, OneResultPerChannelOfTheOneAxisModules) {
-    database.exec(
-        "INSERT INTO channel (id, source, raw_param, axis_order) VALUES (340, 3012, 'vibro_y', ''); "
-        "INSERT INTO channel_contol_point (channel_id, control_point_id, active) VALUES (340, 212, true); "
-        "INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, "
-        "sub_1_packet) VALUES ('g_del', 100, 12, 0, 1, 1, 'vibro_y')");
+    database.exec("INSERT INTO channel (id, source, raw_param, axis_order) VALUES (340, 3012, 'vibro_y', ''); "
+                  "INSERT INTO channel_contol_point (channel_id, control_point_id, active) VALUES (340, 212, true); "
+                  "INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, "
+                  "sub_1_packet) VALUES ('g_del', 100, 12, 0, 1, 1, 'vibro_y')");
     const char* const rolling[] = {"BEARING_OUTER_RING", "BEARING_INNER_RING", "BSF", "FTF"};
     struct Case {
         long source;
@@ -667,11 +825,12 @@ TEST_F(VibrationAdapters, LimitsOfTheDefectRules) {
     int id = 980;
     for (const bool limited : {false, true}) {
         if (limited)
-            database.exec("INSERT INTO observed_param (name, type_corridor) VALUES ('VEL_RMS_CF_1_Y', 1); "
-                          "INSERT INTO visualization (id, source, type_param, channel_id, control_point_id, name_param, "
-                          "green, yellow, orange, kz, active, middle, trend) "
-                          "SELECT 760 + c.id - 331, c.source, 1, c.id, 211, 'VEL_RMS_CF_1_Y', 3, 6, 12, 1, true, "
-                          "false, false FROM channel c WHERE c.id BETWEEN 331 AND 336");
+            database.exec(
+                "INSERT INTO observed_param (name, type_corridor) VALUES ('VEL_RMS_CF_1_Y', 1); "
+                "INSERT INTO visualization (id, source, type_param, channel_id, control_point_id, name_param, "
+                "green, yellow, orange, kz, active, middle, trend) "
+                "SELECT 760 + c.id - 331, c.source, 1, c.id, 211, 'VEL_RMS_CF_1_Y', 3, 6, 12, 1, true, "
+                "false, false FROM channel c WHERE c.id BETWEEN 331 AND 336");
         for (const Adapter& a : {kAdapters[1], kAdapters[2], kAdapters[4]}) {
             SCOPED_TRACE(std::string(a.name) + (limited ? " limited" : " defaults"));
             packet(id, a.source, a.type_mod, a.type_param);
@@ -699,8 +858,9 @@ class LevelGateAdapters : public VibrationAdapters, public testing::WithParamInt
 protected:
     void level_gate_param(int type_mod, double value, int type_param = 0) {
         database.exec("INSERT INTO module_param (name, value, type_module, type_param, module_revision, "
-                      "type_settings, sub_1_packet) VALUES ('level_gate', " + std::to_string(value) + ", " +
-                      std::to_string(type_mod) + ", " + std::to_string(type_param) + ", 1, 1, '')");
+                      "type_settings, sub_1_packet) VALUES ('level_gate', " +
+                      std::to_string(value) + ", " + std::to_string(type_mod) + ", " + std::to_string(type_param) +
+                      ", 1, 1, '')");
     }
 };
 
@@ -751,8 +911,8 @@ protected:
 
     void supply_param(int type_mod, double value) {
         database.exec("INSERT INTO module_param (name, value, type_module, type_param, module_revision, "
-                      "type_settings, sub_1_packet) VALUES ('supply_hz', " + std::to_string(value) + ", " +
-                      std::to_string(type_mod) + ", 0, 1, 1, '')");
+                      "type_settings, sub_1_packet) VALUES ('supply_hz', " +
+                      std::to_string(value) + ", " + std::to_string(type_mod) + ", 0, 1, 1, '')");
     }
     void sixty_hertz_rows(int id, const Adapter& a) {
         const char* letters[] = {"x", "y", "z"};
@@ -852,7 +1012,7 @@ TEST_F(LevelGateAdapters, SettingFromThePacketSettingsThenTheModuleParameters) {
         const char* name;
         std::vector<PacketSetting> packet;
         std::vector<std::pair<double, int>> module_params;  // value and packet type
-        const char* gate;  // as logged when the gate stops the packet; "" evaluated
+        const char* gate;                                   // as logged when the gate stops the packet; "" evaluated
     };
     const Case cases[] = {
         {"packet setting", {{"level_gate", "vibro_x", 0.1}}, {}, ""},

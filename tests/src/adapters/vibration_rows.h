@@ -87,10 +87,8 @@ inline long long count_of(Sensor s, double g) {
             const long long c = std::llround((g * kGDel + 7.0) * 8388608.0 / 1200.0);
             return c >= 0 ? c : c + (s == Sensor::ads131 ? 16777216 : 16777215);
         }
-        case Sensor::iis3dwb:
-            return std::llround((g + 0.02) * 32768.0 / kFullScale);
-        case Sensor::kw87x:
-            return std::llround((g + 0.02) * 1000000.0);
+        case Sensor::iis3dwb: return std::llround((g + 0.02) * 32768.0 / kFullScale);
+        case Sensor::kw87x: return std::llround((g + 0.02) * 1000000.0);
     }
     return 0;
 }
@@ -124,8 +122,8 @@ struct Adapter {
     int type_mod;
     int type_param;
     Sensor sensor;
-    int axes;        // axes in the packet
-    bool one_axis;   // names without axis letter
+    int axes;       // axes in the packet
+    bool one_axis;  // names without axis letter
     bool keeps_defects;
 };
 

@@ -16,8 +16,8 @@
 #include "level_gate_line.h"
 #include "modules/vibro_common/level_gate.h"
 #include "src/modules/output_bits/noise.h"
-#include "types/DataParsing.h"
 #include "support/packet_road.h"
+#include "types/DataParsing.h"
 #include "zt410_rows.h"
 
 namespace {
@@ -31,9 +31,9 @@ protected:
     void module_param(int type_module, const std::string& name, double value, const std::string& sub_1_packet,
                       int type_param = 0) {
         database.exec("INSERT INTO module_param (name, value, type_module, type_param, module_revision, "
-                      "type_settings, sub_1_packet) VALUES ('" + name + "', '" + std::to_string(value) + "', " +
-                      std::to_string(type_module) + ", " + std::to_string(type_param) + ", 1, 1, '" + sub_1_packet +
-                      "')");
+                      "type_settings, sub_1_packet) VALUES ('" +
+                      name + "', '" + std::to_string(value) + "', " + std::to_string(type_module) + ", " +
+                      std::to_string(type_param) + ", 1, 1, '" + sub_1_packet + "')");
     }
 
     long hardware_status(long source) {
@@ -143,8 +143,8 @@ TEST_F(Zt410Adapters, CaseTemperatureAndItsSensorFault) {
 TEST_F(Zt410Adapters, EightTemperaturesInTenthsOfADegree) {
     packet(30, 4001, 1, 7);
     // Ten samples: the last two belong to no name.
-    row(30, 4, 6, "", little_endian(253, 4) + little_endian(static_cast<uint32_t>(-32767), 4) +
-                          std::string(8 * 8, '1'));
+    row(30, 4, 6, "",
+        little_endian(253, 4) + little_endian(static_cast<uint32_t>(-32767), 4) + std::string(8 * 8, '1'));
     const auto parsing = run(30);
     ASSERT_EQ(parsing->results.size(), 1u);
     const calc_result& result = parsing->results[0];
@@ -284,22 +284,49 @@ TEST_F(Zt410Adapters, CalibrationSettingsByPlace) {
     const auto decoys = std::vector<std::tuple<std::string, double, std::string>>{
         {"ku", 3.0, "vibro_x"}, {"g_del", 9.0, "vibro_x"}, {"ku", 3.0, "magnet"}};
     const Case cases[] = {
-        {"all in the raw rows, decoys elsewhere", setting_json({{"ku", 1.0}}), {complete, complete, complete},
+        {"all in the raw rows, decoys elsewhere",
+         setting_json({{"ku", 1.0}}),
+         {complete, complete, complete},
          R"([{"name_param": "ku", "sub_1_packet": "vibro_x", "value": 7}, {"name_param": "g_del", "sub_1_packet": "vibro_x", "value": 9}])",
-         decoys, true, 0, 0},
+         decoys,
+         true,
+         0,
+         0},
         {"magnet without ku", "", {complete, complete, complete}, "", {}, true, 1, 0x40000000},
-        {"sensitivities only in MODULE_PARAM", setting_json({{"ku", 1.0}}), {ku_only, ku_only, ku_only}, "",
-         {{"g_del", kGDel, "vibro_x"}, {"g_del", kGDel, "vibro_y"}, {"g_del", kGDel, "vibro_z"}}, true, 0, 0},
-        {"sensitivities in PARAM_SETTINGS, an empty channel skipped", setting_json({{"ku", 1.0}}),
+        {"sensitivities only in MODULE_PARAM",
+         setting_json({{"ku", 1.0}}),
+         {ku_only, ku_only, ku_only},
+         "",
+         {{"g_del", kGDel, "vibro_x"}, {"g_del", kGDel, "vibro_y"}, {"g_del", kGDel, "vibro_z"}},
+         true,
+         0,
+         0},
+        {"sensitivities in PARAM_SETTINGS, an empty channel skipped",
+         setting_json({{"ku", 1.0}}),
          {ku_only, ku_only, ku_only},
          R"([{"name_param": "g_del", "sub_1_packet": "vibro_x", "value": 500}, {"name_param": "g_del", "sub_1_packet": "vibro_y", "value": 500}, {"name_param": "g_del", "sub_1_packet": "vibro_z", "value": 500}, {"name_param": "g_del", "sub_1_packet": "", "value": 7}])",
-         {}, true, 0, 0},
+         {},
+         true,
+         0,
+         0},
         {"ku of x missing", setting_json({{"ku", 1.0}}), {g_del_only, complete, complete}, "", {}, false, 0, 0},
-        {"g_del of x 0.5", setting_json({{"ku", 1.0}}),
-         {setting_json({{"ku", kKu}, {"g_del", 0.5}}), complete, complete}, "", {}, false, 0, 0},
+        {"g_del of x 0.5",
+         setting_json({{"ku", 1.0}}),
+         {setting_json({{"ku", kKu}, {"g_del", 0.5}}), complete, complete},
+         "",
+         {},
+         false,
+         0,
+         0},
         {"g_del of y missing", setting_json({{"ku", 1.0}}), {complete, ku_only, complete}, "", {}, false, 0, 0},
-        {"nan through PARAM_SETTINGS", setting_json({{"ku", 1.0}}), {ku_only, complete, complete},
-         R"([{"name_param": "g_del", "sub_1_packet": "vibro_x", "value": nan}])", {}, false, 0, 0},
+        {"nan through PARAM_SETTINGS",
+         setting_json({{"ku", 1.0}}),
+         {ku_only, complete, complete},
+         R"([{"name_param": "g_del", "sub_1_packet": "vibro_x", "value": nan}])",
+         {},
+         false,
+         0,
+         0},
     };
     int id = 120;
     for (const Case& c : cases) {
@@ -341,8 +368,10 @@ TEST_F(Zt410Adapters, StatisticsOnlyAndTheOilWhirlBearing) {
     };
     int id = 140;
     for (const Case& c : cases) {
-        database.exec(std::string("UPDATE module SET config = '") + c.config + "' WHERE source = 4001; "
-                      "UPDATE bearing SET type_bearing = " + std::to_string(c.type_bearing) + " WHERE id = 501");
+        database.exec(std::string("UPDATE module SET config = '") + c.config +
+                      "' WHERE source = 4001; "
+                      "UPDATE bearing SET type_bearing = " +
+                      std::to_string(c.type_bearing) + " WHERE id = 501");
         lis344_packet(id, 4001, Lis344Record{});
         const auto parsing = run(id);
         ASSERT_EQ(parsing->results.size(), 1u) << c.name;
@@ -456,25 +485,63 @@ TEST_F(Zt410Adapters, SamplingSettingsOfType10) {
     };
     const std::string rows_fv = setting_json({{"fd", 4000.0}, {"FS", kFullScale}});
     const Case cases[] = {
-        {"rows first, decoys elsewhere", setting_json({{"fd", 500.0}}), rows_fv,
+        {"rows first, decoys elsewhere",
+         setting_json({{"fd", 500.0}}),
+         rows_fv,
          R"([{"name_param": "fd", "sub_1_packet": "vibro", "value": 3920}, {"name_param": "FS", "sub_1_packet": "vibro", "value": 8}])",
-         {{"fd", 3920.0, "vibro", 0}, {"fd", 1000.0, "magnet", 0}, {"FS", 8.0, "", 0}}, "", true},
+         {{"fd", 3920.0, "vibro", 0}, {"fd", 1000.0, "magnet", 0}, {"FS", 8.0, "", 0}},
+         "",
+         true},
         {"magnet fd from MODULE_PARAM of every packet type", "", rows_fv, "", {{"fd", 500.0, "magnet", 0}}, "", true},
-        {"magnet fd from MODULE_PARAM of packet type 10", "", rows_fv, "", {{"fd", 500.0, "magnet", 10}}, no_data,
+        {"magnet fd from MODULE_PARAM of packet type 10",
+         "",
+         rows_fv,
+         "",
+         {{"fd", 500.0, "magnet", 10}},
+         no_data,
          false},
-        {"magnet fd only in PARAM_SETTINGS", "", rows_fv,
-         R"([{"name_param": "fd", "sub_1_packet": "magnet", "value": 500}])", {}, no_data, false},
-        {"fv and FS from MODULE_PARAM", setting_json({{"fd", 500.0}}), "",  "",
-         {{"fd", 4000.0, "vibro", 9}, {"FS", kFullScale, "x", 0}}, "", true},
-        {"non-finite FS", setting_json({{"fd", 500.0}}), "", "", {{"fd", 4000.0, "vibro", 0}, {"FS", NAN, "", 0}},
-         no_data, false},
-        {"FS 200", setting_json({{"fd", 500.0}}), setting_json({{"fd", 4000.0}, {"FS", 200.0}}), "", {},
-         "error data: FS or fv or fm:200 : 4000 : 500\n", false},
-        {"fv 99", setting_json({{"fd", 500.0}}), setting_json({{"fd", 99.0}, {"FS", 2.0}}), "", {},
-         "error data: FS or fv or fm:2 : 99 : 500\n", false},
-        {"lower bounds", setting_json({{"fd", 100.0}}), setting_json({{"fd", 100.0}, {"FS", 1.0}}), "", {}, "",
+        {"magnet fd only in PARAM_SETTINGS",
+         "",
+         rows_fv,
+         R"([{"name_param": "fd", "sub_1_packet": "magnet", "value": 500}])",
+         {},
+         no_data,
          false},
-        {"upper bounds", setting_json({{"fd", 50000.0}}), setting_json({{"fd", 50000.0}, {"FS", 100.0}}), "", {}, "",
+        {"fv and FS from MODULE_PARAM",
+         setting_json({{"fd", 500.0}}),
+         "",
+         "",
+         {{"fd", 4000.0, "vibro", 9}, {"FS", kFullScale, "x", 0}},
+         "",
+         true},
+        {"non-finite FS",
+         setting_json({{"fd", 500.0}}),
+         "",
+         "",
+         {{"fd", 4000.0, "vibro", 0}, {"FS", NAN, "", 0}},
+         no_data,
+         false},
+        {"FS 200",
+         setting_json({{"fd", 500.0}}),
+         setting_json({{"fd", 4000.0}, {"FS", 200.0}}),
+         "",
+         {},
+         "error data: FS or fv or fm:200 : 4000 : 500\n",
+         false},
+        {"fv 99",
+         setting_json({{"fd", 500.0}}),
+         setting_json({{"fd", 99.0}, {"FS", 2.0}}),
+         "",
+         {},
+         "error data: FS or fv or fm:2 : 99 : 500\n",
+         false},
+        {"lower bounds", setting_json({{"fd", 100.0}}), setting_json({{"fd", 100.0}, {"FS", 1.0}}), "", {}, "", false},
+        {"upper bounds",
+         setting_json({{"fd", 50000.0}}),
+         setting_json({{"fd", 50000.0}, {"FS", 100.0}}),
+         "",
+         {},
+         "",
          false},
     };
     int id = 220;
@@ -505,7 +572,7 @@ TEST_F(Zt410Adapters, SamplingSettingsOfType10) {
 TEST_F(Zt410Adapters, WaveformLengthsOfType10) {
     struct Case {
         const char* name;
-        int axis;  // the row changed: 0 to 2 an axis, 3 magnet x, 4 magnet y
+        int axis;   // the row changed: 0 to 2 an axis, 3 magnet x, 4 magnet y
         int count;  // its new length; 0 drops the row
         std::string line;
     };

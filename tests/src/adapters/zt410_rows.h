@@ -19,15 +19,15 @@
 namespace zt410_rows {
 
 inline constexpr double kPi = 3.14159265358979323846;
-inline constexpr double kRotor = 24.5;                    // Hz
+inline constexpr double kRotor = 24.5;                       // Hz
 inline constexpr double kAmplitude[3] = {0.1, 0.05, 0.025};  // g on X, Y, Z
 inline constexpr double kKu = 100.0;
-inline constexpr double kGDel = 500.0;  // mV/g
+inline constexpr double kGDel = 500.0;                        // mV/g
 inline constexpr double kLisGain = 1.1 * 1.0681766510009765;  // LIS344 counts per mV/g and ku unit
-inline constexpr int kLis = 4000;      // samples at 2,000 Hz
-inline constexpr int kMagnet = 5000;   // samples at 500 Hz
-inline constexpr double kFullScale = 2.0;  // g, module type 10
-inline constexpr int kIis = 8000;          // samples at 4,000 Hz
+inline constexpr int kLis = 4000;                             // samples at 2,000 Hz
+inline constexpr int kMagnet = 5000;                          // samples at 500 Hz
+inline constexpr double kFullScale = 2.0;                     // g, module type 10
+inline constexpr int kIis = 8000;                             // samples at 4,000 Hz
 
 // A plant for the zt410 modules on top of the pipeline fixture plant.
 // Aggregate 120: control point 221 (motor 401 with two pole pairs, rolling
@@ -99,8 +99,7 @@ inline std::vector<double> sine_counts(double amplitude, double fs, int n, doubl
     return c;
 }
 // Counts whose LIS344 conversion with ku and g_del gives the sine.
-inline std::vector<double> lis344_counts(double amplitude, double g_del = kGDel, int n = kLis,
-                                         double rotor = kRotor) {
+inline std::vector<double> lis344_counts(double amplitude, double g_del = kGDel, int n = kLis, double rotor = kRotor) {
     return sine_counts(amplitude, 2000.0, n, g_del * kKu / kLisGain, rotor);
 }
 // Counts of the IIS3DWB accelerometer at full scale FS and 4,000 Hz.
@@ -113,9 +112,9 @@ inline std::vector<double> motor_magnet(double scale = 1.0, double supply = 50.0
     std::vector<double> m(kMagnet);
     for (int k = 0; k < kMagnet; ++k) {
         const double t = k / 500.0;
-        m[static_cast<std::size_t>(k)] = 1200.0 + scale * (1000 * std::cos(2 * kPi * supply * t) +
-                                                           50 * std::cos(2 * kPi * (supply - rotor) * t) +
-                                                           50 * std::cos(2 * kPi * (supply + rotor) * t));
+        m[static_cast<std::size_t>(k)] =
+            1200.0 + scale * (1000 * std::cos(2 * kPi * supply * t) + 50 * std::cos(2 * kPi * (supply - rotor) * t) +
+                              50 * std::cos(2 * kPi * (supply + rotor) * t));
     }
     return m;
 }

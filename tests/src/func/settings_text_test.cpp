@@ -17,13 +17,11 @@ using Messages = std::map<std::string, std::vector<int32_t>>;
 
 }  // namespace
 
-TEST(ParamSettings, ReadsTheStoredLayout)
-{
-    const std::string text =
-        R"([{"name_param": "fd", "sub_1_packet": "acc", "value": 2000}, )"
-        R"({"name_param": "k", "sub_1_packet": "", "value": null}, )"
-        R"({"name_param": "fd", "value": -12.5}, )"
-        R"({"sub_1_packet": "mag", "value": 3e2}])";
+TEST(ParamSettings, ReadsTheStoredLayout) {
+    const std::string text = R"([{"name_param": "fd", "sub_1_packet": "acc", "value": 2000}, )"
+                             R"({"name_param": "k", "sub_1_packet": "", "value": null}, )"
+                             R"({"name_param": "fd", "value": -12.5}, )"
+                             R"({"sub_1_packet": "mag", "value": 3e2}])";
     const auto settings = parse_param_settings(text);
     ASSERT_EQ(settings.size(), 4u);
     EXPECT_EQ(settings[0].name_param, "fd");
@@ -40,8 +38,7 @@ TEST(ParamSettings, ReadsTheStoredLayout)
     EXPECT_EQ(settings[3].value, 300.0);
 }
 
-TEST(ParamSettings, EmptyArrayAndMissingBlank)
-{
+TEST(ParamSettings, EmptyArrayAndMissingBlank) {
     EXPECT_TRUE(parse_param_settings("[]").empty());
     // The scanner skips the blank that the stored layout puts after a colon.
     const auto settings = parse_param_settings(R"([{"name_param": "a", "sub_1_packet": "b", "value":12.5}])");
@@ -49,8 +46,7 @@ TEST(ParamSettings, EmptyArrayAndMissingBlank)
     EXPECT_EQ(settings[0].value, 2.5);
 }
 
-TEST(ParamSettings, MalformedTextsRaise)
-{
+TEST(ParamSettings, MalformedTextsRaise) {
     EXPECT_THROW(parse_param_settings("[x]"), std::out_of_range);
     EXPECT_THROW(parse_param_settings("x"), std::out_of_range);
     // The last "}" stands before the last two characters.
@@ -60,8 +56,7 @@ TEST(ParamSettings, MalformedTextsRaise)
     EXPECT_THROW(parse_param_settings(R"([{"name_param": "a", "value": none}])"), std::invalid_argument);
 }
 
-TEST(ParamSettings, ErrorsNameTheEntryAndTheValueText)
-{
+TEST(ParamSettings, ErrorsNameTheEntryAndTheValueText) {
     struct Case {
         std::string text;
         std::string message;
@@ -73,12 +68,10 @@ TEST(ParamSettings, ErrorsNameTheEntryAndTheValueText)
          "settings entry 1 ('fd'): value is beyond the range of a double: '1e999'"},
         {R"([{"name_param": "a", "sub_1_packet": "b"}])", R"(settings entry 1 ('a') has no "value")"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(raised_message([&] { parse_param_settings(c.text); }), c.message) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(raised_message([&] { parse_param_settings(c.text); }), c.message) << c.text;
 }
 
-TEST(SettingsRaw, KeepsNamedNumbersLastOneWins)
-{
+TEST(SettingsRaw, KeepsNamedNumbersLastOneWins) {
     testing::internal::CaptureStdout();
     const auto settings = json_parse_settings_raw(
         R"( [{"name_param":"fd","value":2000}, {"name_param":"fd","value":4000},)"
@@ -89,10 +82,9 @@ TEST(SettingsRaw, KeepsNamedNumbersLastOneWins)
     EXPECT_EQ(settings, expected);
 }
 
-TEST(SettingsRaw, UnparsableTextsPrintTheFailure)
-{
-    for (const char* text : {"", "{}", "[{\"name_param\":\"a\",\"value\":1}", "[1e400]",
-                             "[{\"name_param\":\"\xC3\xA9\",\"value\":1}]"}) {
+TEST(SettingsRaw, UnparsableTextsPrintTheFailure) {
+    for (const char* text :
+         {"", "{}", "[{\"name_param\":\"a\",\"value\":1}", "[1e400]", "[{\"name_param\":\"\xC3\xA9\",\"value\":1}]"}) {
         SCOPED_TRACE(text);
         testing::internal::CaptureStdout();
         const auto settings = json_parse_settings_raw(text);
@@ -101,8 +93,7 @@ TEST(SettingsRaw, UnparsableTextsPrintTheFailure)
     }
 }
 
-TEST(MessageSettings, ReadsOneSection)
-{
+TEST(MessageSettings, ReadsOneSection) {
     const std::string text = R"({
         "corridorActive": [
             {"codeMessage": "13", "recommendations": [1, 2]},
@@ -124,8 +115,7 @@ TEST(MessageSettings, ReadsOneSection)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
-TEST(MessageSettings, FailuresPrintTheMessage)
-{
+TEST(MessageSettings, FailuresPrintTheMessage) {
     struct Case {
         const char* text;
         Messages expected;
@@ -136,7 +126,8 @@ TEST(MessageSettings, FailuresPrintTheMessage)
         {R"([{"codeMessage": "13"}])", {}, "failed to parse message settings\n"},
         {R"({"rulActive": [)", {}, "failed to parse message settings\n"},
         // A recommendation outside the 32-bit range is skipped, not converted.
-        {R"({"rulActive": [{"codeMessage": "40", "recommendations": [3e9, 8]}]})", {{"40", {8}}},
+        {R"({"rulActive": [{"codeMessage": "40", "recommendations": [3e9, 8]}]})",
+         {{"40", {8}}},
          "failed to parse message settings\n"},
     };
     for (const Case& c : cases) {
@@ -147,8 +138,7 @@ TEST(MessageSettings, FailuresPrintTheMessage)
     }
 }
 
-TEST(VskSettings, SortsMembersByKind)
-{
+TEST(VskSettings, SortsMembersByKind) {
     Numbers numbers;
     Texts texts;
     Flags flags;
@@ -169,8 +159,7 @@ TEST(VskSettings, SortsMembersByKind)
     EXPECT_EQ(flags, (Flags{{"log", true}, {"kafka_enable", false}}));
 }
 
-TEST(VskSettings, EdgeCases)
-{
+TEST(VskSettings, EdgeCases) {
     struct Case {
         const char* text;
         Numbers numbers;
@@ -184,7 +173,9 @@ TEST(VskSettings, EdgeCases)
         // An empty list leaves its key unset.
         {R"({"source": [], "middle": ["x"], "remainder": 1})", {{"remainder", {1}}}, {}, ""},
         // Numbers outside the 64-bit range are skipped with the message.
-        {R"({"middle": 1e19, "source": [-1e19, 3], "log": false})", {{"source", {3}}}, {{"log", false}},
+        {R"({"middle": 1e19, "source": [-1e19, 3], "log": false})",
+         {{"source", {3}}},
+         {{"log", false}},
          "failed to parse vsk settings\nfailed to parse vsk settings\n"},
         {"", {}, {}, "failed to parse vsk settings\n"},
         {"[1, 2]", {}, {}, "failed to parse vsk settings\n"},
@@ -204,8 +195,7 @@ TEST(VskSettings, EdgeCases)
     }
 }
 
-TEST(VskSettings, UnparsableTextLeavesTheMapsAsTheyWere)
-{
+TEST(VskSettings, UnparsableTextLeavesTheMapsAsTheyWere) {
     Numbers numbers{{"middle", {10}}};
     Texts texts{{"kafka_topic", "t"}};
     Flags flags{{"log", true}};
@@ -217,8 +207,7 @@ TEST(VskSettings, UnparsableTextLeavesTheMapsAsTheyWere)
     EXPECT_EQ(flags, (Flags{{"log", true}}));
 }
 
-TEST(WideText, NarrowingKeepsTheLowByte)
-{
+TEST(WideText, NarrowingKeepsTheLowByte) {
     EXPECT_EQ(wstring_to_string(L"abc"), "abc");
     EXPECT_EQ(wstring_to_string(std::wstring{static_cast<wchar_t>(-61), static_cast<wchar_t>(0x416)}),
               std::string("\xC3\x16"));

@@ -21,12 +21,9 @@ TEST(ParsingTu, SplitsAtSemicolonsKeepingAtMostFourPieces) {
         std::vector<std::string> pieces;
     };
     const Case cases[] = {
-        {"23;-70;5;36", {"23", "-70", "5", "36"}},
-        {"23;-70;5;36;", {"23", "-70", "5", "36"}},
-        {"23;-70;5;36;1", {"23", "-70", "5", "36"}},
-        {"23;-70;5", {"23", "-70"}},
-        {"23;-70;5;", {"23", "-70", "5", ""}},
-        {"", {}},
+        {"23;-70;5;36", {"23", "-70", "5", "36"}},   {"23;-70;5;36;", {"23", "-70", "5", "36"}},
+        {"23;-70;5;36;1", {"23", "-70", "5", "36"}}, {"23;-70;5", {"23", "-70"}},
+        {"23;-70;5;", {"23", "-70", "5", ""}},       {"", {}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> pieces;
@@ -78,8 +75,7 @@ TEST(Telemetry, ConversionErrorsNameTheFieldThePacketAndTheText) {
         // A line break in the text cannot split the error record.
         {"23;-70;x\ny;36", "telemetry field 3 (RESET_COUNT) of packet 35 is not a number: 'x\\x0Ay'"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(raised_message([&] { parse_telemetry(c.text, 35); }), c.message) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(raised_message([&] { parse_telemetry(c.text, 35); }), c.message) << c.text;
 }
 
 }  // namespace

@@ -14,8 +14,7 @@ namespace fs = std::filesystem;
 
 class PrintLogTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dir_ = make_temp_directory("printlog");
         file_ = (dir_ / "service.log").string();
     }
@@ -29,8 +28,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PrintLogTest, OrdinaryPrintFollowsBothFlags)
-{
+TEST_F(PrintLogTest, OrdinaryPrintFollowsBothFlags) {
     struct Case {
         bool console, file;
     };
@@ -46,8 +44,7 @@ TEST_F(PrintLogTest, OrdinaryPrintFollowsBothFlags)
     }
 }
 
-TEST_F(PrintLogTest, ExplicitPrintOverridesConsoleButNeedsFileFlag)
-{
+TEST_F(PrintLogTest, ExplicitPrintOverridesConsoleButNeedsFileFlag) {
     PrintLog log(false, false, file_);
     testing::internal::CaptureStdout();
     log.print(true, false, "to console\n");
@@ -59,8 +56,7 @@ TEST_F(PrintLogTest, ExplicitPrintOverridesConsoleButNeedsFileFlag)
     EXPECT_EQ(file_text(), "kept\n");
 }
 
-TEST_F(PrintLogTest, AppendsAndNeverTruncates)
-{
+TEST_F(PrintLogTest, AppendsAndNeverTruncates) {
     std::ofstream(file_) << "earlier\n";
     PrintLog first(false, true, file_);
     PrintLog second(false, true, file_);
@@ -74,8 +70,7 @@ TEST_F(PrintLogTest, AppendsAndNeverTruncates)
     EXPECT_EQ(file_text(), "four\n");
 }
 
-TEST_F(PrintLogTest, UnopenableFileLosesTheTextOnly)
-{
+TEST_F(PrintLogTest, UnopenableFileLosesTheTextOnly) {
     PrintLog log(true, true, (dir_ / "missing" / "service.log").string());
     testing::internal::CaptureStdout();
     log.print("still on the console\n");

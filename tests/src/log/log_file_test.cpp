@@ -15,8 +15,7 @@
 
 namespace fs = std::filesystem;
 
-TEST(LogFile, AFailedWriteSpeaksOnceIsCountedAndTheRecoverySpeaks)
-{
+TEST(LogFile, AFailedWriteSpeaksOnceIsCountedAndTheRecoverySpeaks) {
     const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
     for (const LogKind kind : {LogKind::main, LogKind::error, LogKind::recalculation}) {
         const std::string name = log_kind_name(kind);
@@ -58,8 +57,7 @@ TEST(LogFile, AFailedWriteSpeaksOnceIsCountedAndTheRecoverySpeaks)
     }
 }
 
-TEST(LogFile, FailuresBeforeTheMetricsStartAreCountedWhenTheyDo)
-{
+TEST(LogFile, FailuresBeforeTheMetricsStartAreCountedWhenTheyDo) {
     const fs::path dir = make_temp_directory("log_file");
     PrintLog log(false, true, (dir / "gone" / "service.log").string());
     testing::internal::CaptureStderr();

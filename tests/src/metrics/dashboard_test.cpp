@@ -22,14 +22,12 @@ namespace {
 using Labels = std::set<std::string>;
 
 // Series name -> label names, of a scrape in the text format.
-std::map<std::string, Labels> exported_series(const std::string& scrape)
-{
+std::map<std::string, Labels> exported_series(const std::string& scrape) {
     std::map<std::string, Labels> series;
     std::istringstream in(scrape);
     const std::regex label(R"(([a-zA-Z_][a-zA-Z0-9_]*)=")");
     for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         const std::string name = line.substr(0, line.find_first_of("{ "));
         Labels& labels = series[name];
         const std::string inside = line.find('{') == std::string::npos ? "" : line.substr(line.find('{'));
@@ -40,22 +38,18 @@ std::map<std::string, Labels> exported_series(const std::string& scrape)
 }
 
 // Every query of the dashboard with its legend.
-void collect_queries(const nlohmann::json& node, std::vector<std::pair<std::string, std::string>>& queries)
-{
+void collect_queries(const nlohmann::json& node, std::vector<std::pair<std::string, std::string>>& queries) {
     if (node.is_object()) {
         if (node.contains("expr"))
             queries.emplace_back(node["expr"].get<std::string>(), node.value("legendFormat", ""));
-        for (const auto& item : node.items())
-            collect_queries(item.value(), queries);
+        for (const auto& item : node.items()) collect_queries(item.value(), queries);
     } else if (node.is_array()) {
-        for (const auto& item : node)
-            collect_queries(item, queries);
+        for (const auto& item : node) collect_queries(item, queries);
     }
 }
 
 // The names matched by `pattern`'s first group in `text`, split at commas.
-Labels names_in(const std::string& text, const std::regex& pattern)
-{
+Labels names_in(const std::string& text, const std::regex& pattern) {
     Labels names;
     for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
         std::istringstream list((*it)[1]);
@@ -70,8 +64,7 @@ Labels names_in(const std::string& text, const std::regex& pattern)
 
 }  // namespace
 
-TEST(Dashboard, ShowsWhatTheServiceExportsAndNothingElse)
-{
+TEST(Dashboard, ShowsWhatTheServiceExportsAndNothingElse) {
     // One report of each kind, so that every labelled series exists.
     const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
     metrics.packet_finished(PacketThread::main_loop, PacketEnd{6, PacketOutcome::stored}, 0.1);
@@ -108,8 +101,7 @@ TEST(Dashboard, ShowsWhatTheServiceExportsAndNothingElse)
             shown.insert(name);
         }
         const Labels grouped = names_in(expr, grouping);
-        for (const std::string& label : grouped)
-            EXPECT_EQ(labels.count(label), 1u) << "grouped by " << label;
+        for (const std::string& label : grouped) EXPECT_EQ(labels.count(label), 1u) << "grouped by " << label;
         for (const std::string& label : names_in(legend_format, legend))
             EXPECT_EQ((grouped.empty() ? labels : grouped).count(label), 1u) << "legend shows " << label;
     }
@@ -121,8 +113,7 @@ TEST(Dashboard, ShowsWhatTheServiceExportsAndNothingElse)
         std::istringstream words(line);
         std::string hash, keyword, family, type;
         words >> hash >> keyword >> family >> type;
-        if (keyword != "TYPE" || family.rfind("calc_service_", 0) != 0)
-            continue;
+        if (keyword != "TYPE" || family.rfind("calc_service_", 0) != 0) continue;
         const std::string series = type == "histogram" ? family + "_bucket" : family;
         EXPECT_EQ(shown.count(series), 1u) << family << " has no panel";
     }

@@ -17,16 +17,14 @@
 
 namespace {
 
-std::string duration_bucket(const std::string& le, const std::string& type)
-{
+std::string duration_bucket(const std::string& le, const std::string& type) {
     return "calc_service_packet_duration_seconds_bucket{module_type=\"" + type + "\",thread=\"main\",le=\"" + le +
            "\"}";
 }
 
 }  // namespace
 
-TEST(ServiceMetrics, DisabledOpensNoPortAndReportsNothing)
-{
+TEST(ServiceMetrics, DisabledOpensNoPortAndReportsNothing) {
     const std::vector<int> before = listening_tcp_ports(getpid());
     const ServiceMetrics metrics;
     metrics.packet_finished(PacketThread::main_loop, PacketEnd{6, PacketOutcome::stored}, 0.1);
@@ -43,10 +41,9 @@ TEST(ServiceMetrics, DisabledOpensNoPortAndReportsNothing)
     EXPECT_EQ(listening_tcp_ports(getpid()), before);
 }
 
-TEST(ServiceMetrics, RefusesWhatIsNotAddressColonPortAndAPortItCannotTake)
-{
-    for (const char* address : {"9100", ":9100", "127.0.0.1:", "127.0.0.1:65536", "127.0.0.1:91x", "127.0.0.1:9100s",
-                                "127.0.0.1:123456"}) {
+TEST(ServiceMetrics, RefusesWhatIsNotAddressColonPortAndAPortItCannotTake) {
+    for (const char* address :
+         {"9100", ":9100", "127.0.0.1:", "127.0.0.1:65536", "127.0.0.1:91x", "127.0.0.1:9100s", "127.0.0.1:123456"}) {
         SCOPED_TRACE(address);
         try {
             ServiceMetrics metrics(address, 1, "v");
@@ -68,8 +65,7 @@ TEST(ServiceMetrics, RefusesWhatIsNotAddressColonPortAndAPortItCannotTake)
     }
 }
 
-TEST(ServiceMetrics, ScrapeShowsEveryReport)
-{
+TEST(ServiceMetrics, ScrapeShowsEveryReport) {
     const ServiceMetrics metrics("127.0.0.1:0", -3, "130b");
     ASSERT_TRUE(metrics.enabled());
     EXPECT_EQ(metrics.listening().rfind("127.0.0.1:", 0), 0u) << metrics.listening();
@@ -137,8 +133,7 @@ TEST(ServiceMetrics, ScrapeShowsEveryReport)
         {log_failures_series("recalculation"), 3},
         {log_failures_series("error"), 0},
     };
-    for (const Expected& e : expected)
-        EXPECT_EQ(sample(text, e.series), e.value) << e.series << "\n" << text;
+    for (const Expected& e : expected) EXPECT_EQ(sample(text, e.series), e.value) << e.series << "\n" << text;
     EXPECT_TRUE(std::isnan(sample(text, packets_series("8", "stored")))) << "a thread's series are its own";
 
     // Caught up, or the highest id read before the last finished one: no lag.
@@ -148,8 +143,7 @@ TEST(ServiceMetrics, ScrapeShowsEveryReport)
     }
 }
 
-TEST(ServiceMetrics, ThreadsReportingAtOnceLoseNothing)
-{
+TEST(ServiceMetrics, ThreadsReportingAtOnceLoseNothing) {
     const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
     constexpr int kReports = 2000;
     const auto report = [&](PacketThread thread) {

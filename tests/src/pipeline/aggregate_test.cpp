@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pipeline/equipment_readers.h"
 #include "log/PrintLog.h"
+#include "pipeline/equipment_readers.h"
 #include "storage/WorkPostgreSQL.h"
 #include "support/plant_fixture.h"
 

@@ -155,10 +155,10 @@ TEST_F(PacketPipeline, AdapterChoiceByModuleAndPacketType) {
     const Case cases[] = {
         {1, 1, false, 201, true},   {9, 200, false, 201, true}, {3, 8, false, 201, true},  {3, 12, false, 201, false},
         {3, 15, false, 201, true},  {5, 4, false, 201, true},   {5, 3, false, 201, false}, {6, 3, false, 201, true},
-        {6, 3, true, 201, true},    // channel 302 "vibro_x" carries row "x"
-        {6, 3, true, 202, false},   // channel 303 "vibro_y" carries no row
+        {6, 3, true, 201, true},   // channel 302 "vibro_x" carries row "x"
+        {6, 3, true, 202, false},  // channel 303 "vibro_y" carries no row
         {6, 7, false, 201, false},  {7, 4, false, 201, true},   {7, 5, false, 201, false}, {10, 9, false, 201, true},
-        {10, 1, false, 201, false}, {11, 0, false, 201, false}, {12, 1, false, 201, true},  {12, 2, false, 201, false},
+        {10, 1, false, 201, false}, {11, 0, false, 201, false}, {12, 1, false, 201, true}, {12, 2, false, 201, false},
         {101, 5, false, 201, true}, {4, 1, false, 201, false},
     };
     const auto parsing = open(1);
@@ -251,10 +251,9 @@ TEST_F(PacketPipeline, BindsNamedValuesToVisualizations) {
             EXPECT_TRUE(std::isnan(params[k].middle) && std::isnan(params[k].trend) && std::isnan(params[k].monotone));
         }
     }
-    EXPECT_EQ(print_result(parsing->results[1]),
-              "channel: 301, control_point: 201, status_calc: 0, status_vector: 0\n"
-              "FRM: nan\n"
-              "SPEED: -1000000\n");
+    EXPECT_EQ(print_result(parsing->results[1]), "channel: 301, control_point: 201, status_calc: 0, status_vector: 0\n"
+                                                 "FRM: nan\n"
+                                                 "SPEED: -1000000\n");
 }
 
 TEST_F(PacketPipeline, WriteStoresResultHistoryAndDefects) {
@@ -293,9 +292,9 @@ TEST_F(PacketPipeline, DefectNotificationsNameTheRunsControlPoint) {
     setControlPoint(*parsing, point(201));
     parsing->run_defects = {{12, 1}};
     control_defects(*parsing, *storage);
-    const auto rows = database.exec(
-        "SELECT message_code, type_message_id, channel_id, control_point_id, source, status "
-        "FROM notification ORDER BY id");
+    const auto rows =
+        database.exec("SELECT message_code, type_message_id, channel_id, control_point_id, source, status "
+                      "FROM notification ORDER BY id");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0].as<std::string>(), "2012");
     EXPECT_EQ(rows[0][1].as<int>(), 2);
@@ -319,7 +318,8 @@ TEST_F(PacketPipeline, DefectNotificationsNameTheRunsControlPoint) {
     setControlPoint(*parsing, bare);
     parsing->run_defects = {{5, 0}};
     control_defects(*parsing, *storage);
-    const auto bare_rows = database.exec("SELECT channel_id, type_message_id FROM notification WHERE message_code = '2005'");
+    const auto bare_rows =
+        database.exec("SELECT channel_id, type_message_id FROM notification WHERE message_code = '2005'");
     ASSERT_EQ(bare_rows.size(), 1u);
     EXPECT_TRUE(bare_rows[0][0].is_null());
     EXPECT_EQ(bare_rows[0][1].as<int>(), 1);

@@ -20,9 +20,9 @@ TEST(ProcessedPair, PacketAndModuleTypes) {
         bool processed;
     };
     const Case cases[] = {
-        {0, 1, true},    {8, 9, true},     {9, 1, false},    {8, 4, false},   {21, 3, true},  {22, 3, false},
-        {6, 5, true},    {7, 7, false},    {10, 10, true},   {11, 10, false}, {1, 11, true},  {2, 11, false},
-        {4, 101, true},  {4, 102, true},   {5, 101, false},  {0, 101, false}, {1, 106, true}, {2, 103, false},
+        {0, 1, true},    {8, 9, true},     {9, 1, false},     {8, 4, false},   {21, 3, true},  {22, 3, false},
+        {6, 5, true},    {7, 7, false},    {10, 10, true},    {11, 10, false}, {1, 11, true},  {2, 11, false},
+        {4, 101, true},  {4, 102, true},   {5, 101, false},   {0, 101, false}, {1, 106, true}, {2, 103, false},
         {200, 77, true}, {201, 104, true}, {202, 104, false}, {999, 12, true}, {-1, 12, true},
     };
     for (const auto& c : cases)

@@ -50,17 +50,19 @@ TEST_P(WaveformEncoding, DecodesEverySample) {
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, WaveformEncoding,
-    testing::Values(
-        WaveformCase{1, 2, {0x0001, 0xFFFF, 0x8000}, {1.0, 65535.0, 32768.0}},                      // uint16
-        WaveformCase{2, 2, {0xFFFF, 0x8000, 0x7FFF, 0x0102}, {-1.0, -32768.0, 32767.0, 258.0}},     // int16
-        WaveformCase{3, 3, {0x800000, 0xFFFFFF, 0x010203}, {8388608.0, 16777215.0, 66051.0}},      // uint24
-        // 24-bit counts stay unsigned: the numeric modules sign them.
-        WaveformCase{4, 3, {0x800000, 0xFFFFFF, 0x000001}, {8388608.0, 16777215.0, 1.0}},
-        WaveformCase{5, 4, {0xFFFFFFFF, 0x01020304}, {4294967295.0, 16909060.0}},                  // uint32
-        WaveformCase{6, 4, {0xFFFFFFFF, 0x80000000, 0x7FFFFFFF}, {-1.0, -2147483648.0, 2147483647.0}},  // int32
-        WaveformCase{7, 4, {float_bits(1.0f), float_bits(-2.5f), float_bits(0.1f)},
-                     {1.0, -2.5, static_cast<double>(0.1f)}},  // float32
-        WaveformCase{8, 1, {0xFF, 0x00, 0x7F}, {255.0, 0.0, 127.0}}));
+    testing::Values(WaveformCase{1, 2, {0x0001, 0xFFFF, 0x8000}, {1.0, 65535.0, 32768.0}},                   // uint16
+                    WaveformCase{2, 2, {0xFFFF, 0x8000, 0x7FFF, 0x0102}, {-1.0, -32768.0, 32767.0, 258.0}},  // int16
+                    WaveformCase{3, 3, {0x800000, 0xFFFFFF, 0x010203}, {8388608.0, 16777215.0, 66051.0}},    // uint24
+                    // 24-bit counts stay unsigned: the numeric modules sign them.
+                    WaveformCase{4, 3, {0x800000, 0xFFFFFF, 0x000001}, {8388608.0, 16777215.0, 1.0}},
+                    WaveformCase{5, 4, {0xFFFFFFFF, 0x01020304}, {4294967295.0, 16909060.0}},  // uint32
+                    WaveformCase{
+                        6, 4, {0xFFFFFFFF, 0x80000000, 0x7FFFFFFF}, {-1.0, -2147483648.0, 2147483647.0}},  // int32
+                    WaveformCase{7,
+                                 4,
+                                 {float_bits(1.0f), float_bits(-2.5f), float_bits(0.1f)},
+                                 {1.0, -2.5, static_cast<double>(0.1f)}},  // float32
+                    WaveformCase{8, 1, {0xFF, 0x00, 0x7F}, {255.0, 0.0, 127.0}}));
 
 TEST(RawDecoding, UnknownEncodingGivesNaNWithoutReadingTheDigits) {
     for (const int c_type : {0, 9}) {
@@ -114,7 +116,10 @@ TEST(RawDecoding, TextRowTakesItsValueFromTheFourByteTrailer) {
         uint32_t trailer;
         double expected;
     };
-    const Case cases[] = {{5, 1, 1.0}, {6, 0xFFFFFFFE, -2.0}, {7, float_bits(2.5f), 2.5}, {2, 0x0000FFFE, -2.0},
+    const Case cases[] = {{5, 1, 1.0},
+                          {6, 0xFFFFFFFE, -2.0},
+                          {7, float_bits(2.5f), 2.5},
+                          {2, 0x0000FFFE, -2.0},
                           {4, 0x00800000, 8388608.0}};
     for (const auto& c : cases) {
         raw row = row_of(15, c.c_type, "", "414243" + little_endian(c.trailer, 4));
@@ -144,8 +149,14 @@ TEST(RawDecoding, MalformedRowsAreRefusedWithTheirReason) {
         {row_of(7, 2, "t", little_endian(1700000000, 8) + "01"), "9 bytes, not a whole number of 10-byte records"},
         {row_of(7, 2, "t", little_endian(1700000000, 8) + "0100" + "FFFFFFFFFFFFFFFF" + "0100"),
          "time of record 2 is beyond the signed 64-bit range: 0xFFFFFFFFFFFFFFFF"},
-        {row_of(7, 0, "t", "0Z00000000000000" "01"), "digit 2 is not hexadecimal: 'Z'"},
-        {row_of(15, 5, "", "41424301000000" "0"), "15 hexadecimal digits, not a whole number of bytes"},
+        {row_of(7, 0, "t",
+                "0Z00000000000000"
+                "01"),
+         "digit 2 is not hexadecimal: 'Z'"},
+        {row_of(15, 5, "",
+                "41424301000000"
+                "0"),
+         "15 hexadecimal digits, not a whole number of bytes"},
         {row_of(15, 5, "", "010000"), "3 bytes, shorter than the 4-byte value that closes a text row"},
         {row_of(15, 5, "", "4G01000000"), "digit 2 is not hexadecimal: 'G'"},
     };

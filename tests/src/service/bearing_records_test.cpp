@@ -94,25 +94,25 @@ protected:
     }
 
     double stored(int packet, int visualization) {
-        const pqxx::result rows = db.exec("SELECT value FROM result_base WHERE param_info_id = " +
-                                          std::to_string(packet) + " AND visualization_id = " +
-                                          std::to_string(visualization));
+        const pqxx::result rows =
+            db.exec("SELECT value FROM result_base WHERE param_info_id = " + std::to_string(packet) +
+                    " AND visualization_id = " + std::to_string(visualization));
         return rows.empty() || rows[0][0].is_null() ? NAN : rows[0][0].as<double>();
     }
 
     // The packet's DEFECTS row as "code:level", "" without one.
     std::string defect(int packet) {
-        const pqxx::result rows = db.exec("SELECT defect_code || ':' || defect_type FROM defects WHERE id = " +
-                                          std::to_string(packet));
+        const pqxx::result rows =
+            db.exec("SELECT defect_code || ':' || defect_type FROM defects WHERE id = " + std::to_string(packet));
         return rows.empty() ? "" : rows[0][0].c_str();
     }
 
     // The bearing notifications of the packet's receipt time.
     std::string notified(int packet) {
-        const pqxx::result rows = db.exec(
-            "SELECT coalesce(string_agg(n.message_code, ' ' ORDER BY n.message_code), '') FROM notification n "
-            "JOIN param_info p ON p.receipt_date = n.date_of_creation WHERE p.id = " + std::to_string(packet) +
-            " AND n.message_code LIKE '201_'");
+        const pqxx::result rows =
+            db.exec("SELECT coalesce(string_agg(n.message_code, ' ' ORDER BY n.message_code), '') FROM notification n "
+                    "JOIN param_info p ON p.receipt_date = n.date_of_creation WHERE p.id = " +
+                    std::to_string(packet) + " AND n.message_code LIKE '201_'");
         return rows[0][0].c_str();
     }
 

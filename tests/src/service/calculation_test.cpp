@@ -16,8 +16,7 @@ protected:
     CalculationTest() : log(false, false, ""), storage("", db.name(), "", "", &log) {}
 
     // Stores `settings` in row 1 and re-reads them, keeping standard output quiet.
-    std::string apply(Calculation& instance, const std::string& settings)
-    {
+    std::string apply(Calculation& instance, const std::string& settings) {
         db.exec("UPDATE vsk_calculation SET settings=" + db.connection().quote(settings) + " WHERE id=1");
         testing::internal::CaptureStdout();
         instance.readVskSettings();
@@ -31,8 +30,7 @@ protected:
 
 }  // namespace
 
-TEST_F(CalculationTest, NewInstanceIsInsertedWithTheDefaults)
-{
+TEST_F(CalculationTest, NewInstanceIsInsertedWithTheDefaults) {
     Calculation instance(&storage, 4);
     EXPECT_TRUE(instance.initCalculation("10.1.2.3"));
     const pqxx::result row = db.exec("SELECT ip, lag, settings FROM vsk_calculation WHERE id=4");
@@ -55,8 +53,7 @@ TEST_F(CalculationTest, NewInstanceIsInsertedWithTheDefaults)
     EXPECT_EQ(progress[0][3].as<std::string>(), "2026-03-05 07:04:09");
 }
 
-TEST_F(CalculationTest, ExistingInstanceGetsTheAddressAndReadsItsSettings)
-{
+TEST_F(CalculationTest, ExistingInstanceGetsTheAddressAndReadsItsSettings) {
     db.exec("INSERT INTO vsk_calculation (id, ip, lag, settings) VALUES "
             "(1, 'old', 3, '{\"calc_source\": 2, \"remainder\": 1, \"log\": true, \"middle\": 50}'),"
             "(2, 'other', 0, NULL)");
@@ -71,8 +68,7 @@ TEST_F(CalculationTest, ExistingInstanceGetsTheAddressAndReadsItsSettings)
     EXPECT_FALSE(instance.enableCalcSource(8));
 }
 
-TEST_F(CalculationTest, SettingsChangeOnlyTheKeysPresent)
-{
+TEST_F(CalculationTest, SettingsChangeOnlyTheKeysPresent) {
     db.exec("INSERT INTO vsk_calculation (id, ip, lag) VALUES (1, '', 0)");
     Calculation instance(&storage, 1);
     EXPECT_EQ(apply(instance, R"({"log": true, "analyze_module": 0, "control_task": 600, "kafka_client_id": 7,
@@ -105,8 +101,7 @@ TEST_F(CalculationTest, SettingsChangeOnlyTheKeysPresent)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "failed to parse vsk settings\n");
 }
 
-TEST_F(CalculationTest, SourcePartition)
-{
+TEST_F(CalculationTest, SourcePartition) {
     db.exec("INSERT INTO vsk_calculation (id, ip, lag) VALUES (1, '', 0)");
     struct Case {
         const char* settings;
@@ -127,8 +122,7 @@ TEST_F(CalculationTest, SourcePartition)
         apply(instance, c.settings);
         std::vector<int64_t> selected;
         for (int64_t source : sources)
-            if (instance.enableCalcSource(source))
-                selected.push_back(source);
+            if (instance.enableCalcSource(source)) selected.push_back(source);
         EXPECT_EQ(selected, c.selected);
     }
     Calculation listed(&storage, 1);

@@ -7,16 +7,14 @@
 
 namespace {
 
-CommandLine read(std::vector<const char*> words)
-{
+CommandLine read(std::vector<const char*> words) {
     words.insert(words.begin(), "calc-service");
     return read_command_line(static_cast<int>(words.size()), words.data());
 }
 
 }  // namespace
 
-TEST(CommandLine, NoArgumentsGiveTheDefaults)
-{
+TEST(CommandLine, NoArgumentsGiveTheDefaults) {
     const CommandLine options = read({});
     EXPECT_EQ(options.start_id, 0);
     EXPECT_EQ(options.stop_id, 0);
@@ -30,8 +28,7 @@ TEST(CommandLine, NoArgumentsGiveTheDefaults)
     EXPECT_EQ(options.start_words, "calc-service");
 }
 
-TEST(CommandLine, IntegerOptions)
-{
+TEST(CommandLine, IntegerOptions) {
     struct Case {
         std::vector<const char*> words;
         int32_t start_id, stop_id;
@@ -74,8 +71,7 @@ TEST(CommandLine, IntegerOptions)
     }
 }
 
-TEST(CommandLine, ValueWordsAreAlsoReadAsOptions)
-{
+TEST(CommandLine, ValueWordsAreAlsoReadAsOptions) {
     const CommandLine options = read({"-host", "-p", "-name", "plant", "-user", "ops", "-pass", "secret"});
     EXPECT_EQ(options.host, "-p");
     EXPECT_TRUE(options.print_file);
@@ -86,15 +82,13 @@ TEST(CommandLine, ValueWordsAreAlsoReadAsOptions)
     EXPECT_EQ(read({"-metrics", "127.0.0.1:9100", "-metrics", "[::1]:9101"}).metrics, "[::1]:9101");
 }
 
-TEST(CommandLine, StartWordsJoinWithoutSeparatorAndHideThePassword)
-{
+TEST(CommandLine, StartWordsJoinWithoutSeparatorAndHideThePassword) {
     EXPECT_EQ(read({"-id", "3"}).start_words, "calc-service-id3");
     EXPECT_EQ(read({"-pass", "secret", "-id", "3"}).start_words, "calc-service-pass*****-id3");
     EXPECT_EQ(read({"-pass"}).start_words, "calc-service-pass");
 }
 
-TEST(CommandLine, IntegerReadingSaturates)
-{
+TEST(CommandLine, IntegerReadingSaturates) {
     EXPECT_EQ(read_integer64("9223372036854775807"), INT64_MAX);
     EXPECT_EQ(read_integer64("9223372036854775808"), INT64_MAX);
     EXPECT_EQ(read_integer64("-9223372036854775808"), INT64_MIN);

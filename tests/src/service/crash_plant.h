@@ -89,7 +89,6 @@ INSERT INTO vsk_calculation (id, ip, lag, last_calculated, settings) VALUES (1, 
     '{"analyze_module": 0, "control_task": 0, "calc_source": 1, "source": [2001, 3005, 3006, 3101]}');
 )SQL";
 
-
 inline void packet(TestDatabase& db, int id, long source, int type_mod, int type_param, int kind, double hours) {
     db.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, kind) VALUES (" +
             std::to_string(id) + ", " + std::to_string(source) + ", " + std::to_string(type_mod) + ", " +
@@ -100,7 +99,8 @@ inline void packet(TestDatabase& db, int id, long source, int type_mod, int type
 // as 10.66 bar, 4194304 as 4.705, 0 as -1.25).
 inline void pressure_series(TestDatabase& db, int id, const std::vector<std::pair<int64_t, uint32_t>>& entries) {
     std::string hex;
-    for (const auto& [time, count] : entries) hex += little_endian(static_cast<uint64_t>(time), 8) + little_endian(count, 4);
+    for (const auto& [time, count] : entries)
+        hex += little_endian(static_cast<uint64_t>(time), 8) + little_endian(count, 4);
     insert_raw_row(db, id, 7, 6, "", hex);
 }
 
@@ -151,8 +151,9 @@ inline void load(TestDatabase& db) {
     const int64_t first_entry = seconds_ago(2.5);
     for (int k = 0; k < 5; ++k)
         db.exec("INSERT INTO result_base (param_info_id, receipt_date, source, value, status_calc, visualization_id, "
-                "has_raw_data) VALUES (" + std::to_string(5 + k) + ", '" + utc_text(seconds_ago(7.0 - k)) +
-                "', 2001, " + std::to_string(2.0 + 0.5 * k) + ", 0, 841, false)");
+                "has_raw_data) VALUES (" +
+                std::to_string(5 + k) + ", '" + utc_text(seconds_ago(7.0 - k)) + "', 2001, " +
+                std::to_string(2.0 + 0.5 * k) + ", 0, 841, false)");
     packet(db, 11, 2001, 2, 1, 0, 2.0);
     pressure_series(db, 11, {{first_entry, 4194304}, {first_entry + 600, 8388607}, {first_entry + 1200, 0}});
 
@@ -169,8 +170,9 @@ inline void load(TestDatabase& db) {
 
     // The temperature sensor's fault marker, then 7 degrees.
     packet(db, 13, 3005, 5, 5, 1, 1.8);
-    insert_raw_row(db, 13, 4, 7, "",
-                   little_endian(std::bit_cast<uint32_t>(-32767.0f), 4) + little_endian(std::bit_cast<uint32_t>(7.0f), 4));
+    insert_raw_row(
+        db, 13, 4, 7, "",
+        little_endian(std::bit_cast<uint32_t>(-32767.0f), 4) + little_endian(std::bit_cast<uint32_t>(7.0f), 4));
 
     packet(db, 14, 3101, 3, 21, 0, 1.7);
     electrical_rows(db, 14);

@@ -20,8 +20,7 @@ constexpr int kShards = 8;
 // One thread for the numeric modules: the shards share the machine.
 const char* const kOneThread = "OMP_NUM_THREADS=1";
 
-std::vector<std::string> arguments(const TestDatabase& db)
-{
+std::vector<std::string> arguments(const TestDatabase& db) {
     return {"-name", db.name(), "-stop", std::to_string(crash_plant::kStopId)};
 }
 
@@ -30,8 +29,7 @@ protected:
     ServiceCrash() { crash_plant::load(plant); }
 
     // What a run without fault stores.
-    std::string uninterrupted()
-    {
+    std::string uninterrupted() {
         TestDatabase copy(plant);
         ServiceProcess service(arguments(copy), {kOneThread});
         EXPECT_EQ(service.wait(120s), 0) << service.output();
@@ -41,8 +39,7 @@ protected:
     TestDatabase plant;
 };
 
-TEST_P(ServiceCrash, StoresWhatAnUninterruptedRunStores)
-{
+TEST_P(ServiceCrash, StoresWhatAnUninterruptedRunStores) {
     const std::string expected = uninterrupted();
     int crashes = 0;
     for (int k = GetParam() + 1;; k += kShards) {

@@ -67,19 +67,24 @@ void check_electrical_values(TestDatabase& db) {
     // Phases a and b 120 degrees apart: the fundamentals and the fifth
     // harmonics (-600 degrees) give a^2 + b^2 + ab; the third harmonics are
     // in phase and leave their difference.
-    const double u_ab = std::sqrt((1 + 0.03 * 0.03) * (u[0] * u[0] + u[1] * u[1] + u[0] * u[1]) +
-                                  std::pow(0.04 * (u[0] - u[1]), 2));
+    const double u_ab =
+        std::sqrt((1 + 0.03 * 0.03) * (u[0] * u[0] + u[1] * u[1] + u[0] * u[1]) + std::pow(0.04 * (u[0] - u[1]), 2));
     // Fundamentals at 25 degrees, fifth harmonics at 5 x 25 degrees.
     const double power_factor = std::cos(25 * kPi / 180) + 0.03 * 0.02 * std::cos(125 * kPi / 180);
     const double p = (u[0] * i[0] + u[1] * i[1] + u[2] * i[2]) * power_factor / 1000.0;
-    const std::vector<std::pair<std::string, double>> expected = {
-        {"U_A", u[0] * voltage_rms}, {"U_B", u[1] * voltage_rms}, {"U_C", u[2] * voltage_rms},
-        {"U_AB", u_ab},              {"THD_U_A", 5.0},            {"I_A", i[0] * current_rms},
-        {"I_B", i[1] * current_rms}, {"I_C", i[2] * current_rms}, {"THD_I_A", 2.0},
-        {"P", p}};
-    const pqxx::result stored = db.exec(
-        "SELECT v.name_param, r.value, r.status_calc, v.latest_raw_value FROM result_base r "
-        "JOIN visualization v ON v.id = r.visualization_id WHERE r.param_info_id = 500");
+    const std::vector<std::pair<std::string, double>> expected = {{"U_A", u[0] * voltage_rms},
+                                                                  {"U_B", u[1] * voltage_rms},
+                                                                  {"U_C", u[2] * voltage_rms},
+                                                                  {"U_AB", u_ab},
+                                                                  {"THD_U_A", 5.0},
+                                                                  {"I_A", i[0] * current_rms},
+                                                                  {"I_B", i[1] * current_rms},
+                                                                  {"I_C", i[2] * current_rms},
+                                                                  {"THD_I_A", 2.0},
+                                                                  {"P", p}};
+    const pqxx::result stored =
+        db.exec("SELECT v.name_param, r.value, r.status_calc, v.latest_raw_value FROM result_base r "
+                "JOIN visualization v ON v.id = r.visualization_id WHERE r.param_info_id = 500");
     ASSERT_EQ(stored.size(), expected.size());
     for (const auto& [name, value] : expected) {
         SCOPED_TRACE(name);
@@ -98,12 +103,12 @@ void check_electrical_values(TestDatabase& db) {
 void check_trends(TestDatabase& db) {
     // Every trended value: a trend at each of its samples, a monotonicity at
     // the newest, and both as the visualization's latest values.
-    const pqxx::result trended = db.exec(
-        "SELECT v.id, count(r.trend), count(*), "
-        "       (SELECT r2.monotone FROM result_base r2 WHERE r2.visualization_id = v.id "
-        "        ORDER BY r2.receipt_date DESC LIMIT 1), v.latest_trend_value, v.latest_monotone_value "
-        "FROM visualization v JOIN result_base r ON r.visualization_id = v.id "
-        "WHERE v.trend GROUP BY v.id ORDER BY v.id");
+    const pqxx::result trended =
+        db.exec("SELECT v.id, count(r.trend), count(*), "
+                "       (SELECT r2.monotone FROM result_base r2 WHERE r2.visualization_id = v.id "
+                "        ORDER BY r2.receipt_date DESC LIMIT 1), v.latest_trend_value, v.latest_monotone_value "
+                "FROM visualization v JOIN result_base r ON r.visualization_id = v.id "
+                "WHERE v.trend GROUP BY v.id ORDER BY v.id");
     ASSERT_EQ(trended.size(), 6u);
     for (const auto& row : trended) {
         SCOPED_TRACE(row[0].as<int>());
@@ -149,11 +154,11 @@ void check_forecast_and_notification(TestDatabase& db) {
     EXPECT_GT(points.back().value, kAlarmLevel);
     EXPECT_LT(points.back().seconds, 30 * 86400);
 
-    const pqxx::result notices = db.exec(
-        "SELECT n.additional_info, n.type_message_id, n.status, n.recommendation_id, n.channel_id, "
-        "       n.control_point_id, n.diagnostic_mode, n.organization_alias "
-        "FROM notification n WHERE n.message_code = '3001' AND n.source = 5006 AND n.visualization_id = 602 "
-        "AND n.date_of_creation IN (SELECT receipt_date FROM param_info WHERE source = 5006) ORDER BY n.id");
+    const pqxx::result notices =
+        db.exec("SELECT n.additional_info, n.type_message_id, n.status, n.recommendation_id, n.channel_id, "
+                "       n.control_point_id, n.diagnostic_mode, n.organization_alias "
+                "FROM notification n WHERE n.message_code = '3001' AND n.source = 5006 AND n.visualization_id = 602 "
+                "AND n.date_of_creation IN (SELECT receipt_date FROM param_info WHERE source = 5006) ORDER BY n.id");
     ASSERT_FALSE(notices.empty());
     for (const auto& n : notices) {
         EXPECT_EQ(n[0].as<std::string>().rfind("ось X, достигнет порога за ", 0), 0u) << n[0].c_str();
@@ -166,9 +171,9 @@ void check_forecast_and_notification(TestDatabase& db) {
         EXPECT_EQ(n[7].as<std::string>(), "demo");
     }
     // Raised for the newest packet, with the days to the last forecast point.
-    const pqxx::result newest = db.exec(
-        "SELECT n.additional_info FROM notification n WHERE n.message_code = '3001' AND n.date_of_creation = "
-        "(SELECT max(receipt_date) FROM param_info WHERE source = 5006)");
+    const pqxx::result newest =
+        db.exec("SELECT n.additional_info FROM notification n WHERE n.message_code = '3001' AND n.date_of_creation = "
+                "(SELECT max(receipt_date) FROM param_info WHERE source = 5006)");
     ASSERT_EQ(newest.size(), 1u);
     const int days = static_cast<int>(std::ceil(static_cast<float>(points.back().seconds / 86400.0)));
     EXPECT_EQ(newest[0][0].as<std::string>(), "ось X, достигнет порога за " + std::to_string(days) + " (дни)");

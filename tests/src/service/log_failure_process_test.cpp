@@ -31,21 +31,17 @@ using namespace std::chrono_literals;
 // to its last byte by one file that `free` removes.
 class FullFileSystem {
 public:
-    FullFileSystem() : dir_(make_temp_directory("calc_full_logs"))
-    {
+    FullFileSystem() : dir_(make_temp_directory("calc_full_logs")) {
         mounted_ = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                    mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
-        if (!mounted_)
-            return;
+        if (!mounted_) return;
         std::ofstream filler(dir_ / "filler", std::ios::binary);
         const std::string block(4096, 'x');
         for (int i = 0; i < 1000 && filler.write(block.data(), block.size()).flush(); ++i) {
         }
     }
-    ~FullFileSystem()
-    {
-        if (mounted_)
-            umount2(dir_.c_str(), MNT_DETACH);
+    ~FullFileSystem() {
+        if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
         std::filesystem::remove_all(dir_);
     }
 
@@ -62,13 +58,10 @@ size_t lines(const std::string& text) { return static_cast<size_t>(std::count(te
 
 }  // namespace
 
-TEST(LogFailureProcess, AFullLogDirectorySpeaksOnceLosesNoPacketAndSpeaksWhenItCanWriteAgain)
-{
-    if (geteuid() != 0)
-        GTEST_SKIP() << "mounting the full file system needs root";
+TEST(LogFailureProcess, AFullLogDirectorySpeaksOnceLosesNoPacketAndSpeaksWhenItCanWriteAgain) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting the full file system needs root";
     ServicePlant plant;
-    for (int id = 1; id <= 5; ++id)
-        plant.telemetry(id, 1 - id / 100.0);
+    for (int id = 1; id <= 5; ++id) plant.telemetry(id, 1 - id / 100.0);
     plant.db.exec("INSERT INTO vsk_calculation (id, ip, lag, settings) VALUES (1, '', 0, '{\"log\": true}')");
     FullFileSystem logs;
     ASSERT_TRUE(logs.mounted()) << "no private tmpfs: " << std::strerror(errno);
@@ -98,9 +91,9 @@ TEST(LogFailureProcess, AFullLogDirectorySpeaksOnceLosesNoPacketAndSpeaksWhenItC
     service.signal(SIGHUP);
     ASSERT_TRUE(wait_until(10s, [&] { return lines(service.errors()) == 2; })) << service.errors();
     const std::string scrape = scrape_metrics(port);
-    EXPECT_EQ(service.errors().substr(failing.size()),
-              "log: the main log " + logs.dir().string() + "/" + log_file + " is written again (" +
-                  std::to_string(static_cast<int>(lost)) + " texts lost)\n");
+    EXPECT_EQ(service.errors().substr(failing.size()), "log: the main log " + logs.dir().string() + "/" + log_file +
+                                                           " is written again (" +
+                                                           std::to_string(static_cast<int>(lost)) + " texts lost)\n");
     EXPECT_EQ(sample(scrape, log_failures_series("main")), lost);
     EXPECT_EQ(sample(scrape, log_failures_series("error")), 0);
     EXPECT_EQ(service.file(log_file).rfind("SIGHUP: reload\n", 0), 0u) << service.file(log_file);

@@ -8,8 +8,7 @@
 
 #include "support/temp_files.h"
 
-TEST(LoginFile, DevelopmentLayoutFirstThenThePrefixConfiguration)
-{
+TEST(LoginFile, DevelopmentLayoutFirstThenThePrefixConfiguration) {
     namespace fs = std::filesystem;
     const fs::path tree = make_temp_directory("login_file");
     fs::create_directories(tree / "with" / "config");
@@ -24,7 +23,6 @@ TEST(LoginFile, DevelopmentLayoutFirstThenThePrefixConfiguration)
         {tree / "with" / "build" / "calc-service", tree / "with" / "config" / "calc-service.conf"},
         {tree / "without" / "build" / "calc-service", tree / "without" / "etc" / "calc-service" / "calc-service.conf"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(login_file_path(c.executable), c.login_file.string()) << c.executable;
+    for (const auto& c : cases) EXPECT_EQ(login_file_path(c.executable), c.login_file.string()) << c.executable;
     fs::remove_all(tree);
 }

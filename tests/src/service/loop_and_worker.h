@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "service/Calculation.h"
-#include "log/PrintLog.h"
 #include "adapters/adapter_table.h"
+#include "log/PrintLog.h"
+#include "service/Calculation.h"
 #include "service/main_loop.h"
 #include "service/recalculation_worker.h"
 #include "service_plant.h"
@@ -78,7 +78,8 @@ private:
     // The stored values of packet `id`, "visualization:value" by visualization.
     std::string values(int id) {
         return text("SELECT string_agg(visualization_id || ':' || value::text, ' ' ORDER BY visualization_id) "
-                    "FROM result_base WHERE param_info_id = " + std::to_string(id));
+                    "FROM result_base WHERE param_info_id = " +
+                    std::to_string(id));
     }
 
     std::filesystem::path dir_ = make_temp_directory("calc_loop_and_worker");

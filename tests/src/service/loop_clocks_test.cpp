@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(LoopClocks, SettingsRefreshInTheFirstPassThenAfterAMinute)
-{
+TEST(LoopClocks, SettingsRefreshInTheFirstPassThenAfterAMinute) {
     LoopClocks clocks(1200000, 300000);
     std::vector<bool> refreshed;
     // Passes of 20 s each, the first counting 0 ms: the first pass refreshes;
@@ -14,22 +13,19 @@ TEST(LoopClocks, SettingsRefreshInTheFirstPassThenAfterAMinute)
     // so every fourth pass refreshes.
     for (int pass = 0; pass < 11; ++pass) {
         refreshed.push_back(clocks.settings_due());
-        if (refreshed.back())
-            clocks.settings_refreshed();
+        if (refreshed.back()) clocks.settings_refreshed();
         clocks.count_pass(1200000, 300000, 0);
         clocks.set_pass_duration(20000);
     }
     EXPECT_EQ(refreshed, (std::vector<bool>{true, false, false, false, false, true, false, false, false, true, false}));
 }
 
-TEST(LoopClocks, ActionsRunInTheSecondPassThenEveryInterval)
-{
+TEST(LoopClocks, ActionsRunInTheSecondPassThenEveryInterval) {
     LoopClocks clocks(2000, 0);
     std::vector<int> supervised;
     for (int pass = 1; pass <= 8; ++pass) {
         clocks.count_pass(2000, 0, 0);
-        if (clocks.take_supervision(2000))
-            supervised.push_back(pass);
+        if (clocks.take_supervision(2000)) supervised.push_back(pass);
         EXPECT_FALSE(clocks.take_recalculation(0)) << "pass " << pass;
         clocks.set_pass_duration(1000);
     }
@@ -38,8 +34,7 @@ TEST(LoopClocks, ActionsRunInTheSecondPassThenEveryInterval)
     EXPECT_EQ(supervised, (std::vector<int>{2, 5, 8}));
 }
 
-TEST(LoopClocks, IntervalSetToZeroRunsAtMostOnceMore)
-{
+TEST(LoopClocks, IntervalSetToZeroRunsAtMostOnceMore) {
     LoopClocks clocks(5000, 5000);
     clocks.set_pass_duration(100);
     clocks.count_pass(0, 5000, 0);
@@ -50,8 +45,7 @@ TEST(LoopClocks, IntervalSetToZeroRunsAtMostOnceMore)
     }
 }
 
-TEST(LoopClocks, TimersSaturate)
-{
+TEST(LoopClocks, TimersSaturate) {
     LoopClocks clocks(2147483647, 2147483647);
     clocks.set_pass_duration(2147483647);
     clocks.count_pass(2147483647, 2147483647, 0);
@@ -63,8 +57,7 @@ TEST(LoopClocks, TimersSaturate)
     EXPECT_EQ(clocks.pass_clock(), 0);
 }
 
-TEST(LoopClocks, PassClockWrapsAboveTenMinutes)
-{
+TEST(LoopClocks, PassClockWrapsAboveTenMinutes) {
     LoopClocks clocks(0, 0);
     clocks.set_pass_duration(300000);
     clocks.count_pass(0, 0, 0);
@@ -77,8 +70,7 @@ TEST(LoopClocks, PassClockWrapsAboveTenMinutes)
     EXPECT_EQ(clocks.pass_clock(), 0);
 }
 
-TEST(LoopClocks, AveragingCounterRunsThroughThePeriod)
-{
+TEST(LoopClocks, AveragingCounterRunsThroughThePeriod) {
     for (const auto& [period, expected] :
          {std::pair{0, std::vector<int>{0, 0, 0, 0}}, std::pair{2, std::vector<int>{1, 2, 0, 1, 2, 0}}}) {
         LoopClocks clocks(0, 0);

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "service/Calculation.h"
 #include "adapters/adapter_table.h"
-#include "supervision/ModuleWork.h"
 #include "log/PrintLog.h"
-#include "storage/WorkPostgreSQL.h"
+#include "service/Calculation.h"
 #include "service/main_loop.h"
 #include "service_plant.h"
+#include "storage/WorkPostgreSQL.h"
+#include "supervision/ModuleWork.h"
 #include "support/temp_files.h"
 
 class LoopFixture : public testing::Test {
@@ -27,15 +27,13 @@ protected:
           log(false, true, (dir_ / "main.log").string()),
           storage("", plant.db.name(), "", "", &log, kPause),
           instance(&storage, 1),
-          supervisor(&storage, &log)
-    {
+          supervisor(&storage, &log) {
         // The instance logs to its file once its settings are read.
         plant.db.exec("INSERT INTO vsk_calculation (id, ip, lag, settings) VALUES (1, '', 0, '{\"log\": true}')");
     }
     ~LoopFixture() override { std::filesystem::remove_all(dir_); }
 
-    LoopOptions options(int32_t stop_id = 0) const
-    {
+    LoopOptions options(int32_t stop_id = 0) const {
         LoopOptions loop;
         loop.stop_id = stop_id;
         loop.error_log = LogFile(LogKind::error, (dir_ / "error.log").string());
@@ -48,8 +46,7 @@ protected:
     std::string mainLog() const { return read_file(dir_ / "main.log"); }
     std::string errorLog() const { return read_file(dir_ / "error.log"); }
     // Ends the storage's session from the server side, as a restart would.
-    void terminateStorageSession()
-    {
+    void terminateStorageSession() {
         plant.db.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname=current_database() "
                       "AND pid<>pg_backend_pid()");
     }

@@ -56,8 +56,7 @@ INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, kind)
     VALUES (20, 4001, 1, 8, date_trunc('second', LOCALTIMESTAMP) - INTERVAL '1.2 hours', 0);
 )SQL";
 
-std::string instance_settings(int control_task)
-{
+std::string instance_settings(int control_task) {
     return "'{\"analyze_module\": 0, \"control_task\": " + std::to_string(control_task) +
            ", \"calc_source\": 1, \"source\": [2001, 3005, 3006, 3101, 4001]}'";
 }
@@ -67,8 +66,7 @@ std::string instance_settings(int control_task)
 // Packets of a source the instance does not serve (1001) keep it passing
 // without storing anything but its progress, whose write past the set
 // waits 0.3 s.
-std::string slow_progress()
-{
+std::string slow_progress() {
     return R"SQL(
 CREATE FUNCTION slow_progress() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
@@ -76,13 +74,11 @@ BEGIN
     RETURN NEW;
 END $$;
 CREATE TRIGGER slow_progress BEFORE UPDATE OF last_calculated ON vsk_calculation FOR EACH ROW
-    WHEN (NEW.last_calculated > )SQL" + std::to_string(kLastPacket) + ") EXECUTE FUNCTION slow_progress();";
+    WHEN (NEW.last_calculated > )SQL" +
+           std::to_string(kLastPacket) + ") EXECUTE FUNCTION slow_progress();";
 }
 
-void foreign_packet(TestDatabase& db, int id)
-{
-    crash_plant::packet(db, id, 1001, 1, 0, 0, 0.0);
-}
+void foreign_packet(TestDatabase& db, int id) { crash_plant::packet(db, id, 1001, 1, 0, 0, 0.0); }
 
 // A request covers one source: the packets the worker is to take of each,
 // in receipt order.
@@ -91,15 +87,11 @@ struct Request {
     std::vector<int> taken;
 };
 const Request kRequests[] = {
-    {2001, {11, 15, 19}},
-    {3005, {13}},
-    {3006, {12, 16}},  // not the telemetry packet 17
-    {3101, {14}},
-    {4001, {20}},
+    {2001, {11, 15, 19}}, {3005, {13}}, {3006, {12, 16}},  // not the telemetry packet 17
+    {3101, {14}},         {4001, {20}},
 };
 
-std::string text(TestDatabase& db, const std::string& sql)
-{
+std::string text(TestDatabase& db, const std::string& sql) {
     const pqxx::result rows = db.exec(sql);
     return rows.empty() || rows[0][0].is_null() ? "" : rows[0][0].c_str();
 }
@@ -107,15 +99,13 @@ std::string text(TestDatabase& db, const std::string& sql)
 // Rows of `sql` (key, label, values) that the two databases do not hold
 // alike, as "label: looped values => worked values" ("-" where a database
 // has no row of that key).
-std::set<std::string> differences(TestDatabase& looped, TestDatabase& worked, const std::string& sql)
-{
+std::set<std::string> differences(TestDatabase& looped, TestDatabase& worked, const std::string& sql) {
     struct Sides {
         std::string label;
         std::optional<std::string> looped, worked;
     };
     std::map<std::string, Sides> rows;
-    for (const auto& row : looped.exec(sql))
-        rows[row[0].c_str()] = Sides{row[1].c_str(), row[2].c_str(), std::nullopt};
+    for (const auto& row : looped.exec(sql)) rows[row[0].c_str()] = Sides{row[1].c_str(), row[2].c_str(), std::nullopt};
     for (const auto& row : worked.exec(sql)) {
         Sides& sides = rows[row[0].c_str()];
         sides.label = row[1].c_str();
@@ -129,8 +119,7 @@ std::set<std::string> differences(TestDatabase& looped, TestDatabase& worked, co
 }
 
 // The packet ids of request `id` that the worker reported taking, in order.
-std::vector<int> taken(const std::string& output, int id)
-{
+std::vector<int> taken(const std::string& output, int id) {
     std::vector<int> ids;
     const std::regex line("task: " + std::to_string(id) + ", param_info_id: (\\d+)\n");
     for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
@@ -140,8 +129,7 @@ std::vector<int> taken(const std::string& output, int id)
 
 class MainLoopAndWorker : public testing::Test {
 protected:
-    MainLoopAndWorker()
-    {
+    MainLoopAndWorker() {
         crash_plant::load(plant);
         plant.exec(kMoreOfTheSet);
         zt410_rows::insert_rows(plant, kLastPacket, zt410_rows::Lis344Record{});
@@ -153,8 +141,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MainLoopAndWorker, WorkerStoresTheMainLoopsResultsExceptWhereItIsMeantToDiffer)
-{
+TEST_F(MainLoopAndWorker, WorkerStoresTheMainLoopsResultsExceptWhereItIsMeantToDiffer) {
     TestDatabase looped(plant);
     {
         ServiceProcess service({"-name", looped.name(), "-stop", std::to_string(kLastPacket + 1)},
@@ -178,11 +165,9 @@ TEST_F(MainLoopAndWorker, WorkerStoresTheMainLoopsResultsExceptWhereItIsMeantToD
         ServiceProcess service({"-name", worked.name()}, {"OMP_NUM_THREADS=1"});
         int next_foreign = kLastPacket + 1;
         const auto all_finished = [&] {
-            if (text(worked, "SELECT count(*) FROM recalculation WHERE state <> 3") == "0")
-                return true;
+            if (text(worked, "SELECT count(*) FROM recalculation WHERE state <> 3") == "0") return true;
             const int progress = std::stoi(text(worked, "SELECT last_calculated FROM vsk_calculation"));
-            for (; next_foreign <= progress + 3; ++next_foreign)
-                foreign_packet(worked, next_foreign);
+            for (; next_foreign <= progress + 3; ++next_foreign) foreign_packet(worked, next_foreign);
             return false;
         };
         ASSERT_TRUE(wait_until(60s, all_finished, 100ms)) << service.output();
@@ -192,8 +177,9 @@ TEST_F(MainLoopAndWorker, WorkerStoresTheMainLoopsResultsExceptWhereItIsMeantToD
             EXPECT_EQ(taken(out, request_ids[k]), kRequests[k].taken) << out;
             // Its progress is its last packet's receipt time.
             EXPECT_EQ(text(worked, "SELECT r.time_calculation = p.receipt_date FROM recalculation r, param_info p "
-                                   "WHERE r.id = " + std::to_string(request_ids[k]) +
-                                   " AND p.id = " + std::to_string(kRequests[k].taken.back())),
+                                   "WHERE r.id = " +
+                                       std::to_string(request_ids[k]) +
+                                       " AND p.id = " + std::to_string(kRequests[k].taken.back())),
                       "t");
         }
     }
@@ -241,8 +227,7 @@ TEST_F(MainLoopAndWorker, WorkerStoresTheMainLoopsResultsExceptWhereItIsMeantToD
         only_looped.insert(line.substr(0, line.find(':')));
     }
     std::set<std::string> oldest_of_871;
-    for (int k = 10; k <= 40; ++k)
-        oldest_of_871.insert("871 -" + std::to_string(k));
+    for (int k = 10; k <= 40; ++k) oldest_of_871.insert("871 -" + std::to_string(k));
     EXPECT_EQ(only_looped, oldest_of_871);
 
     // What the worker never writes, and the main loop wrote for this set.

@@ -14,14 +14,14 @@ class MainLoopMetrics : public LoopFixture {};
 
 }  // namespace
 
-TEST_F(MainLoopMetrics, EachPacketIsCountedByItsModuleTypeAndOutcome)
-{
+TEST_F(MainLoopMetrics, EachPacketIsCountedByItsModuleTypeAndOutcome) {
     // The instance takes sources 7001 and 7002 only; 7002 has no channel.
-    plant.db.exec("UPDATE vsk_calculation SET settings='{\"log\": true, \"calc_source\": 1, \"source\": [7001, 7002]}'");
+    plant.db.exec(
+        "UPDATE vsk_calculation SET settings='{\"log\": true, \"calc_source\": 1, \"source\": [7001, 7002]}'");
     plant.telemetry(1, 0.5);
-    plant.telemetry(2, -48);                     // from the future
-    plant.measurement(3, 0.4);                   // no raw rows
-    plant.packet(4, 50, 0.3, "");                // no adapter for packet type 50
+    plant.telemetry(2, -48);       // from the future
+    plant.measurement(3, 0.4);     // no raw rows
+    plant.packet(4, 50, 0.3, "");  // no adapter for packet type 50
     plant.db.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, kind) VALUES "
                   "(5, 7002, 8, 1, LOCALTIMESTAMP, 0), (6, 7003, 8, 1, LOCALTIMESTAMP, 0)");
     plant.telemetry(7, 0.2);
@@ -57,8 +57,7 @@ TEST_F(MainLoopMetrics, EachPacketIsCountedByItsModuleTypeAndOutcome)
         {"calc_service_last_finished_packet_id", 9},
         {"calc_service_lag_packets", 0},
     };
-    for (const Expected& e : expected)
-        EXPECT_EQ(sample(text, e.series), e.value) << e.series << "\n" << text;
+    for (const Expected& e : expected) EXPECT_EQ(sample(text, e.series), e.value) << e.series << "\n" << text;
 }
 
 // A connection lost at any statement of the loop (the storage's fault hook
@@ -69,8 +68,7 @@ TEST_F(MainLoopMetrics, EachPacketIsCountedByItsModuleTypeAndOutcome)
 // progress it committed. Past the run's last statement nothing is lost.
 // One metrics object serves every run (starting a web server per run would
 // take seconds), so each run is judged by what its counters grew by.
-TEST_F(MainLoopMetrics, APacketRolledBackAndProcessedAgainCountsOnce)
-{
+TEST_F(MainLoopMetrics, APacketRolledBackAndProcessedAgainCountsOnce) {
     plant.db.exec("INSERT INTO list_of_messages (code, visible) VALUES ('8', true)");
     const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
     for (int k = 4;; ++k) {

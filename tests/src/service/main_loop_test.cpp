@@ -11,15 +11,15 @@ namespace {
 
 class MainLoopTest : public LoopFixture {
 protected:
-    std::string processed() { return plant.text("SELECT string_agg(DISTINCT param_info_id::text, ',') FROM math_history"); }
+    std::string processed() {
+        return plant.text("SELECT string_agg(DISTINCT param_info_id::text, ',') FROM math_history");
+    }
 };
 
 }  // namespace
 
-TEST_F(MainLoopTest, LostConnectionRepeatsThePassWithTheSameId)
-{
-    for (int id : {1, 2, 3})
-        plant.telemetry(id, 1 - id / 100.0);
+TEST_F(MainLoopTest, LostConnectionRepeatsThePassWithTheSameId) {
+    for (int id : {1, 2, 3}) plant.telemetry(id, 1 - id / 100.0);
     MainLoop loop(services(), options(), 1, 0);
     ASSERT_TRUE(loop.pass());
     EXPECT_EQ(loop.current_id(), 2);
@@ -42,8 +42,7 @@ TEST_F(MainLoopTest, LostConnectionRepeatsThePassWithTheSameId)
 // back, with what it changed in memory: after the reconnect the packet is
 // stored once and completely, and its module, held as lost, is recovered
 // once.
-TEST_F(MainLoopTest, LostConnectionInThePacketStoresItOnceAfterTheReconnect)
-{
+TEST_F(MainLoopTest, LostConnectionInThePacketStoresItOnceAfterTheReconnect) {
     plant.db.exec("INSERT INTO list_of_messages (code, visible) VALUES ('8', true), ('27', true)");
     for (int k = 4;; ++k) {
         SCOPED_TRACE("session ended after statement " + std::to_string(k));
@@ -79,14 +78,10 @@ TEST_F(MainLoopTest, LostConnectionInThePacketStoresItOnceAfterTheReconnect)
 class LostCommitAnswer : public WorkPostgreSQL {
 public:
     LostCommitAnswer(const std::string& name, PrintLog* log, std::chrono::milliseconds pause)
-        : WorkPostgreSQL("", name, "", "", log, pause)
-    {
-    }
-    void commit_work() override
-    {
+        : WorkPostgreSQL("", name, "", "", log, pause) {}
+    void commit_work() override {
         WorkPostgreSQL::commit_work();
-        if (++commits_ == 1)
-            getValueInt("SELECT pg_terminate_backend(pg_backend_pid())");
+        if (++commits_ == 1) getValueInt("SELECT pg_terminate_backend(pg_backend_pid())");
     }
 
 private:
@@ -96,8 +91,7 @@ private:
 // A packet whose commit went unanswered is looked up after the reconnect:
 // stored already, it is not processed again, and what it changed in memory
 // stays.
-TEST_F(MainLoopTest, PacketStoredBeforeALostAnswerIsNotProcessedAgain)
-{
+TEST_F(MainLoopTest, PacketStoredBeforeALostAnswerIsNotProcessedAgain) {
     plant.db.exec("INSERT INTO list_of_messages (code, visible) VALUES ('8', true), ('27', true);"
                   "UPDATE module SET connection_status = 1");
     plant.telemetry(1, 0.5);
@@ -118,10 +112,8 @@ TEST_F(MainLoopTest, PacketStoredBeforeALostAnswerIsNotProcessedAgain)
 
 // A statement error undoes that statement alone: what the packet wrote
 // before it commits with the packet's progress.
-TEST_F(MainLoopTest, StatementErrorKeepsWhatThePacketWroteBeforeIt)
-{
-    for (int id : {1, 2})
-        plant.telemetry(id, 1 - id / 100.0);
+TEST_F(MainLoopTest, StatementErrorKeepsWhatThePacketWroteBeforeIt) {
+    for (int id : {1, 2}) plant.telemetry(id, 1 - id / 100.0);
     plant.db.exec("ALTER TABLE math_history ADD CONSTRAINT refuse_1 CHECK (param_info_id <> 1)");
     MainLoop loop(services(), options(2), 1, 0);
     EXPECT_FALSE(loop.pass());
@@ -132,8 +124,7 @@ TEST_F(MainLoopTest, StatementErrorKeepsWhatThePacketWroteBeforeIt)
 
 // A pass that reaches the stop id ends the loop at once, even when no newer
 // packet exists.
-TEST_F(MainLoopTest, StopIdEndsTheLoopWithoutTheIdlePause)
-{
+TEST_F(MainLoopTest, StopIdEndsTheLoopWithoutTheIdlePause) {
     plant.telemetry(1, 0.5);
     MainLoop loop(services(), options(2), 1, 0);
     EXPECT_FALSE(loop.pass());
@@ -141,8 +132,7 @@ TEST_F(MainLoopTest, StopIdEndsTheLoopWithoutTheIdlePause)
     EXPECT_EQ(mainLog().find("pause:"), std::string::npos) << mainLog();
 }
 
-TEST_F(MainLoopTest, PacketErrorsSkipOnlyThatPacket)
-{
+TEST_F(MainLoopTest, PacketErrorsSkipOnlyThatPacket) {
     struct Case {
         const char* what;
         std::function<void(ServicePlant&)> break_packet_2;
@@ -154,8 +144,7 @@ TEST_F(MainLoopTest, PacketErrorsSkipOnlyThatPacket)
              p.db.exec("ALTER TABLE math_history ADD CONSTRAINT refuse_2 CHECK (param_info_id <> 2)");
          },
          " : id= 2  error: sql_error\n"},
-        {"other error",
-         [](ServicePlant& p) { p.db.exec("UPDATE param_info SET param_settings='x' WHERE id=2"); },
+        {"other error", [](ServicePlant& p) { p.db.exec("UPDATE param_info SET param_settings='x' WHERE id=2"); },
          " : id= 2  error: exception\n"},
         // Conversion errors name the field and the text that failed.
         {"telemetry field beyond 32 bits",
@@ -173,8 +162,7 @@ TEST_F(MainLoopTest, PacketErrorsSkipOnlyThatPacket)
         SCOPED_TRACE(c.what);
         plant.db.exec("TRUNCATE param_info, math_history, result_base; "
                       "ALTER TABLE math_history DROP CONSTRAINT IF EXISTS refuse_2");
-        for (int id : {1, 2, 3})
-            plant.telemetry(id, 1 - id / 100.0);
+        for (int id : {1, 2, 3}) plant.telemetry(id, 1 - id / 100.0);
         c.break_packet_2(plant);
         MainLoop loop(services(), options(4), 1, 0);
         loop.run();
@@ -185,8 +173,7 @@ TEST_F(MainLoopTest, PacketErrorsSkipOnlyThatPacket)
     EXPECT_NE(errorLog().find("skip current id\n"), std::string::npos);
 }
 
-TEST_F(MainLoopTest, ErrorOutsideThePacketSkipsNoId)
-{
+TEST_F(MainLoopTest, ErrorOutsideThePacketSkipsNoId) {
     plant.telemetry(1, 0.5);
     plant.db.exec("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$ "
                   "LANGUAGE plpgsql;"
@@ -203,8 +190,7 @@ TEST_F(MainLoopTest, ErrorOutsideThePacketSkipsNoId)
     EXPECT_EQ(processed(), "1");
 }
 
-TEST_F(MainLoopTest, OnlyAStatementErrorInThePacketLeadsToTheStopTest)
-{
+TEST_F(MainLoopTest, OnlyAStatementErrorInThePacketLeadsToTheStopTest) {
     struct Case {
         const char* what;
         const char* break_packet_1;
@@ -228,14 +214,12 @@ TEST_F(MainLoopTest, OnlyAStatementErrorInThePacketLeadsToTheStopTest)
         const bool goes_on = loop.pass();
         EXPECT_EQ(goes_on, c.goes_on);
         EXPECT_EQ(loop.current_id(), 2);
-        if (goes_on)
-            loop.run();
+        if (goes_on) loop.run();
         EXPECT_EQ(processed(), c.processed);
     }
 }
 
-TEST_F(MainLoopTest, FailedSettingsRefreshWaitsForItsNextMinute)
-{
+TEST_F(MainLoopTest, FailedSettingsRefreshWaitsForItsNextMinute) {
     plant.telemetry(1, 0.5);
     plant.db.exec("ALTER TABLE vsk_calculation RENAME COLUMN settings TO settings_moved");
     MainLoop loop(services(), options(2), 1, 0);
@@ -248,8 +232,7 @@ TEST_F(MainLoopTest, FailedSettingsRefreshWaitsForItsNextMinute)
     EXPECT_EQ(processed(), "1");
 }
 
-TEST_F(MainLoopTest, ReprocessingChecksNoReceiptTime)
-{
+TEST_F(MainLoopTest, ReprocessingChecksNoReceiptTime) {
     plant.telemetry(1, -48);
     plant.telemetry(2, -48);
     // Ids up to 1 were processed before: id 1 is reprocessed, id 2 is new.
@@ -259,8 +242,7 @@ TEST_F(MainLoopTest, ReprocessingChecksNoReceiptTime)
     EXPECT_EQ(processed(), "1");
 }
 
-TEST_F(MainLoopTest, SettingsRefreshAppliesTheWindowAndFileLogging)
-{
+TEST_F(MainLoopTest, SettingsRefreshAppliesTheWindowAndFileLogging) {
     plant.db.exec("UPDATE vsk_calculation SET settings='{\"middle\": 3, \"log\": true}'");
     MainLoop loop(services(), options(), 1, 0);
     ASSERT_TRUE(loop.pass());
@@ -268,8 +250,7 @@ TEST_F(MainLoopTest, SettingsRefreshAppliesTheWindowAndFileLogging)
     EXPECT_NE(mainLog().find("pause: 0\n"), std::string::npos);
 }
 
-TEST(PacketTimeCheck, AcceptsUpToADayAhead)
-{
+TEST(PacketTimeCheck, AcceptsUpToADayAhead) {
     const char* now = "2026-03-05 12:00:00";
     EXPECT_FALSE(receipt_time_implausible(now, "2026-03-06 12:00:00"));  // 86,400 s ahead
     EXPECT_TRUE(receipt_time_implausible(now, "2026-03-06 12:00:01"));   // 86,401 s ahead
@@ -279,8 +260,7 @@ TEST(PacketTimeCheck, AcceptsUpToADayAhead)
     EXPECT_TRUE(receipt_time_implausible("2000-01-01 0:0:0", "1970-01-08 22:13:19"));
 }
 
-TEST_F(MainLoopTest, SourceFilterOverridesThePartitionAndLostModulesRecover)
-{
+TEST_F(MainLoopTest, SourceFilterOverridesThePartitionAndLostModulesRecover) {
     plant.telemetry(1, 0.5);
     plant.telemetry(2, 0.4);
     plant.db.exec("UPDATE vsk_calculation SET settings='{\"log\": true, \"calc_source\": 1, \"source\": [5]}';"
@@ -303,8 +283,7 @@ TEST_F(MainLoopTest, SourceFilterOverridesThePartitionAndLostModulesRecover)
     EXPECT_NE(mainLog().find("module : 1 : 7001 skip\n"), std::string::npos) << mainLog();
 }
 
-TEST_F(MainLoopTest, RejectedRawDataAreNamedInTheMainLog)
-{
+TEST_F(MainLoopTest, RejectedRawDataAreNamedInTheMainLog) {
     plant.measurement(1, 0);
     plant.measurement(2, 0);
     plant.db.exec("INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data) VALUES "

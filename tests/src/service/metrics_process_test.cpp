@@ -20,20 +20,17 @@ namespace {
 using namespace std::chrono_literals;
 
 // The lines of `output` that speak of the metrics.
-std::vector<std::string> metrics_lines(const std::string& output)
-{
+std::vector<std::string> metrics_lines(const std::string& output) {
     std::vector<std::string> lines;
     std::istringstream in(output);
     for (std::string line; std::getline(in, line);)
-        if (line.find("metrics") != std::string::npos)
-            lines.push_back(line);
+        if (line.find("metrics") != std::string::npos) lines.push_back(line);
     return lines;
 }
 
 }  // namespace
 
-TEST(MetricsProcess, ScrapedWhileItRunsAndOnceItHasCaughtUp)
-{
+TEST(MetricsProcess, ScrapedWhileItRunsAndOnceItHasCaughtUp) {
     TestDatabase db;
     db.exec(read_file(DEMO_PLANT_FILE));
     // Of the demo plant: telemetry of the vibration (type 6) and the
@@ -58,9 +55,9 @@ TEST(MetricsProcess, ScrapedWhileItRunsAndOnceItHasCaughtUp)
 
     // Every packet of each module type observed once; those with results
     // in MATH_HISTORY counted as stored.
-    const pqxx::result types = db.exec(
-        "SELECT p.type_mod, count(*), count(DISTINCT m.param_info_id) FROM param_info p "
-        "LEFT JOIN math_history m ON m.param_info_id = p.id GROUP BY p.type_mod ORDER BY p.type_mod");
+    const pqxx::result types =
+        db.exec("SELECT p.type_mod, count(*), count(DISTINCT m.param_info_id) FROM param_info p "
+                "LEFT JOIN math_history m ON m.param_info_id = p.id GROUP BY p.type_mod ORDER BY p.type_mod");
     ASSERT_EQ(types.size(), 2u);
     for (const auto& row : types) {
         const std::string type = row[0].c_str();
@@ -82,8 +79,7 @@ TEST(MetricsProcess, ScrapedWhileItRunsAndOnceItHasCaughtUp)
     EXPECT_EQ(service.wait(10s), 0);
 }
 
-TEST(MetricsProcess, ListensOnlyWhereTheOptionSays)
-{
+TEST(MetricsProcess, ListensOnlyWhereTheOptionSays) {
     ServicePlant plant;
     plant.telemetry(1, 0.1);
     const int port = free_tcp_port();
@@ -104,8 +100,7 @@ TEST(MetricsProcess, ListensOnlyWhereTheOptionSays)
     }
 }
 
-TEST(MetricsProcess, AnAddressItCannotUseCostsOneLogLineNotTheService)
-{
+TEST(MetricsProcess, AnAddressItCannotUseCostsOneLogLineNotTheService) {
     const HeldPort taken;
     const std::string held = "127.0.0.1:" + std::to_string(taken.port());
     const struct {
@@ -118,8 +113,7 @@ TEST(MetricsProcess, AnAddressItCannotUseCostsOneLogLineNotTheService)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
         ServicePlant plant;
-        for (int id : {1, 2, 3})
-            plant.telemetry(id, 1 - id / 100.0);
+        for (int id : {1, 2, 3}) plant.telemetry(id, 1 - id / 100.0);
         ServiceProcess service({"-name", plant.db.name(), "-metrics", c.address, "-stop", "3"});
         ASSERT_EQ(service.wait(60s), 0) << service.output();
         EXPECT_EQ(metrics_lines(service.output()), std::vector<std::string>{c.line}) << service.output();

@@ -38,28 +38,26 @@ INSERT INTO recalculation (id, source, time_start, time_stop, state, control) VA
 // progress is the receipt time of its last packet; a worker killed after
 // storing that packet leaves its successor no packet, and an empty request
 // is finished at its stop time.
-std::string request_rows(TestDatabase& db)
-{
-    return db.exec("SELECT concat_ws(E'\\n', "
-                   "(SELECT string_agg(concat_ws('|', param_info_id, receipt_date, value, status_calc, "
-                   "visualization_id, has_raw_data, middle), E'\\n' ORDER BY receipt_date, param_info_id) "
-                   "FROM result_base WHERE source = 2001), "
-                   "(SELECT string_agg(concat_ws('|', param_info_id, status_calc, status_vector, has_raw_data), "
-                   "E'\\n' ORDER BY param_info_id) FROM math_history WHERE param_info_id IN (11, 15)), "
-                   "(SELECT concat_ws('|', state, time_calculation IN ((SELECT receipt_date FROM param_info "
-                   "WHERE id = 15), time_stop)) FROM recalculation))")[0][0]
+std::string request_rows(TestDatabase& db) {
+    return db
+        .exec("SELECT concat_ws(E'\\n', "
+              "(SELECT string_agg(concat_ws('|', param_info_id, receipt_date, value, status_calc, "
+              "visualization_id, has_raw_data, middle), E'\\n' ORDER BY receipt_date, param_info_id) "
+              "FROM result_base WHERE source = 2001), "
+              "(SELECT string_agg(concat_ws('|', param_info_id, status_calc, status_vector, has_raw_data), "
+              "E'\\n' ORDER BY param_info_id) FROM math_history WHERE param_info_id IN (11, 15)), "
+              "(SELECT concat_ws('|', state, time_calculation IN ((SELECT receipt_date FROM param_info "
+              "WHERE id = 15), time_stop)) FROM recalculation))")[0][0]
         .c_str();
 }
 
-int request_state(TestDatabase& db)
-{
+int request_state(TestDatabase& db) {
     return db.exec("SELECT state FROM recalculation WHERE id = " + std::to_string(kRequest))[0][0].as<int>();
 }
 
 class WorkerCrash : public testing::TestWithParam<int> {
 protected:
-    WorkerCrash()
-    {
+    WorkerCrash() {
         crash_plant::load(plant);
         plant.exec(kRequestSql);
     }
@@ -68,8 +66,7 @@ protected:
     // pass takes time with the first, so that the second pass checks the
     // queue before the second packet (after the newest packet the loop
     // pauses). The temperature sensor's fault marker.
-    static void main_loop_packets(TestDatabase& db, int id)
-    {
+    static void main_loop_packets(TestDatabase& db, int id) {
         for (int next : {id, id + 1}) {
             crash_plant::packet(db, next, 3005, 5, 5, 1, 0.0);
             insert_raw_row(db, next, 4, 7, "", little_endian(std::bit_cast<uint32_t>(-32767.0f), 4));
@@ -79,11 +76,9 @@ protected:
     // Runs the service until the request is finished or the process has
     // ended, and then ends it: its exit status, 0 when the request finished
     // first.
-    static int runUntilFinished(TestDatabase& db, ServiceProcess& service)
-    {
+    static int runUntilFinished(TestDatabase& db, ServiceProcess& service) {
         wait_until(120s, [&] { return service.wait(0ms) || request_state(db) == 3; });
-        if (const auto status = service.wait(0ms))
-            return *status;
+        if (const auto status = service.wait(0ms)) return *status;
         // Its signal handler is in place once it has shown its version.
         service.printed("version: ", 30s);
         service.signal(SIGTERM);
@@ -92,10 +87,10 @@ protected:
 
     // Until the sessions of a killed process have ended, its worker holds
     // the request.
-    static void waitForTheDeadSessions(TestDatabase& db)
-    {
+    static void waitForTheDeadSessions(TestDatabase& db) {
         ASSERT_TRUE(wait_until(30s, [&] {
-            return db.exec(TestDatabase::advisory_lock_count("classid=7301 AND objid=" + std::to_string(kRequest)))[0][0]
+            return db.exec(
+                         TestDatabase::advisory_lock_count("classid=7301 AND objid=" + std::to_string(kRequest)))[0][0]
                        .as<int>() == 0;
         }));
     }
@@ -103,8 +98,7 @@ protected:
     TestDatabase plant;
 };
 
-TEST_P(WorkerCrash, RequestCompletesAsAnUninterruptedRunLeavesIt)
-{
+TEST_P(WorkerCrash, RequestCompletesAsAnUninterruptedRunLeavesIt) {
     std::string expected;
     {
         TestDatabase copy(plant);

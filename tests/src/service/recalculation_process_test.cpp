@@ -24,15 +24,12 @@ CREATE TRIGGER hold_progress BEFORE UPDATE ON recalculation FOR EACH ROW EXECUTE
 
 }  // namespace
 
-TEST(RecalculationProcess, KilledWorkersRequestIsResumedAfterItsProgressByTheNextStart)
-{
+TEST(RecalculationProcess, KilledWorkersRequestIsResumedAfterItsProgressByTheNextStart) {
     ServicePlant plant;
     // Telemetry packets keep the main loop busy for the passes before its
     // recalculation check, which runs every second.
-    for (int id : {1, 2, 3})
-        plant.telemetry(id, 0.1 - id / 100.0);
-    for (int id : {4, 5, 6})
-        plant.measurement(id, 7 - id);
+    for (int id : {1, 2, 3}) plant.telemetry(id, 0.1 - id / 100.0);
+    for (int id : {4, 5, 6}) plant.measurement(id, 7 - id);
     plant.db.exec("INSERT INTO vsk_calculation (id, ip, lag, settings) VALUES (1, '', 0, '{\"control_task\": 1}')");
     plant.db.exec("INSERT INTO recalculation (id, source, time_start, time_stop) VALUES (9, 7001, " +
                   ServicePlant::hoursAgo(10) + ", LOCALTIMESTAMP)");
@@ -60,8 +57,7 @@ TEST(RecalculationProcess, KilledWorkersRequestIsResumedAfterItsProgressByTheNex
     ASSERT_TRUE(wait_until(10s, [&] { return worker_lock_held() == 0; }));
     EXPECT_EQ(plant.text("SELECT state || ' ' || time_calculation FROM recalculation WHERE id=9"), "2 " + receipt_4);
 
-    for (int id : {7, 8, 9})
-        plant.telemetry(id, 0.01 - id / 1000.0);
+    for (int id : {7, 8, 9}) plant.telemetry(id, 0.01 - id / 1000.0);
     ServiceProcess next({"-name", plant.db.name()});
     ASSERT_TRUE(wait_until(30s, [&] { return plant.count("SELECT state FROM recalculation WHERE id=9") == 3; }))
         << next.output();

@@ -5,56 +5,48 @@
 #include <thread>
 
 #include "loop_fixture.h"
+#include "service/recalculation_start.h"
+#include "service/recalculation_worker.h"
 #include "support/metrics_scrape.h"
 #include "support/scoped_environment.h"
 #include "wait_until.h"
-#include "service/recalculation_start.h"
-#include "service/recalculation_worker.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-size_t occurrences(const std::string& text, const std::string& part)
-{
+size_t occurrences(const std::string& text, const std::string& part) {
     size_t found = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++found;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++found;
     return found;
 }
 
 class RecalculationTest : public LoopFixture {
 protected:
-    RecalculationTest() : work_dir_(make_temp_directory("calc_recalculation"))
-    {
+    RecalculationTest() : work_dir_(make_temp_directory("calc_recalculation")) {
         previous_dir_ = std::filesystem::current_path();
         std::filesystem::current_path(work_dir_);  // the worker writes its log here
     }
-    ~RecalculationTest() override
-    {
+    ~RecalculationTest() override {
         waitForWorkers();
         std::filesystem::current_path(previous_dir_);
         std::filesystem::remove_all(work_dir_);
     }
 
     // A request over the last `hours` hours.
-    void request(int id, const std::string& source, double hours, int state = 1, int control = 1)
-    {
+    void request(int id, const std::string& source, double hours, int state = 1, int control = 1) {
         plant.db.exec("INSERT INTO recalculation (id, source, time_start, time_stop, state, control) VALUES (" +
-                      std::to_string(id) + ", " + source + ", " + ServicePlant::hoursAgo(hours) +
-                      ", LOCALTIMESTAMP, " + std::to_string(state) + ", " + std::to_string(control) + ")");
+                      std::to_string(id) + ", " + source + ", " + ServicePlant::hoursAgo(hours) + ", LOCALTIMESTAMP, " +
+                      std::to_string(state) + ", " + std::to_string(control) + ")");
     }
-    std::string row(int id)
-    {
+    std::string row(int id) {
         return plant.text("SELECT state || ' ' || coalesce(time_calculation::text, '-') FROM recalculation WHERE id=" +
                           std::to_string(id));
     }
-    std::string receipt(int packet_id)
-    {
+    std::string receipt(int packet_id) {
         return plant.text("SELECT receipt_date::text FROM param_info WHERE id=" + std::to_string(packet_id));
     }
-    std::vector<param_info> packets(std::initializer_list<int> ids)
-    {
+    std::vector<param_info> packets(std::initializer_list<int> ids) {
         std::vector<param_info> list;
         for (int id : ids) {
             list.emplace_back();
@@ -63,24 +55,20 @@ protected:
         return list;
     }
     // Waits until the request is finished and its workers have left.
-    std::string finished(int id)
-    {
+    std::string finished(int id) {
         wait_until(20s, [&] { return row(id).rfind("3 ", 0) == 0; });
         waitForWorkers();
         return row(id);
     }
-    void waitForWorkers()
-    {
+    void waitForWorkers() {
         wait_until(20s, [&] {
             return plant.count("SELECT count(*) FROM pg_stat_activity WHERE datname=current_database() "
                                "AND pid<>pg_backend_pid() AND backend_type='client backend'") <= 1;
         });
     }
-    std::string workerLogs()
-    {
+    std::string workerLogs() {
         std::string text;
-        for (const auto& entry : std::filesystem::directory_iterator(work_dir_))
-            text += read_file(entry.path());
+        for (const auto& entry : std::filesystem::directory_iterator(work_dir_)) text += read_file(entry.path());
         return text;
     }
     void check() { start_recalculation(&storage, &log, options().recalculation); }
@@ -92,25 +80,20 @@ private:
 
 }  // namespace
 
-TEST_F(RecalculationTest, InvalidRequestsFinishWithoutRunning)
-{
+TEST_F(RecalculationTest, InvalidRequestsFinishWithoutRunning) {
     plant.measurement(1, 2);
-    plant.db.exec(
-        "INSERT INTO recalculation (id, source, time_start, time_stop, created_at) VALUES "
-        "(1, 7001, NULL, LOCALTIMESTAMP, '2026-01-01'),"
-        "(2, 7001, LOCALTIMESTAMP, NULL, '2026-01-02'),"
-        "(3, 7001, LOCALTIMESTAMP, LOCALTIMESTAMP - INTERVAL '5 hours', '2026-01-03'),"
-        "(4, 0, LOCALTIMESTAMP - INTERVAL '5 hours', LOCALTIMESTAMP, '2026-01-04'),"
-        "(5, NULL, LOCALTIMESTAMP - INTERVAL '5 hours', LOCALTIMESTAMP, '2026-01-05')");
-    for (int check_number = 0; check_number < 5; ++check_number)
-        check();
-    for (int id = 1; id <= 5; ++id)
-        EXPECT_EQ(row(id), "3 -") << "request " << id;
+    plant.db.exec("INSERT INTO recalculation (id, source, time_start, time_stop, created_at) VALUES "
+                  "(1, 7001, NULL, LOCALTIMESTAMP, '2026-01-01'),"
+                  "(2, 7001, LOCALTIMESTAMP, NULL, '2026-01-02'),"
+                  "(3, 7001, LOCALTIMESTAMP, LOCALTIMESTAMP - INTERVAL '5 hours', '2026-01-03'),"
+                  "(4, 0, LOCALTIMESTAMP - INTERVAL '5 hours', LOCALTIMESTAMP, '2026-01-04'),"
+                  "(5, NULL, LOCALTIMESTAMP - INTERVAL '5 hours', LOCALTIMESTAMP, '2026-01-05')");
+    for (int check_number = 0; check_number < 5; ++check_number) check();
+    for (int id = 1; id <= 5; ++id) EXPECT_EQ(row(id), "3 -") << "request " << id;
     EXPECT_EQ(workerLogs(), "");
 }
 
-TEST_F(RecalculationTest, EmptyRangeFinishesAtItsStopTime)
-{
+TEST_F(RecalculationTest, EmptyRangeFinishesAtItsStopTime) {
     plant.measurement(1, 20);
     request(1, "7001", 10);
     check();
@@ -119,8 +102,7 @@ TEST_F(RecalculationTest, EmptyRangeFinishesAtItsStopTime)
     EXPECT_NE(mainLog().find(" : 0\n"), std::string::npos);
 }
 
-TEST_F(RecalculationTest, WorkerRunsTheRequestToItsEnd)
-{
+TEST_F(RecalculationTest, WorkerRunsTheRequestToItsEnd) {
     plant.measurement(1, 20);  // before the range
     plant.measurement(2, 3);
     plant.measurement(3, 2);
@@ -137,10 +119,8 @@ TEST_F(RecalculationTest, WorkerRunsTheRequestToItsEnd)
     EXPECT_EQ(logs.find("param_info_id: 1\n"), std::string::npos);
 }
 
-TEST_F(RecalculationTest, PauseThenResumeAfterTheLastProcessedPacket)
-{
-    for (int id : {1, 2, 3})
-        plant.measurement(id, 4 - id);
+TEST_F(RecalculationTest, PauseThenResumeAfterTheLastProcessedPacket) {
+    for (int id : {1, 2, 3}) plant.measurement(id, 4 - id);
     request(5, "7001", 10, 1, 2);
     testing::internal::CaptureStdout();
     task("", plant.db.name(), "", "", packets({1, 2, 3}), 10, 5, kPause);
@@ -161,10 +141,8 @@ TEST_F(RecalculationTest, PauseThenResumeAfterTheLastProcessedPacket)
     EXPECT_EQ(logs.find("param_info_id: 1\n", first + 1), std::string::npos) << logs;
 }
 
-TEST_F(RecalculationTest, StopEndsTheRequestAtTheCurrentPacket)
-{
-    for (int id : {1, 2})
-        plant.measurement(id, 3 - id);
+TEST_F(RecalculationTest, StopEndsTheRequestAtTheCurrentPacket) {
+    for (int id : {1, 2}) plant.measurement(id, 3 - id);
     request(6, "7001", 10, 1, 3);
     testing::internal::CaptureStdout();
     task("", plant.db.name(), "", "", packets({1, 2}), 10, 6, kPause);
@@ -172,8 +150,7 @@ TEST_F(RecalculationTest, StopEndsTheRequestAtTheCurrentPacket)
     EXPECT_EQ(row(6), "3 " + receipt(1));
 }
 
-TEST_F(RecalculationTest, FinishedListReportsAndFinishes)
-{
+TEST_F(RecalculationTest, FinishedListReportsAndFinishes) {
     plant.measurement(1, 1);
     request(7, "7001", 10, 1, 1);
     testing::internal::CaptureStdout();
@@ -182,8 +159,7 @@ TEST_F(RecalculationTest, FinishedListReportsAndFinishes)
     EXPECT_EQ(row(7), "3 " + receipt(1));
 }
 
-TEST_F(RecalculationTest, WorkerReportsItsPacketsAndTheRequest)
-{
+TEST_F(RecalculationTest, WorkerReportsItsPacketsAndTheRequest) {
     plant.measurement(1, 2);
     plant.measurement(2, 1);
     // The request's control: go on, pause or stop after the first packet.
@@ -214,8 +190,7 @@ TEST_F(RecalculationTest, WorkerReportsItsPacketsAndTheRequest)
 // A worker whose log cannot be written (its working directory is gone)
 // runs its request all the same; standard error says so once and the
 // metrics count every lost text.
-TEST_F(RecalculationTest, AWorkerLogThatCannotBeWrittenCostsNoPacket)
-{
+TEST_F(RecalculationTest, AWorkerLogThatCannotBeWrittenCostsNoPacket) {
     plant.measurement(1, 2);
     plant.measurement(2, 1);
     request(10, "7001", 10);
@@ -246,8 +221,7 @@ TEST_F(RecalculationTest, AWorkerLogThatCannotBeWrittenCostsNoPacket)
 // counted once, when its unit of work commits. Past the run's last
 // statement nothing is lost. One metrics object serves every run, judged by
 // what its counters grew by.
-TEST_F(RecalculationTest, APacketRolledBackAndProcessedAgainCountsOnce)
-{
+TEST_F(RecalculationTest, APacketRolledBackAndProcessedAgainCountsOnce) {
     plant.measurement(1, 2);
     plant.measurement(2, 1);
     const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
@@ -289,8 +263,7 @@ TEST_F(RecalculationTest, APacketRolledBackAndProcessedAgainCountsOnce)
     }
 }
 
-TEST_F(RecalculationTest, LateWorkerLeavesARequestNoLongerWaitingForItsPackets)
-{
+TEST_F(RecalculationTest, LateWorkerLeavesARequestNoLongerWaitingForItsPackets) {
     plant.measurement(1, 2);
     plant.measurement(2, 1);
     // A worker that connects only after its request was taken up again finds
@@ -299,7 +272,10 @@ TEST_F(RecalculationTest, LateWorkerLeavesARequestNoLongerWaitingForItsPackets)
     const struct {
         int state;  // 0: no row
         const char* progress;
-    } cases[] = {{2, "NULL"}, {3, "NULL"}, {0, "NULL"}, {1, "(SELECT receipt_date FROM param_info WHERE id=1)"},
+    } cases[] = {{2, "NULL"},
+                 {3, "NULL"},
+                 {0, "NULL"},
+                 {1, "(SELECT receipt_date FROM param_info WHERE id=1)"},
                  {1, "(SELECT receipt_date FROM param_info WHERE id=2)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.state) + " " + c.progress);
@@ -317,8 +293,7 @@ TEST_F(RecalculationTest, LateWorkerLeavesARequestNoLongerWaitingForItsPackets)
     }
 }
 
-TEST_F(RecalculationTest, OneWorkerPerRequest)
-{
+TEST_F(RecalculationTest, OneWorkerPerRequest) {
     plant.measurement(1, 1);
     request(8, "7001", 10, 2, 1);
     // A live worker holds the request's lock: nothing starts, not even a
@@ -339,10 +314,8 @@ TEST_F(RecalculationTest, OneWorkerPerRequest)
     EXPECT_EQ(finished(8), "3 " + receipt(1));
 }
 
-TEST_F(RecalculationTest, TwoInstancesCheckingAtOnceRunTheRequestOnce)
-{
-    for (int id : {1, 2, 3})
-        plant.measurement(id, 4 - id);
+TEST_F(RecalculationTest, TwoInstancesCheckingAtOnceRunTheRequestOnce) {
+    for (int id : {1, 2, 3}) plant.measurement(id, 4 - id);
     request(9, "7001", 10);
     plant.recordStateChanges();
     const std::filesystem::path other_dir = make_temp_directory("calc_other_instance");

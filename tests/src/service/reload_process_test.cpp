@@ -21,21 +21,18 @@ using namespace std::chrono_literals;
 constexpr char kReloadLine[] = "SIGHUP: reload\n";
 
 // The ids of the "id_current: N" lines of `text`, in order.
-std::vector<int> packet_ids(const std::string& text)
-{
+std::vector<int> packet_ids(const std::string& text) {
     std::vector<int> ids;
     std::istringstream in(text);
     const std::string prefix = "id_current: ";
     for (std::string line; std::getline(in, line);)
-        if (line.rfind(prefix, 0) == 0)
-            ids.push_back(std::stoi(line.substr(prefix.size())));
+        if (line.rfind(prefix, 0) == 0) ids.push_back(std::stoi(line.substr(prefix.size())));
     return ids;
 }
 
 }  // namespace
 
-TEST(ReloadProcess, SighupReadsTheSettingsAgainAndTheServiceGoesOn)
-{
+TEST(ReloadProcess, SighupReadsTheSettingsAgainAndTheServiceGoesOn) {
     const struct {
         const char* when;
         int packets;               // stored before the service starts
@@ -47,8 +44,7 @@ TEST(ReloadProcess, SighupReadsTheSettingsAgainAndTheServiceGoesOn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
         ServicePlant plant;
-        for (int id = 1; id <= c.packets; ++id)
-            plant.telemetry(id, 1 - id / 10000.0);
+        for (int id = 1; id <= c.packets; ++id) plant.telemetry(id, 1 - id / 10000.0);
         // File logging is off until the reload reads the setting that turns it on.
         plant.db.exec("INSERT INTO vsk_calculation (id, ip, lag, settings) VALUES (1, '', 0, '{\"log\": false}')");
         ServiceProcess service({"-name", plant.db.name()});
@@ -60,7 +56,8 @@ TEST(ReloadProcess, SighupReadsTheSettingsAgainAndTheServiceGoesOn)
         service.signal(SIGHUP);
         const std::regex main_log = main_log_pattern(plant.db.name());
         EXPECT_TRUE(wait_until(1s, [&] { return !packet_ids(service.filesMatching(main_log)).empty(); }))
-            << "the setting took more than a second\n" << service.output();
+            << "the setting took more than a second\n"
+            << service.output();
         ASSERT_TRUE(wait_until(60s, [&] {
             const std::string text = service.filesMatching(main_log);
             return !packet_ids(text).empty() && packet_ids(text).back() == last &&

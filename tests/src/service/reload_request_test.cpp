@@ -20,8 +20,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ReloadRequest, TakenOnceHoweverOftenAskedFor)
-{
+TEST_F(ReloadRequest, TakenOnceHoweverOftenAskedFor) {
     EXPECT_FALSE(take_reload_request());
     request_reload();
     request_reload();
@@ -29,8 +28,7 @@ TEST_F(ReloadRequest, TakenOnceHoweverOftenAskedFor)
     EXPECT_FALSE(take_reload_request());
 }
 
-TEST_F(ReloadRequest, EndsThePauseEarlyAndStaysForTheLoop)
-{
+TEST_F(ReloadRequest, EndsThePauseEarlyAndStaysForTheLoop) {
     const struct {
         const char* when;
         std::chrono::milliseconds asked_after;  // negative: no request
@@ -53,8 +51,7 @@ TEST_F(ReloadRequest, EndsThePauseEarlyAndStaysForTheLoop)
         const auto start = std::chrono::steady_clock::now();
         const std::chrono::milliseconds paused = pause_unless_reload(c.pause);
         const auto measured = std::chrono::steady_clock::now() - start;
-        if (asker.joinable())
-            asker.join();
+        if (asker.joinable()) asker.join();
         EXPECT_GE(paused, c.at_least);
         EXPECT_LE(paused, c.at_most);
         EXPECT_LE(paused, measured);
@@ -62,8 +59,7 @@ TEST_F(ReloadRequest, EndsThePauseEarlyAndStaysForTheLoop)
     }
 }
 
-TEST(SignalRecords, SighupReadsReloadTheOthersKeepTheirTexts)
-{
+TEST(SignalRecords, SighupReadsReloadTheOthersKeepTheirTexts) {
     EXPECT_EQ(signal_record(SIGHUP), "| signal: 1 : SIGHUP: reload\n");
     EXPECT_EQ(signal_record(SIGTERM), "| signal: 15 : SIGTERM: ОС завершает процесс\n");
     EXPECT_EQ(signal_record(SIGUSR1), "");

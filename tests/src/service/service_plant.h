@@ -21,22 +21,20 @@ public:
     // A measurement packet (vibration, packet type 1) without raw rows.
     void measurement(int id, double hours) { packet(id, 1, hours, ""); }
 
-    void packet(int id, int type_param, double hours, const std::string& tu_error)
-    {
+    void packet(int id, int type_param, double hours, const std::string& tu_error) {
         db.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, tu_error, kind) "
-                "VALUES (" + std::to_string(id) + ", 7001, 9, " + std::to_string(type_param) + ", " +
-                hoursAgo(hours) + ", " + db.connection().quote(tu_error) + ", 0)");
+                "VALUES (" +
+                std::to_string(id) + ", 7001, 9, " + std::to_string(type_param) + ", " + hoursAgo(hours) + ", " +
+                db.connection().quote(tu_error) + ", 0)");
     }
 
-    static std::string hoursAgo(double hours)
-    {
+    static std::string hoursAgo(double hours) {
         return "date_trunc('second', LOCALTIMESTAMP) - INTERVAL '" + std::to_string(hours) + " hours'";
     }
 
     // From now on every change of a recalculation request's state is noted,
     // in order, for `stateChanges`.
-    void recordStateChanges()
-    {
+    void recordStateChanges() {
         db.exec(R"SQL(
 CREATE TABLE state_change (n serial, id integer, state integer);
 CREATE FUNCTION note_state_change() RETURNS trigger LANGUAGE plpgsql AS $$
@@ -49,15 +47,12 @@ CREATE TRIGGER note_state_change AFTER UPDATE OF state ON recalculation FOR EACH
 )SQL");
     }
     // The states request `id` went through, blank-separated.
-    std::string stateChanges(int id)
-    {
-        return text("SELECT string_agg(state::text, ' ' ORDER BY n) FROM state_change WHERE id=" +
-                    std::to_string(id));
+    std::string stateChanges(int id) {
+        return text("SELECT string_agg(state::text, ' ' ORDER BY n) FROM state_change WHERE id=" + std::to_string(id));
     }
 
     int count(const std::string& sql) { return db.exec(sql)[0][0].as<int>(); }
-    std::string text(const std::string& sql)
-    {
+    std::string text(const std::string& sql) {
         const pqxx::result rows = db.exec(sql);
         return rows.empty() || rows[0][0].is_null() ? "" : rows[0][0].c_str();
     }

@@ -15,24 +15,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::vector<std::string> connection(const ServicePlant& plant)
-{
-    return {"-name", plant.db.name()};
-}
+std::vector<std::string> connection(const ServicePlant& plant) { return {"-name", plant.db.name()}; }
 
-std::vector<std::string> with(std::vector<std::string> words, const std::vector<std::string>& more)
-{
+std::vector<std::string> with(std::vector<std::string> words, const std::vector<std::string>& more) {
     words.insert(words.end(), more.begin(), more.end());
     return words;
 }
 
 }  // namespace
 
-TEST(ServiceProcess, ProcessesTheIdsBeforeTheStopIdAndSkipsGaps)
-{
+TEST(ServiceProcess, ProcessesTheIdsBeforeTheStopIdAndSkipsGaps) {
     ServicePlant plant;
-    for (int id : {1, 2, 3, 5, 6, 7})
-        plant.telemetry(id, 1 - id / 100.0);
+    for (int id : {1, 2, 3, 5, 6, 7}) plant.telemetry(id, 1 - id / 100.0);
     ServiceProcess service(with(connection(plant), {"-stop", "6", "-p"}));
     ASSERT_EQ(service.wait(60s), 0) << service.output();
 
@@ -61,8 +55,7 @@ TEST(ServiceProcess, ProcessesTheIdsBeforeTheStopIdAndSkipsGaps)
     const std::regex main_log = main_log_pattern(plant.db.name());
     std::vector<std::string> logs;
     for (const std::string& name : service.files())
-        if (std::regex_match(name, main_log))
-            logs.push_back(name);
+        if (std::regex_match(name, main_log)) logs.push_back(name);
     ASSERT_EQ(logs.size(), 1u);
     const std::string text = service.file(logs[0]);
     const std::string start_line = "calc-service-name" + plant.db.name() + "-stop6-p, vsk 1 version: 130b\n";
@@ -71,11 +64,9 @@ TEST(ServiceProcess, ProcessesTheIdsBeforeTheStopIdAndSkipsGaps)
     EXPECT_EQ(text.find("id_current"), std::string::npos) << text;
 }
 
-TEST(ServiceProcess, StartIdReprocessesWithoutRegistering)
-{
+TEST(ServiceProcess, StartIdReprocessesWithoutRegistering) {
     ServicePlant plant;
-    for (int id : {1, 2, 3})
-        plant.telemetry(id, 1 - id / 100.0);
+    for (int id : {1, 2, 3}) plant.telemetry(id, 1 - id / 100.0);
     ServiceProcess first(with(connection(plant), {"-stop", "3", "-id", "-1"}));
     ASSERT_EQ(first.wait(60s), 0);
     EXPECT_EQ(first.output().rfind("vsk 4294967295 version: 130b\n", 0), 0u);
@@ -87,8 +78,7 @@ TEST(ServiceProcess, StartIdReprocessesWithoutRegistering)
     EXPECT_EQ(plant.count("SELECT count(*) FROM vsk_calculation WHERE id=5"), 0);
 }
 
-TEST(ServiceProcess, PacketFromTheFutureRaisesTimeNotification)
-{
+TEST(ServiceProcess, PacketFromTheFutureRaisesTimeNotification) {
     ServicePlant plant;
     plant.telemetry(1, -48);
     plant.telemetry(2, 0.6);
@@ -102,8 +92,7 @@ TEST(ServiceProcess, PacketFromTheFutureRaisesTimeNotification)
     EXPECT_EQ(plant.count("SELECT count(*) FROM math_history WHERE param_info_id=2"), 1);
 }
 
-TEST(ServiceProcess, SignalsAreRecordedAndEndTheProcess)
-{
+TEST(ServiceProcess, SignalsAreRecordedAndEndTheProcess) {
     struct Case {
         int signal;
         int status;  // 128 + signal: ended by the signal itself
@@ -126,8 +115,7 @@ TEST(ServiceProcess, SignalsAreRecordedAndEndTheProcess)
     }
 }
 
-TEST(ServiceProcess, FailedAssemblyEndsWithItsReason)
-{
+TEST(ServiceProcess, FailedAssemblyEndsWithItsReason) {
     ServicePlant plant;
     plant.db.exec("DROP TABLE vsk_calculation");
     ServiceProcess service(connection(plant));
@@ -136,8 +124,7 @@ TEST(ServiceProcess, FailedAssemblyEndsWithItsReason)
     EXPECT_NE(service.output().find("vsk_calculation"), std::string::npos) << service.output();
 }
 
-TEST(ServiceProcess, ConnectionFromTheOptions)
-{
+TEST(ServiceProcess, ConnectionFromTheOptions) {
     ServicePlant plant;
     plant.telemetry(1, 0.2);
     plant.telemetry(2, 0.1);
@@ -153,8 +140,7 @@ TEST(ServiceProcess, ConnectionFromTheOptions)
     EXPECT_EQ(plant.count("SELECT count(*) FROM math_history WHERE param_info_id=1"), 1);
 }
 
-TEST(ServiceProcess, HostAndDatabaseFromTheEnvironment)
-{
+TEST(ServiceProcess, HostAndDatabaseFromTheEnvironment) {
     ServicePlant plant;
     plant.telemetry(1, 0.2);
     plant.telemetry(2, 0.1);
@@ -175,8 +161,7 @@ TEST(ServiceProcess, HostAndDatabaseFromTheEnvironment)
               1);
 }
 
-TEST(ServiceProcess, RefusedLoginIsRetried)
-{
+TEST(ServiceProcess, RefusedLoginIsRetried) {
     ServicePlant plant;
     ServiceProcess service(with(connection(plant), {"-user", "nobody_here"}));
     // The storage retries a refused connection, so the service waits; it

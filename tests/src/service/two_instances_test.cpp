@@ -41,18 +41,18 @@ constexpr int kPackets = kLast - kFirst + 1;
 
 }  // namespace
 
-TEST(TwoInstances, EachProcessesEveryPacketOfItsSourceOnce)
-{
+TEST(TwoInstances, EachProcessesEveryPacketOfItsSourceOnce) {
     ServicePlant plant;
     plant.db.exec(kSecondModule);
     // Telemetry of the two sources in turn: 7001 the odd ids, 7002 the even.
     for (int id = kFirst; id <= kLast; ++id)
-        plant.db.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, tu_error, kind) VALUES (" +
-                      std::to_string(id) + ", " + std::to_string(7002 - id % 2) + ", 9, 0, " +
-                      ServicePlant::hoursAgo(1 - id / 100.0) + ", '23;-70;1;36', 0)");
+        plant.db.exec(
+            "INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, tu_error, kind) VALUES (" +
+            std::to_string(id) + ", " + std::to_string(7002 - id % 2) + ", 9, 0, " +
+            ServicePlant::hoursAgo(1 - id / 100.0) + ", '23;-70;1;36', 0)");
     const auto instance = [&](int id) {
-        return std::vector<std::string>{"-name", plant.db.name(), "-id", std::to_string(id), "-stop",
-                                        std::to_string(kLast + 1)};
+        return std::vector<std::string>{"-name", plant.db.name(),          "-id", std::to_string(id),
+                                        "-stop", std::to_string(kLast + 1)};
     };
 
     ServiceProcess other(instance(2));

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-TEST(VersionText, IsTheExactOneLineText)
-{
+TEST(VersionText, IsTheExactOneLineText) {
     const std::string expected =
         R"({ "vsk" : "130b" ,  "calc_modul_7Q_full" : "16.06.2023" ,  "vibro_zt410_2_pd": "16.03.2023",  )"
         R"("vibro_zt410_3_pd": "23.08.2024",  "vibro_zt430_2_pd": "24.11.2022",  )"

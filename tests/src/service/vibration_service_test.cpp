@@ -51,12 +51,12 @@ TEST_F(VibrationService, RotorFrequencyAndImbalanceOfEachModuleType) {
                            {335, 6, v_x}, {336, 7, v_x}, {337, 8, v_x}, {338, 8, v_y}};
     for (const Shown& s : shown) {
         SCOPED_TRACE(s.channel);
-        const pqxx::result rotor = db.exec(
-            "SELECT max(value) FILTER (WHERE visualization_id = " + std::to_string(s.channel + 430) +
-            "), max(value) FILTER (WHERE visualization_id = " + std::to_string(s.channel + 440) +
-            "), count(*) FROM result_base WHERE param_info_id = " + std::to_string(s.packet) +
-            " AND visualization_id IN (" + std::to_string(s.channel + 430) + ", " +
-            std::to_string(s.channel + 440) + ")");
+        const pqxx::result rotor =
+            db.exec("SELECT max(value) FILTER (WHERE visualization_id = " + std::to_string(s.channel + 430) +
+                    "), max(value) FILTER (WHERE visualization_id = " + std::to_string(s.channel + 440) +
+                    "), count(*) FROM result_base WHERE param_info_id = " + std::to_string(s.packet) +
+                    " AND visualization_id IN (" + std::to_string(s.channel + 430) + ", " +
+                    std::to_string(s.channel + 440) + ")");
         ASSERT_EQ(rotor[0][2].as<int>(), 2) << service.output();
         EXPECT_NEAR(rotor[0][0].as<double>(), kRotor, 0.01);
         EXPECT_NEAR(rotor[0][1].as<double>(), s.imbalance, 0.03 * s.imbalance);

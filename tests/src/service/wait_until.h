@@ -8,12 +8,10 @@
 // it held.
 template <typename Condition>
 bool wait_until(std::chrono::milliseconds limit, Condition done,
-                std::chrono::milliseconds step = std::chrono::milliseconds(20))
-{
+                std::chrono::milliseconds step = std::chrono::milliseconds(20)) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
-        if (done())
-            return true;
+        if (done()) return true;
         std::this_thread::sleep_for(step);
     }
     return false;

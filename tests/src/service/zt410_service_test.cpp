@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "src/adapters/zt410_rows.h"
 #include "service_plant.h"
 #include "service_process.h"
+#include "src/adapters/zt410_rows.h"
 #include "support/plant_fixture.h"
 
 namespace {
@@ -56,11 +56,12 @@ TEST_F(Zt410Service, VibrationOfEachModuleTypeAndACaseTemperatureFault) {
 
     for (const long source : {4001L, 4009L, 4010L}) {
         SCOPED_TRACE(source);
-        const pqxx::result motor = db.exec(
-            "SELECT max(r.value) FILTER (WHERE v.name_param = 'FREAL'), max(r.value) FILTER (WHERE v.name_param = 'FRM'), "
-            "max(r.value) FILTER (WHERE v.name_param = 'SPEED'), count(*) FROM result_base r "
-            "JOIN visualization v ON v.id = r.visualization_id WHERE r.source = " + std::to_string(source) +
-            " AND v.name_param IN ('FREAL', 'FRM', 'SPEED')");
+        const pqxx::result motor =
+            db.exec("SELECT max(r.value) FILTER (WHERE v.name_param = 'FREAL'), max(r.value) FILTER (WHERE "
+                    "v.name_param = 'FRM'), "
+                    "max(r.value) FILTER (WHERE v.name_param = 'SPEED'), count(*) FROM result_base r "
+                    "JOIN visualization v ON v.id = r.visualization_id WHERE r.source = " +
+                    std::to_string(source) + " AND v.name_param IN ('FREAL', 'FRM', 'SPEED')");
         ASSERT_EQ(motor[0][3].as<int>(), 3) << service.output();
         const double freal = motor[0][0].as<double>(), frm = motor[0][1].as<double>();
         EXPECT_NEAR(freal, 50.0, 0.002);
@@ -68,13 +69,15 @@ TEST_F(Zt410Service, VibrationOfEachModuleTypeAndACaseTemperatureFault) {
         EXPECT_NEAR(motor[0][2].as<double>(), 60.0 * frm, 1e-6 * 60.0 * frm);
     }
     EXPECT_EQ(text("SELECT count(*) FROM result_base WHERE param_info_id = 5 AND visualization_id = 642 "
-                   "AND value IS NULL"), "1");
+                   "AND value IS NULL"),
+              "1");
 
     EXPECT_EQ(text("SELECT string_agg(param_info_id || ':' || status_calc || ':' || status_vector, ' ' "
                    "ORDER BY param_info_id) FROM math_history WHERE param_info_id > 1"),
               "2:0:0 3:0:0 4:0:0 5:1:" + std::to_string(0x20000000));
     EXPECT_EQ(text("SELECT string_agg(message_code || ':' || source, ' ' ORDER BY id) FROM notification "
-                   "WHERE message_code IN ('26', '28')"), "28:4010");
+                   "WHERE message_code IN ('26', '28')"),
+              "28:4010");
     EXPECT_EQ(text("SELECT hardware_status & 2 FROM module WHERE source = 4010"), "2");
     EXPECT_EQ(text("SELECT mode FROM aggregate WHERE id = 120"), "1");
 }

@@ -1,10 +1,10 @@
 // Connection text, login sources, reconnection and a lost connection.
+#include <sys/stat.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sys/stat.h>
 #include <thread>
 
 #include "src/storage/storage_fixture.h"
@@ -26,8 +26,7 @@ TEST(ConnectionTextTest, ValuesAreQuotedSoTheyCannotAddKeywords) {
         const char* password;
         const char* expected;
     } cases[] = {
-        {"db.plant", "vsk", "postgres", "K_wq73R",
-         "host='db.plant' dbname='vsk' user='postgres' password='K_wq73R'"},
+        {"db.plant", "vsk", "postgres", "K_wq73R", "host='db.plant' dbname='vsk' user='postgres' password='K_wq73R'"},
         {"", "vsk", "", "", "dbname='vsk'"},
         {"h", "d", "u", "a b' host='evil", "host='h' dbname='d' user='u' password='a b\\' host=\\'evil'"},
         {"h", "d", "x=y", "back\\slash", "host='h' dbname='d' user='x=y' password='back\\\\slash'"},
@@ -46,9 +45,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    static void write(const std::string& path, const std::string& text) {
-        std::ofstream(path) << text;
-    }
+    static void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
     std::filesystem::path dir_;
     std::string settings_;
@@ -73,13 +70,25 @@ TEST_F(DatabaseLoginTest, CommandLineThenEnvironmentThenSettingsFile) {
         {"settings file", {}, std::nullopt, std::nullopt, "file_user", "file pass"},
         {"PGUSER", {}, "env_user", std::nullopt, "env_user", "file pass"},
         {"PGPASSWORD", {}, std::nullopt, "env pass", "file_user", "env pass"},
-        {"password file", {std::nullopt, "plant", std::nullopt, std::nullopt}, "pass_user", std::nullopt, "pass_user", ""},
-        {"password file of another database", {std::nullopt, "other", std::nullopt, std::nullopt}, "pass_user", std::nullopt,
-         "pass_user", "file pass"},
-        {"command line", {"h", "plant", "cli_user", "cli pass"}, "env_user", "env pass",
-         "cli_user", "cli pass"},
-        {"command line user, password file", {std::nullopt, "plant", "pass_user", std::nullopt}, "env_user",
-         std::nullopt, "pass_user", ""},
+        {"password file",
+         {std::nullopt, "plant", std::nullopt, std::nullopt},
+         "pass_user",
+         std::nullopt,
+         "pass_user",
+         ""},
+        {"password file of another database",
+         {std::nullopt, "other", std::nullopt, std::nullopt},
+         "pass_user",
+         std::nullopt,
+         "pass_user",
+         "file pass"},
+        {"command line", {"h", "plant", "cli_user", "cli pass"}, "env_user", "env pass", "cli_user", "cli pass"},
+        {"command line user, password file",
+         {std::nullopt, "plant", "pass_user", std::nullopt},
+         "env_user",
+         std::nullopt,
+         "pass_user",
+         ""},
     };
     for (const Case& c : cases) {
         ScopedEnvironment user("PGUSER", c.pguser);
@@ -162,8 +171,7 @@ TEST_F(ConnectionTest, RetriesWithItsPauseUntilTheDatabaseExists) {
     const std::string secret = "S3cret'pw";
     std::unique_ptr<WorkPostgreSQL> late;
     std::thread connecting([&] {
-        late = std::make_unique<WorkPostgreSQL>("", name, "", secret, log_.get(),
-                                                std::chrono::milliseconds(100));
+        late = std::make_unique<WorkPostgreSQL>("", name, "", secret, log_.get(), std::chrono::milliseconds(100));
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(350));
     rows("SELECT 1");  // the fixture's own connection is up
@@ -192,8 +200,7 @@ TEST_F(ConnectionTest, RetriesWithItsPauseUntilTheDatabaseExists) {
 TEST_F(ConnectionTest, TerminatedBackendRaisesBrokenConnectionUntilReconnected) {
     const int pid = storage_->getValueInt("SELECT pg_backend_pid()");
     rows("SELECT pg_terminate_backend(" + std::to_string(pid) + ")");
-    EXPECT_THROW(storage_->writeData("INSERT INTO DEFECTS (ID) VALUES (1)"),
-                 pqxx::broken_connection);
+    EXPECT_THROW(storage_->writeData("INSERT INTO DEFECTS (ID) VALUES (1)"), pqxx::broken_connection);
     EXPECT_EQ(value("SELECT COUNT(*) FROM DEFECTS"), "0");
 
     storage_->openConnect();

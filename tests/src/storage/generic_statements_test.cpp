@@ -59,8 +59,7 @@ TEST_F(GenericStatementsTest, WriteCommitsAndRejectedStatementsRaise) {
     EXPECT_THROW(storage_->writeData("INSERT INTO DEFECTS (ID) VALUES ('x')"), pqxx::sql_error);
     EXPECT_THROW(storage_->getValueInt("SELECT FROM nowhere"), pqxx::sql_error);
     // A failed statement leaves nothing behind, and the connection stays usable.
-    EXPECT_THROW(storage_->writeData("INSERT INTO DEFECTS (ID) VALUES (6); SELECT 1/0"),
-                 pqxx::sql_error);
+    EXPECT_THROW(storage_->writeData("INSERT INTO DEFECTS (ID) VALUES (6); SELECT 1/0"), pqxx::sql_error);
     EXPECT_EQ(value("SELECT COUNT(*) FROM DEFECTS"), "1");
     EXPECT_EQ(storage_->getValueInt("SELECT 3"), 3);
 }

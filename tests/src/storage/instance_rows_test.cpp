@@ -13,14 +13,13 @@ TEST_F(InstanceRowsTest, OldestRunnableRequestIsTaken) {
     EXPECT_EQ(id, -1);
     EXPECT_EQ(start, "keep");
 
-    db_->exec(
-        "INSERT INTO recalculation (id, source, time_start, time_stop, time_calculation, state, "
-        "control, created_at) VALUES "
-        "(1, 7, '2026-03-01 00:00:00', '2026-03-02 00:00:00', NULL, 1, 2, '2026-03-03 00:00:00'),"
-        "(2, 8, '2026-03-01 00:00:00', NULL, NULL, 2, 1, '2026-03-03 00:00:01'),"
-        "(3, NULL, '2026-03-04 00:00:00', '2026-03-05 00:00:00', '2026-03-04 12:00:00', 1, 1, "
-        "'2026-03-03 00:00:03'),"
-        "(4, 9, NULL, NULL, NULL, 1, 1, '2026-03-03 00:00:02')");
+    db_->exec("INSERT INTO recalculation (id, source, time_start, time_stop, time_calculation, state, "
+              "control, created_at) VALUES "
+              "(1, 7, '2026-03-01 00:00:00', '2026-03-02 00:00:00', NULL, 1, 2, '2026-03-03 00:00:00'),"
+              "(2, 8, '2026-03-01 00:00:00', NULL, NULL, 2, 1, '2026-03-03 00:00:01'),"
+              "(3, NULL, '2026-03-04 00:00:00', '2026-03-05 00:00:00', '2026-03-04 12:00:00', 1, 1, "
+              "'2026-03-03 00:00:03'),"
+              "(4, 9, NULL, NULL, NULL, 1, 1, '2026-03-03 00:00:02')");
     id = 0;
     source = 0;
     start = stop = progress = "";
@@ -76,8 +75,7 @@ TEST_F(InstanceRowsTest, WaitingRequestIsTakenForPacketsAfterItsProgress) {
         const std::string before = value("SELECT concat_ws('|', state, control, time_calculation) FROM recalculation");
         EXPECT_EQ(storage_->claim_recalculation(1, "2026-03-05 07:04:09"), c.taken);
         std::string after = before;
-        if (c.taken)
-            after.replace(0, 1, "2");  // the progress stays as it was
+        if (c.taken) after.replace(0, 1, "2");  // the progress stays as it was
         EXPECT_EQ(value("SELECT concat_ws('|', state, control, time_calculation) FROM recalculation"), after);
     }
 }

@@ -7,31 +7,29 @@ class ModelReadersTest : public StorageTest {
 protected:
     void SetUp() override {
         StorageTest::SetUp();
-        db_->exec(
-            "INSERT INTO organization_object (alias_name, utc_value) VALUES ('plant', 'UTC+3:00');"
-            "INSERT INTO observed_node (id, organization_alias) VALUES (1, 'plant'), (2, NULL);"
-            "INSERT INTO aggregate (id, node_id, name, type_aggregate_id, type_equipment_id, "
-            "  status_type, rul_days, trend_start) VALUES "
-            "  (10, 1, 'pump ''A''', 3, 8, 2, NULL, '2026-03-05 07:04:09'),"
-            "  (11, 99, 'orphan', 1, 1, 1, 1, NULL);");
+        db_->exec("INSERT INTO organization_object (alias_name, utc_value) VALUES ('plant', 'UTC+3:00');"
+                  "INSERT INTO observed_node (id, organization_alias) VALUES (1, 'plant'), (2, NULL);"
+                  "INSERT INTO aggregate (id, node_id, name, type_aggregate_id, type_equipment_id, "
+                  "  status_type, rul_days, trend_start) VALUES "
+                  "  (10, 1, 'pump ''A''', 3, 8, 2, NULL, '2026-03-05 07:04:09'),"
+                  "  (11, 99, 'orphan', 1, 1, 1, 1, NULL);");
     }
 };
 
 TEST_F(ModelReadersTest, VisualizationsNeedAnObservedParameterAndReadNullsByTheirRules) {
-    db_->exec(
-        "INSERT INTO observed_param (name, type_corridor) VALUES ('VEL', 2), ('TEMP', NULL);"
-        "INSERT INTO visualization (id, source, type_param, channel_id, control_point_id, "
-        "  name_param, green, yellow, orange, kz, active, middle, trend, latest_raw_value, "
-        "  latest_middle_value, value_at, rul_active, corridor_zero, corridor_active, "
-        "  message_settings, rul_data) VALUES "
-        "  (1, 77, 2, 5, 6, 'VEL', 2.38, 4.5, 11.2, 0.5, true, false, true, 1.25, 'NaN', "
-        "   '2026-03-05 07:04:09.5', true, 3, true, '{\"a\":1}', '\\x0102ff'),"
-        "  (2, 77, NULL, NULL, NULL, 'TEMP', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-        "   NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
-        "  (3, 77, 1, 1, 1, 'UNKNOWN', 1, 1, 1, 1, true, true, true, 1, 1, NULL, true, 1, true, "
-        "   NULL, NULL),"
-        "  (4, 78, 1, 1, 1, 'VEL', 1, 1, 1, 1, true, true, true, 1, 1, NULL, true, 1, true, "
-        "   NULL, NULL)");
+    db_->exec("INSERT INTO observed_param (name, type_corridor) VALUES ('VEL', 2), ('TEMP', NULL);"
+              "INSERT INTO visualization (id, source, type_param, channel_id, control_point_id, "
+              "  name_param, green, yellow, orange, kz, active, middle, trend, latest_raw_value, "
+              "  latest_middle_value, value_at, rul_active, corridor_zero, corridor_active, "
+              "  message_settings, rul_data) VALUES "
+              "  (1, 77, 2, 5, 6, 'VEL', 2.38, 4.5, 11.2, 0.5, true, false, true, 1.25, 'NaN', "
+              "   '2026-03-05 07:04:09.5', true, 3, true, '{\"a\":1}', '\\x0102ff'),"
+              "  (2, 77, NULL, NULL, NULL, 'TEMP', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+              "   NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+              "  (3, 77, 1, 1, 1, 'UNKNOWN', 1, 1, 1, 1, true, true, true, 1, 1, NULL, true, 1, true, "
+              "   NULL, NULL),"
+              "  (4, 78, 1, 1, 1, 'VEL', 1, 1, 1, 1, true, true, true, 1, 1, NULL, true, 1, true, "
+              "   NULL, NULL)");
     std::vector<visualization> list;
     storage_->readVisualization(77, list);
     ASSERT_EQ(list.size(), 2u);  // no row without observed parameter, none of another source
@@ -127,11 +125,10 @@ TEST_F(ModelReadersTest, ReadersLetALostConnectionThrough) {
 }
 
 TEST_F(ModelReadersTest, ChannelsListOneEntryPerLink) {
-    db_->exec(
-        "INSERT INTO control_point (id, aggregate_id) VALUES (6, 10), (7, 10);"
-        "INSERT INTO channel VALUES (1, 77, 'vibro_x', 'xyz'), (2, 77, '', NULL), "
-        "  (3, 88, 'other', NULL);"
-        "INSERT INTO channel_contol_point VALUES (1, 6, true), (1, 7, NULL)");
+    db_->exec("INSERT INTO control_point (id, aggregate_id) VALUES (6, 10), (7, 10);"
+              "INSERT INTO channel VALUES (1, 77, 'vibro_x', 'xyz'), (2, 77, '', NULL), "
+              "  (3, 88, 'other', NULL);"
+              "INSERT INTO channel_contol_point VALUES (1, 6, true), (1, 7, NULL)");
     std::vector<channel> list(1);
     storage_->readChannel(77, list);
     ASSERT_EQ(list.size(), 4u);
@@ -186,8 +183,7 @@ TEST_F(ModelReadersTest, AggregateOfAControlPointWithItsOrganization) {
     db_->exec("INSERT INTO control_point (id, aggregate_id) VALUES (6, 10), (7, NULL), (8, 11)");
     int ids[6] = {0, 0, -1, -1, -1, -5};
     std::string trend_start = "x", name = "x", alias = "x";
-    storage_->readAggregate(6, ids[0], ids[1], ids[2], ids[3], ids[4], ids[5], trend_start, name,
-                            alias);
+    storage_->readAggregate(6, ids[0], ids[1], ids[2], ids[3], ids[4], ids[5], trend_start, name, alias);
     EXPECT_EQ(std::vector<int>(ids, ids + 6), (std::vector<int>{10, 1, 3, 8, 2, -5}));
     EXPECT_EQ(trend_start, "2026-03-05 07:04:09");
     EXPECT_EQ(name, "pump 'A'");

@@ -7,18 +7,17 @@ class ModuleReadersTest : public StorageTest {
 protected:
     void SetUp() override {
         StorageTest::SetUp();
-        db_->exec(
-            "INSERT INTO organization_object (alias_name, utc_value, connection_status) VALUES "
-            "  ('plant', 'UTC+3:00', 1), ('mill', 'UT', NULL), ('yard', NULL, 0);"
-            "INSERT INTO observed_node (id, organization_alias) VALUES (1, 'plant'), (2, 'mill'), "
-            "  (3, 'nowhere');"
-            "INSERT INTO gateway (id, node_id, sync_time, connection_status_control, "
-            "  connection_status) VALUES (1, 1, '2026-03-05 07:04:09', 1, 0), "
-            "  (2, 2, NULL, 2, NULL), (3, 3, NULL, 1, 0), (4, 99, NULL, 1, 0);"
-            "INSERT INTO aggregate (id, node_id) VALUES (10, 1), (11, 2);"
-            "INSERT INTO control_point (id, aggregate_id) VALUES (6, 10), (7, 11);"
-            "INSERT INTO channel (id, source) VALUES (1, 100), (2, 100), (3, 200);"
-            "INSERT INTO channel_contol_point VALUES (1, 6, true), (3, 7, false)");
+        db_->exec("INSERT INTO organization_object (alias_name, utc_value, connection_status) VALUES "
+                  "  ('plant', 'UTC+3:00', 1), ('mill', 'UT', NULL), ('yard', NULL, 0);"
+                  "INSERT INTO observed_node (id, organization_alias) VALUES (1, 'plant'), (2, 'mill'), "
+                  "  (3, 'nowhere');"
+                  "INSERT INTO gateway (id, node_id, sync_time, connection_status_control, "
+                  "  connection_status) VALUES (1, 1, '2026-03-05 07:04:09', 1, 0), "
+                  "  (2, 2, NULL, 2, NULL), (3, 3, NULL, 1, 0), (4, 99, NULL, 1, 0);"
+                  "INSERT INTO aggregate (id, node_id) VALUES (10, 1), (11, 2);"
+                  "INSERT INTO control_point (id, aggregate_id) VALUES (6, 10), (7, 11);"
+                  "INSERT INTO channel (id, source) VALUES (1, 100), (2, 100), (3, 200);"
+                  "INSERT INTO channel_contol_point VALUES (1, 6, true), (3, 7, false)");
     }
 
     struct ModuleValues {
@@ -29,8 +28,8 @@ protected:
     };
     static ModuleValues read(long source) {
         ModuleValues m;
-        storage_->readModule(source, m.config, m.type, m.gateway, m.revision, m.period,
-                             m.multichannel, m.aggregate, m.utc, m.alias, m.id);
+        storage_->readModule(source, m.config, m.type, m.gateway, m.revision, m.period, m.multichannel, m.aggregate,
+                             m.utc, m.alias, m.id);
         return m;
     }
 };
@@ -57,13 +56,13 @@ TEST_F(ModuleReadersTest, OptionWordFromConfigText) {
         const char* config;  // SQL literal
         unsigned int expected;
     } cases[] = {
-        {"'0x2A'", 0x2Au},      {"'0x10'", 0x10u},       {"'1234'", 0x34u},
-        {"NULL", 0x80000000u},  {"''", 7u},              {"'0x'", 7u},
-        {"'0x 1f'", 0x1Fu},     {"'0xFFFFFFFF'", 0xFFFFFFFFu},
+        {"'0x2A'", 0x2Au}, {"'0x10'", 0x10u}, {"'1234'", 0x34u},  {"NULL", 0x80000000u},
+        {"''", 7u},        {"'0x'", 7u},      {"'0x 1f'", 0x1Fu}, {"'0xFFFFFFFF'", 0xFFFFFFFFu},
     };
     for (const Case& c : cases) {
         db_->exec("DELETE FROM module; INSERT INTO module (id, source, type_module, config) VALUES "
-                  "(5, 300, 6, " + std::string(c.config) + ")");
+                  "(5, 300, 6, " +
+                  std::string(c.config) + ")");
         EXPECT_EQ(read(300).config, c.expected) << c.config;
     }
     EXPECT_EQ(read(301).config, 0x80000000u);  // no module row at all
@@ -84,7 +83,8 @@ TEST_F(ModuleReadersTest, UnconvertibleConfigIsLoggedAndStopsTheReading) {
     for (const Case& c : cases) {
         std::remove(log_path_.c_str());
         db_->exec("DELETE FROM module; INSERT INTO module (id, source, type_module, config) VALUES "
-                  "(5, 100, 6, '" + std::string(c.config) + "')");
+                  "(5, 100, 6, '" +
+                  std::string(c.config) + "')");
         const ModuleValues m = read(100);
         EXPECT_EQ(m.config, 7u) << c.config;
         EXPECT_EQ(m.type, 6) << c.config;
@@ -161,8 +161,7 @@ TEST_F(ModuleReadersTest, GatewaysOfOneKindWithNodeAndOrganization) {
 TEST_F(ModuleReadersTest, OrganizationStatusesByAlias) {
     std::map<std::string, int> organizations{{"mill", 5}, {"old", 2}};
     storage_->getOrganization(organizations);
-    EXPECT_EQ(organizations,
-              (std::map<std::string, int>{{"mill", 5}, {"old", 2}, {"plant", 1}, {"yard", 0}}));
+    EXPECT_EQ(organizations, (std::map<std::string, int>{{"mill", 5}, {"old", 2}, {"plant", 1}, {"yard", 0}}));
 }
 
 }  // namespace

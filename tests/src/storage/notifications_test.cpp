@@ -24,9 +24,8 @@ struct Note {
 class NotificationsTest : public StorageTest {
 protected:
     static void save(const Note& n) {
-        storage_->notificationSave(n.code, n.source, n.date, n.status, n.gateway, n.additional,
-                                   n.type, n.alias, n.recommendation, n.channel, n.control_point,
-                                   n.diagnostic, n.visualization);
+        storage_->notificationSave(n.code, n.source, n.date, n.status, n.gateway, n.additional, n.type, n.alias,
+                                   n.recommendation, n.channel, n.control_point, n.diagnostic, n.visualization);
     }
     // Stores a notification row directly, 0 and "" as NULL.
     static void insert(const Note& n) {
@@ -36,11 +35,10 @@ protected:
                   "additional_info, type_message_id, status, organization_alias, "
                   "recommendation_id, channel_id, control_point_id, visualization_id, "
                   "message_code, diagnostic_mode) VALUES (" +
-                  id(n.source) + ", " + id(n.gateway) + ", '" + n.date + "', " +
-                  text(n.additional) + ", " + std::to_string(n.type) + ", " +
-                  std::to_string(n.status) + ", " + text(n.alias) + ", " + id(n.recommendation) +
-                  ", " + id(n.channel) + ", " + id(n.control_point) + ", " + id(n.visualization) +
-                  ", '" + n.code + "', " + (n.diagnostic ? "true" : "false") + ")");
+                  id(n.source) + ", " + id(n.gateway) + ", '" + n.date + "', " + text(n.additional) + ", " +
+                  std::to_string(n.type) + ", " + std::to_string(n.status) + ", " + text(n.alias) + ", " +
+                  id(n.recommendation) + ", " + id(n.channel) + ", " + id(n.control_point) + ", " +
+                  id(n.visualization) + ", '" + n.code + "', " + (n.diagnostic ? "true" : "false") + ")");
     }
     static std::string newest() {
         return value("SELECT concat_ws('|', message_code, source, gateway_id, date_of_creation, "
@@ -88,7 +86,7 @@ TEST_F(NotificationsTest, DuplicatesByCodeTypeAndOneDayWindow) {
         Note fresh;
         std::vector<Stored> stored;  // rows with the same key as the new one
         bool written;
-        const char* active_days;     // of the new row
+        const char* active_days;  // of the new row
     };
     const auto note = [](const char* code, int type = 2) {
         Note n;
@@ -104,9 +102,11 @@ TEST_F(NotificationsTest, DuplicatesByCodeTypeAndOneDayWindow) {
         {"1 active 25 h before", note("1"), {{0, "2026-03-04 11:00:00"}}, true, "1"},
         {"1 closed an hour before", note("1"), {{1, "2026-03-05 11:00:00"}}, true, ""},
         {"1025 active after the new time", note("1025"), {{0, "2026-03-06 12:00:00"}}, false, ""},
-        {"1061 two active days ago", note("1061"),
+        {"1061 two active days ago",
+         note("1061"),
          {{0, "2026-03-03 12:00:00"}, {0, "2026-03-04 11:00:00"}, {1, "2026-03-05 11:00:00"}},
-         true, "2"},
+         true,
+         "2"},
         {"2 closed an hour before", note("2"), {{1, "2026-03-05 11:00:00"}}, false, ""},
         {"2 closed 25 h before", note("2"), {{1, "2026-03-04 11:00:00"}}, true, ""},
         {"2 exactly a day before", note("2"), {{1, "2026-03-04 12:00:00"}}, false, ""},
@@ -125,7 +125,8 @@ TEST_F(NotificationsTest, DuplicatesByCodeTypeAndOneDayWindow) {
         EXPECT_EQ(value("SELECT COUNT(*) FROM notification"), std::to_string(rows)) << c.name;
         if (c.written) {
             EXPECT_EQ(value("SELECT coalesce(active_days::text, '') FROM notification WHERE "
-                            "date_of_creation = '" + std::string(now) + "'"),
+                            "date_of_creation = '" +
+                            std::string(now) + "'"),
                       c.active_days)
                 << c.name;
         }
@@ -198,8 +199,7 @@ TEST_F(NotificationsTest, MessageListAndRecommendationLookups) {
     struct Case {
         int id, type;
         bool active;
-    } active[] = {{1, 0, true}, {1, 5, true}, {2, 3, true}, {2, 2, false},
-                  {3, 3, false}, {4, 2, false}, {9, 0, false}};
+    } active[] = {{1, 0, true}, {1, 5, true}, {2, 3, true}, {2, 2, false}, {3, 3, false}, {4, 2, false}, {9, 0, false}};
     for (const Case& c : active) {
         EXPECT_EQ(storage_->isRecommendationActive(c.id, c.type), c.active) << c.id << "/" << c.type;
     }

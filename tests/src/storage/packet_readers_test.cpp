@@ -6,10 +6,9 @@ namespace {
 class PacketReadersTest : public StorageTest {};
 
 TEST_F(PacketReadersTest, OnePacketByIdWithNullRules) {
-    db_->exec(
-        "INSERT INTO param_info VALUES "
-        "(5, 123456789012, 6, 2, '2026-03-05 07:04:09.123456', '[1]', '[2]', '0x10', 1),"
-        "(6, 7, NULL, NULL, '2026-03-05 07:04:10', NULL, NULL, NULL, NULL)");
+    db_->exec("INSERT INTO param_info VALUES "
+              "(5, 123456789012, 6, 2, '2026-03-05 07:04:09.123456', '[1]', '[2]', '0x10', 1),"
+              "(6, 7, NULL, NULL, '2026-03-05 07:04:10', NULL, NULL, NULL, NULL)");
     param_info a;
     storage_->readParamInfo(5, a);
     EXPECT_EQ(a.id, 5);
@@ -47,14 +46,13 @@ TEST_F(PacketReadersTest, ReadingLineGoesToTheFileOnlyWhenFileLoggingIsOn) {
 }
 
 TEST_F(PacketReadersTest, MeasurementPacketsStrictlyInsideTheRangeInReceiptOrder) {
-    db_->exec(
-        "INSERT INTO param_info (id, source, type_param, receipt_date) VALUES "
-        "(1, 7, 2, '2026-03-05 10:00:00'),"   // on the lower bound
-        "(2, 7, 2, '2026-03-05 12:00:00'),"
-        "(3, 7, 0, '2026-03-05 11:00:00'),"   // telemetry
-        "(4, 8, 3, '2026-03-05 10:30:00'),"
-        "(5, 7, 1, '2026-03-05 10:00:01'),"
-        "(6, 7, 2, '2026-03-05 13:00:00')");  // on the upper bound
+    db_->exec("INSERT INTO param_info (id, source, type_param, receipt_date) VALUES "
+              "(1, 7, 2, '2026-03-05 10:00:00'),"  // on the lower bound
+              "(2, 7, 2, '2026-03-05 12:00:00'),"
+              "(3, 7, 0, '2026-03-05 11:00:00'),"  // telemetry
+              "(4, 8, 3, '2026-03-05 10:30:00'),"
+              "(5, 7, 1, '2026-03-05 10:00:01'),"
+              "(6, 7, 2, '2026-03-05 13:00:00')");  // on the upper bound
     struct Case {
         long source;
         std::vector<int> ids;
@@ -75,10 +73,9 @@ TEST_F(PacketReadersTest, MeasurementPacketsStrictlyInsideTheRangeInReceiptOrder
 }
 
 TEST_F(PacketReadersTest, RawRowsOfAPacket) {
-    db_->exec(
-        "INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data, settings) "
-        "VALUES (5, 2, 6, 'x', '\\x0a0BfF', '[{\"name_param\":\"fd\",\"value\":2000}]'),"
-        "(5, NULL, NULL, NULL, NULL, NULL), (6, 1, 1, 'y', '\\x00', NULL)");
+    db_->exec("INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data, settings) "
+              "VALUES (5, 2, 6, 'x', '\\x0a0BfF', '[{\"name_param\":\"fd\",\"value\":2000}]'),"
+              "(5, NULL, NULL, NULL, NULL, NULL), (6, 1, 1, 'y', '\\x00', NULL)");
     std::vector<raw> list;
     storage_->readRaw(5, list);
     ASSERT_EQ(list.size(), 2u);
@@ -99,12 +96,11 @@ protected:
         StorageTest::SetUp();
         db_->exec("SELECT create_result_partition(17)");
         // Ids beyond 32 bits: the sequence of a long-running installation.
-        db_->exec(
-            "INSERT INTO result_base (id, param_info_id, receipt_date, value, visualization_id, "
-            "status_calc) VALUES "
-            "(5000000001, 11, '2026-03-05 10:00:00', 5, 17, 0),"
-            "(5000000002, 12, '2026-03-05 11:00:00', NULL, 17, 0),"
-            "(5000000003, 13, '2026-03-05 12:00:00', 7, 17, 0)");
+        db_->exec("INSERT INTO result_base (id, param_info_id, receipt_date, value, visualization_id, "
+                  "status_calc) VALUES "
+                  "(5000000001, 11, '2026-03-05 10:00:00', 5, 17, 0),"
+                  "(5000000002, 12, '2026-03-05 11:00:00', NULL, 17, 0),"
+                  "(5000000003, 13, '2026-03-05 12:00:00', 7, 17, 0)");
     }
     // Lists that already hold an entry each: every reader empties them.
     std::vector<std::string> dates{"old"};
@@ -118,8 +114,7 @@ protected:
 TEST_F(HistoryReadersTest, AllRowsWithZeroForNullValues) {
     storage_->getArrayResult(by_time, "VALUE", dates, ids, values);
     EXPECT_EQ(ids, (std::vector<long>{5000000003, 5000000002, 5000000001}));
-    EXPECT_EQ(dates, (std::vector<std::string>{"2026-03-05 12:00:00", "2026-03-05 11:00:00",
-                                               "2026-03-05 10:00:00"}));
+    EXPECT_EQ(dates, (std::vector<std::string>{"2026-03-05 12:00:00", "2026-03-05 11:00:00", "2026-03-05 10:00:00"}));
     EXPECT_EQ(values, (std::vector<double>{7, 0, 5}));
 
     storage_->readResult(by_time, visualizations, packets, dates, ids, values);

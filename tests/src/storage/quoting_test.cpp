@@ -30,22 +30,17 @@ TEST_F(QuotingTest, ApostrophesAreStoredAndMatchedAsText) {
         const char* check;
         const char* expected;
     } cases[] = {
-        {"message list", [] { EXPECT_TRUE(storage_->isMessageActive("2'x")); },
-         "SELECT 1", "1"},
-        {"recommendation", [] { EXPECT_EQ(storage_->getRecommendationCode("2'x", 0), 4); },
-         "SELECT 1", "1"},
+        {"message list", [] { EXPECT_TRUE(storage_->isMessageActive("2'x")); }, "SELECT 1", "1"},
+        {"recommendation", [] { EXPECT_EQ(storage_->getRecommendationCode("2'x", 0), 4); }, "SELECT 1", "1"},
         {"system notification",
          [] {
-             storage_->notificationSystemSave("2'x", 10, "2026-03-05 07:04:09", 0, 0, "it's", 2,
-                                              "o'brien", 3, 4);
-             storage_->notificationSystemSave("2'x", 10, "2026-03-05 07:04:09", 0, 0, "it's", 2,
-                                              "o'brien", 3, 4);
+             storage_->notificationSystemSave("2'x", 10, "2026-03-05 07:04:09", 0, 0, "it's", 2, "o'brien", 3, 4);
+             storage_->notificationSystemSave("2'x", 10, "2026-03-05 07:04:09", 0, 0, "it's", 2, "o'brien", 3, 4);
          },
          "SELECT string_agg(concat_ws('|', message_code, additional_info, organization_alias, "
          "recommendation_id), ';') FROM notification",
          "2'x|it's|o'brien|4"},
-        {"closing",
-         [] { storage_->setNotificationStatus("2'x", 10, "", 1, 0, 2, "o'brien", 3, 4); },
+        {"closing", [] { storage_->setNotificationStatus("2'x", 10, "", 1, 0, 2, "o'brien", 3, 4); },
          "SELECT status FROM notification", "1"},
         {"organization", [] { storage_->setConnectionStatusOrganization("o'brien", 1); },
          "SELECT connection_status FROM organization_object", "1"},
@@ -57,8 +52,7 @@ TEST_F(QuotingTest, ApostrophesAreStoredAndMatchedAsText) {
          "SELECT string_agg(ip, ';' ORDER BY id) FROM vsk_calculation", "host'1;host'2"},
         {"version", [] { storage_->writeVersion(1, R"({"label":"it's"})"); },
          "SELECT version FROM vsk_calculation WHERE id = 1", R"({"label":"it's"})"},
-        {"wide result", [&] { storage_->writeResult("o'brien", r); },
-         "SELECT name_param FROM result", "it's"},
+        {"wide result", [&] { storage_->writeResult("o'brien", r); }, "SELECT name_param FROM result", "it's"},
         {"duplicate result notification",
          [&] {
              storage_->writeResultBase("o'brien", r, false);

@@ -40,8 +40,7 @@ protected:
                   "INSERT INTO recommendation VALUES (9, '27', 2, true, 'check clocks')");
     }
     static std::string stored(int visualization_id, const std::string& columns) {
-        pqxx::result r = db_->exec("SELECT " + columns + " FROM RESULT_" +
-                                   std::to_string(visualization_id));
+        pqxx::result r = db_->exec("SELECT " + columns + " FROM RESULT_" + std::to_string(visualization_id));
         std::string text;
         for (const auto& row : r) {
             for (const auto& f : row) text += std::string(f.is_null() ? "NULL" : f.c_str()) + "|";
@@ -103,11 +102,9 @@ TEST_F(ResultWritersTest, CheckedWriteReplacesTheStoredValue) {
 
 TEST_F(ResultWritersTest, StatementErrorsOtherThanDuplicatesPropagate) {
     // Checked: the per-visualization table is missing.
-    EXPECT_THROW(storage_->writeResultBase("plant", result_of({param(40, 1.0f)}), true),
-                 pqxx::sql_error);
+    EXPECT_THROW(storage_->writeResultBase("plant", result_of({param(40, 1.0f)}), true), pqxx::sql_error);
     // Unchecked: no partition takes the row.
-    EXPECT_THROW(storage_->writeResultBase("plant", result_of({param(17, 1.0f), param(40, 1.0f)}),
-                                           false),
+    EXPECT_THROW(storage_->writeResultBase("plant", result_of({param(17, 1.0f), param(40, 1.0f)}), false),
                  pqxx::sql_error);
     EXPECT_EQ(stored(17, "value"), "");  // the result's values are one statement
     EXPECT_EQ(value("SELECT COUNT(*) FROM notification"), "0");

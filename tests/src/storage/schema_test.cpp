@@ -19,9 +19,8 @@ protected:
 TestDatabase* SchemaTest::db_ = nullptr;
 
 TEST_F(SchemaTest, EveryTimeColumnIsWithoutTimeZone) {
-    pqxx::result r = db_->exec(
-        "SELECT table_name || '.' || column_name FROM information_schema.columns "
-        "WHERE table_schema = 'public' AND data_type = 'timestamp with time zone'");
+    pqxx::result r = db_->exec("SELECT table_name || '.' || column_name FROM information_schema.columns "
+                               "WHERE table_schema = 'public' AND data_type = 'timestamp with time zone'");
     for (const auto& row : r) ADD_FAILURE() << row[0].c_str() << " carries a time zone";
     EXPECT_GT(db_->exec("SELECT 1 FROM information_schema.columns WHERE table_schema = 'public' "
                         "AND data_type = 'timestamp without time zone'")
@@ -31,10 +30,14 @@ TEST_F(SchemaTest, EveryTimeColumnIsWithoutTimeZone) {
 
 TEST_F(SchemaTest, UnsignedWordsAndBitSetsAreBigint) {
     const char* columns[][2] = {
-        {"math_history", "status_vector"}, {"math_history", "status_calc"},
-        {"result_base", "status_calc"},    {"result", "status_vector"},
-        {"result", "status_calc"},         {"module", "hardware_status"},
-        {"result_base", "id"},             {"result_base", "source"},
+        {"math_history", "status_vector"},
+        {"math_history", "status_calc"},
+        {"result_base", "status_calc"},
+        {"result", "status_vector"},
+        {"result", "status_calc"},
+        {"module", "hardware_status"},
+        {"result_base", "id"},
+        {"result_base", "source"},
     };
     for (const auto& c : columns) {
         pqxx::result r = db_->exec(std::string("SELECT data_type FROM information_schema.columns "
@@ -46,8 +49,8 @@ TEST_F(SchemaTest, UnsignedWordsAndBitSetsAreBigint) {
 }
 
 TEST_F(SchemaTest, SequencesOfTheInsertsExist) {
-    for (const char* sequence : {"result_base_id_seq", "id_result", "status_aggregate_id_seq",
-                                 "status_element_id_seq", "id_seq_rec"}) {
+    for (const char* sequence :
+         {"result_base_id_seq", "id_result", "status_aggregate_id_seq", "status_element_id_seq", "id_seq_rec"}) {
         EXPECT_NO_THROW(db_->exec(std::string("SELECT nextval('") + sequence + "')")) << sequence;
     }
 }
@@ -67,8 +70,7 @@ TEST_F(SchemaTest, ResultPartitionHoldsItsVisualizationAndRejectsDuplicates) {
         FAIL() << "a second row for one visualization and time was accepted";
     } catch (const pqxx::sql_error& e) {
         EXPECT_EQ(e.sqlstate(), "23505");
-        EXPECT_NE(std::string(e.what()).find("result_visualization_id_index"), std::string::npos)
-            << e.what();
+        EXPECT_NE(std::string(e.what()).find("result_visualization_id_index"), std::string::npos) << e.what();
     }
     // A row of a visualization without partition has no place to go.
     EXPECT_THROW(db_->exec("INSERT INTO RESULT_BASE (RECEIPT_DATE, VISUALIZATION_ID) "

@@ -44,18 +44,32 @@ TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
     // exists (active ones only: `active`).
     const auto notification = [&](const std::string& code, const std::string& active) {
         const std::string key = "SOURCE = 10 AND GATEWAY_ID IS NULL AND CHANNEL_ID = 3 AND CONTROL_POINT_ID = 4 "
-                                "AND MESSAGE_CODE = '" + code + "' AND TYPE_MESSAGE_ID = 2";
+                                "AND MESSAGE_CODE = '" +
+                                code + "' AND TYPE_MESSAGE_ID = 2";
         return "INSERT INTO NOTIFICATION (ID, SOURCE, GATEWAY_ID, DATE_OF_CREATION, ADDITIONAL_INFO, "
                "TYPE_MESSAGE_ID, STATUS, ACTIVE_DAYS, ORGANIZATION_ALIAS, RECOMMENDATION_ID, "
                "CHANNEL_ID, CONTROL_POINT_ID, VISUALIZATION_ID, MESSAGE_CODE, DIAGNOSTIC_MODE) SELECT "
-               "nextval('id_seq_rec'), 10, NULL, " + T + ", NULL, 2, 0, (SELECT NULLIF(COUNT(*), 0) FROM "
-               "NOTIFICATION WHERE " + key + " AND STATUS = 0 AND ORGANIZATION_ALIAS = 'plant' AND "
-               "VISUALIZATION_ID IS NULL), 'plant', NULL, 3, 4, NULL, '" + code + "', false WHERE NOT EXISTS "
-               "(SELECT 1 FROM NOTIFICATION WHERE " + key + active + " AND ORGANIZATION_ALIAS = 'plant' AND "
-               "VISUALIZATION_ID IS NULL AND DATE_OF_CREATION >= (" + T + " - INTERVAL '01' DAY))";
+               "nextval('id_seq_rec'), 10, NULL, " +
+               T +
+               ", NULL, 2, 0, (SELECT NULLIF(COUNT(*), 0) FROM "
+               "NOTIFICATION WHERE " +
+               key +
+               " AND STATUS = 0 AND ORGANIZATION_ALIAS = 'plant' AND "
+               "VISUALIZATION_ID IS NULL), 'plant', NULL, 3, 4, NULL, '" +
+               code +
+               "', false WHERE NOT EXISTS "
+               "(SELECT 1 FROM NOTIFICATION WHERE " +
+               key + active +
+               " AND ORGANIZATION_ALIAS = 'plant' AND "
+               "VISUALIZATION_ID IS NULL AND DATE_OF_CREATION >= (" +
+               T + " - INTERVAL '01' DAY))";
     };
     const Case cases[] = {
-        {"readVisualization", [&] { std::vector<visualization> v; s.readVisualization(77, v); },
+        {"readVisualization",
+         [&] {
+             std::vector<visualization> v;
+             s.readVisualization(77, v);
+         },
          {"SELECT VISUALIZATION.ID, VISUALIZATION.NAME_PARAM, VISUALIZATION.GREEN, "
           "VISUALIZATION.YELLOW, VISUALIZATION.ORANGE, VISUALIZATION.KZ, VISUALIZATION.ACTIVE, "
           "VISUALIZATION.MIDDLE, VISUALIZATION.TREND, CHANNEL_ID, CONTROL_POINT_ID, "
@@ -74,7 +88,11 @@ TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
           "rul_days, trend_start, aggregate.name, organization_alias FROM aggregate JOIN "
           "observed_node on2 ON aggregate.node_id = on2.id WHERE aggregate.id = (SELECT "
           "aggregate_id FROM control_point WHERE id = 6)"}},
-        {"readModuleParam", [&] { std::vector<module_param> v; s.readModuleParam(6, 2, v); },
+        {"readModuleParam",
+         [&] {
+             std::vector<module_param> v;
+             s.readModuleParam(6, 2, v);
+         },
          {"SELECT name, value, type_module, type_param, module_revision, type_settings, "
           "sub_1_packet FROM MODULE_PARAM WHERE TYPE_MODULE = 6 AND MODULE_REVISION = 2"}},
         {"readParamInfo",
@@ -96,8 +114,7 @@ TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
              std::vector<std::string> b;
              std::vector<long> c;
              std::vector<double> d;
-             s.getArrayResultId(" WHERE VISUALIZATION_ID = 17 ORDER BY RECEIPT_DATE DESC", "VALUE",
-                                a, b, c, d);
+             s.getArrayResultId(" WHERE VISUALIZATION_ID = 17 ORDER BY RECEIPT_DATE DESC", "VALUE", a, b, c, d);
          },
          {"SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, VALUE FROM RESULT_BASE  WHERE "
           "VISUALIZATION_ID = 17 ORDER BY RECEIPT_DATE DESC"}},
@@ -116,11 +133,14 @@ TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
           "17, true) ON CONFLICT (VISUALIZATION_ID, RECEIPT_DATE) DO UPDATE SET VALUE = "
           "EXCLUDED.VALUE, STATUS_CALC = EXCLUDED.STATUS_CALC"}},
         {"writeResultTmp",
-         [&] { s.writeResultTmp({{7, "2026-03-05 07:04:09.5", 1.5}, {9, "2026-3-5 7:4:10", NAN}}); },
+         [&] {
+             s.writeResultTmp({{7, "2026-03-05 07:04:09.5", 1.5}, {9, "2026-3-5 7:4:10", NAN}});
+         },
          {"INSERT INTO result_temp (V_ID, RECEIPT_DATE, VALUE) VALUES  (7, "
           "TO_TIMESTAMP('2026-03-05 07:04:09.5','yyyy-mm-dd hh24:mi:ss.ff6'), 1.5),  (9, "
           "TO_TIMESTAMP('2026-3-5 7:4:10','yyyy-mm-dd hh24:mi:ss.ff6'), NULL)"}},
-        {"writeLatestData", [&] { s.writeLatestData(r); },
+        {"writeLatestData",
+         [&] { s.writeLatestData(r); },
          {"UPDATE VISUALIZATION SET LATEST_RAW_VALUE = COALESCE(latest.raw, "
           "VISUALIZATION.LATEST_RAW_VALUE), LATEST_MIDDLE_VALUE = COALESCE(latest.middle, "
           "VISUALIZATION.LATEST_MIDDLE_VALUE), LATEST_TREND_VALUE = COALESCE(latest.trend, "
@@ -129,7 +149,10 @@ TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
           "'yyyy-mm-dd hh24:mi:ss.ff6') FROM (VALUES (17, CAST(2.5 AS double precision), CAST(NULL AS "
           "double precision), CAST(2.5 AS double precision), CAST(NULL AS double precision))) AS "
           "latest (id, raw, middle, trend, monotone) WHERE VISUALIZATION.ID = latest.id"}},
-        {"writeDefects", [&] { s.writeDefects(501, {{12, 1}, {5, 2}}); },
+        {"writeDefects",
+         [&] {
+             s.writeDefects(501, {{12, 1}, {5, 2}});
+         },
          {"WITH removed AS (DELETE FROM defects WHERE id = 501) INSERT INTO DEFECTS (ID, DEFECT_CODE, "
           "DEFECT_TYPE) VALUES (501, 5, 2)"}},
         {"writeStatusStatusAggregate",
@@ -143,15 +166,14 @@ TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
          [&] { s.writeStatusControlPoint(2.5f, 3.0f, 6, "2026-03-05 07:04:09"); },
          {"UPDATE CONTROL_POINT SET STATUS = 2.5, STATUS_MAX = 3, STATUS_AT = "
           "TO_TIMESTAMP('2026-03-05 07:04:09','yyyy-mm-dd hh24:mi:ss.ff6') WHERE ID = 6"}},
-        {"setHardwareStatusModule", [&] { s.setHardwareStatusModule(10, 5); },
+        {"setHardwareStatusModule",
+         [&] { s.setHardwareStatusModule(10, 5); },
          {"UPDATE module SET hardware_status = (COALESCE(hardware_status, 0) | 32) WHERE source "
           "= 10"}},
         {"notificationSave",
          [&] {
-             s.notificationSave("2", 10, "2026-03-05 12:00:00.000000", 0, 0, "", 2, "plant", 0, 3,
-                                4, false, 0);
-             s.notificationSave("1", 10, "2026-03-05 12:00:00.000000", 0, 0, "", 2, "plant", 0, 3,
-                                4, false, 0);
+             s.notificationSave("2", 10, "2026-03-05 12:00:00.000000", 0, 0, "", 2, "plant", 0, 3, 4, false, 0);
+             s.notificationSave("1", 10, "2026-03-05 12:00:00.000000", 0, 0, "", 2, "plant", 0, 3, 4, false, 0);
          },
          {notification("2", ""), notification("1", " AND STATUS = 0")}},
         {"setNotificationStatus",
@@ -159,7 +181,8 @@ TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
          {"UPDATE NOTIFICATION SET STATUS = 1 WHERE MESSAGE_CODE = '2' AND SOURCE = 10 AND "
           "GATEWAY_ID IS NULL AND TYPE_MESSAGE_ID = 2 AND STATUS = 0 AND ORGANIZATION_ALIAS = "
           "'plant' AND CHANNEL_ID = 3 AND CONTROL_POINT_ID = 4"}},
-        {"getRecommendationCode", [&] { s.getRecommendationCode("13", 2); },
+        {"getRecommendationCode",
+         [&] { s.getRecommendationCode("13", 2); },
          {"SELECT id FROM RECOMMENDATION WHERE message_code ='13' AND type_message_id = 2 AND "
           "enabled=true"}},
         {"instance rows",
@@ -204,7 +227,11 @@ TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
           "aggregate a on cp.aggregate_id = a.id LEFT JOIN observed_node o on a.node_id = o.id "
           "LEFT JOIN organization_object oo on o.organization_alias = oo.alias_name WHERE "
           "module.source=100"}},
-        {"getModulesGateway", [&] { std::vector<module_data> v; s.getModulesGateway(1, v); },
+        {"getModulesGateway",
+         [&] {
+             std::vector<module_data> v;
+             s.getModulesGateway(1, v);
+         },
          {"SELECT SOURCE, BROADCASTING_PERIOD, ORGANIZATION_ALIAS, UTC_VALUE, TYPE_MODULE, "
           "MODULE.CONNECTION_STATUS, MODULE.ID, DATA_IN_UTC_0 FROM MODULE JOIN gateway g on "
           "module.gateway_id = g.id JOIN observed_node o on g.node_id = o.id JOIN "
@@ -290,7 +317,8 @@ TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
          },
          {"TRUNCATE TABLE result_temp",
           // Within the job's unit of work, once the unit has something to keep.
-          "SAVEPOINT statement; UPDATE RESULT_BASE SET trend=result_temp.value FROM result_temp WHERE result_base.visualization_id IN "
+          "SAVEPOINT statement; UPDATE RESULT_BASE SET trend=result_temp.value FROM result_temp WHERE "
+          "result_base.visualization_id IN "
           "(17) AND result_base.visualization_id=result_temp.v_id AND "
           "result_base.receipt_date=result_temp.receipt_date",
           "UPDATE visualization SET rul_data = E'\\\\x0102' WHERE id = 17"}},

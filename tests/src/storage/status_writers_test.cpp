@@ -68,8 +68,7 @@ TEST_F(StatusWritersTest, ModeAndConnectionStates) {
     EXPECT_EQ(value("SELECT connection_status FROM gateway"), "1");
     EXPECT_EQ(value("SELECT connection_status FROM module"), "2");
     EXPECT_EQ(value("SELECT connection_status FROM organization_object"), "1");
-    EXPECT_THROW(storage_->setConnectionStatus("module SET id = 0; --", 5, 0),
-                 std::invalid_argument);
+    EXPECT_THROW(storage_->setConnectionStatus("module SET id = 0; --", 5, 0), std::invalid_argument);
     EXPECT_EQ(value("SELECT id FROM module"), "5");
 }
 

@@ -31,9 +31,8 @@ protected:
     }
 
     void SetUp() override {
-        db_->exec(
-            "DO $$ DECLARE t text; BEGIN FOR t IN SELECT tablename FROM pg_tables WHERE "
-            "schemaname = 'public' LOOP EXECUTE format('TRUNCATE %I CASCADE', t); END LOOP; END $$");
+        db_->exec("DO $$ DECLARE t text; BEGIN FOR t IN SELECT tablename FROM pg_tables WHERE "
+                  "schemaname = 'public' LOOP EXECUTE format('TRUNCATE %I CASCADE', t); END LOOP; END $$");
         std::remove(log_path_.c_str());
     }
 

@@ -59,8 +59,7 @@ TEST_F(StorageMetricsTest, NotificationsOfAUnitCountOnceItHasCommitted) {
     storage.begin_work();
     raise("13");
     // Returns once the session has ended.
-    rows("SELECT pg_terminate_backend(" + std::to_string(storage.getValueInt("SELECT pg_backend_pid()")) +
-         ", 10000)");
+    rows("SELECT pg_terminate_backend(" + std::to_string(storage.getValueInt("SELECT pg_backend_pid()")) + ", 10000)");
     EXPECT_THROW(storage.commit_work(), pqxx::broken_connection);
     storage.openConnect();
     EXPECT_EQ(scrape_metrics(metrics).find("calc_service_notifications_total{"), std::string::npos);

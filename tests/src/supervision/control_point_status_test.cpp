@@ -37,20 +37,17 @@ calc_result resultOf(std::vector<std::string> names, uint32_t status_calc = 0) {
     return r;
 }
 
-const std::vector<visualization> kViews = {measured(211, "VEL", 4.5), measured(212, "ACC", 7),
-                                           measured(213, "DSP", 1)};
+const std::vector<visualization> kViews = {measured(211, "VEL", 4.5), measured(212, "ACC", 7), measured(213, "DSP", 1)};
 
 TEST(ControlPointStatus, StoresTheStatusAndNotifiesOrangeAndRedValues) {
     TelemetryPlant plant;
     DataParsing& parsing = plant.packet("");
-    parsing.results = {resultOf({"VEL"}, 1), resultOf({"VEL", "ACC", "DSP"}),
-                       resultOf({"VEL"}, 0)};
+    parsing.results = {resultOf({"VEL"}, 1), resultOf({"VEL", "ACC", "DSP"}), resultOf({"VEL"}, 0)};
     parsing.results[2].control_point = 0;  // results without a control point get no status
     computeStatus(parsing, plant.storage, plant.storage, plant.log, kViews);
 
     // Orange 3, red 4 and green 1 with KZ 1: mean 8/3, largest 4.
-    EXPECT_NEAR(plant.db.exec("SELECT status FROM control_point WHERE id = 100")[0][0].as<double>(),
-                8.0 / 3.0, 1e-6);
+    EXPECT_NEAR(plant.db.exec("SELECT status FROM control_point WHERE id = 100")[0][0].as<double>(), 8.0 / 3.0, 1e-6);
     EXPECT_EQ(plant.count("SELECT status_max FROM control_point WHERE id = 100"), 4);
     EXPECT_EQ(plant.count("SELECT COUNT(*) FROM control_point WHERE id = 100 AND "
                           "status_at = (SELECT receipt_date FROM param_info WHERE id = 10)"),

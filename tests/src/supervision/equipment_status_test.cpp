@@ -53,9 +53,9 @@ TEST_P(EquipmentStatus, MeanMaximumAndNotification) {
 
     EXPECT_DOUBLE_EQ(aggregate.status, c.mean);
     EXPECT_DOUBLE_EQ(aggregate.status_max, c.maximum);
-    const auto rows = database.exec(
-        "SELECT type_message_id, control_point_id, additional_info, source, status, organization_alias "
-        "FROM notification WHERE message_code = '30'");
+    const auto rows =
+        database.exec("SELECT type_message_id, control_point_id, additional_info, source, status, organization_alias "
+                      "FROM notification WHERE message_code = '30'");
     if (c.message_type == 0) {
         EXPECT_EQ(rows.size(), 0u);
         return;
@@ -72,23 +72,24 @@ TEST_P(EquipmentStatus, MeanMaximumAndNotification) {
     EXPECT_EQ(rows[0][5].as<std::string>(), "org_a");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Thresholds, EquipmentStatus,
-    testing::Values(
-        // Weighted 1, 2, 2: the mean 5/3 is yellow; the later equal maximum does not replace 202.
-        StatusCase{"mean", {1, 2, 4}, {1, 1, 0.5f}, 1, 5.0 / 3.0, 2.0, 2, 202},
-        StatusCase{"judged on the maximum", {1, 2, 4}, {1, 1, 0.5f}, 2, 5.0 / 3.0, 2.0, 2, 202},
-        StatusCase{"maximum red, mean green", {1, 1, 3}, {1, 1, 1}, 2, 5.0 / 3.0, 3.0, 3, 203},
-        // 0.005 does not count in the mean, but 0.005 x 100 = 0.5 stays below the floor of 1.0.
-        StatusCase{"tiny status", {0.005f, 1, 0}, {100, 1, 1}, 1, 1.0, 1.0, 0, 0},
-        StatusCase{"nothing stored", {0, 0, 0}, {1, 1, 1}, 1, 1.0, 1.0, 0, 0},
-        StatusCase{"exactly 2.5", {2.5f, 2.5f, 0}, {1, 1, 1}, 1, 2.5, 2.5, 3, 201},
-        StatusCase{"exactly 1.5", {1.5f, 1.5f, 0}, {1, 1, 1}, 1, 1.5, 1.5, 2, 201},
-        StatusCase{"just below 1.5", {1.25f, 1.5f, 0}, {1, 1, 1}, 1, 1.375, 1.5, 0, 0}),
-    [](const testing::TestParamInfo<StatusCase>& info) {
-        std::string name = info.param.what;
-        std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Thresholds, EquipmentStatus,
+                         testing::Values(
+                             // Weighted 1, 2, 2: the mean 5/3 is yellow; the later equal maximum does not replace 202.
+                             StatusCase{"mean", {1, 2, 4}, {1, 1, 0.5f}, 1, 5.0 / 3.0, 2.0, 2, 202},
+                             StatusCase{"judged on the maximum", {1, 2, 4}, {1, 1, 0.5f}, 2, 5.0 / 3.0, 2.0, 2, 202},
+                             StatusCase{"maximum red, mean green", {1, 1, 3}, {1, 1, 1}, 2, 5.0 / 3.0, 3.0, 3, 203},
+                             // 0.005 does not count in the mean, but 0.005 x 100 = 0.5 stays below the floor of 1.0.
+                             StatusCase{"tiny status", {0.005f, 1, 0}, {100, 1, 1}, 1, 1.0, 1.0, 0, 0},
+                             StatusCase{"nothing stored", {0, 0, 0}, {1, 1, 1}, 1, 1.0, 1.0, 0, 0},
+                             StatusCase{"exactly 2.5", {2.5f, 2.5f, 0}, {1, 1, 1}, 1, 2.5, 2.5, 3, 201},
+                             StatusCase{"exactly 1.5", {1.5f, 1.5f, 0}, {1, 1, 1}, 1, 1.5, 1.5, 2, 201},
+                             StatusCase{"just below 1.5", {1.25f, 1.5f, 0}, {1, 1, 1}, 1, 1.375, 1.5, 0, 0}),
+                         [](const testing::TestParamInfo<StatusCase>& info) {
+                             std::string name = info.param.what;
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+                             return name;
+                         });
 
 }  // namespace

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "supervision/ModuleWork.h"
 #include "log/PrintLog.h"
 #include "storage/WorkPostgreSQL.h"
+#include "supervision/ModuleWork.h"
 #include "support/test_database.h"
 
 namespace {
@@ -33,37 +33,32 @@ std::string utcNowMinus(const std::string& interval) {
 
 class ModuleWorkTest : public ::testing::Test {
 protected:
-    ModuleWorkTest() : log(false, false, ""), storage("", db.name(), "", "", &log) {
-        db.exec(kPlant);
-    }
+    ModuleWorkTest() : log(false, false, ""), storage("", db.name(), "", "", &log) { db.exec(kPlant); }
 
     // A sync-time gateway (control 1) or data gateway (control 2) of a node.
     void addGateway(int id, int node, int control, const std::string& sync_time, int status) {
         db.exec("INSERT INTO gateway (id, node_id, sync_time, connection_status_control, "
                 "connection_status) VALUES (" +
-                std::to_string(id) + ", " + std::to_string(node) + ", " + sync_time + ", " +
-                std::to_string(control) + ", " + std::to_string(status) + ")");
+                std::to_string(id) + ", " + std::to_string(node) + ", " + sync_time + ", " + std::to_string(control) +
+                ", " + std::to_string(status) + ")");
     }
     void setSync(int gateway, const std::string& sync_time) {
-        db.exec("UPDATE gateway SET sync_time = " + sync_time + " WHERE id = " +
-                std::to_string(gateway));
+        db.exec("UPDATE gateway SET sync_time = " + sync_time + " WHERE id = " + std::to_string(gateway));
     }
     // A module with its two active links (channels id and id+1 to control
     // points 100 and 101) and one inactive link.
-    void addModule(int id, long source, int type, const std::string& gateway, long period,
-                   int status = 0) {
+    void addModule(int id, long source, int type, const std::string& gateway, long period, int status = 0) {
         db.exec("INSERT INTO module (id, source, type_module, gateway_id, broadcasting_period, "
                 "connection_status) VALUES (" +
-                std::to_string(id) + ", " + std::to_string(source) + ", " + std::to_string(type) +
-                ", " + gateway + ", " + std::to_string(period) + ", " + std::to_string(status) +
-                ")");
+                std::to_string(id) + ", " + std::to_string(source) + ", " + std::to_string(type) + ", " + gateway +
+                ", " + std::to_string(period) + ", " + std::to_string(status) + ")");
         const std::string ch = std::to_string(id * 10);
         const std::string ch2 = std::to_string(id * 10 + 1);
         const std::string src = std::to_string(source);
-        db.exec("INSERT INTO channel (id, source) VALUES (" + ch + ", " + src + "), (" + ch2 +
-                ", " + src + ");"
-                "INSERT INTO channel_contol_point VALUES (" + ch + ", 100, true), (" + ch2 +
-                ", 101, true), (" + ch2 + ", 100, false)");
+        db.exec("INSERT INTO channel (id, source) VALUES (" + ch + ", " + src + "), (" + ch2 + ", " + src +
+                ");"
+                "INSERT INTO channel_contol_point VALUES (" +
+                ch + ", 100, true), (" + ch2 + ", 101, true), (" + ch2 + ", 100, false)");
     }
     void addPacket(int id, long source, const std::string& receipt) {
         db.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date) VALUES (" +
@@ -71,16 +66,12 @@ protected:
     }
 
     int count(const std::string& sql) { return db.exec(sql)[0][0].as<int>(); }
-    int notifications(const std::string& where) {
-        return count("SELECT COUNT(*) FROM notification WHERE " + where);
-    }
+    int notifications(const std::string& where) { return count("SELECT COUNT(*) FROM notification WHERE " + where); }
     int connection(const std::string& table, int id) {
-        return count("SELECT connection_status FROM " + table + " WHERE id = " +
-                     std::to_string(id));
+        return count("SELECT connection_status FROM " + table + " WHERE id = " + std::to_string(id));
     }
     int organization(const std::string& alias) {
-        return count("SELECT connection_status FROM organization_object WHERE alias_name = '" +
-                     alias + "'");
+        return count("SELECT connection_status FROM organization_object WHERE alias_name = '" + alias + "'");
     }
 
     TestDatabase db;
@@ -92,8 +83,7 @@ protected:
 // a timed pass early in a second so that it ends in the same second.
 void startOfSecond() {
     using namespace std::chrono;
-    while (duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() % 1000 >
-           300) {
+    while (duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() % 1000 > 300) {
         std::this_thread::sleep_for(milliseconds(20));
     }
 }

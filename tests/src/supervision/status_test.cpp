@@ -74,15 +74,13 @@ TEST(StatusColour, RulesColourValuesAgainstTheirThresholds) {
         {"corridor", 5.0e9f, 100, 200, 300, 2.0e9f, 2},
     };
     for (const ColourCase& c : cases) {
-        EXPECT_EQ(apply(c), c.expected)
-            << c.rule << " value " << c.value << " thresholds " << c.green << "/" << c.yellow
-            << "/" << c.orange << " centre " << c.zero;
+        EXPECT_EQ(apply(c), c.expected) << c.rule << " value " << c.value << " thresholds " << c.green << "/"
+                                        << c.yellow << "/" << c.orange << " centre " << c.zero;
     }
 }
 
 // One configured value of a control point, evaluated on its latest raw value.
-visualization value_of(const std::string& name, double raw, float green, float yellow,
-                       float orange, float kz) {
+visualization value_of(const std::string& name, double raw, float green, float yellow, float orange, float kz) {
     visualization v;
     v.name_param = name;
     v.latest_raw_value = raw;
@@ -120,23 +118,27 @@ TEST(StatusMean, AveragesWeightedColoursAboveTheFloor) {
 
     const Case cases[] = {
         {"yellow and red with KZ 1, a third with KZ 0",
-         {value_of("A", 3, 2, 4, 6, 1), value_of("B", 7, 2, 4, 6, 1),
-          value_of("Z", 7, 2, 4, 6, 0)},
-         3.0f, 4.0f},
-        {"all green with KZ 0.5",
-         {value_of("A", 1, 2, 4, 6, 0.5f), value_of("B", 1, 2, 4, 6, 0.5f)}, 0.5f, 1.0f},
+         {value_of("A", 3, 2, 4, 6, 1), value_of("B", 7, 2, 4, 6, 1), value_of("Z", 7, 2, 4, 6, 0)},
+         3.0f,
+         4.0f},
+        {"all green with KZ 0.5", {value_of("A", 1, 2, 4, 6, 0.5f), value_of("B", 1, 2, 4, 6, 0.5f)}, 0.5f, 1.0f},
         {"nothing evaluated", {switched_off, inactive}, 1.0f, 1.0f},
         // 1 × 0.01f widened to double is 0.0099999998 and so not above 0.01.
         {"weighted status exactly 0.01f does not count",
-         {value_of("A", 1, 2, 4, 6, 0.01f), value_of("B", 5, 2, 4, 6, 1)}, 3.0f, 3.0f},
+         {value_of("A", 1, 2, 4, 6, 0.01f), value_of("B", 5, 2, 4, 6, 1)},
+         3.0f,
+         3.0f},
         {"weighted status just above 0.01 counts",
-         {value_of("A", 1, 2, 4, 6, 0.02f), value_of("B", 5, 2, 4, 6, 1)}, 1.51f, 3.0f},
-        {"equal yellow and orange use the inverse scale",
-         {value_of("A", 3, 6, 4, 4, 1)}, 4.0f, 4.0f},
+         {value_of("A", 1, 2, 4, 6, 0.02f), value_of("B", 5, 2, 4, 6, 1)},
+         1.51f,
+         3.0f},
+        {"equal yellow and orange use the inverse scale", {value_of("A", 3, 6, 4, 4, 1)}, 4.0f, 4.0f},
         {"corridor type with centre 0", {corridor_at_zero}, 4.0f, 4.0f},
         {"corridor centre forces the corridor rule", {corridor_by_centre}, 2.0f, 2.0f},
         {"first visualization of a name wins",
-         {value_of("A", 7, 2, 4, 6, 1), value_of("A", 1, 2, 4, 6, 1)}, 4.0f, 4.0f},
+         {value_of("A", 7, 2, 4, 6, 1), value_of("A", 1, 2, 4, 6, 1)},
+         4.0f,
+         4.0f},
     };
     for (const Case& c : cases) {
         Status s = evaluate(c.values);

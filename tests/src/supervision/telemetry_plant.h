@@ -31,9 +31,8 @@ public:
     DataParsing& packet(const std::string& tu_error, int type_mod = 9, bool history = false);
 
     // A visualization of channel 90 and control point 100.
-    static visualization view(int id, const std::string& name, float yellow = 0,
-                              float orange = 0, bool corridor_active = false,
-                              const std::string& settings = "");
+    static visualization view(int id, const std::string& name, float yellow = 0, float orange = 0,
+                              bool corridor_active = false, const std::string& settings = "");
 
     int count(const std::string& sql);
     std::string text(const std::string& sql);
@@ -100,8 +99,8 @@ inline void TelemetryPlant::previousTelemetry(int packet_id, const std::string& 
 inline DataParsing& TelemetryPlant::packet(const std::string& tu_error, int type_mod, bool history) {
     db.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, tu_error, "
             "kind) VALUES (" +
-            std::to_string(kPacketId) + ", 9001, " + std::to_string(type_mod) +
-            ", 0, now() AT TIME ZONE 'UTC', " + db.connection().quote(tu_error) + ", 0)");
+            std::to_string(kPacketId) + ", 9001, " + std::to_string(type_mod) + ", 0, now() AT TIME ZONE 'UTC', " +
+            db.connection().quote(tu_error) + ", 0)");
     param_info record;
     storage.readParamInfo(kPacketId, record);
     const Module module = read_module(storage, kSource);
@@ -112,7 +111,7 @@ inline DataParsing& TelemetryPlant::packet(const std::string& tu_error, int type
 }
 
 inline visualization TelemetryPlant::view(int id, const std::string& name, float yellow, float orange,
-                                   bool corridor_active, const std::string& settings) {
+                                          bool corridor_active, const std::string& settings) {
     visualization v;
     v.id = id;
     v.source = kSource;

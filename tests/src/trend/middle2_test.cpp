@@ -42,19 +42,22 @@ protected:
     void history(int visualization, int count, int first = 1, int status_calc = 0) {
         database.exec("INSERT INTO result_base (param_info_id, receipt_date, source, value, status_calc, "
                       "visualization_id) SELECT 1, TIMESTAMP '2026-03-05 00:00:00' + k * INTERVAL '1 minute', "
-                      "1001, k, " + std::to_string(status_calc) + ", " + std::to_string(visualization) +
-                      " FROM generate_series(" + std::to_string(first) + ", " +
-                      std::to_string(first + count - 1) + ") AS k");
+                      "1001, k, " +
+                      std::to_string(status_calc) + ", " + std::to_string(visualization) + " FROM generate_series(" +
+                      std::to_string(first) + ", " + std::to_string(first + count - 1) + ") AS k");
     }
     // The middle of the stored value k of a visualization (NaN for NULL).
     double middle(int visualization, int k) {
-        const auto rows = database.exec("SELECT middle FROM result_base WHERE visualization_id = " +
-                                        std::to_string(visualization) + " AND value = " + std::to_string(k));
+        const auto rows =
+            database.exec("SELECT middle FROM result_base WHERE visualization_id = " + std::to_string(visualization) +
+                          " AND value = " + std::to_string(k));
         return rows[0][0].is_null() ? std::nan("") : rows[0][0].as<double>();
     }
     int written(int visualization) {
-        return database.exec("SELECT count(middle) FROM result_base WHERE visualization_id = " +
-                             std::to_string(visualization))[0][0].as<int>();
+        return database
+            .exec("SELECT count(middle) FROM result_base WHERE visualization_id = " +
+                  std::to_string(visualization))[0][0]
+            .as<int>();
     }
 
     // Packet 1 with one result of control point 201 holding `values`, bound

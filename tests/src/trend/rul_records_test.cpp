@@ -7,7 +7,8 @@ namespace {
 
 TEST(RulRecords, TextIsLittleEndianOffsetsAndFloats) {
     EXPECT_EQ(rul_bytes({3600.0}, {1.5}), "\\x100e0000000000000000c03f");
-    EXPECT_EQ(rul_bytes({-1200.0, 600.9}, {70.0, 80.0}), "\\x50fbffffffffffff00008c42" "58020000000000000000a042");
+    EXPECT_EQ(rul_bytes({-1200.0, 600.9}, {70.0, 80.0}), "\\x50fbffffffffffff00008c42"
+                                                         "58020000000000000000a042");
     EXPECT_EQ(rul_bytes({-0.9}, {0.0}), "\\x000000000000000000000000");
 }
 

@@ -90,8 +90,9 @@ protected:
 
     // The stored column of packet k of a visualization, NaN for NULL.
     double stored(const char* column, int visualization, int k) {
-        const auto rows = database.exec(std::string("SELECT ") + column + " FROM result_base WHERE visualization_id = " +
-                                        std::to_string(visualization) + " AND param_info_id = " + std::to_string(k));
+        const auto rows = database.exec(std::string("SELECT ") + column +
+                                        " FROM result_base WHERE visualization_id = " + std::to_string(visualization) +
+                                        " AND param_info_id = " + std::to_string(k));
         return rows[0][0].is_null() ? std::nan("") : rows[0][0].as<double>();
     }
     int count(const std::string& sql) { return database.exec(sql)[0][0].as<int>(); }
@@ -231,15 +232,16 @@ TEST_F(TrendJob, TrendStartAndKindFilterTheFrmHistory) {
         recording.reads.clear();
         PrintLog console(true, false, "");
         testing::internal::CaptureStdout();
-        Trend job(&recording, &recording, 1001, kPackets, c.trend_start, 28, {"V_2"}, &console, {{"V_2", 612}}, {},
-                  602, c.status_calc);
+        Trend job(&recording, &recording, 1001, kPackets, c.trend_start, 28, {"V_2"}, &console, {{"V_2", 612}}, {}, 602,
+                  c.status_calc);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(recording.reads, std::vector<std::string>{c.read}) << c.trend_start;
         EXPECT_EQ(out.find("is not a date and time") != std::string::npos, c.log_lines == 1) << out;
     }
 
     // Samples before the trend start drop out of the series.
-    Trend later(storage.get(), storage.get(), 1001, kPackets, "2026-03-02 12:00:00", 28, {"V_2"}, &log, {{"V_2", 612}}, {}, 602, 0);
+    Trend later(storage.get(), storage.get(), 1001, kPackets, "2026-03-02 12:00:00", 28, {"V_2"}, &log, {{"V_2", 612}},
+                {}, 602, 0);
     ASSERT_EQ(later.series.size(), 1u);
     EXPECT_EQ(later.series[0].count, kPackets - 216);
     EXPECT_EQ(later.series[0].receipt_dates.back(), "2026-03-02 12:00:00");
@@ -263,8 +265,8 @@ TEST_F(TrendJob, HorizonOfZeroIs28Days) {
 TEST_F(TrendJob, OverlongSeriesAndHorizonLogOnce) {
     PrintLog console(true, false, "");
     testing::internal::CaptureStdout();
-    Trend job(storage.get(), storage.get(), 1001, kPackets, "", 30000, {"AFRM_1_X", "V_2", "V_3", "V_4", "V_5", "V_6"}, &console,
-              {{"AFRM_1_X", 611}, {"V_2", 612}, {"V_3", 613}, {"V_4", 614}, {"V_5", 615}, {"V_6", 616}},
+    Trend job(storage.get(), storage.get(), 1001, kPackets, "", 30000, {"AFRM_1_X", "V_2", "V_3", "V_4", "V_5", "V_6"},
+              &console, {{"AFRM_1_X", 611}, {"V_2", 612}, {"V_3", 613}, {"V_4", 614}, {"V_5", 615}, {"V_6", 616}},
               {{"AFRM_1_X", 611}}, 602, 0);
     job.calculateTrend(flagged());
     const std::string out = testing::internal::GetCapturedStdout();
@@ -282,7 +284,8 @@ TEST_F(TrendJob, SeriesBeyondTheModuleCapacityKeepsItsNewestSamples) {
                   "FROM generate_series(1, 10001) AS k");
     PrintLog console(true, false, "");
     testing::internal::CaptureStdout();
-    Trend job(storage.get(), storage.get(), 1001, kPackets, "", 28, {"AFRM_1_X"}, &console, {{"AFRM_1_X", 611}}, {}, 602, 0);
+    Trend job(storage.get(), storage.get(), 1001, kPackets, "", 28, {"AFRM_1_X"}, &console, {{"AFRM_1_X", 611}}, {},
+              602, 0);
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_EQ(job.series.size(), 1u);
     EXPECT_EQ(job.series[0].count, 10000);

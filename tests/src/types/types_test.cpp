@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(SharedRecords, DefaultsThatAreNotZero)
-{
+TEST(SharedRecords, DefaultsThatAreNotZero) {
     EXPECT_TRUE(channel{}.active);
     EXPECT_EQ(visualization{}.type_corridor, 1);
     EXPECT_TRUE(calc_result{}.has_raw_data);
@@ -17,16 +16,13 @@ TEST(SharedRecords, DefaultsThatAreNotZero)
     EXPECT_EQ(param_info{}.id, 0);
 }
 
-TEST(SharedRecords, ResultParamNumbersDefaultToQuietNaN)
-{
+TEST(SharedRecords, ResultParamNumbersDefaultToQuietNaN) {
     const result_param p;
-    for (float f : {p.value, p.middle, p.trend, p.monotone})
-        EXPECT_EQ(std::bit_cast<uint32_t>(f), 0x7FC00000u);
+    for (float f : {p.value, p.middle, p.trend, p.monotone}) EXPECT_EQ(std::bit_cast<uint32_t>(f), 0x7FC00000u);
     EXPECT_EQ(p.visualization_id, 0);
 }
 
-TEST(SharedRecords, ResultTempIsAlwaysBuiltWithItsMembers)
-{
+TEST(SharedRecords, ResultTempIsAlwaysBuiltWithItsMembers) {
     static_assert(!std::is_default_constructible_v<result_temp>);
     const result_temp t(7, "2024-01-02 03:04:05", 1.5);
     EXPECT_EQ(t.v_id, 7);
@@ -34,8 +30,7 @@ TEST(SharedRecords, ResultTempIsAlwaysBuiltWithItsMembers)
     EXPECT_EQ(t.value, 1.5);
 }
 
-TEST(SharedRecords, CopiesShareNothing)
-{
+TEST(SharedRecords, CopiesShareNothing) {
     raw r;
     r.data = "0a0b";
     r.settings_map["fd"] = 2000.0;

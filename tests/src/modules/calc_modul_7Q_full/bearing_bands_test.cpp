@@ -51,8 +51,7 @@ TEST(ElectricalBearingBands, ZoomAmplitudeIsAmperesTimesSamples) {
 
 TEST(ElectricalBearingBands, EnvelopeOfAModulatedCarrier) {
     // 2 A at 3125 Hz, 30 % modulated at 80 Hz: envelope line 0.6 A at 80 Hz.
-    const Bands b = measure(tones(10000, 10000.0, {{2.0, 3125.0, 0.0}, {0.3, 3045.0, 0.0}, {0.3, 3205.0, 0.0}}),
-                            true);
+    const Bands b = measure(tones(10000, 10000.0, {{2.0, 3125.0, 0.0}, {0.3, 3045.0, 0.0}, {0.3, 3205.0, 0.0}}), true);
     EXPECT_NEAR(b.bpfo, 0.60, 0.01);
     EXPECT_LT(b.bpfi, 0.01);
     EXPECT_LT(b.ftf, 0.01);
@@ -67,8 +66,8 @@ TEST(ElectricalBearingBands, EnvelopeBandsHoldThePointsStrictlyInside) {
         F[k] = k;
         es[k] = 100.0 - k;  // the lowest point of a band is its largest
     }
-    EXPECT_EQ(envelope_band_amplitude(es, F, 10.0), 100.0 - 6.0);   // 6 ... 14: 9 points
-    EXPECT_EQ(envelope_band_amplitude(es, F, 10.5), 100.0 - 6.0);   // 6 ... 15: 10 points
+    EXPECT_EQ(envelope_band_amplitude(es, F, 10.0), 100.0 - 6.0);  // 6 ... 14: 9 points
+    EXPECT_EQ(envelope_band_amplitude(es, F, 10.5), 100.0 - 6.0);  // 6 ... 15: 10 points
     es[6] = rtNaN;
     EXPECT_EQ(envelope_band_amplitude(es, F, 10.0), 100.0 - 7.0);   // NaN skipped
     EXPECT_TRUE(std::isnan(envelope_band_amplitude(es, F, 40.0)));  // no point in the band
@@ -84,8 +83,8 @@ TEST(ElectricalBearingBands, AllZeroCurrentAndDegenerateGeometry) {
     EXPECT_EQ(z.bpfo, 0.0);
     EXPECT_EQ(z.bsf, 0.0);
     double o, i, c, b;
-    b_mcsa_bpfio(tones(1000, 10000.0, {{1.0, 80.0, 0.0}}), 1000, "mode_bpf_filter_cor", kZoom, 0, 0, 8, 0, &o, &i,
-                 &c, &b);
+    b_mcsa_bpfio(tones(1000, 10000.0, {{1.0, 80.0, 0.0}}), 1000, "mode_bpf_filter_cor", kZoom, 0, 0, 8, 0, &o, &i, &c,
+                 &b);
     EXPECT_EQ(o, 0.0);  // NaN defect frequencies: one zero grid value
 }
 

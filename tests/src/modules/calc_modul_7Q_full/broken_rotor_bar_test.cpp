@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "modules/calc_modul_7Q_full/current_evaluation.h"
 #include "electrical_signals.h"
+#include "modules/calc_modul_7Q_full/current_evaluation.h"
 
 namespace {
 

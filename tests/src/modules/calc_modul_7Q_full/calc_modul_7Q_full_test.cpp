@@ -4,8 +4,8 @@
 
 #include <bit>
 #include <cmath>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -45,8 +45,8 @@ TEST(ElectricalModule, WhatEachKindComputes) {
         double kind;
         bool voltages, currents, power;
     };
-    const Case cases[] = {{4, true, false, false}, {8, false, true, false}, {21, true, true, true},
-                          {5, false, false, false}, {200, false, false, false}, {rtNaN, false, false, false},
+    const Case cases[] = {{4, true, false, false},   {8, false, true, false},    {21, true, true, true},
+                          {5, false, false, false},  {200, false, false, false}, {rtNaN, false, false, false},
                           {4.7, true, false, false}, {1e12, false, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -79,7 +79,7 @@ TEST(ElectricalModule, RowsAndCountsOutsideTheLimitsEvaluateNothing) {
         double N;
         std::int32_t short_row;  // length of the current row c, -1: as the others
     };
-    const Case cases[] = {{0, 0, -1},   {1, 1, -1},    {31, 31, -1}, {100, 101, -1},
+    const Case cases[] = {{0, 0, -1},     {1, 1, -1},       {31, 31, -1},  {100, 101, -1},
                           {100, 0.5, -1}, {100, rtNaN, -1}, {100, 100, 60}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.n);
@@ -108,12 +108,38 @@ std::vector<std::uint64_t> bits_of(const ModuleRun& r) {
         for (int i = 0; i < n; ++i) bits.push_back(std::bit_cast<std::uint64_t>(v[i]));
     };
     const auto& w = r.power;
-    const double values[] = {r.U_A, r.U_B, r.U_C, r.U_AB, r.U_BC, r.U_CA, r.U_0,
-                             r.currents.I_A, r.currents.I_B, r.currents.I_C,
-                             r.current_thd.THD_I_A, r.current_thd.THD_I_B, r.current_thd.THD_I_C,
-                             r.voltage_thd.THD_U_A, r.voltage_thd.THD_U_B, r.voltage_thd.THD_U_C,
-                             w.P, w.P_a, w.P_b, w.P_c, w.Q, w.Q_a, w.Q_b, w.Q_c, w.S, w.S_a, w.S_b, w.S_c,
-                             r.bands.amp_bpfo, r.bands.amp_bpfi, r.bands.amp_ftf, r.bands.amp_bsf};
+    const double values[] = {r.U_A,
+                             r.U_B,
+                             r.U_C,
+                             r.U_AB,
+                             r.U_BC,
+                             r.U_CA,
+                             r.U_0,
+                             r.currents.I_A,
+                             r.currents.I_B,
+                             r.currents.I_C,
+                             r.current_thd.THD_I_A,
+                             r.current_thd.THD_I_B,
+                             r.current_thd.THD_I_C,
+                             r.voltage_thd.THD_U_A,
+                             r.voltage_thd.THD_U_B,
+                             r.voltage_thd.THD_U_C,
+                             w.P,
+                             w.P_a,
+                             w.P_b,
+                             w.P_c,
+                             w.Q,
+                             w.Q_a,
+                             w.Q_b,
+                             w.Q_c,
+                             w.S,
+                             w.S_a,
+                             w.S_b,
+                             w.S_c,
+                             r.bands.amp_bpfo,
+                             r.bands.amp_bpfi,
+                             r.bands.amp_ftf,
+                             r.bands.amp_bsf};
     add(values, static_cast<int>(std::size(values)));
     for (const auto* h : {&r.voltage_harmonics, &r.current_harmonics}) {
         add(h->harm_pow_a, h->harm_pow_a_size);

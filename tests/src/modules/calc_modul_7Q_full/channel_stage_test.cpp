@@ -30,7 +30,7 @@ TEST(ElectricalChannelStage, ZeroRunsStartAtTheSecondSample) {
         double zeros, runs;
     };
     const Case cases[] = {{100, 1, 32, 32, 0}, {100, 2, 33, 32, 1}, {100, 5, 44, 40, 9},
-                          {32, 1, 32, 32, 0},  {33, 2, 33, 32, 1}, {100, 50, 50, 1, 0}};
+                          {32, 1, 32, 32, 0},  {33, 2, 33, 32, 1},  {100, 50, 50, 1, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
         coder::array<double, 2> x = with_zero_run(c.n, c.first, c.last);

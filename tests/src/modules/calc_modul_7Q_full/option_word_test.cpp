@@ -17,8 +17,8 @@ Texts decode(std::uint32_t word) {
     std::int32_t source_size[2], wiring_size[2], band_size[2], drive_size[2];
     config_function_612_1(word, source, source_size, wiring, wiring_size, band, band_size, drive, drive_size);
     EXPECT_EQ(source_size[0], 1);
-    return {std::string(source, source_size[1]), std::string(wiring, wiring_size[1]),
-            std::string(band, band_size[1]), std::string(drive, drive_size[1])};
+    return {std::string(source, source_size[1]), std::string(wiring, wiring_size[1]), std::string(band, band_size[1]),
+            std::string(drive, drive_size[1])};
 }
 
 TEST(ElectricalOptionWord, TextsAndScheme) {
@@ -35,8 +35,7 @@ TEST(ElectricalOptionWord, TextsAndScheme) {
         {0x10000000, "sim", "three", "mode_bpf_filter_cor", "frequency_fixed", WattmeterScheme::not_mode_power},
         {0x70000000, "sim", "three", "mode_bpf_filter_cor", "frequency_fixed", WattmeterScheme::not_mode_power},
         {0x80000000, "real", "three", "mode_bpf_filter_cor", "frequency_fixed", WattmeterScheme::not_mode_power},
-        {0x30105, "real", "four", "mode_bpf_envspectrum", "frequency_control",
-         WattmeterScheme::mode_two_wattmeter_faz},
+        {0x30105, "real", "four", "mode_bpf_envspectrum", "frequency_control", WattmeterScheme::mode_two_wattmeter_faz},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);

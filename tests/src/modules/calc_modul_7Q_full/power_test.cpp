@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "modules/calc_modul_7Q_full/power_schemes.h"
 #include "electrical_signals.h"
+#include "modules/calc_modul_7Q_full/power_schemes.h"
 
 namespace {
 
@@ -29,11 +29,14 @@ TEST(ElectricalPower, Schemes) {
         bool phases;
     };
     const Case cases[] = {
-        {4, 6483.88, 2359.94, 6900.00, true},  {1, 6483.88, 2385.02, 6908.62, true},
-        {6, 6483.88, 2385.02, 6908.62, true},  {7, 6483.88, 2385.02, 6908.62, true},
+        {4, 6483.88, 2359.94, 6900.00, true},
+        {1, 6483.88, 2385.02, 6908.62, true},
+        {6, 6483.88, 2385.02, 6908.62, true},
+        {7, 6483.88, 2385.02, 6908.62, true},
         {2, 399.39, 2265.06, std::hypot(399.39, 2265.06), false},
         {3, 6486.80, 3745.15, std::hypot(6486.80, 3745.15), false},
-        {0, nan, nan, nan, false},              {5, nan, nan, nan, false},
+        {0, nan, nan, nan, false},
+        {5, nan, nan, nan, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scheme);

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "electrical_signals.h"
 #include "modules/calc_modul_7Q_full/bearing_bands.h"
 #include "modules/calc_modul_7Q_full/current_evaluation.h"
 #include "modules/calc_modul_7Q_full/harmonic_distortion.h"
-#include "electrical_signals.h"
 
 namespace {
 

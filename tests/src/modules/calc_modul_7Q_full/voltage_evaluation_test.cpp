@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "modules/calc_modul_7Q_full/harmonic_distortion.h"
 #include "electrical_signals.h"
+#include "modules/calc_modul_7Q_full/harmonic_distortion.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ struct Voltages {
     struct5_T thd;
 };
 
-Voltages evaluate(const coder::array<double, 2>& a, const coder::array<double, 2>& b,
-                  const coder::array<double, 2>& c, bool four) {
+Voltages evaluate(const coder::array<double, 2>& a, const coder::array<double, 2>& b, const coder::array<double, 2>& c,
+                  bool four) {
     Voltages v{};
     b_calc_modul_v(a, b, c, kN, four ? "four" : "three", four ? kFour : kThree, "frequency_fixed", kFixed, &v.U_A,
                    &v.U_B, &v.U_C, &v.U_AB, &v.U_BC, &v.U_CA, &v.U_0, &v.harmonics, &v.thd);
@@ -48,8 +48,8 @@ TEST(ElectricalVoltages, FourWireWithHarmonics) {
 }
 
 TEST(ElectricalVoltages, ThreeWireGivesPhaseVoltages) {
-    const Voltages v = evaluate(sine(kN, kFs, 400, 50, 30), sine(kN, kFs, 400, 50, -90), sine(kN, kFs, 400, 50, 150),
-                                false);
+    const Voltages v =
+        evaluate(sine(kN, kFs, 400, 50, 30), sine(kN, kFs, 400, 50, -90), sine(kN, kFs, 400, 50, 150), false);
     EXPECT_NEAR(v.U_AB, 400.0, 1e-9);
     EXPECT_NEAR(v.U_A, 400.0 / std::sqrt(3.0), 1e-9);
     EXPECT_NEAR(v.U_0, 0.0, 1e-9);
@@ -80,9 +80,9 @@ TEST(ElectricalVoltages, WindowEdgesAreExcluded) {
         bool a, b;
     };
     const Case cases[] = {
-        {49.6, 50.0, 50.0, false, false, true},  {50.4, 50.0, 50.0, false, false, true},
-        {49.61, 50.0, 50.0, false, true, true},  {10.5, 59.9, 30.0, true, true, true},
-        {60.0, 30.0, 30.0, true, false, true},   {rtNaN, 50.0, 50.0, false, false, false},
+        {49.6, 50.0, 50.0, false, false, true}, {50.4, 50.0, 50.0, false, false, true},
+        {49.61, 50.0, 50.0, false, true, true}, {10.5, 59.9, 30.0, true, true, true},
+        {60.0, 30.0, 30.0, true, false, true},  {rtNaN, 50.0, 50.0, false, false, false},
     };
     const std::int32_t control[2] = {1, 17};
     for (const auto& c : cases) {

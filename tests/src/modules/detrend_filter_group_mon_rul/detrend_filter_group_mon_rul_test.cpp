@@ -137,7 +137,7 @@ TEST(TrendModule, OnlyTheCurrentRegimeIsFitted) {
 
 TEST(TrendModule, SpeedKeysRoundToEvenHalvesAwayFromZero) {
     using detrend_filter_group_mon_rul_ns::speed_key;
-    const double cases[][2] = {{25.0, 26.0}, {24.9, 24.0}, {25.1, 26.0}, {50.2, 50.0}, {49.7, 50.0},
+    const double cases[][2] = {{25.0, 26.0}, {24.9, 24.0}, {25.1, 26.0}, {50.2, 50.0},   {49.7, 50.0},
                                {50.9, 50.0}, {5.2, 6.0},   {4.9, 4.0},   {-25.0, -26.0}, {1.0, 2.0}};
     for (const auto& c : cases) EXPECT_EQ(speed_key(c[0]), c[1]) << c[0];
     EXPECT_TRUE(std::isnan(speed_key(std::nan(""))));
@@ -153,7 +153,8 @@ TEST(TrendModule, RegimeChoice) {
         int first_selected;  // 0: nothing
     };
     const Case cases[] = {
-        {"last three 50.2, 49.7, 50.9", Series().add(5, 40.0, flat).add(1, 50.2, flat).add(1, 49.7, flat).add(1, 50.9, flat), 6},
+        {"last three 50.2, 49.7, 50.9",
+         Series().add(5, 40.0, flat).add(1, 50.2, flat).add(1, 49.7, flat).add(1, 50.9, flat), 6},
         {"last three 50, 50, 54", Series().add(6, 50.0, flat).add(1, 54.0, flat), 0},
         {"last three 5.2", Series().add(4, 5.2, rising), 1},
         {"last three 4.9, one group", Series().add(6, 4.9, rising), 0},
@@ -231,7 +232,8 @@ TEST(TrendModule, LargestSeriesIsTaken) {
 }
 
 TEST(TrendModule, SpanUnderTenMinutesGivesNoForecast) {
-    const Series s = Series().add(6, 50.0, [](double t) { return 2.0 + t; }, 60.0);
+    const Series s = Series().add(
+        6, 50.0, [](double t) { return 2.0 + t; }, 60.0);
     const Output out = run(s, 100.0, 1);
     EXPECT_EQ(out.first_selected, 1);
     EXPECT_EQ(out.monotone, 1.0);
@@ -255,9 +257,15 @@ TEST(TrendModule, ForecastGridRules) {
         std::vector<double> points;  // NaN entries compared as NaN
     };
     const Case cases[] = {
-        {nan, 600, 1200, {nan}},      {0, 0, 1200, {}},           {0, -600, 1200, {}},
-        {1200, 600, 0, {}},           {-inf, inf, 0, {nan}},      {0, inf, 1200, {0}},
-        {0, 600, 1500, {0, 600, 1200}}, {0.5, 0.25, 1.0, {0.5, 0.75, 1.0}}, {1200, -600, 0, {1200, 600, 0}},
+        {nan, 600, 1200, {nan}},
+        {0, 0, 1200, {}},
+        {0, -600, 1200, {}},
+        {1200, 600, 0, {}},
+        {-inf, inf, 0, {nan}},
+        {0, inf, 1200, {0}},
+        {0, 600, 1500, {0, 600, 1200}},
+        {0.5, 0.25, 1.0, {0.5, 0.75, 1.0}},
+        {1200, -600, 0, {1200, 600, 0}},
         {0, 1, 4294967296.0, {}},
     };
     for (const auto& c : cases) {

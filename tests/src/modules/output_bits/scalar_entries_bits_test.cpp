@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "modules/median_filter/median_filter.h"
+#include "modules/v_data_d/v_data_d.h"
 #include "src/modules/output_bits/entry_bits.h"
 #include "src/modules/output_bits/noise.h"
-#include "modules/v_data_d/v_data_d.h"
 
 namespace output_bits {
 namespace {
@@ -51,9 +51,7 @@ TEST(OutputBits, median_filter) {
         for (int k = 0; k < x.numel(); ++k) x[k] = c.x[static_cast<std::size_t>(k)];
         coder::array<double, 2> y;
         median_filter(x, y);
-        bits.in_case(c.name)
-            .add_integer("y_rows", y.size(0))
-            .add("y", {y.data(), static_cast<std::size_t>(y.numel())});
+        bits.in_case(c.name).add_integer("y_rows", y.size(0)).add("y", {y.data(), static_cast<std::size_t>(y.numel())});
     }
     bits.check();
 }

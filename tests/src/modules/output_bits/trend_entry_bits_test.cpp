@@ -59,7 +59,9 @@ trend_call two_regimes() {
     return {s};
 }
 
-trend_call constant(int count) { return {Series().add(count, 50.0, [](double) { return 3.0; })}; }
+trend_call constant(int count) {
+    return {Series().add(count, 50.0, [](double) { return 3.0; })};
+}
 
 trend_call nan_values() {
     trend_call c = rising(300);

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "modules/vibro_common/records.h"
 #include "src/modules/output_bits/entry_bits.h"
 #include "src/modules/output_bits/noise.h"
 #include "src/modules/vibro_common/table_values.h"
 #include "src/modules/vibro_common/vibration_signals.h"
-#include "modules/vibro_common/records.h"
 
 namespace output_bits {
 
@@ -48,8 +48,8 @@ inline void add_table(const std::vector<double>& statistics, int axes, case_bits
 
 inline void add_bearing(const vibro_common::bearing_result& b, case_bits& out) {
     out.add("bearing", std::vector<double>{b.outer_ring, b.inner_ring, b.ftf, b.bsf, b.oil_whirl});
-    out.add("bearing_prominence", std::vector<double>{b.outer_ring_prominence, b.inner_ring_prominence,
-                                                      b.ftf_prominence, b.bsf_prominence});
+    out.add("bearing_prominence",
+            std::vector<double>{b.outer_ring_prominence, b.inner_ring_prominence, b.ftf_prominence, b.bsf_prominence});
 }
 
 // The rotor lines of one axis (0 X, 1 Y, 2 Z).

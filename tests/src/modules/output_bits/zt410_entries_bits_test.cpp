@@ -25,8 +25,8 @@ constexpr int kShort = 1000;
 constexpr int kLong = 8000;
 constexpr int kMagnetShort = 4096;
 constexpr int kMagnetLong = 8192;
-constexpr double kRotor = 24.5;  // 2 % slip of a 50 Hz supply, two pole pairs
-constexpr double kRotor60 = 29.4;  // the same on 60 Hz
+constexpr double kRotor = 24.5;     // 2 % slip of a 50 Hz supply, two pole pairs
+constexpr double kRotor60 = 29.4;   // the same on 60 Hz
 constexpr double kRotor57 = 27.93;  // and at 57 Hz
 
 using spoil = void (*)(zt410_call&);
@@ -126,9 +126,9 @@ void check_entry(zt410 model, const std::string& name, double supply_hz = 50) {
         for (int k = 0; k < 3; ++k) {
             g.push_back(axis_record(c.fv, c.n, c.rotor_hz[k], c.level, static_cast<std::uint64_t>(k + 1)));
         }
-        const std::vector<double> magnet = c.magnet_hz != 50 ? vibro_test::motor_magnet(kMagnetShort, c.magnet_hz,
-                                                                                        c.rotor_hz[0])
-                                           : (c.n == kLong ? long_magnet : short_magnet);
+        const std::vector<double> magnet = c.magnet_hz != 50
+                                               ? vibro_test::motor_magnet(kMagnetShort, c.magnet_hz, c.rotor_hz[0])
+                                               : (c.n == kLong ? long_magnet : short_magnet);
         zt410_call call = vibro_test::zt410_call_of(model, g, magnet, c.config);
         call.fv = c.fv;
         call.supply_hz = c.supply_hz == 50 ? supply_hz : c.supply_hz;

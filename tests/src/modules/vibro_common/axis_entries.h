@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "src/modules/vibro_common/table_values.h"
-#include "src/modules/vibro_common/vibration_signals.h"
 #include "modules/vibro_kw870_2_pd/vibro_kw870_2_pd.h"
 #include "modules/vibro_kw870_4_pd/vibro_kw870_4_pd.h"
 #include "modules/vibro_zt430_2_pd/vibro_zt430_2_pd.h"
 #include "modules/vibro_zt430_2_single_pd/vibro_zt430_2_single_pd.h"
 #include "modules/vibro_zt430_3_pd/vibro_zt430_3_pd.h"
 #include "modules/vibro_zt430_4_pd/vibro_zt430_4_pd.h"
+#include "src/modules/vibro_common/table_values.h"
+#include "src/modules/vibro_common/vibration_signals.h"
 
 namespace vibro_test {
 
@@ -27,13 +27,10 @@ inline const char* name_of(entry e) {
 
 inline int axes_of(entry e) {
     switch (e) {
-        case entry::zt430_2:
-            return 2;
+        case entry::zt430_2: return 2;
         case entry::zt430_2_single:
-        case entry::kw870_2:
-            return 1;
-        default:
-            return 3;
+        case entry::kw870_2: return 1;
+        default: return 3;
     }
 }
 
@@ -44,14 +41,10 @@ constexpr double kFullScale = 16.0;     // g
 inline coder::array<double, 2> raw_for(entry e, const std::vector<double>& g) {
     switch (e) {
         case entry::zt430_4:
-        case entry::zt430_2:
-            return ads131_counts(g, kSensitivity);
-        case entry::zt430_2_single:
-            return ads131_counts(g, kSensitivity, 16777215.0);
-        case entry::zt430_3:
-            return iis3dwb_counts(g, kFullScale);
-        default:
-            return kw87x_samples(g);
+        case entry::zt430_2: return ads131_counts(g, kSensitivity);
+        case entry::zt430_2_single: return ads131_counts(g, kSensitivity, 16777215.0);
+        case entry::zt430_3: return iis3dwb_counts(g, kFullScale);
+        default: return kw87x_samples(g);
     }
 }
 
@@ -64,8 +57,8 @@ struct axis_call {
     std::uint32_t config = 0;
     double scale = 0;  // sensitivity or full scale; 0: the default of the entry
     double limits[3] = {2.38, 4.5, 11.2};
-    double level_gate = 0;  // mm/s; 0: the entry's built-in gate
-    double supply_hz = 50;  // the mains frequency, Hz
+    double level_gate = 0;      // mm/s; 0: the entry's built-in gate
+    double supply_hz = 50;      // the mains frequency, Hz
     double bearing_method = 0;  // 0: as the option word says
     double rotor_search = 0;    // 0: the converter-fed search of the decimated record
 };
@@ -157,10 +150,9 @@ inline axis_outcome run(entry e, const axis_call& c) {
             const vibro_zt430_2_single_pd_ns::struct0_T geometry{g.D, g.d, g.n, g.phi};
             const vibro_zt430_2_single_pd_ns::struct1_T gain{s};
             vibro_zt430_2_single_pd_ns::struct1_T imb;
-            vibro_zt430_2_single_pd_ns::vibro_zt430_2_single_pd(r[0], c.N, c.fd, c.p, &geometry, &gain, c.limits,
-                                                                c.config, c.level_gate, c.supply_hz, c.bearing_method,
-                                                                c.rotor_search, &t, &o.bearing, &o.frm, &lines[0], &imb,
-                                                                d, &o.fault, &o.bits);
+            vibro_zt430_2_single_pd_ns::vibro_zt430_2_single_pd(
+                r[0], c.N, c.fd, c.p, &geometry, &gain, c.limits, c.config, c.level_gate, c.supply_hz, c.bearing_method,
+                c.rotor_search, &t, &o.bearing, &o.frm, &lines[0], &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.value;
             break;

@@ -20,9 +20,8 @@ std::vector<std::vector<double>> rotor_packet() {
     const double rotor[3] = {0.1, 0.15, 0.15};
     std::vector<std::vector<double>> g;
     for (double r : rotor) {
-        g.push_back(acceleration(kFd, kN,
-                                 {{25, r}, {50, acceleration_for(5, 50, kFd)}, {75, acceleration_for(2, 75, kFd)},
-                                  {80, 0.05}}));
+        g.push_back(acceleration(
+            kFd, kN, {{25, r}, {50, acceleration_for(5, 50, kFd)}, {75, acceleration_for(2, 75, kFd)}, {80, 0.05}}));
     }
     return g;
 }
@@ -90,8 +89,8 @@ TEST_P(AxisEntries, StatisticsOnlyFillsTheTableAlone) {
         const axis_outcome o = run(e, call_of(e, rotor_packet(), kFd, config));
         for (double v : o.velocity_band) EXPECT_GT(v, 1.0);
         EXPECT_TRUE(std::isnan(o.frm));
-        for (double v : {o.bearing.outer_ring, o.bearing.inner_ring, o.bearing.ftf, o.bearing.bsf,
-                         o.bearing.oil_whirl}) {
+        for (double v :
+             {o.bearing.outer_ring, o.bearing.inner_ring, o.bearing.ftf, o.bearing.bsf, o.bearing.oil_whirl}) {
             EXPECT_TRUE(std::isnan(v));
         }
         for (const auto& l : o.lines) EXPECT_TRUE(std::isnan(l.first) && std::isnan(l.second) && std::isnan(l.third));
@@ -113,10 +112,14 @@ TEST_P(AxisEntries, RejectsUnusableInputs) {
         double scale;
     };
     const Case cases[] = {
-        {"N above the rows", kN + 1, kFd, 0},  {"N below the rows", kN - 1, kFd, 0},
-        {"N not whole", kN - 0.5, kFd, 0},     {"N NaN", NAN, kFd, 0},
-        {"fd 0", kN, 0, 0},                    {"fd negative", kN, -kFd, 0},
-        {"fd infinite", kN, INFINITY, 0},      {"sensitivity NaN", kN, kFd, NAN},
+        {"N above the rows", kN + 1, kFd, 0},
+        {"N below the rows", kN - 1, kFd, 0},
+        {"N not whole", kN - 0.5, kFd, 0},
+        {"N NaN", NAN, kFd, 0},
+        {"fd 0", kN, 0, 0},
+        {"fd negative", kN, -kFd, 0},
+        {"fd infinite", kN, INFINITY, 0},
+        {"sensitivity NaN", kN, kFd, NAN},
     };
     for (const Case& c : cases) {
         axis_call call = call_of(e, g, c.fd);
@@ -180,11 +183,17 @@ TEST_P(AxisEntries, BearingMethodSettingChoosesOverTheOptionWord) {
     } cases[] = {{0x4, 1, zoom}, {0, 2, envelope}, {0x4, 7, envelope}, {0, -1, zoom}, {0x4, 2.5, envelope}};
     for (const Case& c : cases) {
         const vibro_common::bearing_result b = bearing_of(c.config, c.setting);
-        const double got[] = {b.outer_ring, b.inner_ring, b.ftf, b.bsf, b.outer_ring_prominence,
-                              b.inner_ring_prominence, b.ftf_prominence, b.bsf_prominence};
-        const double want[] = {c.same_as.outer_ring, c.same_as.inner_ring, c.same_as.ftf, c.same_as.bsf,
-                               c.same_as.outer_ring_prominence, c.same_as.inner_ring_prominence,
-                               c.same_as.ftf_prominence, c.same_as.bsf_prominence};
+        const double got[] = {
+            b.outer_ring,     b.inner_ring,    b.ftf, b.bsf, b.outer_ring_prominence, b.inner_ring_prominence,
+            b.ftf_prominence, b.bsf_prominence};
+        const double want[] = {c.same_as.outer_ring,
+                               c.same_as.inner_ring,
+                               c.same_as.ftf,
+                               c.same_as.bsf,
+                               c.same_as.outer_ring_prominence,
+                               c.same_as.inner_ring_prominence,
+                               c.same_as.ftf_prominence,
+                               c.same_as.bsf_prominence};
         for (int i = 0; i < 8; ++i) EXPECT_EQ(got[i], want[i]) << c.config << " " << c.setting << " value " << i;
     }
     const vibro_common::bearing_result prewhitened = bearing_of(0, 3);

@@ -35,8 +35,8 @@ inline std::vector<unsigned char> every_entry_outputs(const entry_records& in) {
     for (double r : {0.1, 0.15, 0.12}) {
         g.push_back(acceleration(in.fd, in.n, {{25 * scale, r}, {80 * scale, 0.05}}));
     }
-    for (entry e : {entry::zt430_4, entry::zt430_3, entry::zt430_2, entry::kw870_4, entry::zt430_2_single,
-                    entry::kw870_2}) {
+    for (entry e :
+         {entry::zt430_4, entry::zt430_3, entry::zt430_2, entry::kw870_4, entry::zt430_2_single, entry::kw870_2}) {
         axis_call c = call_of(e, g, in.fd, in.config);
         c.supply_hz = in.supply_hz;
         const axis_outcome o = run(e, c);

@@ -16,8 +16,8 @@ namespace {
 
 using vibro_common::kBelowRunningLevel;
 
-constexpr double kGridStep = 0.01;  // Hz, the rotor search's grid
-constexpr double kFound = 0.05;     // relative tolerance of the outer-race line
+constexpr double kGridStep = 0.01;              // Hz, the rotor search's grid
+constexpr double kFound = 0.05;                 // relative tolerance of the outer-race line
 constexpr std::uint32_t kEnvelopeMethod = 0x4;  // option bit: bearing lines on the envelope
 
 // The level of a record: the root sum of squares of the axes' band RMS.
@@ -68,8 +68,8 @@ TEST(RunningLevelGate, SettingOrBuiltInValue) {
     const struct {
         double setting;
         double gate;
-    } cases[] = {{0.0, 0.6}, {-0.0, 0.6}, {-1.0, 0.6}, {NAN, 0.6}, {INFINITY, 0.6},
-                 {-INFINITY, 0.6}, {0.1, 0.1}, {5.0, 5.0}, {1e-300, 1e-300}};
+    } cases[] = {{0.0, 0.6},       {-0.0, 0.6}, {-1.0, 0.6}, {NAN, 0.6},      {INFINITY, 0.6},
+                 {-INFINITY, 0.6}, {0.1, 0.1},  {5.0, 5.0},  {1e-300, 1e-300}};
     for (const auto& c : cases) {
         EXPECT_EQ(vibro_common::running_level_gate(c.setting, 0.6), c.gate) << c.setting;
     }

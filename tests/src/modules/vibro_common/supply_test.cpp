@@ -29,8 +29,8 @@ std::vector<std::uint64_t> bits_of(const std::vector<double>& values) {
 
 std::vector<double> values_of(const axis_outcome& o) {
     std::vector<double> v = o.statistics;
-    v.insert(v.end(), {o.frm, o.bearing.outer_ring, o.bearing.inner_ring, o.bearing.ftf, o.bearing.bsf,
-                       o.bearing.oil_whirl});
+    v.insert(v.end(),
+             {o.frm, o.bearing.outer_ring, o.bearing.inner_ring, o.bearing.ftf, o.bearing.bsf, o.bearing.oil_whirl});
     for (const auto& l : o.lines) v.insert(v.end(), {l.first, l.second, l.third});
     v.insert(v.end(), o.imbalance.begin(), o.imbalance.end());
     for (std::uint32_t d : o.defects) v.push_back(d);

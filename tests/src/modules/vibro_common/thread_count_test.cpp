@@ -20,9 +20,8 @@ namespace {
 std::vector<unsigned char> outputs_on(int threads, std::uint32_t config, double supply_hz) {
     const int previous = omp_get_max_threads();
     omp_set_num_threads(threads);
-    const std::vector<unsigned char> bytes =
-        every_entry_outputs({2048, 1024, 1000, motor_magnet(4096, supply_hz, 24.5 * supply_hz / 50), config,
-                             supply_hz});
+    const std::vector<unsigned char> bytes = every_entry_outputs(
+        {2048, 1024, 1000, motor_magnet(4096, supply_hz, 24.5 * supply_hz / 50), config, supply_hz});
     omp_set_num_threads(previous);
     return bytes;
 }
@@ -33,10 +32,10 @@ TEST(VibrationEntries, OneTwoAndAllThreadsGiveTheSameBits) {
         std::uint32_t config;
         double supply_hz;
     };
-    for (const packet_case c : {packet_case{0x0u, 50}, packet_case{0x104u, 50}, packet_case{0x10u, 50},
-                                packet_case{0x0u, 60}}) {
-        SCOPED_TRACE(testing::Message() << "option word 0x" << std::hex << c.config << std::dec << ", "
-                                        << c.supply_hz << " Hz mains");
+    for (const packet_case c :
+         {packet_case{0x0u, 50}, packet_case{0x104u, 50}, packet_case{0x10u, 50}, packet_case{0x0u, 60}}) {
+        SCOPED_TRACE(testing::Message() << "option word 0x" << std::hex << c.config << std::dec << ", " << c.supply_hz
+                                        << " Hz mains");
         const std::vector<unsigned char> one = outputs_on(1, c.config, c.supply_hz);
         EXPECT_TRUE(outputs_on(2, c.config, c.supply_hz) == one);
         EXPECT_TRUE(outputs_on(all, c.config, c.supply_hz) == one) << all << " threads";
