@@ -346,6 +346,16 @@ CREATE TABLE vsk_calculation (
     settings        text   -- instance settings JSON, read only by the service
 );
 
+-- Which instance processes each source, and how far its packets were dealt
+-- with when it changed hands; written by the service.
+CREATE TABLE source_owner (
+    source      bigint PRIMARY KEY,
+    instance_id integer,           -- NULL: given up, waiting to be taken
+    passed_to   integer NOT NULL,  -- the source's packets up to this id are dealt with
+    catch_up_to integer NOT NULL   -- the owner catches up on the source's packets up to this id
+);
+CREATE INDEX source_owner_given_up_index ON source_owner (source) WHERE instance_id IS NULL;
+
 CREATE TABLE recalculation (
     id               serial PRIMARY KEY,
     source           bigint,

@@ -47,13 +47,19 @@ void Calculation::readVskSettings() {
         const auto found = numbers.find(key);
         return found == numbers.end() || found->second.empty() ? nullptr : &found->second.front();
     };
-    if (const auto found = numbers.find("source"); found != numbers.end()) source = found->second;
-    if (const int64_t* value = first("calc_source")) calc_source = *value;
-    if (const int64_t* value = first("remainder")) remainder = saturated32(*value);
+    if (numbers.empty() && texts.empty() && flags.empty()) return;
+    // The partition as a restart would read it: a key that is absent gives its default.
+    const auto found_sources = numbers.find("source");
+    source = found_sources != numbers.end() ? found_sources->second : std::vector<int64_t>{};
+    const int64_t* divisor = first("calc_source");
+    calc_source = divisor != nullptr ? *divisor : 0;
+    const int64_t* rest = first("remainder");
+    remainder = rest != nullptr ? saturated32(*rest) : 0;
     if (const int64_t* value = first("middle")) middle = clamp_averaging_window(*value);
     if (const auto found = flags.find("log"); found != flags.end()) log = found->second;
     if (const int64_t* value = first("analyze_module")) interval_analyze_module = interval_ms(*value);
     if (const int64_t* value = first("control_task")) interval_control_task = interval_ms(*value);
+    if (const int64_t* value = first("missing_id_wait")) missing_id_wait_ms = std::max(0, interval_ms(*value));
     if (const int64_t* value = first("kafka_client_id")) kafka_client_id = saturated32(*value);
     if (const auto found = texts.find("kafka_topic"); found != texts.end()) kafka_topic = found->second;
     if (const auto found = flags.find("kafka_enable"); found != flags.end()) kafka_enable = found->second;
@@ -67,9 +73,11 @@ void Calculation::updateCalc(int lag, int lastCalculated, std::string syncTime) 
 
 int32_t Calculation::read_progress() { return db->read_progress(id); }
 
-bool Calculation::enableCalcSource(int64_t source_id) const {
-    if (calc_source == 0) return true;
-    if (calc_source == 1 && std::find(source.begin(), source.end(), source_id) != source.end()) return true;
-    if (calc_source < 2) return false;
-    return source_id % calc_source == remainder;
+bool Calculation::enableCalcSource(int64_t source_id) const { return share().includes(source_id); }
+
+SourceShare Calculation::share() const {
+    if (calc_source == 0) return SourceShare::all();
+    if (calc_source == 1) return SourceShare{false, source, 0, 0};
+    if (calc_source < 2) return SourceShare{};
+    return SourceShare{false, {}, calc_source, remainder};
 }

@@ -1,13 +1,16 @@
 // This service instance: its row of VSK_CALCULATION, where it registers with
 // its host address and version, records its progress (the point a restart
 // resumes from), and reads its settings (source partition, averaging window,
-// file logging, the intervals of its two periodic actions and the
-// message-bus settings). Main thread only.
+// file logging, the intervals of its two periodic actions, how long a
+// missing packet id is waited for, and the message-bus settings). Main
+// thread only.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "types/source_share.h"
 
 class InstanceStore;
 
@@ -19,7 +22,10 @@ public:
     // settings are read; a missing row is inserted with lag 0. Returns true.
     bool initCalculation(std::string ip);
     // Re-reads the row's SETTINGS and applies the keys present; absent keys
-    // keep their values. A text that gives nothing changes nothing.
+    // keep their values, but for those of the source partition ("calc_source",
+    // "source", "remainder"), which take their defaults, so that a removed key
+    // or an emptied list applies at once. A text that gives nothing changes
+    // nothing.
     void readVskSettings();
     void setVersion(std::string version);
     // Records the lag, the last packet id the instance has passed and the
@@ -29,11 +35,16 @@ public:
     int32_t read_progress();
     // Whether this instance processes packets of `source`.
     bool enableCalcSource(int64_t source) const;
+    // The sources the settings give this instance.
+    SourceShare share() const;
 
     bool getLog() const { return log; }
     int getIntervalAnalyzeModule() const { return interval_analyze_module; }
     int getIntervalControlTask() const { return interval_control_task; }
     int getMiddle() const { return middle; }
+    // How long a missing packet id below the highest one is waited for, in
+    // milliseconds.
+    int32_t missing_id_wait() const { return missing_id_wait_ms; }
 
     InstanceStore* db;
     int32_t id;
@@ -46,6 +57,7 @@ public:
     int32_t middle = 0;                         // 0: the window of the command line stays in force
     int32_t interval_analyze_module = 1200000;  // milliseconds
     int32_t interval_control_task = 300000;     // milliseconds
+    int32_t missing_id_wait_ms = 10000;
     bool kafka_enable = false;
     int32_t kafka_client_id = 0;
     std::string kafka_topic;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <limits>
+#include <set>
 #include <thread>
 
 #include "func/saturated.h"
@@ -33,9 +34,12 @@ int32_t whole_milliseconds_since(std::chrono::steady_clock::time_point start) {
 MainLoop::MainLoop(PacketServices services, LoopOptions options, int32_t current_id, int32_t reprocessing_bound)
     : services_(services),
       options_(std::move(options)),
-      current_id_(current_id),
+      feed_(*services.db, *services.log, current_id - 1),
+      committed_progress_(current_id - 1),
       reprocessing_bound_(reprocessing_bound),
-      clocks_(services.instance->getIntervalAnalyzeModule(), services.instance->getIntervalControlTask()) {}
+      clocks_(services.instance->getIntervalAnalyzeModule(), services.instance->getIntervalControlTask()) {
+    feed_.set_stop_id(options_.stop_id);
+}
 
 void MainLoop::run() {
     while (pass()) {
@@ -55,11 +59,11 @@ bool MainLoop::pass() {
         case Failure::Kind::statement:
         case Failure::Kind::other:
             log_error("error: exception, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
-                      other_error_record(time_now(1, ""), current_id_, failure.what, false));
+                      other_error_record(time_now(1, ""), current_id(), failure.what, false));
             break;
         case Failure::Kind::unknown:
             log_error("error: unknown error, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
-                      unknown_error_record(time_now(1, ""), current_id_, false));
+                      unknown_error_record(time_now(1, ""), current_id(), false));
             break;
     }
     pause(options_.timing.error_pause);
@@ -73,39 +77,91 @@ bool MainLoop::pass_packet() {
         refresh_settings(reload);
     else if (model_older_than(options_.timing.model_age))
         read_equipment_model();
+    if (owners_due_ || share() != share_) follow_share();
     clocks_.count_pass(instance.getIntervalAnalyzeModule(), instance.getIntervalControlTask(), options_.middle_counter);
     const auto started = std::chrono::steady_clock::now();
-    reprocessing_ = current_id_ <= reprocessing_bound_;
-    const int32_t highest = services_.db->read_highest_packet_id();
-    const int32_t lag = saturated32(static_cast<int64_t>(highest) - current_id_);
-    const bool packet_due = current_id_ <= highest;
-    // A packet records the progress in its own unit of work.
-    if (!packet_due) {
-        record_progress(lag, current_id_ - 1);
-        services_.metrics->last_finished(current_id_ - 1, highest);
-    }
+    feed_.set_missing_id_wait(options_.timing.retry.real(std::chrono::milliseconds(instance.missing_id_wait())));
+    // A copy: the feed drops the packet once it is stored.
+    const FedPacket* next = feed_.next();
+    const std::optional<FedPacket> packet = next != nullptr ? std::optional<FedPacket>(*next) : std::nullopt;
+    // A given-up source of the share is taken at the next pass.
+    if (feed_.given_up_source() && options_.source_owners) owners_due_ = true;
+    reprocessing_ = feed_.current_id() <= reprocessing_bound_;
+    const int32_t highest = feed_.highest();
+    if (!packet) record_passed_ids(feed_.found(), highest);
     clocks_.wrap_pass_clock();
     if (!reprocessing_) run_timed_actions();
-    if (packet_due) {
+    if (packet) {
         // A packet given up by any error but a statement error ends the
         // pass without the stop test, as every error handler does.
-        if (!run_packet_unit(highest, lag)) return true;
-        advance();
+        if (!run_packet_unit(*packet, highest)) return true;
         const int32_t duration = whole_milliseconds_since(started);
         clocks_.set_pass_duration(duration);
         services_.log->print("time spent processing: " + std::to_string(duration) + "ms\n");
     }
     if (stop_reached()) return false;
-    if (highest < current_id_) {
-        services_.log->print("pause: " + seconds_text(options_.timing.idle_pause) + "\n");
-        // A reload request ends the pause early; the pass counts the time it
-        // paused (the whole nominal pause when none came).
-        const auto idle = options_.timing.idle_pause;
-        const auto real = std::chrono::ceil<std::chrono::milliseconds>(options_.timing.retry.real(idle));
-        const auto paused = pause_unless_reload(real);
-        clocks_.set_pass_duration(static_cast<int32_t>((paused >= real ? idle : std::min(paused, idle)).count()));
+    if (!packet) {
+        pause_after(feed_.found());
+        if (feed_.found() != PacketFeed::Found::caught_up) clocks_.set_pass_duration(whole_milliseconds_since(started));
     }
     return true;
+}
+
+void MainLoop::pause_after(PacketFeed::Found found) {
+    if (found == PacketFeed::Found::missing_id) pause(options_.timing.missing_pause);
+    if (found != PacketFeed::Found::caught_up) return;
+    services_.log->print("pause: " + seconds_text(options_.timing.idle_pause) + "\n");
+    // A reload request ends the pause early; the pass counts the time it
+    // paused (the whole nominal pause when none came).
+    const auto idle = options_.timing.idle_pause;
+    const auto real = std::chrono::ceil<std::chrono::milliseconds>(options_.timing.retry.real(idle));
+    const auto paused = pause_unless_reload(real);
+    clocks_.set_pass_duration(static_cast<int32_t>((paused >= real ? idle : std::min(paused, idle)).count()));
+}
+
+SourceShare MainLoop::share() const {
+    return options_.source_filter != 0 ? SourceShare::only(options_.source_filter) : services_.instance->share();
+}
+
+void MainLoop::follow_share() {
+    const SourceShare now = share();
+    if (now != share_) services_.log->print("share: " + now.text() + "\n");
+    std::vector<SourceOwner> catching_up;
+    if (options_.source_owners) {
+        const Calculation& instance = *services_.instance;
+        const SharedSources sources = services_.db->apply_share(instance.id, now, committed_progress_);
+        for (const SourceOwner& owner : sources.given_up)
+            services_.log->print("source " + std::to_string(owner.source) + " given up after packet " +
+                                 std::to_string(owner.passed_to) + "\n");
+        for (const SourceOwner& owner : sources.taken) {
+            std::string line =
+                "source " + std::to_string(owner.source) + " taken after packet " + std::to_string(owner.passed_to);
+            if (owner.catch_up_to > owner.passed_to)
+                line += ", catching up to packet " + std::to_string(owner.catch_up_to);
+            services_.log->print(line + "\n");
+        }
+        std::set<int64_t> held;
+        for (const SourceOwner& owner : sources.held) {
+            held.insert(owner.source);
+            services_.log->print("source " + std::to_string(owner.source) + " waits: instance " +
+                                 std::to_string(owner.instance_id.value_or(0)) + " holds it\n");
+        }
+        catching_up = sources.catching_up;
+        for (const SourceOwner& owner : sources.taken)
+            if (owner.catch_up_to > owner.passed_to) catching_up.push_back(owner);
+        const bool changed = now != share_ || !sources.given_up.empty() || !sources.taken.empty();
+        services_.supervisor->owns_source = [now, held](int64_t source) {
+            return now.includes(source) && held.count(source) == 0;
+        };
+        feed_.set_share(now, instance.id);
+        if (changed) feed_.restart(committed_progress_, catching_up);
+    } else {
+        services_.supervisor->owns_source = [now](int64_t source) { return now.includes(source); };
+        feed_.set_share(now, std::nullopt);
+        if (share_ && now != *share_) feed_.restart(committed_progress_, {});
+    }
+    share_ = now;
+    owners_due_ = false;
 }
 
 void MainLoop::refresh_settings(bool reload) {
@@ -121,6 +177,7 @@ void MainLoop::refresh_settings(bool reload) {
     if (instance.getMiddle() != 0) options_.window = instance.getMiddle();
     services_.log->setPrintFile(instance.getLog());
     read_equipment_model();
+    owners_due_ = true;
 }
 
 void MainLoop::know_the_source(const param_info& packet) {
@@ -163,33 +220,33 @@ void MainLoop::outside_the_packet(const char* what, Action action) {
         case Failure::Kind::statement:
         case Failure::Kind::other:
             log_error(std::string("error: exception in the ") + what + ": " + failure.what + "\n",
-                      other_error_record(time_now(1, ""), current_id_, failure.what, false));
+                      other_error_record(time_now(1, ""), current_id(), failure.what, false));
             return;
         case Failure::Kind::unknown:
             log_error(std::string("error: unknown error in the ") + what + "\n",
-                      unknown_error_record(time_now(1, ""), current_id_, false));
+                      unknown_error_record(time_now(1, ""), current_id(), false));
             return;
     }
 }
 
-bool MainLoop::run_packet_unit(int32_t highest, int32_t lag) {
-    const PacketPass pass{current_id_,
+bool MainLoop::run_packet_unit(const FedPacket& packet, int32_t highest) {
+    const param_info& header = packet.header;
+    const PacketPass pass{header.id,
                           reprocessing_,
                           options_.source_filter,
                           options_.window,
                           options_.middle_counter == 0 || clocks_.averaging_counter() == 0,
                           clocks_.pass_clock()};
-    const param_info packet = read_packet(services_, current_id_);
-    know_the_source(packet);
+    services_.log->print("id_current: " + std::to_string(header.id) + "\n");
+    know_the_source(header);
     PacketTries tries(options_.timing.retry, *services_.log, *services_.metrics);
     for (;;) {
-        if (stored_before_the_loss()) return true;
+        if (stored_before_the_loss(packet)) return true;
         services_.db->set_savepoints(tries.savepoints());
         Failure failure;
-        switch (try_packet(pass, packet, tries, highest, lag, failure)) {
+        switch (try_packet(pass, packet, tries, highest, failure)) {
             case TryEnd::committed: return true;
             case TryEnd::skipped:
-                advance();
                 services_.log->print("skip current id\n");
                 pause(options_.timing.error_pause);
                 return false;
@@ -199,23 +256,24 @@ bool MainLoop::run_packet_unit(int32_t highest, int32_t lag) {
         if (failure.kind == Failure::Kind::lost_connection) {
             log_error("error connect, pause: 0c\n", lost_connection_record(time_now(1, ""), failure.what));
             reconnect();
-            if (stored_before_the_loss()) return true;
+            if (stored_before_the_loss(packet)) return true;
         }
         if (tries.last()) {
-            give_up(packet, highest, lag, failure);
+            give_up(packet, highest, failure);
             return true;
         }
         tries.retry_after(failure);
     }
 }
 
-MainLoop::TryEnd MainLoop::try_packet(const PacketPass& pass, const param_info& packet, const PacketTries& tries,
-                                      int32_t highest, int32_t lag, Failure& failure) {
+MainLoop::TryEnd MainLoop::try_packet(const PacketPass& pass, const FedPacket& packet, const PacketTries& tries,
+                                      int32_t highest, Failure& failure) {
+    const int32_t id = packet.header.id;
     PacketMemory before = memory();
     const auto started = std::chrono::steady_clock::now();
     PacketEnd end;
     UnitOfWork work(services_.db);
-    failure = attempt([&] { process_packet(services_, pass, status_slots_, packet, end); });
+    failure = attempt([&] { process_packet(services_, pass, status_slots_, packet.header, end); });
     if (failure && tries.after_work(failure) != PacketTries::Next::keep) {
         restore(std::move(before));
         return rolled_back(tries.after_work(failure));
@@ -230,25 +288,25 @@ MainLoop::TryEnd MainLoop::try_packet(const PacketPass& pass, const param_info& 
             given_up = failure.transient();
             const std::string given_up_text = given_up ? PacketTries::given_up_text(failure) : "";
             log_error("error sql\n" + failure.what + "\n" + given_up_text,
-                      statement_error_record(time_now(1, ""), current_id_, failure.what) + given_up_text);
+                      statement_error_record(time_now(1, ""), id, failure.what) + given_up_text);
             end.outcome = PacketOutcome::failed;
             break;
         }
         case Failure::Kind::other:
             log_error("error: exception, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
-                      other_error_record(time_now(1, ""), current_id_, failure.what, true));
+                      other_error_record(time_now(1, ""), id, failure.what, true));
             end.outcome = PacketOutcome::failed;
             skipped = true;
             break;
         case Failure::Kind::unknown:
             log_error("error: unknown error, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
-                      unknown_error_record(time_now(1, ""), current_id_, true));
+                      unknown_error_record(time_now(1, ""), id, true));
             end.outcome = PacketOutcome::failed;
             skipped = true;
             break;
     }
     const Failure committed = attempt([&] {
-        record_progress(lag, current_id_);
+        record_packet_progress(packet, highest);
         work.commit();
     });
     if (committed) {
@@ -263,7 +321,7 @@ MainLoop::TryEnd MainLoop::try_packet(const PacketPass& pass, const param_info& 
         failure = committed;
         return rolled_back(*next);
     }
-    report_committed(PacketReport{end, seconds_since(started), highest});
+    report_committed(packet, PacketReport{end, seconds_since(started), highest});
     if (given_up) services_.metrics->packet_given_up();
     return skipped ? TryEnd::skipped : TryEnd::committed;
 }
@@ -272,37 +330,63 @@ MainLoop::TryEnd MainLoop::rolled_back(PacketTries::Next next) {
     return next == PacketTries::Next::repeat ? TryEnd::transient : TryEnd::data_error;
 }
 
-void MainLoop::give_up(const param_info& packet, int32_t highest, int32_t lag, const Failure& failure) {
+void MainLoop::give_up(const FedPacket& packet, int32_t highest, const Failure& failure) {
     const std::string given_up_text = PacketTries::given_up_text(failure);
     log_error("error sql\n" + failure.what + "\n" + given_up_text,
-              statement_error_record(time_now(1, ""), current_id_, failure.what) + given_up_text);
+              statement_error_record(time_now(1, ""), packet.header.id, failure.what) + given_up_text);
     const auto started = std::chrono::steady_clock::now();
     services_.db->set_savepoints(false);
     UnitOfWork work(services_.db);
-    record_progress(lag, current_id_);
+    record_packet_progress(packet, highest);
     work.commit();
-    report_committed(PacketReport{PacketEnd{packet.type_mod, PacketOutcome::failed}, seconds_since(started), highest});
+    report_committed(packet, PacketReport{PacketEnd{packet.header.type_mod, PacketOutcome::failed},
+                                          seconds_since(started), highest});
     services_.metrics->packet_given_up();
 }
 
-bool MainLoop::stored_before_the_loss() {
+bool MainLoop::stored_before_the_loss(const FedPacket& packet) {
     if (!unsure_commit_) return false;
-    const bool stored = services_.instance->read_progress() == current_id_;
+    const Calculation& instance = *services_.instance;
+    const bool stored = packet.catch_up_source
+                            ? services_.db->read_source_progress(instance.id, *packet.catch_up_source) == packet.records
+                            : services_.instance->read_progress() == packet.records;
     if (stored)
-        report_committed(unsure_commit_->report);
+        report_committed(packet, unsure_commit_->report);
     else
         restore(std::move(unsure_commit_->before));
     unsure_commit_.reset();
     return stored;
 }
 
-void MainLoop::report_committed(const PacketReport& report) const {
+void MainLoop::report_committed(const FedPacket& packet, const PacketReport& report) {
     services_.metrics->packet_finished(PacketThread::main_loop, report.end, report.seconds);
-    services_.metrics->last_finished(current_id_, report.highest);
+    if (!packet.catch_up_source) {
+        committed_progress_ = packet.records;
+        services_.metrics->last_finished(packet.records, report.highest);
+    }
+    feed_.done();
 }
 
-void MainLoop::record_progress(int32_t lag, int32_t last_passed) {
-    services_.instance->updateCalc(lag, last_passed, time_now(1, "+0:00"));
+void MainLoop::record_packet_progress(const FedPacket& packet, int32_t highest) {
+    if (packet.catch_up_source)
+        services_.db->record_source_progress(services_.instance->id, *packet.catch_up_source, packet.records);
+    else
+        record_progress(highest, packet.records);
+}
+
+void MainLoop::record_progress(int32_t highest, int32_t last_passed) {
+    services_.instance->updateCalc(saturated32(static_cast<int64_t>(highest) - last_passed), last_passed,
+                                   time_now(1, "+0:00"));
+}
+
+void MainLoop::record_passed_ids(PacketFeed::Found found, int32_t highest) {
+    const int32_t passed = feed_.passed();
+    if (found != PacketFeed::Found::caught_up &&
+        (found != PacketFeed::Found::missing_id || passed == committed_progress_))
+        return;
+    record_progress(highest, passed);
+    committed_progress_ = passed;
+    services_.metrics->last_finished(passed, highest);
 }
 
 MainLoop::PacketMemory MainLoop::memory() const {
@@ -314,12 +398,8 @@ void MainLoop::restore(PacketMemory before) {
     services_.supervisor->moduleState = std::move(before.module_states);
 }
 
-void MainLoop::advance() {
-    if (current_id_ < std::numeric_limits<int32_t>::max()) ++current_id_;
-}
-
 bool MainLoop::stop_reached() const {
-    return options_.stop_id != 0 && static_cast<int64_t>(options_.stop_id) - current_id_ <= 0;
+    return options_.stop_id != 0 && static_cast<int64_t>(options_.stop_id) - current_id() <= 0;
 }
 
 void MainLoop::reconnect() {

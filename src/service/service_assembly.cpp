@@ -57,6 +57,8 @@ void run_service(const ServiceStart& start, PrintLog* log) {
     LoopOptions loop;
     loop.stop_id = options.stop_id;
     loop.source_filter = options.source;
+    // An instance that is not registered reprocesses its share alone.
+    loop.source_owners = options.start_id == 0;
     loop.window = window;
     loop.middle_counter = options.middle_counter;
     loop.error_log = LogFile(LogKind::error, start.error_log, start.metrics);

@@ -65,7 +65,8 @@ public:
     void readParamInfo(long source, std::string time_from, std::string time_to,
                        std::vector<param_info>& packets) override;
     void readRaw(int param_info_id, std::vector<raw>& raws) override;
-    int32_t read_highest_packet_id() override;
+    NextPackets read_next_packets(const NextPacketsAsk& ask) override;
+    std::vector<param_info> read_source_packets(int64_t source, int32_t after, int32_t up_to, int32_t limit) override;
     int32_t read_highest_processed_packet_id() override;
     std::string read_previous_telemetry(int64_t source, int32_t packet_id) override;
     int count_recent_packets(int64_t source, const std::string& now, int64_t minutes) override;
@@ -146,6 +147,9 @@ public:
     void updateCalculation(int id, std::string ip) override;
     void writeVersion(int id, std::string version) override;
     int32_t read_progress(int id) override;
+    SharedSources apply_share(int id, const SourceShare& share, int32_t passed) override;
+    void record_source_progress(int id, int64_t source, int32_t passed_to) override;
+    int32_t read_source_progress(int id, int64_t source) override;
     void readRecalculation(int& id, long& source, std::string& time_start, std::string& time_stop,
                            std::string& time_calculation) override;
     void getStateRecalculation(int id, int& state, int& control) override;

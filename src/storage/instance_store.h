@@ -1,10 +1,34 @@
-// The service instances' rows (VSK_CALCULATION) and the queue of
-// recalculation requests with the advisory locks of their workers.
+// The service instances' rows (VSK_CALCULATION), the owners of the sources
+// (SOURCE_OWNER) and the queue of recalculation requests with the advisory
+// locks of their workers.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "types/source_share.h"
+
+// A row of SOURCE_OWNER.
+struct SourceOwner {
+    int64_t source = 0;
+    std::optional<int32_t> instance_id;  // none: given up, waiting to be taken
+    int32_t passed_to = 0;               // the source's packets up to this id are dealt with
+    int32_t catch_up_to = 0;             // the owner catches up on its packets up to this id
+    bool operator==(const SourceOwner&) const = default;
+};
+
+// What an instance's share did to the source owners.
+struct SharedSources {
+    std::vector<SourceOwner> given_up;  // sources the instance gave up, as they are now
+    std::vector<SourceOwner> taken;     // given-up sources of the share it took, as they are now
+    // Sources of the share another instance holds: the instance leaves
+    // them alone until they are given up.
+    std::vector<SourceOwner> held;
+    // Sources it held before that it is still to catch up on.
+    std::vector<SourceOwner> catching_up;
+};
 
 class InstanceStore {
 public:
@@ -19,6 +43,23 @@ public:
     virtual void writeVersion(int id, std::string version) = 0;
     // The last packet id the instance's row records as passed; 0 for none.
     virtual int32_t read_progress(int id) = 0;
+
+    // Makes the source owners follow the instance's share, in one
+    // statement, the instance having passed every id up to `passed` (its
+    // own packets among them dealt with): it gives up the sources it holds
+    // outside the share, dealt with up to `passed` (or, when it was still
+    // catching up on one, up to where it got); it takes the given-up
+    // sources of the share, catching up on their packets from where they
+    // were dealt with up to `passed`; and it takes the sources of the share
+    // that have no owner yet (the plant's modules and the listed sources)
+    // from `passed` on.
+    virtual SharedSources apply_share(int id, const SourceShare& share, int32_t passed) = 0;
+    // The instance, catching up on a source it holds, has dealt with its
+    // packets up to `passed_to`.
+    virtual void record_source_progress(int id, int64_t source, int32_t passed_to) = 0;
+    // How far the instance has dealt with a source it holds; 0 when it
+    // does not hold it.
+    virtual int32_t read_source_progress(int id, int64_t source) = 0;
 
     // The oldest request waiting to run (state 1, control 1); nothing
     // changes when there is none.

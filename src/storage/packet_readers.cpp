@@ -1,6 +1,9 @@
 // Readers of packets and their raw rows, and the generic readers of stored
 // values.
+#include <sstream>
+
 #include "storage/WorkPostgreSQL.h"
+#include "storage/share_condition.h"
 #include "storage/stored_values.h"
 
 using storage::integer;
@@ -22,7 +25,41 @@ const storage::Statement kReadPacketsBetween{
 const storage::Statement kReadRaw{
     "readRaw",
     "SELECT param_type_id, c_type, sub_channel, data, settings FROM fu_raw WHERE param_info_id = $1::integer"};
-const storage::Statement kHighestPacket{"read_highest_packet_id", "SELECT ID FROM PARAM_INFO ORDER BY ID DESC LIMIT 1"};
+// $1..$4 the share; $5 the last id passed, $6 the settled id, $7 how many
+// ids are looked at, $8 whether the source owners apply, $9 the instance,
+// $10 how many packets are handed out. A run of missing ids shows as an id more than one above the id
+// looked at before it (the last passed standing before the first).
+const std::string kLookedAt =
+    "looked_at AS (SELECT id, lag(id, 1, $5::integer) OVER (ORDER BY id) AS before FROM (SELECT id FROM PARAM_INFO "
+    "WHERE id > $5::integer ORDER BY id LIMIT $7::integer) AS next_ids)";
+const std::string kMissingAfter = "id - before > 1 AND id - 1 > $6::integer";
+const std::string kEdge = "edge AS (SELECT max(id) AS scanned_to, min(id) FILTER (WHERE " + kMissingAfter +
+                          ") AS after_missing, string_agg(greatest(before + 1, $6::integer + 1) || '-' || (id - 1), "
+                          "',' ORDER BY id) FILTER (WHERE " +
+                          kMissingAfter + ") AS missing FROM looked_at)";
+// The share's packets before the first missing id, without those the
+// source owners keep from this instance.
+const std::string kOwn =
+    "own AS (SELECT p.ID, p.SOURCE, p.TYPE_MOD, p.TYPE_PARAM, p.RECEIPT_DATE, p.TU_ERROR, p.PARAM_SETTINGS, "
+    "p.MODULE_CONFIG, p.KIND FROM PARAM_INFO p, edge WHERE p.id > $5::integer AND p.id <= edge.scanned_to AND p.id < "
+    "coalesce(edge.after_missing, 2147483647) AND " +
+    storage::share_condition("p.source", 1) +
+    " AND NOT ($8::boolean AND EXISTS (SELECT 1 FROM source_owner o WHERE o.source = coalesce(p.source, 0) AND "
+    "(o.instance_id IS DISTINCT FROM $9::integer OR p.id <= o.passed_to))) ORDER BY p.id LIMIT $10::integer)";
+// One row at least: what was found, then a packet in each row.
+const storage::Statement kNextPackets{
+    "read_next_packets",
+    "WITH " + kLookedAt + ", " + kEdge + ", " + kOwn +
+        " SELECT (SELECT max(id) FROM PARAM_INFO) AS highest, edge.scanned_to, edge.missing, "
+        "pg_snapshot_xmin(pg_current_snapshot())::text AS oldest_open, pg_snapshot_xmax(pg_current_snapshot())::text "
+        "AS first_not_started, $8::boolean AND EXISTS (SELECT 1 FROM source_owner WHERE instance_id IS NULL AND " +
+        storage::share_condition("source", 1) +
+        ") AS given_up_source, own.* FROM edge LEFT JOIN own ON true ORDER BY own.id"};
+const storage::Statement kSourcePackets{
+    "read_source_packets",
+    "SELECT ID, SOURCE, TYPE_MOD, TYPE_PARAM, RECEIPT_DATE, TU_ERROR, PARAM_SETTINGS, MODULE_CONFIG, KIND FROM "
+    "PARAM_INFO WHERE (SOURCE = $1::bigint OR $1::bigint = 0 AND SOURCE IS NULL) AND ID > $2::integer AND ID <= "
+    "$3::integer ORDER BY ID LIMIT $4::integer"};
 const storage::Statement kHighestProcessed{"read_highest_processed_packet_id",
                                            "SELECT MAX(param_info_id) FROM MATH_HISTORY"};
 const storage::Statement kPreviousTelemetry{
@@ -44,6 +81,19 @@ void read_packet(const pqxx::row& row, param_info& packet) {
     packet.param_settings = read_text(row["param_settings"]);
     packet.module_config = read_text(row["module_config"]);
     read_number(row["kind"], packet.kind);
+}
+
+// "104-106,110-110" as runs of missing ids.
+std::vector<MissingIds> missing_runs(const std::string& text) {
+    std::vector<MissingIds> runs;
+    std::istringstream in(text);
+    std::string run;
+    while (std::getline(in, run, ',')) {
+        const size_t dash = run.find('-', 1);
+        if (dash == std::string::npos) continue;
+        runs.push_back(MissingIds{std::stoi(run.substr(0, dash)), std::stoi(run.substr(dash + 1))});
+    }
+    return runs;
 }
 
 }  // namespace
@@ -142,7 +192,41 @@ void WorkPostgreSQL::readResult(std::string condition, std::vector<int>& visuali
     }
 }
 
-int32_t WorkPostgreSQL::read_highest_packet_id() { return read_int(kHighestPacket); }
+NextPackets WorkPostgreSQL::read_next_packets(const NextPacketsAsk& ask) {
+    storage::Parameters parameters = storage::share_parameters(ask.share);
+    parameters.insert(parameters.end(),
+                      {integer(ask.passed), integer(ask.settled), integer(ask.scan),
+                       storage::flag(ask.owner.has_value()), integer(ask.owner.value_or(0)), integer(ask.limit)});
+    NextPackets next;
+    for (const auto& row : read(kNextPackets, parameters)) {
+        if (next.packets.empty()) {
+            read_number(row["highest"], next.highest);
+            read_number(row["scanned_to"], next.scanned_to);
+            next.missing = missing_runs(read_text(row["missing"]));
+            read_number(row["oldest_open"], next.oldest_open);
+            read_number(row["first_not_started"], next.first_not_started);
+            storage::read_bool(row["given_up_source"], next.given_up_source);
+        }
+        if (row["id"].is_null()) continue;  // no packet, only what was found
+        param_info packet;
+        read_number(row["id"], packet.id);
+        read_packet(row, packet);
+        next.packets.push_back(std::move(packet));
+    }
+    return next;
+}
+
+std::vector<param_info> WorkPostgreSQL::read_source_packets(int64_t source, int32_t after, int32_t up_to,
+                                                            int32_t limit) {
+    std::vector<param_info> packets;
+    for (const auto& row : read(kSourcePackets, {integer(source), integer(after), integer(up_to), integer(limit)})) {
+        param_info packet;
+        read_number(row["id"], packet.id);
+        read_packet(row, packet);
+        packets.push_back(std::move(packet));
+    }
+    return packets;
+}
 
 int32_t WorkPostgreSQL::read_highest_processed_packet_id() { return read_int(kHighestProcessed); }
 

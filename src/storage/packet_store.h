@@ -3,10 +3,53 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "types/source_share.h"
 #include "types/types.h"
+
+// What the main loop asks for when it looks for its next packets: the
+// packets of its share after the last id it passed, in id order.
+struct NextPacketsAsk {
+    int32_t passed = 0;  // ids after this one are looked at
+    // Ids up to this one that no row holds are passed over; a missing id
+    // above it ends the packets handed out.
+    int32_t settled = 0;
+    SourceShare share;
+    // The instance whose rows of the source owners apply: a source another
+    // instance holds, or one given up and not yet taken, is left out, and so
+    // are the packets of an own source up to the point it was taken from.
+    // None: the share alone.
+    std::optional<int32_t> owner;
+    int32_t scan = 2000;  // ids looked at, at most
+    int32_t limit = 100;  // packets handed out, at most
+};
+
+// Ids that no row holds, from `first` to `last`.
+struct MissingIds {
+    int32_t first = 0;
+    int32_t last = 0;
+    bool operator==(const MissingIds&) const = default;
+};
+
+struct NextPackets {
+    // In id order, all below the first missing id that is not settled.
+    std::vector<param_info> packets;
+    int32_t highest = 0;     // the highest packet id; 0 without packets
+    int32_t scanned_to = 0;  // the last id looked at; 0 when there was none
+    // The runs of missing ids among those looked at, above the settled id.
+    std::vector<MissingIds> missing;
+    // The oldest transaction still open when the packets were read, and
+    // the first one that had not started (pg_current_snapshot()): once the
+    // oldest open one is past what was the first not started, every writer
+    // that might still have filled a missing id has ended.
+    int64_t oldest_open = 0;
+    int64_t first_not_started = 0;
+    // A source of the share was given up by an instance and waits to be taken.
+    bool given_up_source = false;
+};
 
 class PacketStore {
 public:
@@ -18,8 +61,13 @@ public:
                                std::vector<param_info>& packets) = 0;
     // Raw rows of a packet, in the database's order.
     virtual void readRaw(int param_info_id, std::vector<raw>& raws) = 0;
-    // The highest packet id; 0 without packets.
-    virtual int32_t read_highest_packet_id() = 0;
+    // The next packets of a share, with the missing ids among them, in one
+    // statement.
+    virtual NextPackets read_next_packets(const NextPacketsAsk& ask) = 0;
+    // Up to `limit` packets of one source with ids after `after` and up to
+    // `up_to`, in id order.
+    virtual std::vector<param_info> read_source_packets(int64_t source, int32_t after, int32_t up_to,
+                                                        int32_t limit) = 0;
     // The highest packet id MATH_HISTORY records as processed; 0 for none.
     virtual int32_t read_highest_processed_packet_id() = 0;
     // TU_ERROR of the source's last telemetry packet before `packet_id`;

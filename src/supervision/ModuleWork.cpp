@@ -1,6 +1,8 @@
 #include "supervision/ModuleWork.h"
 
+#include <algorithm>
 #include <iostream>
+#include <optional>
 
 #include "func/time_text.h"
 #include "log/PrintLog.h"
@@ -17,6 +19,26 @@ void ModuleWork::read() {
         std::cout << (std::to_string(m.source) + " " + std::to_string(m.broadcasting_period) + " " +
                       std::to_string(m.gateway_id) + " " + " " + m.utc + " " + m.organization_alias + "\n");
     }
+}
+
+int64_t ModuleWork::deciding_source(const std::function<bool(const module_data&)>& belongs) const {
+    std::optional<int64_t> own;
+    std::optional<int64_t> plant;
+    for (const module_data& m : modules) {
+        plant = std::min(plant.value_or(m.source), m.source);
+        if (belongs(m)) own = std::min(own.value_or(m.source), m.source);
+    }
+    return own.value_or(plant.value_or(0));
+}
+
+bool ModuleWork::owns_gateway(int gateway_id) const {
+    if (!owns_source) return true;
+    return owns(deciding_source([gateway_id](const module_data& m) { return m.gateway_id == gateway_id; }));
+}
+
+bool ModuleWork::owns_organization(const std::string& alias) const {
+    if (!owns_source) return true;
+    return owns(deciding_source([&alias](const module_data& m) { return m.organization_alias == alias; }));
 }
 
 std::vector<std::pair<int, int>> ModuleWork::readChannelControlPoint(long source) {

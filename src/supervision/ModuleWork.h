@@ -2,9 +2,17 @@
 // decides from the stored packets and synchronisation times which of them
 // are lost or back, stores their connection status and raises and closes
 // the connection notifications. Used by the main thread only.
+//
+// Several instances share the plant: each looks after the modules of the
+// sources it owns, the gateways whose smallest module source it owns and
+// the organizations whose smallest module source it owns (a gateway or an
+// organization without modules goes with the plant's smallest module
+// source), so that each is looked after by one instance. The others'
+// gateways count with the status their instance stored.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -41,11 +49,19 @@ public:
     // Per module source: the status the main loop consults for each packet
     // (0 connected, 1 lost, 2 lost with its gateway).
     std::map<long, int> moduleState;
+    // Whether this instance owns a source; empty: every source.
+    std::function<bool(int64_t source)> owns_source;
 
 private:
     // Message type of every module and gateway connection notification.
     static constexpr int kConnectionMessageType = 4;
 
+    bool owns(int64_t source) const { return !owns_source || owns_source(source); }
+    // The source that decides who looks after a gateway or an organization:
+    // the smallest of its modules' (or of the plant's) sources.
+    int64_t deciding_source(const std::function<bool(const module_data&)>& belongs) const;
+    bool owns_gateway(int gateway_id) const;
+    bool owns_organization(const std::string& alias) const;
     // Packets of the module received within the last `minutes` of its own clock.
     int count_recent_packets(const module_data& module, int64_t minutes);
     bool gateway_lost(int gateway_id) const;

@@ -26,6 +26,7 @@ void ModuleWork::judge_sync_gateways() {
     db->getGateway(1, gateways_sync);
     const int64_t now = stringToSec(time_now(2), kTimeFormat);
     for (const gateway& g : gateways_sync) {
+        if (!owns_gateway(g.id)) continue;
         const int64_t age = now - stringToSec(g.sync_time, kTimeFormat);
         if (age > kImplausibleAge) {
             db->notificationSystemSave("12", 0, time_now(1, "+0:00"), 1, g.id, "", kConnectionMessageType,
@@ -42,6 +43,7 @@ void ModuleWork::judge_sync_gateways() {
 
 void ModuleWork::judge_organizations() {
     for (auto& [alias, status] : organizations) {
+        if (!owns_organization(alias)) continue;
         int gateways = 0;
         int lost = 0;
         for (const gateway& g : gateways_sync) {
@@ -68,6 +70,7 @@ void ModuleWork::judge_data_gateways() {
     gateways_data.clear();
     db->getGateway(2, gateways_data);
     for (gateway& g : gateways_data) {
+        if (!owns_gateway(g.id)) continue;
         std::vector<module_data> gateway_modules;
         db->getModulesGateway(g.id, gateway_modules);
         if (gateway_modules.empty()) continue;

@@ -17,7 +17,7 @@ bool ModuleWork::gateway_lost(int gateway_id) const {
 void ModuleWork::analyze() {
     db->readModule(modules);
     for (const module_data& m : modules) {
-        if (m.broadcasting_period == 0) continue;  // not supervised
+        if (m.broadcasting_period == 0 || !owns(m.source)) continue;  // not supervised here
         int state = m.connection_status;
         const std::string source = std::to_string(m.source);
         if (gateway_lost(m.gateway_id)) {

@@ -62,10 +62,10 @@ std::string instance_settings(int control_task) {
 }
 
 // The main loop checks the requests only once its passes have taken
-// "control_task" seconds, and a pass without a packet waits 30 s first.
-// Packets of a source the instance does not serve (1001) keep it passing
-// without storing anything but its progress, whose write past the set
-// waits 0.3 s.
+// "control_task" seconds, and a pass without a packet waits 30 s first (a
+// hundredth of it in real time, through the pause scale). Packets of a
+// source the instance does not serve (1001) move its progress on, whose
+// write past the set waits 0.3 s.
 std::string slow_progress() {
     return R"SQL(
 CREATE FUNCTION slow_progress() RETURNS trigger LANGUAGE plpgsql AS $$
@@ -162,7 +162,7 @@ TEST_F(MainLoopAndWorker, WorkerStoresTheMainLoopsResultsExceptWhereItIsMeantToD
                                         "RETURNING id")[0][0]
                                   .as<int>());
     {
-        ServiceProcess service({"-name", worked.name()}, {"OMP_NUM_THREADS=1"});
+        ServiceProcess service({"-name", worked.name()}, {"OMP_NUM_THREADS=1", "CALC_SERVICE_PAUSE_SCALE=0.01"});
         int next_foreign = kLastPacket + 1;
         const auto all_finished = [&] {
             if (text(worked, "SELECT count(*) FROM recalculation WHERE state <> 3") == "0") return true;

@@ -15,7 +15,8 @@ class MainLoopMetrics : public LoopFixture {};
 }  // namespace
 
 TEST_F(MainLoopMetrics, EachPacketIsCountedByItsModuleTypeAndOutcome) {
-    // The instance takes sources 7001 and 7002 only; 7002 has no channel.
+    // The instance takes sources 7001 and 7002 only (it never reads packet
+    // 6, of 7003); 7002 has no channel.
     plant.db.exec(
         "UPDATE vsk_calculation SET settings='{\"log\": true, \"calc_source\": 1, \"source\": [7001, 7002]}'");
     plant.telemetry(1, 0.5);
@@ -48,10 +49,10 @@ TEST_F(MainLoopMetrics, EachPacketIsCountedByItsModuleTypeAndOutcome) {
         {packets_series("9", "rejected"), 2},
         {packets_series("9", "failed"), 2},
         {packets_series("8", "skipped_no_channel"), 1},
-        {packets_series("8", "skipped_other_source"), 1},
+        {packets_series("8", "skipped_other_source"), 0},
         {packets_series("8", "stored"), 0},
         {duration_count_series("9"), 7},
-        {duration_count_series("8"), 2},
+        {duration_count_series("8"), 1},
         {"calc_service_statement_errors_total", 1},
         {"calc_service_notifications_total{code=\"13\"}", 1},
         {"calc_service_last_finished_packet_id", 9},

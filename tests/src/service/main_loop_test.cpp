@@ -262,7 +262,10 @@ TEST(PacketTimeCheck, AcceptsUpToADayAhead) {
     EXPECT_TRUE(receipt_time_implausible("2000-01-01 0:0:0", "1970-01-08 22:13:19"));
 }
 
-TEST_F(MainLoopTest, SourceFilterOverridesThePartitionAndLostModulesRecover) {
+// The source filter overrides the partition of the settings; a lost module
+// is marked connected again by a packet of it that the instance processes,
+// and left to the instance that owns it otherwise.
+TEST_F(MainLoopTest, SourceFilterOverridesThePartitionAndOwnLostModulesRecover) {
     plant.telemetry(1, 0.5);
     plant.telemetry(2, 0.4);
     plant.db.exec("UPDATE vsk_calculation SET settings='{\"log\": true, \"calc_source\": 1, \"source\": [5]}';"
@@ -274,14 +277,14 @@ TEST_F(MainLoopTest, SourceFilterOverridesThePartitionAndLostModulesRecover) {
     MainLoop other_source(services(), filtered, 1, 0);
     ASSERT_FALSE(other_source.pass());
     EXPECT_EQ(processed(), "");
-    // The packet is not processed, yet its module counts as connected again.
-    EXPECT_EQ(plant.count("SELECT connection_status FROM module WHERE source=7001"), 0);
+    EXPECT_EQ(plant.count("SELECT connection_status FROM module WHERE source=7001"), 1);
 
     LoopOptions selected = options(3);
     selected.source_filter = ServicePlant::kSource;
     MainLoop this_source(services(), selected, 2, 0);
     ASSERT_FALSE(this_source.pass());
     EXPECT_EQ(processed(), "2");
+    EXPECT_EQ(plant.count("SELECT connection_status FROM module WHERE source=7001"), 0);
     EXPECT_NE(mainLog().find("module : 1 : 7001 skip\n"), std::string::npos) << mainLog();
 }
 
