@@ -196,7 +196,7 @@ inline void load(TestDatabase& db) {
 // STATUS_AGGREGATE, the statuses of control points, aggregates and modules,
 // the latest values and stored forecasts of VISUALIZATION, the instance's
 // progress and the recalculation requests.
-inline std::string stored_rows(TestDatabase& db) {
+inline std::string stored_rows(pqxx::connection& db) {
     static const char* const kTables[] = {
         "SELECT concat_ws('|', param_info_id, receipt_date, source, value, status_calc, visualization_id, "
         "has_raw_data, middle, trend, monotone) FROM result_base",
@@ -218,10 +218,11 @@ inline std::string stored_rows(TestDatabase& db) {
     };
     std::string sql = "SELECT concat_ws(E'\\n'";
     for (const char* table : kTables) {
-        sql += ", " + db.connection().quote(std::string(table).substr(0, 60)) +
+        sql += ", " + db.quote(std::string(table).substr(0, 60)) +
                ", (SELECT coalesce(string_agg(line, E'\\n' ORDER BY line), '') FROM (" + table + ") AS stored (line))";
     }
-    return db.exec(sql + ")")[0][0].c_str();
+    return pqxx::nontransaction(db).exec(sql + ")")[0][0].c_str();
 }
+inline std::string stored_rows(TestDatabase& db) { return stored_rows(db.connection()); }
 
 }  // namespace crash_plant
