@@ -104,6 +104,13 @@ struct ServiceMetrics::Series {
         return *counter;
     }
 
+    Counter& retries_of(const std::string& sqlstate) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        Counter*& counter = by_sqlstate[sqlstate];
+        if (counter == nullptr) counter = &retries.Add({{"sqlstate", sqlstate}});
+        return *counter;
+    }
+
     std::shared_ptr<prometheus::Registry> registry = std::make_shared<prometheus::Registry>();
     Family<Counter>& packets = counters(*registry, "calc_service_packets_total",
                                         "Packets done with and committed, by thread, module type and outcome");
@@ -123,6 +130,10 @@ struct ServiceMetrics::Series {
         counters(*registry, "calc_service_statement_errors_total", "Statements the database refused").Add({});
     Family<Counter>& notifications =
         counters(*registry, "calc_service_notifications_total", "Notifications written and committed, by code");
+    Family<Counter>& retries = counters(*registry, "calc_service_packet_retries_total",
+                                        "Packets run again after a transient failure, by its SQLSTATE");
+    Counter& given_up =
+        counters(*registry, "calc_service_packets_given_up_total", "Packets given up after their tries").Add({});
     Counter& recalculations_started =
         counters(*registry, "calc_service_recalculations_started_total", "Recalculation requests a worker took")
             .Add({});
@@ -133,9 +144,10 @@ struct ServiceMetrics::Series {
         counters(*registry, "calc_service_log_write_failures_total", "Failed writes of a log file, by log");
     std::array<Counter*, kLogKinds.size()> log_write_failures{};
 
-    std::mutex mutex;  // guards the two maps of resolved series
+    std::mutex mutex;  // guards the maps of resolved series
     std::map<std::pair<PacketThread, std::optional<int32_t>>, TypeSeries> by_type;
     std::map<std::string, Counter*> by_code;
+    std::map<std::string, Counter*> by_sqlstate;
     std::string host;
     std::unique_ptr<prometheus::Exposer> exposer;
 };
@@ -188,6 +200,14 @@ void ServiceMetrics::reconnected() const {
 
 void ServiceMetrics::statement_failed() const {
     if (series_) series_->statement_errors.Increment();
+}
+
+void ServiceMetrics::packet_retried(const std::string& sqlstate) const {
+    if (series_) series_->retries_of(sqlstate).Increment();
+}
+
+void ServiceMetrics::packet_given_up() const {
+    if (series_) series_->given_up.Increment();
 }
 
 void ServiceMetrics::notification_raised(const std::string& code) const {

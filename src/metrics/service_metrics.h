@@ -1,6 +1,7 @@
 // The service's Prometheus metrics, served in the text format on /metrics:
 // packets by module type and outcome with their processing time, the
 // instance's progress and lag, database reconnects and statement errors,
+// packets run again after a transient failure and packets given up,
 // notifications by code, recalculation requests, and failed writes of the
 // log files. The main loop, the
 // recalculation worker and the storage report through this narrow
@@ -60,6 +61,11 @@ public:
     void reconnected() const;
     // The database refused a statement.
     void statement_failed() const;
+    // A packet's unit of work was rolled back by a transient failure of
+    // this SQLSTATE and the packet is run again.
+    void packet_retried(const std::string& sqlstate) const;
+    // A packet was given up after its tries, and that has committed.
+    void packet_given_up() const;
     // A notification was written and has committed.
     void notification_raised(const std::string& code) const;
     // A worker took a recalculation request / finished one.

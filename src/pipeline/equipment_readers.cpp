@@ -71,6 +71,13 @@ Visualization read_visualizations(EquipmentModel& model, int64_t source) {
     return v;
 }
 
+Visualization read_visualization_settings(EquipmentModel& model, int64_t source) {
+    Visualization v;
+    v.source = source;
+    model.read_visualization_settings(source, v.visualizations);
+    return v;
+}
+
 DataMotor read_motor(EquipmentModel& model, int32_t id) {
     DataMotor m;
     m.id = id;

@@ -25,6 +25,9 @@ Module read_module(EquipmentModel& model, int64_t source);
 Aggregate read_aggregate(EquipmentModel& model, PrintLog& log, int64_t source, std::string date);
 // The VISUALIZATION rows of a source.
 Visualization read_visualizations(EquipmentModel& model, int64_t source);
+// The same with their configured columns alone: no latest values, their
+// time or stored forecast.
+Visualization read_visualization_settings(EquipmentModel& model, int64_t source);
 // A motor and a bearing by id (0: none, the defaults), judged by verify().
 DataMotor read_motor(EquipmentModel& model, int32_t id);
 DataBearing read_bearing(EquipmentModel& model, int32_t id);

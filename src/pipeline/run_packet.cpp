@@ -176,7 +176,9 @@ PacketOutcome run_packet(param_info header, const PacketRunMode& mode, DataBase&
     if (!selected(s, module, header.source)) return PacketOutcome::other_source;
 
     const Aggregate aggregate = read_aggregate(db, log, header.source, header.receipt_date);
-    Visualization shown = read_visualizations(db, header.source);
+    // A telemetry packet is judged by the visualizations' settings alone.
+    Visualization shown = header.type_param == 0 ? read_visualization_settings(db, header.source)
+                                                 : read_visualizations(db, header.source);
     DataParsing packet =
         open_packet(db, module, std::move(header), mode.reprocessing, aggregate, shown.getData(kResultTypes));
     if (mode.describes_packets) log.print(print(packet));

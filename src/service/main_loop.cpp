@@ -48,9 +48,8 @@ bool MainLoop::pass() {
     switch (failure.kind) {
         case Failure::Kind::none: return go_on;
         case Failure::Kind::lost_connection:
-            log_error("error connect, pause: " + seconds_text(options_.timing.idle_pause) + "c\n",
-                      lost_connection_record(time_now(1, ""), failure.what));
-            std::this_thread::sleep_for(options_.timing.idle_pause);
+            // Reopened at once.
+            log_error("error connect, pause: 0c\n", lost_connection_record(time_now(1, ""), failure.what));
             reconnect();
             return true;
         case Failure::Kind::statement:
@@ -63,14 +62,17 @@ bool MainLoop::pass() {
                       unknown_error_record(time_now(1, ""), current_id_, false));
             break;
     }
-    std::this_thread::sleep_for(options_.timing.error_pause);
+    pause(options_.timing.error_pause);
     return true;
 }
 
 bool MainLoop::pass_packet() {
     Calculation& instance = *services_.instance;
     const bool reload = take_reload_request();
-    if (reload || clocks_.settings_due()) refresh_settings(reload);
+    if (reload || clocks_.settings_due())
+        refresh_settings(reload);
+    else if (model_older_than(options_.timing.model_age))
+        read_equipment_model();
     clocks_.count_pass(instance.getIntervalAnalyzeModule(), instance.getIntervalControlTask(), options_.middle_counter);
     const auto started = std::chrono::steady_clock::now();
     reprocessing_ = current_id_ <= reprocessing_bound_;
@@ -96,10 +98,12 @@ bool MainLoop::pass_packet() {
     if (stop_reached()) return false;
     if (highest < current_id_) {
         services_.log->print("pause: " + seconds_text(options_.timing.idle_pause) + "\n");
-        // A reload request ends the pause early; the pass counts the time it paused.
+        // A reload request ends the pause early; the pass counts the time it
+        // paused (the whole nominal pause when none came).
         const auto idle = options_.timing.idle_pause;
-        const auto paused = std::min(pause_unless_reload(idle), idle);
-        clocks_.set_pass_duration(static_cast<int32_t>(paused.count()));
+        const auto real = std::chrono::ceil<std::chrono::milliseconds>(options_.timing.retry.real(idle));
+        const auto paused = pause_unless_reload(real);
+        clocks_.set_pass_duration(static_cast<int32_t>((paused >= real ? idle : std::min(paused, idle)).count()));
     }
     return true;
 }
@@ -116,6 +120,25 @@ void MainLoop::refresh_settings(bool reload) {
     instance.readVskSettings();
     if (instance.getMiddle() != 0) options_.window = instance.getMiddle();
     services_.log->setPrintFile(instance.getLog());
+    read_equipment_model();
+}
+
+void MainLoop::know_the_source(const param_info& packet) {
+    // A module added a second ago is processed like one added a day ago.
+    constexpr std::chrono::milliseconds kRereadPause{1000};
+    if (packet.id != 0 && !services_.db->knows_source(packet.source) && model_older_than(kRereadPause))
+        read_equipment_model();
+}
+
+void MainLoop::read_equipment_model() {
+    // As the settings: a reading that fails is tried again when it is due
+    // next, not in every pass; the model read before stays in use.
+    model_read_ = std::chrono::steady_clock::now();
+    services_.db->load_equipment_model();
+}
+
+bool MainLoop::model_older_than(std::chrono::milliseconds age) const {
+    return std::chrono::steady_clock::now() - model_read_ >= options_.timing.retry.real(age);
 }
 
 void MainLoop::run_timed_actions() {
@@ -150,60 +173,116 @@ void MainLoop::outside_the_packet(const char* what, Action action) {
 }
 
 bool MainLoop::run_packet_unit(int32_t highest, int32_t lag) {
-    if (stored_before_the_loss()) return true;
     const PacketPass pass{current_id_,
                           reprocessing_,
                           options_.source_filter,
                           options_.window,
                           options_.middle_counter == 0 || clocks_.averaging_counter() == 0,
                           clocks_.pass_clock()};
+    const param_info packet = read_packet(services_, current_id_);
+    know_the_source(packet);
+    PacketTries tries(options_.timing.retry, *services_.log, *services_.metrics);
+    for (;;) {
+        if (stored_before_the_loss()) return true;
+        services_.db->set_savepoints(tries.savepoints());
+        Failure failure;
+        switch (try_packet(pass, packet, tries, highest, lag, failure)) {
+            case TryEnd::committed: return true;
+            case TryEnd::skipped:
+                advance();
+                services_.log->print("skip current id\n");
+                pause(options_.timing.error_pause);
+                return false;
+            case TryEnd::data_error: tries.data_error(); continue;
+            case TryEnd::transient: break;
+        }
+        if (failure.kind == Failure::Kind::lost_connection) {
+            log_error("error connect, pause: 0c\n", lost_connection_record(time_now(1, ""), failure.what));
+            reconnect();
+            if (stored_before_the_loss()) return true;
+        }
+        if (tries.last()) {
+            give_up(packet, highest, lag, failure);
+            return true;
+        }
+        tries.retry_after(failure);
+    }
+}
+
+MainLoop::TryEnd MainLoop::try_packet(const PacketPass& pass, const param_info& packet, const PacketTries& tries,
+                                      int32_t highest, int32_t lag, Failure& failure) {
     PacketMemory before = memory();
     const auto started = std::chrono::steady_clock::now();
     PacketEnd end;
     UnitOfWork work(services_.db);
-    const Failure failure = attempt([&] { process_packet(services_, pass, status_slots_, end); });
-    bool given_up = false;  // by an error other than a statement error
+    failure = attempt([&] { process_packet(services_, pass, status_slots_, packet, end); });
+    if (failure && tries.after_work(failure) != PacketTries::Next::keep) {
+        restore(std::move(before));
+        return rolled_back(tries.after_work(failure));
+    }
+    bool skipped = false;   // by an error other than a data error
+    bool given_up = false;  // by a transient failure on every try
     switch (failure.kind) {
-        case Failure::Kind::none: break;
-        case Failure::Kind::lost_connection: restore(std::move(before)); failure.rethrow();
-        case Failure::Kind::statement:
-            // The failed statement alone was undone: what came before it stays.
-            log_error("error sql\n" + failure.what + "\n",
-                      statement_error_record(time_now(1, ""), current_id_, failure.what));
+        case Failure::Kind::none:
+        case Failure::Kind::lost_connection: break;
+        case Failure::Kind::statement: {
+            // The refused statement alone was undone: what came before it stays.
+            given_up = failure.transient();
+            const std::string given_up_text = given_up ? PacketTries::given_up_text(failure) : "";
+            log_error("error sql\n" + failure.what + "\n" + given_up_text,
+                      statement_error_record(time_now(1, ""), current_id_, failure.what) + given_up_text);
             end.outcome = PacketOutcome::failed;
             break;
+        }
         case Failure::Kind::other:
             log_error("error: exception, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
                       other_error_record(time_now(1, ""), current_id_, failure.what, true));
             end.outcome = PacketOutcome::failed;
-            given_up = true;
+            skipped = true;
             break;
         case Failure::Kind::unknown:
             log_error("error: unknown error, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
                       unknown_error_record(time_now(1, ""), current_id_, true));
             end.outcome = PacketOutcome::failed;
-            given_up = true;
+            skipped = true;
             break;
     }
-    if (const Failure progress = attempt([&] { record_progress(lag, current_id_); })) {
-        restore(std::move(before));
-        progress.rethrow();
-    }
-    if (const Failure commit = attempt([&] { work.commit(); })) {
-        // After a lost connection whether the server committed is known
-        // only after the reconnect.
-        if (commit.kind == Failure::Kind::lost_connection)
+    const Failure committed = attempt([&] {
+        record_progress(lag, current_id_);
+        work.commit();
+    });
+    if (committed) {
+        // After a connection lost at the commit whether the server committed
+        // is known only after the reconnect.
+        if (committed.kind == Failure::Kind::lost_connection && !work.open())
             unsure_commit_ = UnsureCommit{std::move(before), PacketReport{end, seconds_since(started), highest}};
         else
             restore(std::move(before));
-        commit.rethrow();
+        const std::optional<PacketTries::Next> next = tries.after_commit(committed);
+        if (!next) committed.rethrow();
+        failure = committed;
+        return rolled_back(*next);
     }
     report_committed(PacketReport{end, seconds_since(started), highest});
-    if (!given_up) return true;
-    advance();
-    services_.log->print("skip current id\n");
-    std::this_thread::sleep_for(options_.timing.error_pause);
-    return false;
+    if (given_up) services_.metrics->packet_given_up();
+    return skipped ? TryEnd::skipped : TryEnd::committed;
+}
+
+MainLoop::TryEnd MainLoop::rolled_back(PacketTries::Next next) {
+    return next == PacketTries::Next::repeat ? TryEnd::transient : TryEnd::data_error;
+}
+
+void MainLoop::give_up(const param_info& packet, int32_t highest, int32_t lag, const Failure& failure) {
+    const std::string given_up_text = PacketTries::given_up_text(failure);
+    log_error("error sql\n" + failure.what + "\n" + given_up_text,
+              statement_error_record(time_now(1, ""), current_id_, failure.what) + given_up_text);
+    const auto started = std::chrono::steady_clock::now();
+    services_.db->set_savepoints(false);
+    UnitOfWork work(services_.db);
+    record_progress(lag, current_id_);
+    work.commit();
+    report_committed(PacketReport{PacketEnd{packet.type_mod, PacketOutcome::failed}, seconds_since(started), highest});
+    services_.metrics->packet_given_up();
 }
 
 bool MainLoop::stored_before_the_loss() {

@@ -9,20 +9,24 @@
 // it commits together with the instance's progress (the packet id as the
 // row's last processed id), and what it changes in memory (equipment-status
 // slots, module states of the supervision) is put back when the unit is
-// rolled back. A pass without a packet records the id
-// before the current one as the progress. The metrics follow what is
-// stored: a packet's outcome, time and progress are reported once its unit
-// has committed, so a packet rolled back and processed again counts once.
+// rolled back. A pass without a packet records the id before the current
+// one as the progress. The metrics follow what is stored: a packet's
+// outcome, time and progress are reported once its unit has committed, so a
+// packet rolled back and processed again counts once.
 //
-// Errors are handled per pass. A lost connection rolls the packet back,
-// pauses, reconnects and repeats the pass with the same id. A statement
-// error in the packet undoes that statement alone: what the packet wrote
-// before it commits with the progress and the packet is skipped; any other
-// error of the packet does the same after a short pause. An error outside
-// the packet never skips an id: a failing settings refresh, id read or
-// progress write (which rolls the packet back) pauses and repeats the pass,
-// and a failing supervision or recalculation check is logged and the pass
-// goes on to its packet.
+// Errors are handled per pass. A packet's unit runs as packet_tries.h
+// says: a data error runs it again at once with savepoints and then keeps
+// what the packet wrote before the refused statement, which commits with
+// the progress while the packet is skipped; a transient failure (a lost
+// connection, reopened at once) runs the packet again after a growing
+// pause, and the tenth such failure in a row gives the packet up as a data
+// error would; a commit whose answer was lost is looked up in the stored
+// progress after the reconnect, so nothing is done twice. Any other error
+// of the packet keeps what came before it likewise after a short pause. An
+// error outside the packet never skips an id: a lost connection is reopened
+// at once and the pass repeated; a failing settings refresh, id read or
+// progress write pauses and repeats the pass, and a failing supervision or
+// recalculation check is logged and the pass goes on to its packet.
 #pragma once
 
 #include <chrono>
@@ -34,11 +38,20 @@
 #include "log/log_file.h"
 #include "service/loop_clocks.h"
 #include "service/packet_sequence.h"
+#include "service/packet_tries.h"
 #include "service/recalculation_start.h"
+#include "storage/failures.h"
+#include "storage/pauses.h"
 
 struct LoopTiming {
-    std::chrono::milliseconds idle_pause{30000};  // no newer packet; lost connection
-    std::chrono::milliseconds error_pause{1000};  // after any other error
+    std::chrono::milliseconds idle_pause{30000};  // no newer packet
+    std::chrono::milliseconds error_pause{1000};  // after an error that is not repeated
+    // Before a packet is processed again, and between reconnects; its
+    // scale shortens every sleep of the loop and every span of real time.
+    storage::Pauses retry;
+    // The equipment model in memory is read again at every settings
+    // refresh, and at the latest once it is this old.
+    std::chrono::milliseconds model_age{60000};
 };
 
 struct LoopOptions {
@@ -82,15 +95,39 @@ private:
         PacketReport report;
     };
 
+    // How one try of a packet's unit ended.
+    enum class TryEnd {
+        committed,   // stored
+        skipped,     // stored, the packet given up by an error other than a data error
+        data_error,  // rolled back by a data error met without savepoints
+        transient,   // rolled back by a transient failure
+    };
+
     // The pass itself; errors reach pass(), which handles them.
     bool pass_packet();
     // The instance settings again, when due or asked for by SIGHUP (`reload`).
     void refresh_settings(bool reload);
     void run_timed_actions();
-    // The packet in its unit of work, with its own error handling; false
-    // when an error other than a statement error made it skip the packet.
-    // Its metrics are reported once its unit has committed.
+    // The packet in its units of work, tried as packet_tries.h says; false
+    // when an error other than a data error made it skip the packet. Its
+    // metrics are reported once a unit has committed.
     bool run_packet_unit(int32_t highest, int32_t lag);
+    // One try of the packet's unit; `failure` tells a try that did not
+    // commit how it failed. Errors it cannot handle reach the pass.
+    TryEnd try_packet(const PacketPass& pass, const param_info& packet, const PacketTries& tries, int32_t highest,
+                      int32_t lag, Failure& failure);
+    // Reads the equipment model again when the packet's source is unknown
+    // to it and the last reading is a second old.
+    void know_the_source(const param_info& packet);
+    // Reads the equipment model into memory, outside any unit of work.
+    void read_equipment_model();
+    // Whether the model's last reading is at least `age` old.
+    bool model_older_than(std::chrono::milliseconds age) const;
+    // How a try that was rolled back ends.
+    static TryEnd rolled_back(PacketTries::Next next);
+    // The last try ended with nothing kept: the packet is given up in a
+    // unit that records the progress alone.
+    void give_up(const param_info& packet, int32_t highest, int32_t lag, const Failure& failure);
     // After a connection lost while a packet's commit was under way: whether
     // the packet was stored all the same (its memory changes then stay and
     // its metrics are reported), else its memory changes are put back.
@@ -101,7 +138,10 @@ private:
     PacketMemory memory() const;
     void restore(PacketMemory before);
     void advance();
+    // Opens the connection again (at once, then after growing pauses).
     void reconnect();
+    // Sleeps for a pause of the loop (shortened by the test aid's scale).
+    void pause(std::chrono::milliseconds nominal) const { options_.timing.retry.sleep(nominal); }
     bool stop_reached() const;
     void log_error(const std::string& line, const std::string& record);
     template <typename Action>
@@ -114,5 +154,6 @@ private:
     bool reprocessing_ = false;
     LoopClocks clocks_;
     StatusSlots status_slots_;
-    std::optional<UnsureCommit> unsure_commit_;  // a packet whose commit went unanswered
+    std::chrono::steady_clock::time_point model_read_;  // the equipment model's last reading
+    std::optional<UnsureCommit> unsure_commit_;         // a packet whose commit went unanswered
 };

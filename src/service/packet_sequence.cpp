@@ -37,13 +37,18 @@ PacketRunMode main_loop_mode(const PacketServices& services, const PacketPass& p
 
 }  // namespace
 
-void process_packet(const PacketServices& services, const PacketPass& pass, StatusSlots& slots, PacketEnd& end) {
-    services.log->print("id_current: " + std::to_string(pass.id) + "\n");
+param_info read_packet(const PacketServices& services, int32_t id) {
+    services.log->print("id_current: " + std::to_string(id) + "\n");
     param_info packet;
-    services.db->readParamInfo(pass.id, packet);
+    services.db->readParamInfo(id, packet);
+    return packet;
+}
+
+void process_packet(const PacketServices& services, const PacketPass& pass, StatusSlots& slots,
+                    const param_info& packet, PacketEnd& end) {
     recover_lost_module(*services.supervisor, packet.source);
     if (packet.id == 0) return;
     end.module_type = packet.type_mod;
-    end.outcome = run_packet(std::move(packet), main_loop_mode(services, pass, slots), *services.db, *services.adapters,
-                             *services.log);
+    end.outcome =
+        run_packet(packet, main_loop_mode(services, pass, slots), *services.db, *services.adapters, *services.log);
 }

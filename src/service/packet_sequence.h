@@ -1,8 +1,8 @@
-// What the main loop does with one packet id: reads the packet, marks its
-// module connected again when the supervisor holds it as lost (also for a
-// packet of another instance's source), and runs the packet through the
-// pipeline as its pass asks (live or reprocessing). Database errors
-// propagate to the loop.
+// What the main loop does with one packet id: reads the packet (before its
+// unit of work), then in the unit marks its module connected again when the
+// supervisor holds it as lost (also for a packet of another instance's
+// source), and runs the packet through the pipeline as its pass asks (live
+// or reprocessing). Database errors propagate to the loop.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "metrics/service_metrics.h"
 #include "pipeline/adapter_table.h"
 #include "pipeline/run_mode.h"
+#include "types/types.h"
 
 class Calculation;
 class DataBase;
@@ -34,6 +35,10 @@ struct PacketPass {
     int32_t pass_clock = 0;
 };
 
-// `end` takes the packet's module type once it is read and its outcome when
-// it is done with; after an exception it holds what was known by then.
-void process_packet(const PacketServices& services, const PacketPass& pass, StatusSlots& slots, PacketEnd& end);
+// The packet with the id, which is logged; id 0 when there is none.
+param_info read_packet(const PacketServices& services, int32_t id);
+
+// `end` takes the packet's module type and its outcome when it is done
+// with; after an exception it holds what was known by then.
+void process_packet(const PacketServices& services, const PacketPass& pass, StatusSlots& slots,
+                    const param_info& packet, PacketEnd& end);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "metrics/service_metrics.h"
+#include "storage/pauses.h"
 
 class DataBase;
 class PrintLog;
@@ -22,9 +23,10 @@ struct RecalculationLaunch {
     std::string name;
     std::string user;
     std::string password;
-    std::chrono::milliseconds reconnect_pause{30000};
-    int window = 10;                                              // averaging window of the worker's moving medians
+    storage::Pauses retry;  // before a packet is processed again, and between reconnects
+    int window = 10;        // averaging window of the worker's moving medians
     const ServiceMetrics* metrics = &ServiceMetrics::disabled();  // where the worker reports
+    std::string application_name{};                               // of the worker's session
 };
 
 void start_recalculation(DataBase* db, PrintLog* log, const RecalculationLaunch& launch);

@@ -9,6 +9,7 @@
 #include "log/PrintLog.h"
 #include "pipeline/run_packet.h"
 #include "service/log_names.h"
+#include "service/packet_tries.h"
 #include "service/recalculation_lock.h"
 #include "storage/WorkPostgreSQL.h"
 #include "storage/failures.h"
@@ -44,14 +45,14 @@ std::string skip_line(const Failure& failure) {
 
 class Worker {
 public:
-    Worker(WorkPostgreSQL& db, PrintLog& log, int request_id, int window, std::chrono::milliseconds reconnect_pause,
+    Worker(WorkPostgreSQL& db, PrintLog& log, int request_id, int window, storage::Pauses retry,
            const ServiceMetrics& metrics)
         : db_(db),
           log_(log),
           request_id_(request_id),
           mode_(worker_mode(window)),
           adapters_(module_adapters()),
-          reconnect_pause_(reconnect_pause),
+          retry_(retry),
           metrics_(metrics) {}
 
     void run(std::vector<param_info> packets) {
@@ -109,19 +110,20 @@ private:
         }
     }
 
-    // After a lost connection: pause, reconnect, and take the request's lock
-    // again on the new session; false when another worker has it now or,
-    // once the request was taken, when it is no longer running (its lock
-    // was free meanwhile, so it may have been returned to the queue).
+    // After a lost connection: reconnect at once (the storage pauses
+    // between its attempts), and take the request's lock again on the new
+    // session; false when another worker has it now or, once the request
+    // was taken, when it is no longer running (its lock was free meanwhile,
+    // so it may have been returned to the queue).
     bool reconnect(const std::string& what) {
         log_.print("error: broken_connection\n" + what + "\n");
-        for (;;) {
-            std::this_thread::sleep_for(reconnect_pause_);
+        for (int failures = 0;;) {
             bool regained = false;
             const Failure failure = attempt([&] { regained = regain_request(); });
             if (!failure) return regained;
             if (failure.kind != Failure::Kind::lost_connection) failure.rethrow();
             log_.print("error: broken_connection\n" + failure.what + "\n");
+            retry_.sleep(retry_.after(++failures));
         }
     }
 
@@ -152,30 +154,57 @@ private:
         return true;
     }
 
-    // One packet with its error handling: true to go on with the next,
-    // false when the request is paused or stopped, nothing when the request
-    // was lost to another worker.
+    // How one try of a packet's unit ended.
+    enum class TryEnd { committed, data_error, transient };
+
+    static TryEnd rolled_back(PacketTries::Next next) {
+        return next == PacketTries::Next::repeat ? TryEnd::transient : TryEnd::data_error;
+    }
+
+    // One packet with its error handling (packet_tries.h): true to go on
+    // with the next, false when the request is paused or stopped, nothing
+    // when the request was lost to another worker. A packet given up after
+    // its tries is logged and the worker goes on, as after any error but a
+    // lost connection.
     std::optional<bool> recalculate_until_done(const param_info& packet) {
+        PacketTries tries(retry_, log_, metrics_);
         for (;;) {
+            db_.set_savepoints(tries.savepoints());
             bool go_on = false;
-            const Failure failure = attempt([&] { go_on = recalculate_packet(packet); });
-            if (!failure) return go_on;
-            if (failure.kind != Failure::Kind::lost_connection) {
-                log_.print(skip_line(failure));
+            Failure failure;
+            TryEnd end = TryEnd::committed;
+            if (const Failure unhandled = attempt([&] { end = recalculate_packet(packet, tries, failure, go_on); })) {
+                if (unhandled.kind != Failure::Kind::lost_connection) {
+                    log_.print(skip_line(unhandled));
+                    return true;
+                }
+                failure = unhandled;
+                end = TryEnd::transient;
+            }
+            switch (end) {
+                case TryEnd::committed: return go_on;
+                case TryEnd::data_error: tries.data_error(); continue;
+                case TryEnd::transient: break;
+            }
+            if (failure.kind == Failure::Kind::lost_connection && !reconnect(failure.what)) return std::nullopt;
+            if (tries.last()) {
+                log_.print(skip_line(failure) + PacketTries::given_up_text(failure));
+                metrics_.packet_given_up();
                 return true;
             }
-            if (!reconnect(failure.what)) return std::nullopt;
+            tries.retry_after(failure);
         }
     }
 
-    // The packet's results and the request's progress in one unit of work,
-    // so that a worker that dies resumes right after the last packet stored.
-    // A lost connection rolls the unit back and reaches the caller. Any other
-    // error has undone its own statement only: it is logged and what came
-    // before it is stored, without progress (the next packet's covers it).
-    // The packet and a request it finished are reported to the metrics once
-    // the unit has committed.
-    bool recalculate_packet(const param_info& stored) {
+    // One try of the packet's results and the request's progress in one
+    // unit of work, so that a worker that dies resumes right after the last
+    // packet stored. A data error met without savepoints and a transient
+    // failure roll the unit back (`failure` tells which); with savepoints
+    // the refused statement has undone itself alone, and, as after any
+    // other error, what came before it is logged and stored without
+    // progress (the next packet's covers it). The packet and a request it
+    // finished are reported to the metrics once the unit has committed.
+    TryEnd recalculate_packet(const param_info& stored, const PacketTries& tries, Failure& failure, bool& go_on) {
         const std::string line =
             "task: " + std::to_string(request_id_) + ", param_info_id: " + std::to_string(stored.id) + "\n";
         std::cout << line << std::flush;
@@ -185,18 +214,29 @@ private:
         UnitOfWork work(&db_);
         PacketOutcome outcome = PacketOutcome::failed;
         int next_state = kStateRunning;
-        const Failure failure = attempt([&] {
+        failure = attempt([&] {
             const PacketOutcome recalculated = run_packet(stored, mode_, db_, adapters_, log_);
             next_state = record_progress(stored.receipt_date);
             outcome = recalculated;
         });
-        if (failure.kind == Failure::Kind::lost_connection) failure.rethrow();
-        if (failure) log_.print(skip_line(failure));
-        work.commit();
+        bool given_up = false;
+        if (failure) {
+            if (tries.after_work(failure) != PacketTries::Next::keep) return rolled_back(tries.after_work(failure));
+            given_up = failure.transient();
+            log_.print(skip_line(failure) + (given_up ? PacketTries::given_up_text(failure) : ""));
+        }
+        if (const Failure commit = attempt([&] { work.commit(); })) {
+            const std::optional<PacketTries::Next> next = tries.after_commit(commit);
+            if (!next) commit.rethrow();
+            failure = commit;
+            return rolled_back(*next);
+        }
         metrics_.packet_finished(PacketThread::recalculation, PacketEnd{stored.type_mod, outcome},
                                  seconds_since(started));
+        if (given_up) metrics_.packet_given_up();
         if (next_state == kStateFinished) metrics_.recalculation_finished();
-        return next_state == kStateRunning;
+        go_on = next_state == kStateRunning;
+        return TryEnd::committed;
     }
 
     // The request's state after a packet, as its control asks: waiting when
@@ -217,7 +257,7 @@ private:
     const int request_id_;
     const PacketRunMode mode_;
     const AdapterTable adapters_;
-    const std::chrono::milliseconds reconnect_pause_;
+    const storage::Pauses retry_;
     const ServiceMetrics& metrics_;
     bool claimed_ = false;
 };
@@ -225,17 +265,18 @@ private:
 }  // namespace
 
 void task(std::string host, std::string name, std::string password, std::string user, std::vector<param_info> packets,
-          int window, int request_id, std::chrono::milliseconds reconnect_pause, const ServiceMetrics* metrics) {
+          int window, int request_id, storage::Pauses retry, const ServiceMetrics* metrics,
+          std::string application_name) {
     if (packets.empty()) return;
     PrintLog log(false, true,
                  worker_log_name(name, packets.front().receipt_date, packets.back().receipt_date, time_now(1, "")),
                  LogKind::recalculation);
     log.set_metrics(*metrics);
     const Failure failure = attempt([&] {
-        WorkPostgreSQL db(host, name, user, password, &log, reconnect_pause,
-                          storage::FaultHook::from_environment("worker"));
+        WorkPostgreSQL db(host, name, user, password, &log, retry, storage::FaultHook::from_environment("worker"),
+                          application_name);
         db.set_metrics(*metrics);
-        Worker(db, log, request_id, window, reconnect_pause, *metrics).run(std::move(packets));
+        Worker(db, log, request_id, window, retry, *metrics).run(std::move(packets));
     });
     if (failure.kind == Failure::Kind::unknown)
         log.print("error: unknown error\n");

@@ -26,8 +26,12 @@ void run_service(const ServiceStart& start, PrintLog* log) {
     const storage::DatabaseLogin login = storage::resolve_database_login(
         storage::DatabaseOptions{options.host, options.name, options.user, options.password}, start.login_file);
 
-    WorkPostgreSQL db(login.host, login.dbname, login.user, login.password, log, start.timing.idle_pause,
-                      storage::FaultHook::from_environment("main"));
+    LoopTiming timing = start.timing;
+    timing.retry.scale = storage::pause_scale_from_environment();
+    // Each session named after the instance and its thread.
+    const std::string instance_name = "calc-service " + std::to_string(static_cast<uint32_t>(options.vsk_id));
+    WorkPostgreSQL db(login.host, login.dbname, login.user, login.password, log, timing.retry,
+                      storage::FaultHook::from_environment("main"), instance_name + " main");
     db.set_metrics(*start.metrics);
     Calculation instance(&db, options.vsk_id);
     if (options.start_id == 0) {
@@ -56,9 +60,9 @@ void run_service(const ServiceStart& start, PrintLog* log) {
     loop.window = window;
     loop.middle_counter = options.middle_counter;
     loop.error_log = LogFile(LogKind::error, start.error_log, start.metrics);
-    loop.timing = start.timing;
-    loop.recalculation = RecalculationLaunch{
-        login.host, login.dbname, login.user, login.password, start.timing.idle_pause, 10, start.metrics};
+    loop.timing = timing;
+    loop.recalculation = RecalculationLaunch{login.host,   login.dbname, login.user,    login.password,
+                                             timing.retry, 10,           start.metrics, instance_name + " worker"};
     const AdapterTable adapters = module_adapters();
     MainLoop(PacketServices{&db, log, &instance, &supervisor, &adapters, start.metrics}, loop, current_id,
              reprocessing_bound)

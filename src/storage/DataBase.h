@@ -5,12 +5,14 @@
 // short transaction of its own; inside one, everything belongs to the
 // unit's transaction. The operations let the database client's exceptions
 // (pqxx::broken_connection for a lost connection, pqxx::sql_error for a
-// rejected statement) reach the caller, unless their description says
+// rejected statement, pqxx::transaction_rollback for a serialization
+// failure or a deadlock) reach the caller, unless their description says
 // otherwise.
 //
-// Conventions of every writer: texts are quoted by the connection's own
-// rules; a value that is NaN or infinite is stored as NULL; an id of 0 or an
-// empty text stands for "none" where the operation says so.
+// Conventions of every writer: values travel as the parameters of prepared
+// statements, never in a statement's text; a value that is NaN or infinite
+// is stored as NULL; an id of 0 or an empty text stands for "none" where
+// the operation says so.
 //
 // The objects that use storage hold references or pointers they do not own;
 // each thread owns one implementation object, and so one connection.
@@ -38,8 +40,9 @@ public:
 
     // Closes the connection (the destructor's job).
     virtual void closeConnect() = 0;
-    // Opens a new connection, retrying after a pause until it succeeds, and
-    // makes it the object's connection. Called again after a lost connection:
+    // Opens a new connection, at once and then after pauses that double up
+    // to a longest one until it succeeds, and makes it the object's
+    // connection; the statements are prepared on it anew. Called again after a lost connection:
     // until then every operation raises pqxx::broken_connection, so nothing
     // reconnects behind the caller's back.
     virtual void openConnect() = 0;

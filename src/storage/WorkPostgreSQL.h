@@ -1,17 +1,23 @@
-// The storage over PostgreSQL (libpqxx 6): one connection per object, each
-// statement built as SQL text. Outside a unit of work a statement commits on
-// its own (read committed); inside one, a statement is sent together with a
-// savepoint in one round trip once the unit has something to keep, so that
-// a rejected statement is undone alone and the unit goes on. Each
-// connection has its own scratch table
-// result_temp (a temporary table that shadows the shared one and is emptied
-// at every commit), so the moving-median and trend jobs of different threads
-// and instances never meet there and need no lock.
+// The storage over PostgreSQL (libpqxx 6): one connection per object. Each
+// statement the service sends is prepared once per connection under its
+// name and executed with parameters (statement_parameters.h); only the
+// generic operations below send a text composed by their caller. Outside a
+// unit of work a statement commits on its own (read committed). Inside one
+// the statements run in the unit's transaction: without savepoints (the
+// default) a rejected statement spoils the unit, which can then only be
+// rolled back; with savepoints each statement after the unit's first change
+// is preceded by one, so that a rejected statement is undone alone and the
+// unit goes on. Each connection has its own scratch table result_temp (a
+// temporary table that shadows the shared one and is emptied at every
+// commit), so the moving-median and trend jobs of different threads and
+// instances never meet there and need no lock. The object may keep the
+// configured equipment model in memory (equipment_model.h).
 #pragma once
 
 #include <chrono>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <pqxx/pqxx>
@@ -20,21 +26,29 @@
 #include "metrics/service_metrics.h"
 #include "storage/DataBase.h"
 #include "storage/fault_hook.h"
+#include "storage/pauses.h"
+#include "storage/statement_parameters.h"
+
+namespace storage {
+struct EquipmentSnapshot;
+}
 
 class WorkPostgreSQL : public DataBase {
 public:
-    static constexpr std::chrono::milliseconds default_reconnect_pause{std::chrono::seconds(30)};
-
-    // Connects before returning, retrying after `reconnect_pause` while the
-    // database cannot be reached. Empty texts are left to libpq's defaults
-    // and environment. The password is never logged. `fault` is the test
-    // aid of fault_hook.h; off unless given.
+    // Connects before returning: at once, and while the database cannot be
+    // reached or refuses the connection again after the pauses of
+    // `reconnect`, each failed attempt logged. Empty texts are left to
+    // libpq's defaults and environment. The password is never logged.
+    // `fault` is the test aid of fault_hook.h; off unless given.
+    // `application_name` names the sessions in the server's views; none
+    // when empty.
     WorkPostgreSQL(std::string host, std::string dbname, std::string user, std::string password, PrintLog* log,
-                   std::chrono::milliseconds reconnect_pause = default_reconnect_pause, storage::FaultHook fault = {});
+                   storage::Pauses reconnect = {}, storage::FaultHook fault = {}, std::string application_name = {});
     ~WorkPostgreSQL() override;
 
     // Reports there the reopened connections, the statements the server
-    // refused and the notifications written: those of a unit of work once
+    // refused (but those of a unit without savepoints, which its loop runs
+    // again) and the notifications written: those of a unit of work once
     // the unit has committed (none of a unit rolled back), others at once.
     void set_metrics(const ServiceMetrics& metrics) { this->metrics = &metrics; }
 
@@ -44,6 +58,7 @@ public:
     void begin_work() override;
     void commit_work() override;
     void rollback_work() override;
+    void set_savepoints(bool on) override { savepoints = on; }
 
     // --- packets ---------------------------------------------------------
     void readParamInfo(int id, param_info& packet) override;
@@ -77,6 +92,9 @@ public:
                      double& external_diameter, double& angle) override;
     void readModuleParam(int type_module, int revision, std::vector<module_param>& params) override;
     void readVisualization(long source, std::vector<visualization>& visualizations) override;
+    void read_visualization_settings(long source, std::vector<visualization>& visualizations) override;
+    void load_equipment_model() override;
+    bool knows_source(int64_t source) override;
 
     // --- results ---------------------------------------------------------
     bool writeResultBase(std::string organization_alias, calc_result result, bool check) override;
@@ -141,12 +159,15 @@ public:
     bool try_lock_request(int id) override;
     void unlock_request(int id) override;
 
-    // --- the building blocks of the operations above ---------------------
-    // Statements composed here, in storage; no other part of the service
-    // hands statement text in. Every column of every row read in turn into
-    // one int: the last non-NULL value; 0 without rows. The statement may
-    // change data (an update with RETURNING); those of the readers below
-    // read only.
+    // --- generic operations ----------------------------------------------
+    // Each runs a text composed in full by its caller, as it is, neither
+    // prepared nor with parameters: for tools and tests, which may compose
+    // any statement. The service itself sends only the prepared statements
+    // of the operations above.
+    //
+    // Every column of every row read in turn into one int: the last
+    // non-NULL value; 0 without rows. The statement may change data (an
+    // update with RETURNING); those of the readers below read only.
     int getValueInt(std::string sql);
     // First column of the last row; empty without rows or for NULL.
     std::string getValueString(std::string sql);
@@ -170,6 +191,7 @@ public:
     // As getArrayResult, for VALUE with its visualization id.
     void readResult(std::string condition, std::vector<int>& visualization_ids, std::vector<int>& param_info_ids,
                     std::vector<std::string>& receipt_dates, std::vector<long>& ids, std::vector<double>& values);
+    // --- further typed operations ----------------------------------------
     // Inserts the scratch rows in one statement and returns their
     // visualization ids joined by ", " (empty, and nothing run, for no rows).
     std::string writeResultTmp(std::vector<result_temp> rows);
@@ -179,33 +201,49 @@ public:
     void writeStatusStatusElement(long source, float status, int param_info_id, int channel_id, int control_point_id);
 
 private:
-    // Runs one statement, in a transaction of its own or within the open
-    // unit of work, and returns its rows: `query` for a statement that may
-    // change data, `read` for one that changes nothing.
+    // Runs a statement of storage, in a transaction of its own or within
+    // the open unit of work, and returns its rows: `query` for a statement
+    // that may change data, `read` for one that changes nothing.
+    pqxx::result query(const storage::Statement& statement, const storage::Parameters& parameters = {});
+    pqxx::result read(const storage::Statement& statement, const storage::Parameters& parameters = {});
+    // query, dropping the rows.
+    void execute(const storage::Statement& statement, const storage::Parameters& parameters = {});
+    // getValueInt of a statement that changes nothing.
+    int read_int(const storage::Statement& statement, const storage::Parameters& parameters = {});
+    // The same for a text composed by the caller of a generic operation.
     pqxx::result query(const std::string& sql);
     pqxx::result read(const std::string& sql);
-    // query, dropping the rows.
-    void execute(const std::string& sql);
-    // getValueInt of a statement that changes nothing.
-    int read_int(const std::string& sql);
-    // Within a unit, a statement is sent with a savepoint once the unit has
+
+    // The round trips of one statement within the rules of units of work:
+    // with savepoints on, a savepoint precedes it once the unit has
     // something to keep (a statement that may have changed data has run),
-    // so that its failure undoes it alone; before that a failure starts the
-    // unit's transaction afresh.
-    pqxx::result run(const std::string& sql, bool may_change);
-    // Sends a text in one round trip, counting it for the fault hook. A lost
-    // connection is noted: nothing more is sent until openConnect.
+    // so that its failure undoes it alone, and before that a failure starts
+    // the unit's transaction afresh; with savepoints off a failure spoils
+    // the unit.
+    template <typename Send>
+    pqxx::result run(Send send_statement, bool may_change);
+    // Sends a text in one round trip.
     pqxx::result send(const std::string& text);
+    // Executes a prepared statement in one round trip, after preparing it in
+    // a round trip of its own when it is the statement's first on this
+    // connection (or its plan was found outdated).
+    pqxx::result send(const storage::Statement& statement, const storage::Parameters& parameters);
+    // Prepares a statement in a round trip of its own unless it is prepared
+    // on this connection already; one found outdated is first dropped.
+    void prepare(const storage::Statement& statement);
+    // One round trip, counted for the fault hook. A lost connection is
+    // noted: nothing more is sent until openConnect.
+    template <typename Exchange>
+    pqxx::result round_trip(Exchange exchange);
     // What the fault hook asks for right after a statement.
     void after_statement();
     // Gets the unit's transaction going again after a failed statement:
-    // back to its savepoint, or afresh when there was nothing to keep.
+    // back to its savepoint, or afresh when there was nothing to keep; with
+    // savepoints off the unit is spoilt.
     void recover_from_failure(bool savepoint);
-    // A text placed between single quotes in a statement, quoted by the
-    // connection's rules.
+    // A text placed between single quotes in a statement composed by the
+    // caller of a generic operation, quoted by the connection's rules.
     std::string quoted(const std::string& text);
-    // TO_TIMESTAMP('time','yyyy-mm-dd hh24:mi:ss.ff6') of a time text.
-    std::string timestamp(const std::string& time);
 
     // A notification row was inserted: reported now outside a unit of work,
     // at the unit's commit inside one.
@@ -217,13 +255,19 @@ private:
     std::string dbname;
     std::string user;
     std::string password;
-    std::chrono::milliseconds reconnect_pause;
+    std::string application_name;
+    storage::Pauses reconnect;
     storage::FaultHook fault;
-    bool broken = false;        // the connection was lost; not reopened yet
-    int work_depth = 0;         // open units of work, joined ones counted
-    bool work_changed = false;  // the unit may have changed data
-    bool work_spoilt = false;   // a failed statement could not be undone
+    bool broken = false;                                     // the connection was lost; not reopened yet
+    std::unordered_set<const storage::Statement*> prepared;  // on this connection
+    std::unordered_set<const storage::Statement*> outdated;  // to be dropped and prepared anew
+    bool savepoints = false;                                 // a savepoint before each statement of a unit
+    int work_depth = 0;                                      // open units of work, joined ones counted
+    bool work_changed = false;                               // the unit may have changed data
+    bool work_spoilt = false;                                // a failed statement could not be undone
     // Codes of the notifications the unit inserted, kept only with metrics on.
     std::vector<std::string> work_notifications;
     const ServiceMetrics* metrics = &ServiceMetrics::disabled();
+    // The configured equipment model in memory; none until it is read.
+    std::unique_ptr<const storage::EquipmentSnapshot> model;
 };

@@ -2,10 +2,10 @@
 // statement.
 #include <csignal>
 #include <stdexcept>
-#include <thread>
 
 #include "storage/WorkPostgreSQL.h"
 #include "storage/database_login.h"
+#include "storage/equipment_snapshot.h"
 
 namespace {
 
@@ -17,20 +17,22 @@ const char* const kScratchTable =
     "CREATE TEMPORARY TABLE result_temp (v_id integer, receipt_date timestamp without time zone, "
     "value double precision) ON COMMIT DELETE ROWS";
 
-// The savepoint a statement is sent with. Each is set within the one
+// The savepoint a statement is preceded by. Each is set within the one
 // before: a rollback to the name goes back to the newest.
-const char* const kSavepoint = "SAVEPOINT statement; ";
+const char* const kSavepoint = "SAVEPOINT statement";
 
 }  // namespace
 
 WorkPostgreSQL::WorkPostgreSQL(std::string host, std::string dbname, std::string user, std::string password,
-                               PrintLog* log, std::chrono::milliseconds reconnect_pause, storage::FaultHook fault)
+                               PrintLog* log, storage::Pauses reconnect, storage::FaultHook fault,
+                               std::string application_name)
     : log(log),
       host(std::move(host)),
       dbname(std::move(dbname)),
       user(std::move(user)),
       password(std::move(password)),
-      reconnect_pause(reconnect_pause),
+      application_name(std::move(application_name)),
+      reconnect(reconnect),
       fault(fault) {
     openConnect();
 }
@@ -43,13 +45,15 @@ void WorkPostgreSQL::closeConnect() {
 
 void WorkPostgreSQL::openConnect() {
     const bool reconnecting = connection != nullptr;
-    const std::string text = storage::connection_text(host, dbname, user, password);
-    for (;;) {
+    const std::string text = storage::connection_text(host, dbname, user, password, application_name);
+    for (int failures = 0;;) {
         try {
             auto fresh = std::make_unique<pqxx::connection>(text);
             closeConnect();
             connection = std::move(fresh);
             broken = false;
+            prepared.clear();
+            outdated.clear();
             work_depth = 0;
             work_changed = false;
             work_spoilt = false;
@@ -63,11 +67,10 @@ void WorkPostgreSQL::openConnect() {
             }
             break;
         } catch (const pqxx::broken_connection& e) {
-            log->print(e.what());
-            log->print("reconnect pause " +
-                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(reconnect_pause).count()) +
-                       "c\n");
-            std::this_thread::sleep_for(reconnect_pause);
+            const std::chrono::milliseconds pause = reconnect.after(++failures);
+            log->print(std::string(e.what()) + "reconnect pause " +
+                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(pause).count()) + "c\n");
+            reconnect.sleep(pause);
         }
     }
     log->print("connect to database: " + host + " " + dbname + " " + user + "\n");
@@ -108,21 +111,42 @@ void WorkPostgreSQL::rollback_work() {
     if (!broken) send("ROLLBACK");
 }
 
-pqxx::result WorkPostgreSQL::query(const std::string& sql) { return run(sql, true); }
+pqxx::result WorkPostgreSQL::query(const storage::Statement& statement, const storage::Parameters& parameters) {
+    return run([&] { return send(statement, parameters); }, true);
+}
 
-pqxx::result WorkPostgreSQL::read(const std::string& sql) { return run(sql, false); }
+pqxx::result WorkPostgreSQL::read(const storage::Statement& statement, const storage::Parameters& parameters) {
+    return run([&] { return send(statement, parameters); }, false);
+}
 
-void WorkPostgreSQL::execute(const std::string& sql) { run(sql, true); }
+void WorkPostgreSQL::execute(const storage::Statement& statement, const storage::Parameters& parameters) {
+    query(statement, parameters);
+}
 
-pqxx::result WorkPostgreSQL::run(const std::string& sql, bool may_change) {
+pqxx::result WorkPostgreSQL::query(const std::string& sql) {
+    return run([&] { return send(sql); }, true);
+}
+
+pqxx::result WorkPostgreSQL::read(const std::string& sql) {
+    return run([&] { return send(sql); }, false);
+}
+
+template <typename Send>
+pqxx::result WorkPostgreSQL::run(Send send_statement, bool may_change) {
     const bool in_unit = work_depth > 0;
-    const bool savepoint = in_unit && work_changed;
+    const bool savepoint = in_unit && savepoints && work_changed;
     try {
-        pqxx::result rows = send(savepoint ? kSavepoint + sql : sql);
+        if (savepoint) send(kSavepoint);
+        pqxx::result rows = send_statement();
         work_changed = work_changed || (in_unit && may_change);
         return rows;
-    } catch (const pqxx::sql_error&) {
-        metrics->statement_failed();
+    } catch (const pqxx::broken_connection&) {
+        throw;
+    } catch (const pqxx::failure&) {
+        // Refused: sql_error, or transaction_rollback for the refusals of
+        // class 40. A unit without savepoints is run again by its loop,
+        // which counts the refusal then (or as a retry).
+        if (!in_unit || savepoints) metrics->statement_failed();
         if (in_unit) recover_from_failure(savepoint);
         throw;
     }
@@ -136,22 +160,75 @@ void WorkPostgreSQL::notification_written(const std::string& code) {
 }
 
 void WorkPostgreSQL::recover_from_failure(bool savepoint) {
+    if (!savepoints) {
+        work_spoilt = true;
+        return;
+    }
     try {
         send(savepoint ? "ROLLBACK TO SAVEPOINT statement" : "ROLLBACK; BEGIN");
-    } catch (const pqxx::sql_error&) {
+    } catch (const pqxx::broken_connection&) {
+        throw;
+    } catch (const pqxx::failure&) {
         // The transaction cannot go on.
         work_spoilt = true;
     }
 }
 
 pqxx::result WorkPostgreSQL::send(const std::string& text) {
+    return round_trip([&] {
+        pqxx::nontransaction statement(*connection);
+        return statement.exec(text, "");
+    });
+}
+
+pqxx::result WorkPostgreSQL::send(const storage::Statement& statement, const storage::Parameters& parameters) {
+    std::vector<const char*> values;
+    values.reserve(parameters.size());
+    for (const storage::Parameter& parameter : parameters) values.push_back(parameter ? parameter->c_str() : nullptr);
+    const auto execute_prepared = [&] {
+        prepare(statement);
+        return round_trip([&] {
+            pqxx::nontransaction execution(*connection);
+            return execution.exec_prepared(statement.name, pqxx::prepare::make_dynamic_params(values));
+        });
+    };
+    try {
+        return execute_prepared();
+    } catch (const pqxx::feature_not_supported&) {
+        // A table the statement reads was changed since it was prepared so
+        // that its rows changed type ("cached plan must not change result
+        // type"): it is prepared anew. Outside a unit of work it is run
+        // again at once; a unit's transaction has ended with the error.
+        outdated.insert(&statement);
+        prepared.erase(&statement);
+        if (work_depth > 0) throw;
+        return execute_prepared();
+    }
+}
+
+void WorkPostgreSQL::prepare(const storage::Statement& statement) {
+    if (prepared.count(&statement) != 0) return;
+    if (outdated.erase(&statement) != 0)
+        round_trip([&] {
+            connection->unprepare(statement.name);
+            return pqxx::result();
+        });
+    round_trip([&] {
+        connection->prepare(statement.name, statement.text);
+        connection->prepare_now(statement.name);
+        return pqxx::result();
+    });
+    prepared.insert(&statement);
+}
+
+template <typename Exchange>
+pqxx::result WorkPostgreSQL::round_trip(Exchange exchange) {
     if (broken) {
         throw pqxx::broken_connection("the connection to the database was lost and has not been opened again");
     }
     pqxx::result rows;
     try {
-        pqxx::nontransaction statement(*connection);
-        rows = statement.exec(text, "");
+        rows = exchange();
     } catch (const pqxx::broken_connection&) {
         broken = true;
         throw;
@@ -179,7 +256,3 @@ void WorkPostgreSQL::after_statement() {
 }
 
 std::string WorkPostgreSQL::quoted(const std::string& text) { return connection->esc(text); }
-
-std::string WorkPostgreSQL::timestamp(const std::string& time) {
-    return "TO_TIMESTAMP('" + quoted(time) + "','yyyy-mm-dd hh24:mi:ss.ff6')";
-}

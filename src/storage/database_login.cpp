@@ -177,9 +177,12 @@ DatabaseLogin resolve_database_login(const DatabaseOptions& command_line, const 
 }
 
 std::string connection_text(const std::string& host, const std::string& dbname, const std::string& user,
-                            const std::string& password) {
-    const std::pair<const char*, const std::string*> values[] = {
-        {"host", &host}, {"dbname", &dbname}, {"user", &user}, {"password", &password}};
+                            const std::string& password, const std::string& application_name) {
+    const std::pair<const char*, const std::string*> values[] = {{"host", &host},
+                                                                 {"dbname", &dbname},
+                                                                 {"user", &user},
+                                                                 {"password", &password},
+                                                                 {"application_name", &application_name}};
     std::string text;
     for (const auto& [key, value] : values) {
         if (value->empty()) continue;

@@ -42,10 +42,10 @@ std::string option_or_environment(const std::optional<std::string>& option, cons
 // that cannot be parsed raises std::runtime_error naming file and line.
 DatabaseLogin resolve_database_login(const DatabaseOptions& command_line, const std::string& settings_file);
 
-// "host='..' dbname='..' user='..' password='..'": every value quoted by
-// libpq's rules (backslash before a quote or a backslash), so no value can
-// add keywords; empty values are left out.
+// "host='..' dbname='..' user='..' password='..' application_name='..'":
+// every value quoted by libpq's rules (backslash before a quote or a
+// backslash), so no value can add keywords; empty values are left out.
 std::string connection_text(const std::string& host, const std::string& dbname, const std::string& user,
-                            const std::string& password);
+                            const std::string& password, const std::string& application_name = {});
 
 }  // namespace storage

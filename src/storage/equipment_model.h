@@ -2,12 +2,29 @@
 // gateways and organizations, channels and their links to control points,
 // aggregates, motors, bearings, module parameters and visualizations.
 //
+// The configured part of the model can be read into memory
+// (load_equipment_model), in one REPEATABLE READ transaction, so that a
+// packet reads none of it from the database. From then on these readers
+// answer from memory, each as its own statement would have answered at the
+// time of the reading: readModule for one source, readChannel,
+// readAggregate, readControlPoint, the motor and bearing links and rows,
+// readModuleParam, the configured columns of readVisualization and
+// read_visualization_settings, and the message list and recommendations
+// of notification_store.h. What the service writes into those tables
+// itself is read where it is read without a model: the latest values, their
+// time and the stored forecast of a visualization (read by readVisualization
+// at each call), statuses, modes and connection states (status_store.h and
+// the supervision's readers below, which always read the database). A
+// change of the configuration applies from the next reading on.
+//
 // Conventions of every reader: a numeric column is read from its text as a
 // formatted stream extraction of the target type reads it (the longest
 // decimal beginning, "12.7" into an int gives 12; a text that does not begin
 // with a number, such as "NaN", gives 0); a NULL column leaves the target as
 // it was. Time columns travel as the database's own text. Out-arguments of
-// list type are appended to unless said otherwise.
+// list type are appended to unless said otherwise. Rows of a key come in the
+// order in which the table holds them (modules, control points and
+// visualizations, whose rows the service updates, by id).
 #pragma once
 
 #include <cstdint>
@@ -67,6 +84,18 @@ public:
     virtual void readModuleParam(int type_module, int revision, std::vector<module_param>& params) = 0;
     // Named values of a source that have an observed parameter.
     virtual void readVisualization(long source, std::vector<visualization>& visualizations) = 0;
+    // The same without the columns the service writes itself (the latest
+    // values, their time and the stored forecast keep their defaults): with
+    // a model in memory, no statement at all.
+    virtual void read_visualization_settings(long source, std::vector<visualization>& visualizations) = 0;
+
+    // Reads the configured part of the model into memory, outside any unit
+    // of work, replacing the one read before once the reading has
+    // succeeded; a failed reading leaves the model as it was.
+    virtual void load_equipment_model() = 0;
+    // Whether the model in memory holds a module of `source`; true when no
+    // model is kept.
+    virtual bool knows_source(int64_t source) = 0;
 
 protected:
     ~EquipmentModel() = default;

@@ -2,9 +2,11 @@
 // place for the main loop and the recalculation worker: a lost connection
 // (the work is to be repeated after a reconnect), a statement the server
 // refused, any other error, or an exception that is not even a standard
-// one.
+// one. A refusal is transient when the same statement may well succeed a
+// moment later; any other refusal is a data error.
 #pragma once
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
@@ -14,12 +16,45 @@
 struct Failure {
     enum class Kind { none, lost_connection, statement, other, unknown };
     Kind kind = Kind::none;
-    std::string what;              // the exception's message; empty for an unknown one
+    std::string what;  // the exception's message; empty for an unknown one
+    // The SQLSTATE of a refused statement; "08006" (connection failure) for
+    // a lost connection, which the server cannot report.
+    std::string sqlstate;
     std::exception_ptr exception;  // to hand it on unchanged
 
     explicit operator bool() const { return kind != Kind::none; }
     [[noreturn]] void rethrow() const { std::rethrow_exception(exception); }
+
+    // A lost connection, or a statement refused by a serialization failure
+    // (40001), a deadlock (40P01), a lock not available (55P03), a cancel
+    // such as a statement timeout (57014), a full disk (53100), a lack of
+    // memory (53200) or a shutdown by the administrator (57P01).
+    bool transient() const {
+        static const char* const kTransient[] = {"40001", "40P01", "55P03", "57014", "53100", "53200", "57P01"};
+        return kind == Kind::lost_connection ||
+               (kind == Kind::statement && std::any_of(std::begin(kTransient), std::end(kTransient),
+                                                       [this](const char* code) { return sqlstate == code; }));
+    }
+    // The first line of the message, without the server's severity word
+    // ("ERROR:  ").
+    std::string summary() const {
+        std::string line = what.substr(0, what.find('\n'));
+        const auto severity = line.find(":  ");
+        if (severity != std::string::npos && severity < 10 &&
+            std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(severity),
+                        [](unsigned char c) { return c >= 'A' && c <= 'Z'; }))
+            line.erase(0, severity + 3);
+        return line;
+    }
 };
+
+// The SQLSTATE of a refusal of class 40 (transaction rollback).
+inline std::string rollback_sqlstate(const pqxx::transaction_rollback& e) {
+    if (dynamic_cast<const pqxx::serialization_failure*>(&e) != nullptr) return "40001";
+    if (dynamic_cast<const pqxx::deadlock_detected*>(&e) != nullptr) return "40P01";
+    if (dynamic_cast<const pqxx::statement_completion_unknown*>(&e) != nullptr) return "40003";
+    return "40000";
+}
 
 // Runs `work` and returns how it failed; Kind::none when it did not.
 template <typename Work>
@@ -28,12 +63,16 @@ Failure attempt(Work&& work) {
         std::forward<Work>(work)();
         return {};
     } catch (const pqxx::broken_connection& e) {
-        return {Failure::Kind::lost_connection, e.what(), std::current_exception()};
+        return {Failure::Kind::lost_connection, e.what(), "08006", std::current_exception()};
     } catch (const pqxx::sql_error& e) {
-        return {Failure::Kind::statement, e.what(), std::current_exception()};
+        return {Failure::Kind::statement, e.what(), e.sqlstate(), std::current_exception()};
+    } catch (const pqxx::transaction_rollback& e) {
+        // The client library raises the refusals of class 40 by their own
+        // types, which carry no SQLSTATE.
+        return {Failure::Kind::statement, e.what(), rollback_sqlstate(e), std::current_exception()};
     } catch (const std::exception& e) {
-        return {Failure::Kind::other, e.what(), std::current_exception()};
+        return {Failure::Kind::other, e.what(), "", std::current_exception()};
     } catch (...) {
-        return {Failure::Kind::unknown, "", std::current_exception()};
+        return {Failure::Kind::unknown, "", "", std::current_exception()};
     }
 }

@@ -9,7 +9,8 @@
 // worker's); action "kill" (the process ends at once, as by SIGKILL) or
 // "disconnect" (the server ends the session; the next statement finds the
 // connection lost); k counts every round trip of the object from 1, the
-// statements that open, commit and roll back transactions included.
+// statements that open, commit and roll back transactions and the
+// preparing of a statement on its connection included.
 #pragma once
 
 #include <cstdint>

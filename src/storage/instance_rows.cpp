@@ -2,120 +2,128 @@
 #include "storage/WorkPostgreSQL.h"
 #include "storage/stored_values.h"
 
+using storage::integer;
 using storage::read_number;
 using storage::read_text;
+using storage::text;
+
+namespace {
+
+const storage::Statement kWaitingRequest{
+    "readRecalculation",
+    "SELECT id, source, time_start, time_stop, time_calculation FROM recalculation WHERE state = 1 AND "
+    "control = 1 ORDER BY created_at ASC LIMIT 1"};
+const storage::Statement kRequestState{"getStateRecalculation",
+                                       "SELECT control, state FROM recalculation WHERE id = $1::integer"};
+const storage::Statement kRequestClaim{
+    "claim_recalculation",
+    "UPDATE recalculation SET state = 2 WHERE id = $1::integer AND state = 1 AND (time_calculation IS NULL OR "
+    "time_calculation < $2::timestamp) RETURNING 1"};
+const storage::Statement kRequestProgress{
+    "writeRecalculation",
+    "UPDATE RECALCULATION SET STATE = $2::integer, TIME_CALCULATION = $3::timestamp WHERE ID = $1::integer"};
+const storage::Statement kInstances{"readCalculation", "SELECT id, last_calculated FROM VSK_CALCULATION"};
+const storage::Statement kInstanceSettings{"readVskCalculation",
+                                           "SELECT settings FROM VSK_CALCULATION WHERE ID = $1::integer"};
+const storage::Statement kInstanceInsert{
+    "writeCalculation", "INSERT INTO VSK_CALCULATION (ID, IP, LAG) VALUES ($1::integer, $2::text, $3::integer)"};
+const storage::Statement kInstanceProgress{
+    "updateCalculation",
+    "UPDATE VSK_CALCULATION SET SYNC_TIME = TO_TIMESTAMP($2::text, 'yyyy-mm-dd hh24:mi:ss'), LAG = $3::integer, "
+    "LAST_CALCULATED = $4::integer WHERE ID = $1::integer"};
+const storage::Statement kInstanceAddress{"updateCalculation_ip",
+                                          "UPDATE VSK_CALCULATION SET IP = $2::text WHERE ID = $1::integer"};
+const storage::Statement kInstanceVersion{"writeVersion",
+                                          "UPDATE VSK_CALCULATION SET VERSION = $2::text WHERE ID = $1::integer"};
+const storage::Statement kInstanceLastCalculated{"read_progress",
+                                                 "SELECT LAST_CALCULATED FROM VSK_CALCULATION WHERE ID = $1::integer"};
+const storage::Statement kRunningRequests{"read_running_requests", "SELECT id FROM recalculation WHERE state = 2"};
+const storage::Statement kRunningRequestCount{"any_request_running",
+                                              "SELECT count(*) FROM recalculation WHERE state = 2"};
+const storage::Statement kRunnableRequest{
+    "request_runnable",
+    "SELECT count(*) FROM recalculation WHERE id = $1::integer AND source IS NOT NULL AND source <> 0 AND "
+    "time_start IS NOT NULL AND time_stop IS NOT NULL AND time_start < time_stop"};
+const storage::Statement kRequestUnrun{"finish_request_unrun",
+                                       "UPDATE recalculation SET state = 3 WHERE id = $1::integer"};
+const storage::Statement kRequestReturned{
+    "return_request", "UPDATE recalculation SET state = 1 WHERE id = $1::integer AND state = 2 RETURNING 1"};
+// Advisory-lock class 7301 of recalculation requests; the object is the
+// request id.
+const storage::Statement kRequestLock{"try_lock_request", "SELECT pg_try_advisory_lock(7301, $1::integer)::int"};
+const storage::Statement kRequestUnlock{"unlock_request", "SELECT pg_advisory_unlock(7301, $1::integer)::int"};
+
+}  // namespace
 
 void WorkPostgreSQL::readRecalculation(int& id, long& source, std::string& time_start, std::string& time_stop,
                                        std::string& time_calculation) {
-    const pqxx::result rows =
-        read("SELECT id, source, time_start, time_stop, time_calculation FROM recalculation WHERE "
-             "state=1 AND control=1 ORDER BY created_at ASC LIMIT 1");
-    for (const auto& row : rows) {
-        read_number(row[0], id);
-        read_number(row[1], source);
-        time_start = read_text(row[2]);
-        time_stop = read_text(row[3]);
-        time_calculation = read_text(row[4]);
+    for (const auto& row : read(kWaitingRequest)) {
+        read_number(row["id"], id);
+        read_number(row["source"], source);
+        time_start = read_text(row["time_start"]);
+        time_stop = read_text(row["time_stop"]);
+        time_calculation = read_text(row["time_calculation"]);
     }
 }
 
 void WorkPostgreSQL::getStateRecalculation(int id, int& state, int& control) {
-    const pqxx::result rows = read("SELECT control, state FROM recalculation WHERE id=" + std::to_string(id));
-    for (const auto& row : rows) {
-        read_number(row[0], control);
-        read_number(row[1], state);
+    for (const auto& row : read(kRequestState, {integer(id)})) {
+        read_number(row["control"], control);
+        read_number(row["state"], state);
     }
 }
 
 bool WorkPostgreSQL::claim_recalculation(int id, std::string first_receipt) {
-    return !query("UPDATE recalculation SET state=2 WHERE id=" + std::to_string(id) +
-                  " AND state=1 AND (time_calculation IS NULL OR time_calculation<'" + quoted(first_receipt) +
-                  "') RETURNING 1")
-                .empty();
+    return !query(kRequestClaim, {integer(id), text(first_receipt)}).empty();
 }
 
 void WorkPostgreSQL::writeRecalculation(int id, int state, std::string time_calculation) {
-    execute("UPDATE RECALCULATION SET STATE = " + std::to_string(state) + ", TIME_CALCULATION='" +
-            quoted(time_calculation) + "' WHERE ID = " + std::to_string(id));
+    execute(kRequestProgress, {integer(id), integer(state), text(time_calculation)});
 }
 
 void WorkPostgreSQL::readCalculation(std::vector<int>& ids, int& smallest) {
-    const pqxx::result rows = read("SELECT id, last_calculated FROM VSK_CALCULATION");
     smallest = 0;
-    for (const auto& row : rows) {
-        ids.push_back(storage::number_or_zero<int>(row[0]));
-        const int last = storage::number_or_zero<int>(row[1]);
+    for (const auto& row : read(kInstances)) {
+        ids.push_back(storage::number_or_zero<int>(row["id"]));
+        const int last = storage::number_or_zero<int>(row["last_calculated"]);
         if (last != 0 && (smallest == 0 || last < smallest)) smallest = last;
     }
 }
 
 void WorkPostgreSQL::readVskCalculation(int id, std::string& settings) {
-    const pqxx::result rows = read("SELECT settings FROM VSK_CALCULATION  WHERE ID = " + std::to_string(id));
-    for (const auto& row : rows) settings = read_text(row[0]);
+    for (const auto& row : read(kInstanceSettings, {integer(id)})) settings = read_text(row["settings"]);
 }
 
 void WorkPostgreSQL::writeCalculation(int id, std::string ip, int lag) {
-    execute("INSERT INTO VSK_CALCULATION (ID, IP, LAG) VALUES (" + std::to_string(id) + ", '" + quoted(ip) + "', " +
-            std::to_string(lag) + ")");
+    execute(kInstanceInsert, {integer(id), text(ip), integer(lag)});
 }
 
 void WorkPostgreSQL::updateCalculation(int id, int lag, int last_calculated, std::string sync_time) {
-    execute("UPDATE VSK_CALCULATION SET SYNC_TIME = TO_TIMESTAMP('" + quoted(sync_time) +
-            "','yyyy-mm-dd hh24:mi:ss'), LAG = " + std::to_string(lag) +
-            ", LAST_CALCULATED = " + std::to_string(last_calculated) + " WHERE ID = " + std::to_string(id));
+    execute(kInstanceProgress, {integer(id), text(sync_time), integer(lag), integer(last_calculated)});
 }
 
-void WorkPostgreSQL::updateCalculation(int id, std::string ip) {
-    execute("UPDATE VSK_CALCULATION SET IP = '" + quoted(ip) + "' WHERE ID = " + std::to_string(id));
-}
+void WorkPostgreSQL::updateCalculation(int id, std::string ip) { execute(kInstanceAddress, {integer(id), text(ip)}); }
 
 void WorkPostgreSQL::writeVersion(int id, std::string version) {
-    writeData("UPDATE VSK_CALCULATION SET VERSION ='" + quoted(version) + "' WHERE ID = " + std::to_string(id));
+    execute(kInstanceVersion, {integer(id), text(version)});
 }
 
-int32_t WorkPostgreSQL::read_progress(int id) {
-    return getValueInt("SELECT LAST_CALCULATED FROM VSK_CALCULATION WHERE ID = " + std::to_string(id));
-}
+int32_t WorkPostgreSQL::read_progress(int id) { return read_int(kInstanceLastCalculated, {integer(id)}); }
 
 std::vector<int> WorkPostgreSQL::read_running_requests() {
-    std::vector<std::vector<int>> rows;
-    getValue("SELECT id FROM recalculation WHERE state=2", rows);
     std::vector<int> ids;
-    for (const auto& row : rows)
-        if (!row.empty()) ids.push_back(row[0]);
+    for (const auto& row : read(kRunningRequests)) ids.push_back(storage::number_or_zero<int>(row["id"]));
     return ids;
 }
 
-bool WorkPostgreSQL::any_request_running() {
-    return getValueInt("SELECT count(*) FROM recalculation WHERE state=2") != 0;
-}
+bool WorkPostgreSQL::any_request_running() { return read_int(kRunningRequestCount) != 0; }
 
-bool WorkPostgreSQL::request_runnable(int id) {
-    return getValueInt("SELECT count(*) FROM recalculation WHERE id=" + std::to_string(id) +
-                       " AND source IS NOT NULL AND source<>0 AND time_start IS NOT NULL"
-                       " AND time_stop IS NOT NULL AND time_start<time_stop") == 1;
-}
+bool WorkPostgreSQL::request_runnable(int id) { return read_int(kRunnableRequest, {integer(id)}) == 1; }
 
-void WorkPostgreSQL::finish_request_unrun(int id) {
-    writeData("UPDATE recalculation SET state=3 WHERE id=" + std::to_string(id));
-}
+void WorkPostgreSQL::finish_request_unrun(int id) { execute(kRequestUnrun, {integer(id)}); }
 
-bool WorkPostgreSQL::return_request(int id) {
-    return getValueInt("UPDATE recalculation SET state=1 WHERE id=" + std::to_string(id) +
-                       " AND state=2 RETURNING 1") == 1;
-}
+bool WorkPostgreSQL::return_request(int id) { return storage::last_int(query(kRequestReturned, {integer(id)})) == 1; }
 
-namespace {
+bool WorkPostgreSQL::try_lock_request(int id) { return storage::last_int(query(kRequestLock, {integer(id)})) == 1; }
 
-// Advisory-lock class of recalculation requests; the object is the request id.
-std::string request_lock_key(int id) { return "7301, " + std::to_string(id); }
-
-}  // namespace
-
-bool WorkPostgreSQL::try_lock_request(int id) {
-    return getValueInt("SELECT pg_try_advisory_lock(" + request_lock_key(id) + ")::int") == 1;
-}
-
-void WorkPostgreSQL::unlock_request(int id) {
-    getValueInt("SELECT pg_advisory_unlock(" + request_lock_key(id) + ")::int");
-}
+void WorkPostgreSQL::unlock_request(int id) { query(kRequestUnlock, {integer(id)}); }

@@ -1,15 +1,85 @@
 // Notifications: de-duplicated inserts, closing, message list and
 // recommendations.
-#include "storage/WorkPostgreSQL.h"
-#include "storage/stored_values.h"
+#include <algorithm>
 
-using storage::id_condition;
+#include "storage/WorkPostgreSQL.h"
+#include "storage/equipment_snapshot.h"
+
 using storage::id_or_null;
+using storage::integer;
+using storage::text;
+using storage::text_or_null;
 
 namespace {
 
+// The column equals parameter n, or both are NULL.
+std::string same(const std::string& column, const std::string& parameter) {
+    return "(" + column + " = " + parameter + " OR " + parameter + " IS NULL AND " + column + " IS NULL)";
+}
+
 // Which earlier notifications of the same key count against a new one.
 enum class Duplicates { active_last_day, any_last_day, active_ever };
+
+// The key of a notification in the parameters of the insert: code $1,
+// source $2, gateway $3, time $4, message type $6, organization alias $8,
+// channel $10, control point $11, visualization $12.
+std::string same_key(Duplicates form) {
+    const bool active = form != Duplicates::any_last_day;
+    const bool last_day = form != Duplicates::active_ever;
+    return same("SOURCE", "$2::bigint") + " AND " + same("GATEWAY_ID", "$3::integer") + " AND " +
+           same("CHANNEL_ID", "$10::integer") + " AND " + same("CONTROL_POINT_ID", "$11::integer") +
+           " AND MESSAGE_CODE = $1::text AND TYPE_MESSAGE_ID = $6::integer" + (active ? " AND STATUS = 0" : "") +
+           " AND " + same("ORGANIZATION_ALIAS", "$8::text") + " AND " + same("VISUALIZATION_ID", "$12::integer") +
+           (last_day ? " AND DATE_OF_CREATION >= (TO_TIMESTAMP($4::text, 'yyyy-mm-dd hh24:mi:ss.ff6') - INTERVAL "
+                       "'01' DAY)"
+                     : "");
+}
+
+// ACTIVE_DAYS counts the active rows of the key before the new one.
+const std::string kNotificationRow =
+    "INSERT INTO NOTIFICATION (ID, SOURCE, GATEWAY_ID, DATE_OF_CREATION, ADDITIONAL_INFO, TYPE_MESSAGE_ID, "
+    "STATUS, ACTIVE_DAYS, ORGANIZATION_ALIAS, RECOMMENDATION_ID, CHANNEL_ID, CONTROL_POINT_ID, VISUALIZATION_ID, "
+    "MESSAGE_CODE, DIAGNOSTIC_MODE) SELECT nextval('id_seq_rec'), $2::bigint, $3::integer, "
+    "TO_TIMESTAMP($4::text, 'yyyy-mm-dd hh24:mi:ss.ff6'), $5::text, $6::integer, $7::integer, "
+    "(SELECT NULLIF(COUNT(*), 0) FROM NOTIFICATION WHERE " +
+    same_key(Duplicates::active_ever) +
+    "), $8::text, $9::integer, $10::integer, $11::integer, $12::integer, $1::text, $13::boolean";
+
+const storage::Statement kNotification{"notificationSave", kNotificationRow};
+const storage::Statement kNotificationUnlessActiveToday{
+    "notificationSave_unless_active_today", kNotificationRow + " WHERE NOT EXISTS (SELECT 1 FROM NOTIFICATION WHERE " +
+                                                same_key(Duplicates::active_last_day) + ")"};
+const storage::Statement kNotificationUnlessAnyToday{
+    "notificationSave_unless_any_today", kNotificationRow + " WHERE NOT EXISTS (SELECT 1 FROM NOTIFICATION WHERE " +
+                                             same_key(Duplicates::any_last_day) + ")"};
+
+const storage::Statement kNotificationStatus{
+    "setNotificationStatus", "UPDATE NOTIFICATION SET STATUS = $2::integer WHERE MESSAGE_CODE = $1::text AND " +
+                                 same("SOURCE", "$3::bigint") + " AND " + same("GATEWAY_ID", "$4::integer") +
+                                 " AND TYPE_MESSAGE_ID = $5::integer AND STATUS = 0 AND " +
+                                 same("ORGANIZATION_ALIAS", "$6::text") + " AND " + same("CHANNEL_ID", "$7::integer") +
+                                 " AND " + same("CONTROL_POINT_ID", "$8::integer")};
+
+const storage::Statement kMessageShown{
+    "isMessageActive", "SELECT COUNT(*) FROM LIST_OF_MESSAGES WHERE CODE = $1::text AND VISIBLE = true"};
+// Message type 0: any.
+const storage::Statement kRecommendationEnabled{
+    "isRecommendationActive",
+    "SELECT COUNT(*) FROM RECOMMENDATION WHERE id = $1::integer AND ($2::integer = 0 OR type_message_id = "
+    "$2::integer OR type_message_id IS NULL) AND enabled = true"};
+const storage::Statement kRecommendationOfCode{
+    "getRecommendationCode",
+    "SELECT id FROM RECOMMENDATION WHERE message_code = $1::text AND ($2::integer = 0 OR type_message_id = "
+    "$2::integer) AND enabled = true"};
+
+// Events of type 1, "26" and "8" are written every time; lasting
+// conditions "1", "1025", "1061" once a day while active; other codes once
+// a day whatever their status.
+const storage::Statement& notification_statement(const std::string& code, int type_message) {
+    if (type_message == 1 || code == "26" || code == "8") return kNotification;
+    const bool lasting = code == "1" || code == "1025" || code == "1061";
+    return lasting ? kNotificationUnlessActiveToday : kNotificationUnlessAnyToday;
+}
 
 }  // namespace
 
@@ -17,42 +87,12 @@ void WorkPostgreSQL::notificationSave(std::string code, long source, std::string
                                       std::string additional_info, int type_message, std::string organization_alias,
                                       int recommendation_id, int channel_id, int control_point_id, bool diagnostic_mode,
                                       int visualization_id) {
-    const std::string quoted_code = quoted(code);
-    const std::string alias = organization_alias.empty() ? "" : "'" + quoted(organization_alias) + "'";
-    const std::string time = timestamp(date);
-    // The rows of the same key, of which `form` counts against a new one.
-    const auto same_key = [&](Duplicates form) {
-        const bool active = form != Duplicates::any_last_day;
-        const bool last_day = form != Duplicates::active_ever;
-        return "SOURCE " + id_condition(source) + " AND GATEWAY_ID " + id_condition(gateway_id) + " AND CHANNEL_ID " +
-               id_condition(channel_id) + " AND CONTROL_POINT_ID " + id_condition(control_point_id) +
-               " AND MESSAGE_CODE = '" + quoted_code + "' AND TYPE_MESSAGE_ID = " + std::to_string(type_message) +
-               (active ? " AND STATUS = 0" : "") + " AND ORGANIZATION_ALIAS " +
-               (alias.empty() ? "IS NULL" : "= " + alias) + " AND VISUALIZATION_ID " + id_condition(visualization_id) +
-               (last_day ? " AND DATE_OF_CREATION >= (" + time + " - INTERVAL '01' DAY)" : "");
-    };
-
-    // Events of type 1, "26" and "8" are written every time; lasting
-    // conditions "1", "1025", "1061" once a day while active; other codes
-    // once a day whatever their status. ACTIVE_DAYS counts the active rows
-    // of the key before the new one.
-    std::string unless_duplicate;
-    if (type_message != 1 && code != "26" && code != "8") {
-        const bool lasting = code == "1" || code == "1025" || code == "1061";
-        unless_duplicate = " WHERE NOT EXISTS (SELECT 1 FROM NOTIFICATION WHERE " +
-                           same_key(lasting ? Duplicates::active_last_day : Duplicates::any_last_day) + ")";
-    }
     const pqxx::result written =
-        query("INSERT INTO NOTIFICATION (ID, SOURCE, GATEWAY_ID, DATE_OF_CREATION, ADDITIONAL_INFO, "
-              "TYPE_MESSAGE_ID, STATUS, ACTIVE_DAYS, ORGANIZATION_ALIAS, RECOMMENDATION_ID, CHANNEL_ID, "
-              "CONTROL_POINT_ID, VISUALIZATION_ID, MESSAGE_CODE, DIAGNOSTIC_MODE) SELECT nextval('id_seq_rec'), " +
-              id_or_null(source) + ", " + id_or_null(gateway_id) + ", " + time + ", " +
-              (additional_info.empty() ? "NULL" : "'" + quoted(additional_info) + "'") + ", " +
-              std::to_string(type_message) + ", " + std::to_string(status) +
-              ", (SELECT NULLIF(COUNT(*), 0) FROM NOTIFICATION WHERE " + same_key(Duplicates::active_ever) + "), " +
-              (alias.empty() ? "NULL" : alias) + ", " + id_or_null(recommendation_id) + ", " + id_or_null(channel_id) +
-              ", " + id_or_null(control_point_id) + ", " + id_or_null(visualization_id) + ", '" + quoted_code + "', " +
-              storage::bool_text(diagnostic_mode) + unless_duplicate);
+        query(notification_statement(code, type_message),
+              {text(code), id_or_null(source), id_or_null(gateway_id), text(date), text_or_null(additional_info),
+               integer(type_message), integer(status), text_or_null(organization_alias), id_or_null(recommendation_id),
+               id_or_null(channel_id), id_or_null(control_point_id), id_or_null(visualization_id),
+               storage::flag(diagnostic_mode)});
     if (written.affected_rows() == 0) return;
     log->print("write table notification, " + organization_alias + ", error: " + code + "\n");
     notification_written(code);
@@ -71,29 +111,33 @@ void WorkPostgreSQL::setNotificationStatus(std::string code, long source, std::s
                                            int type_message, std::string organization_alias, int channel_id,
                                            int control_point_id) {
     // An empty alias matches the notifications stored without one (as NULL).
-    const std::string alias = organization_alias.empty()
-                                  ? " AND ORGANIZATION_ALIAS IS NULL"
-                                  : " AND ORGANIZATION_ALIAS = '" + quoted(organization_alias) + "'";
-    execute("UPDATE NOTIFICATION SET STATUS = " + std::to_string(status) + " WHERE MESSAGE_CODE = '" + quoted(code) +
-            "' AND SOURCE " + id_condition(source) + " AND GATEWAY_ID " + id_condition(gateway_id) +
-            " AND TYPE_MESSAGE_ID = " + std::to_string(type_message) + " AND STATUS = 0" + alias + " AND CHANNEL_ID " +
-            id_condition(channel_id) + " AND CONTROL_POINT_ID " + id_condition(control_point_id));
+    execute(kNotificationStatus,
+            {text(code), integer(status), id_or_null(source), id_or_null(gateway_id), integer(type_message),
+             text_or_null(organization_alias), id_or_null(channel_id), id_or_null(control_point_id)});
     log->print("set status notification, " + std::to_string(source) + ", message_code: " + code + "\n");
 }
 
 bool WorkPostgreSQL::isMessageActive(std::string code) {
-    return read_int("SELECT COUNT(*) FROM LIST_OF_MESSAGES WHERE CODE = '" + quoted(code) + "' AND VISIBLE=true") != 0;
+    if (model) return model->shown_messages.count(code) != 0;
+    return read_int(kMessageShown, {text(code)}) != 0;
 }
 
 bool WorkPostgreSQL::isRecommendationActive(int id, int type_message) {
-    const std::string type =
-        type_message == 0 ? ""
-                          : " AND (type_message_id = " + std::to_string(type_message) + " OR type_message_id IS NULL)";
-    return read_int("SELECT COUNT(*) FROM RECOMMENDATION WHERE id = " + std::to_string(id) + type +
-                    " AND enabled=true") != 0;
+    if (model) {
+        return std::any_of(model->recommendations.begin(), model->recommendations.end(), [&](const auto& r) {
+            return r.id == id && (type_message == 0 || !r.type_message || *r.type_message == type_message);
+        });
+    }
+    return read_int(kRecommendationEnabled, {integer(id), integer(type_message)}) != 0;
 }
 
 int WorkPostgreSQL::getRecommendationCode(std::string code, int type_message) {
-    const std::string type = type_message == 0 ? "'" : "' AND type_message_id = " + std::to_string(type_message);
-    return read_int("SELECT id FROM RECOMMENDATION WHERE message_code ='" + quoted(code) + type + " AND enabled=true");
+    if (model) {
+        // The last one of the code, as its statement reads it.
+        int id = 0;
+        for (const auto& r : model->recommendations)
+            if (r.message_code == code && (type_message == 0 || r.type_message == type_message)) id = r.id;
+        return id;
+    }
+    return read_int(kRecommendationOfCode, {text(code), integer(type_message)});
 }

@@ -1,68 +1,84 @@
-// Readers of packets, their raw rows and the stored value histories.
+// Readers of packets and their raw rows, and the generic readers of stored
+// values.
 #include "storage/WorkPostgreSQL.h"
 #include "storage/stored_values.h"
 
+using storage::integer;
 using storage::read_number;
 using storage::read_text;
+using storage::text;
 
 namespace {
 
-// The eight columns of a packet from SOURCE on, starting at `first`.
-void read_packet(const pqxx::row& row, int first, param_info& packet) {
-    read_number(row[first], packet.source);
-    read_number(row[first + 1], packet.type_mod);
-    read_number(row[first + 2], packet.type_param);
-    packet.receipt_date = read_text(row[first + 3]);
-    packet.tu_error = read_text(row[first + 4]);
-    packet.param_settings = read_text(row[first + 5]);
-    packet.module_config = read_text(row[first + 6]);
-    read_number(row[first + 7], packet.kind);
+const storage::Statement kReadPacket{
+    "readParamInfo", "SELECT SOURCE, TYPE_MOD, TYPE_PARAM, RECEIPT_DATE, TU_ERROR, PARAM_SETTINGS, MODULE_CONFIG, KIND "
+                     "FROM PARAM_INFO WHERE ID = $1::integer"};
+// Source 0: every source.
+const storage::Statement kReadPacketsBetween{
+    "readParamInfo_between",
+    "SELECT ID, SOURCE, TYPE_MOD, TYPE_PARAM, RECEIPT_DATE, TU_ERROR, PARAM_SETTINGS, MODULE_CONFIG, KIND "
+    "FROM PARAM_INFO WHERE ($1::bigint = 0 OR SOURCE = $1::bigint) AND type_param <> 0 "
+    "AND RECEIPT_DATE > $2::timestamp AND RECEIPT_DATE < $3::timestamp ORDER BY RECEIPT_DATE"};
+const storage::Statement kReadRaw{
+    "readRaw",
+    "SELECT param_type_id, c_type, sub_channel, data, settings FROM fu_raw WHERE param_info_id = $1::integer"};
+const storage::Statement kHighestPacket{"read_highest_packet_id", "SELECT ID FROM PARAM_INFO ORDER BY ID DESC LIMIT 1"};
+const storage::Statement kHighestProcessed{"read_highest_processed_packet_id",
+                                           "SELECT MAX(param_info_id) FROM MATH_HISTORY"};
+const storage::Statement kPreviousTelemetry{
+    "read_previous_telemetry",
+    "SELECT tu_error FROM param_info WHERE type_param = 0 AND source = $1::bigint AND ID < $2::integer "
+    "ORDER BY ID DESC LIMIT 1"};
+const storage::Statement kRecentPackets{
+    "count_recent_packets",
+    "SELECT COUNT(*) FROM PARAM_INFO WHERE SOURCE = $1::bigint AND RECEIPT_DATE >= "
+    "(TO_TIMESTAMP($2::text, 'yy-mm-dd hh24:mi:ss') - CAST($3::bigint || ' minute' AS interval))"};
+
+// The eight columns of a packet from SOURCE on.
+void read_packet(const pqxx::row& row, param_info& packet) {
+    read_number(row["source"], packet.source);
+    read_number(row["type_mod"], packet.type_mod);
+    read_number(row["type_param"], packet.type_param);
+    packet.receipt_date = read_text(row["receipt_date"]);
+    packet.tu_error = read_text(row["tu_error"]);
+    packet.param_settings = read_text(row["param_settings"]);
+    packet.module_config = read_text(row["module_config"]);
+    read_number(row["kind"], packet.kind);
 }
 
 }  // namespace
 
 void WorkPostgreSQL::readParamInfo(int id, param_info& packet) {
-    const std::string sql = "SELECT SOURCE, TYPE_MOD, TYPE_PARAM, RECEIPT_DATE, TU_ERROR, PARAM_SETTINGS, "
-                            "MODULE_CONFIG, KIND FROM PARAM_INFO WHERE ID=" +
-                            std::to_string(id);
     log->print(false, true, "reading data: ID = " + std::to_string(id) + "\n");
-    for (const auto& row : read(sql)) {
-        read_packet(row, 0, packet);
+    for (const auto& row : read(kReadPacket, {integer(id)})) {
+        read_packet(row, packet);
         packet.id = id;
     }
 }
 
 void WorkPostgreSQL::readParamInfo(long source, std::string time_from, std::string time_to,
                                    std::vector<param_info>& packets) {
-    const std::string condition = source == 0 ? "" : "SOURCE=" + std::to_string(source) + " AND ";
-    const pqxx::result rows = read("SELECT ID, SOURCE, TYPE_MOD, TYPE_PARAM, RECEIPT_DATE, TU_ERROR, PARAM_SETTINGS, "
-                                   "MODULE_CONFIG, KIND FROM PARAM_INFO WHERE " +
-                                   condition + "type_param<>0 AND RECEIPT_DATE>'" + quoted(time_from) +
-                                   "' AND RECEIPT_DATE<'" + quoted(time_to) + "' ORDER BY RECEIPT_DATE");
-    for (const auto& row : rows) {
+    for (const auto& row : read(kReadPacketsBetween, {integer(source), text(time_from), text(time_to)})) {
         param_info packet;
-        read_number(row[0], packet.id);
-        read_packet(row, 1, packet);
+        read_number(row["id"], packet.id);
+        read_packet(row, packet);
         packets.push_back(std::move(packet));
     }
 }
 
 void WorkPostgreSQL::readRaw(int param_info_id, std::vector<raw>& raws) {
-    const pqxx::result rows = read("SELECT param_type_id, c_type, sub_channel, data, settings FROM fu_raw WHERE "
-                                   "param_info_id=" +
-                                   std::to_string(param_info_id));
-    for (const auto& row : rows) {
+    for (const auto& row : read(kReadRaw, {integer(param_info_id)})) {
         raw r;
-        read_number(row[0], r.param_type_id);
-        read_number(row[1], r.c_type);
-        r.sub_channel = read_text(row[2]);
-        r.data = read_text(row[3]);
-        r.settings = read_text(row[4]);
+        read_number(row["param_type_id"], r.param_type_id);
+        read_number(row["c_type"], r.c_type);
+        r.sub_channel = read_text(row["sub_channel"]);
+        r.data = read_text(row["data"]);
+        r.settings = read_text(row["settings"]);
         raws.push_back(std::move(r));
     }
 }
 
-// The history readers empty every list they fill, so that the lists stay
+// The generic readers empty every list they fill, so that the lists stay
 // parallel: index i of each list belongs to the same row.
 
 void WorkPostgreSQL::getArrayResult(std::string condition, std::string column, std::vector<std::string>& receipt_dates,
@@ -126,22 +142,14 @@ void WorkPostgreSQL::readResult(std::string condition, std::vector<int>& visuali
     }
 }
 
-int32_t WorkPostgreSQL::read_highest_packet_id() {
-    return getValueInt("SELECT ID FROM PARAM_INFO ORDER BY ID DESC LIMIT 1");
-}
+int32_t WorkPostgreSQL::read_highest_packet_id() { return read_int(kHighestPacket); }
 
-int32_t WorkPostgreSQL::read_highest_processed_packet_id() {
-    return getValueInt("SELECT MAX(param_info_id) FROM MATH_HISTORY");
-}
+int32_t WorkPostgreSQL::read_highest_processed_packet_id() { return read_int(kHighestProcessed); }
 
 std::string WorkPostgreSQL::read_previous_telemetry(int64_t source, int32_t packet_id) {
-    return getValueString(
-        "SELECT tu_error FROM param_info WHERE type_param = 0 AND source = " + std::to_string(source) + " AND ID < " +
-        std::to_string(packet_id) + " ORDER BY ID DESC LIMIT 1; ");
+    return storage::last_text(read(kPreviousTelemetry, {integer(source), integer(packet_id)}));
 }
 
 int WorkPostgreSQL::count_recent_packets(int64_t source, const std::string& now, int64_t minutes) {
-    return getValueInt("SELECT COUNT(*) FROM PARAM_INFO WHERE SOURCE = " + std::to_string(source) +
-                       " AND RECEIPT_DATE >= (TO_TIMESTAMP('" + quoted(now) + "','yy-mm-dd hh24:mi:ss') - INTERVAL '" +
-                       std::to_string(minutes) + "' MINUTE)");
+    return read_int(kRecentPackets, {integer(source), text(now), integer(minutes)});
 }

@@ -9,16 +9,107 @@
 #include "storage/stored_values.h"
 #include "storage/unit_of_work.h"
 
-using storage::bool_text;
-using storage::value_text;
+using storage::flag;
+using storage::integer;
+using storage::real;
+using storage::text;
 
 namespace {
 
-const char* const kResultBaseColumns =
-    "INSERT INTO RESULT_BASE (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, VALUE, STATUS_CALC, "
-    "VISUALIZATION_ID, HAS_RAW_DATA) VALUES ";
-const char* const kResultColumns = "INSERT INTO RESULT (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, NAME_PARAM, VALUE, "
-                                   "STATUS_CALC, STATUS_VECTOR, VISUALIZATION_ID, HAS_RAW_DATA) VALUES ";
+// The values of a result, one row per value and visualization id ($6 and $7).
+const std::string kResultBaseRows =
+    "INSERT INTO RESULT_BASE (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, VALUE, STATUS_CALC, VISUALIZATION_ID, "
+    "HAS_RAW_DATA) SELECT nextval('result_base_id_seq'), $1::integer, "
+    "TO_TIMESTAMP($2::text, 'yyyy-mm-dd hh24:mi:ss.ff6'), $3::bigint, v.value, $4::bigint, v.visualization_id, "
+    "$5::boolean FROM unnest($6::double precision[], $7::integer[]) AS v (value, visualization_id)";
+// A value already stored for its visualization and receipt time is a
+// duplicate, which keeps out only itself; or it is replaced.
+const storage::Statement kResultBase{"writeResultBase", kResultBaseRows + " ON CONFLICT DO NOTHING"};
+const storage::Statement kResultBaseReplacing{"writeResultBase_replacing",
+                                              kResultBaseRows +
+                                                  " ON CONFLICT (VISUALIZATION_ID, RECEIPT_DATE) DO UPDATE SET VALUE = "
+                                                  "EXCLUDED.VALUE, STATUS_CALC = EXCLUDED.STATUS_CALC"};
+
+const std::string kMathHistoryUpdateText =
+    "UPDATE MATH_HISTORY SET STATUS_CALC = $2::bigint, CALCULATED_AT = TO_TIMESTAMP($3::text, "
+    "'yyyy-mm-dd hh24:mi:ss'), STATUS_VECTOR = $4::bigint, HAS_RAW_DATA = $5::boolean WHERE PARAM_INFO_ID = "
+    "$1::integer";
+// The packet's record is updated when it exists; a result with values
+// inserts it otherwise.
+const storage::Statement kMathHistoryUpdate{"writeResultMathHistory_update", kMathHistoryUpdateText};
+const storage::Statement kMathHistory{
+    "writeResultMathHistory",
+    "WITH updated AS (" + kMathHistoryUpdateText +
+        " RETURNING 1) INSERT INTO MATH_HISTORY (PARAM_INFO_ID, CALCULATED_AT, STATUS_CALC, STATUS_VECTOR, "
+        "HAS_RAW_DATA) SELECT $1::integer, TO_TIMESTAMP($3::text, 'yyyy-mm-dd hh24:mi:ss'), $2::bigint, "
+        "$4::bigint, $5::boolean WHERE NOT EXISTS (SELECT 1 FROM updated)"};
+
+// One row per packet: the smallest defect code with its level, in place of
+// the packet's earlier row.
+const storage::Statement kDefectsRemoved{"writeDefects_remove", "DELETE FROM defects WHERE id = $1::integer"};
+const storage::Statement kDefects{
+    "writeDefects",
+    "WITH removed AS (DELETE FROM defects WHERE id = $1::integer) INSERT INTO DEFECTS (ID, DEFECT_CODE, "
+    "DEFECT_TYPE) VALUES ($1::integer, $2::integer, $3::integer)"};
+
+const storage::Statement kScratchRows{
+    "writeResultTmp",
+    "INSERT INTO result_temp (V_ID, RECEIPT_DATE, VALUE) SELECT r.v_id, TO_TIMESTAMP(r.receipt_date, "
+    "'yyyy-mm-dd hh24:mi:ss.ff6'), r.value FROM unnest($1::integer[], $2::text[], $3::double precision[]) "
+    "AS r (v_id, receipt_date, value)"};
+const storage::Statement kScratchEmptied{"truncate_result_temp", "TRUNCATE TABLE result_temp"};
+
+// The scratch rows' values into one column of the rows of their
+// visualizations ($1) and receipt times.
+std::string column_from_scratch(const std::string& column) {
+    return "UPDATE RESULT_BASE SET " + column +
+           " = result_temp.value FROM result_temp WHERE result_base.visualization_id = ANY ($1::integer[]) AND "
+           "result_base.visualization_id = result_temp.v_id AND result_base.receipt_date = "
+           "result_temp.receipt_date";
+}
+const storage::Statement kMiddleColumn{"write_result_column_middle", column_from_scratch("middle")};
+const storage::Statement kTrendColumn{"write_result_column_trend", column_from_scratch("trend")};
+const storage::Statement kMonotoneColumn{"write_result_column_monotone", column_from_scratch("monotone")};
+
+// A missing value (NULL) leaves its column as it is.
+const std::string kLatestValuesSet =
+    "UPDATE VISUALIZATION SET LATEST_RAW_VALUE = COALESCE(latest.raw, VISUALIZATION.LATEST_RAW_VALUE), "
+    "LATEST_MIDDLE_VALUE = COALESCE(latest.middle, VISUALIZATION.LATEST_MIDDLE_VALUE), "
+    "LATEST_TREND_VALUE = COALESCE(latest.trend, VISUALIZATION.LATEST_TREND_VALUE), "
+    "LATEST_MONOTONE_VALUE = COALESCE(latest.monotone, VISUALIZATION.LATEST_MONOTONE_VALUE)";
+const std::string kLatestValuesRows =
+    " FROM unnest($1::integer[], $2::double precision[], $3::double precision[], $4::double precision[], "
+    "$5::double precision[]) AS latest (id, raw, middle, trend, monotone) WHERE VISUALIZATION.ID = latest.id";
+const storage::Statement kLatestValues{"writeLatestData", kLatestValuesSet + kLatestValuesRows};
+const storage::Statement kLatestValuesAt{
+    "writeLatestData_at",
+    kLatestValuesSet + ", VALUE_AT = TO_TIMESTAMP($6::text, 'yyyy-mm-dd hh24:mi:ss.ff6')" + kLatestValuesRows};
+
+const storage::Statement kRulData{"writeRulVisualization",
+                                  "UPDATE visualization SET rul_data = $2::bytea WHERE id = $1::integer"};
+
+// The older wide result table RESULT.
+const storage::Statement kResultRowsOfPacket{"writeResult_count_packet",
+                                             "SELECT COUNT(*) FROM RESULT WHERE PARAM_INFO_ID = $1::integer"};
+const storage::Statement kResultRowsOfTime{
+    "writeResult_count_time", "SELECT COUNT(*) FROM RESULT WHERE VISUALIZATION_ID = $1::integer AND RECEIPT_DATE = "
+                              "TO_TIMESTAMP($2::text, 'yyyy-mm-dd hh24:mi:ss.ff6')"};
+const storage::Statement kResultRowsOfKey{
+    "writeResult_count_key",
+    "SELECT COUNT(*) FROM RESULT WHERE PARAM_INFO_ID = $1::integer AND VISUALIZATION_ID = $2::integer AND "
+    "RECEIPT_DATE = TO_TIMESTAMP($3::text, 'yyyy-mm-dd hh24:mi:ss.ff6')"};
+const storage::Statement kResultRows{
+    "writeResult",
+    "INSERT INTO RESULT (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, NAME_PARAM, VALUE, STATUS_CALC, "
+    "STATUS_VECTOR, VISUALIZATION_ID, HAS_RAW_DATA) SELECT nextval('id_result'), $1::integer, "
+    "TO_TIMESTAMP($2::text, 'yyyy-mm-dd hh24:mi:ss.ff6'), $3::bigint, v.name_param, v.value, $4::bigint, "
+    "$5::bigint, v.visualization_id, $6::boolean FROM unnest($7::text[], $8::double precision[], "
+    "$9::integer[]) AS v (name_param, value, visualization_id)"};
+const storage::Statement kResultRowUpdate{
+    "writeResult_update",
+    "UPDATE RESULT SET VALUE = $4::double precision, STATUS_CALC = $5::bigint, STATUS_VECTOR = $6::bigint "
+    "WHERE PARAM_INFO_ID = $1::integer AND VISUALIZATION_ID = $2::integer AND RECEIPT_DATE = "
+    "TO_TIMESTAMP($3::text, 'yyyy-mm-dd hh24:mi:ss.ff6')"};
 
 // Stored bytes as their text reads back: \x and hexadecimal digits.
 bool is_hex_bytes_text(const std::string& bytes) {
@@ -26,193 +117,154 @@ bool is_hex_bytes_text(const std::string& bytes) {
     return std::all_of(bytes.begin() + 2, bytes.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
-const char* column_name(ResultColumn column) {
+const storage::Statement& column_statement(ResultColumn column) {
     switch (column) {
-        case ResultColumn::middle: return "middle";
-        case ResultColumn::trend: return "trend";
-        case ResultColumn::monotone: return "monotone";
+        case ResultColumn::middle: return kMiddleColumn;
+        case ResultColumn::trend: return kTrendColumn;
+        case ResultColumn::monotone: return kMonotoneColumn;
     }
-    return "middle";
+    return kMiddleColumn;
+}
+
+// The values and the visualization ids of the parameters, as two arrays.
+template <typename Value>
+std::pair<std::string, std::string> value_arrays(const std::vector<result_param>& params, Value value) {
+    std::vector<storage::Parameter> values;
+    std::vector<int> ids;
+    for (const result_param& param : params) {
+        values.push_back(real(value(param)));
+        ids.push_back(param.visualization_id);
+    }
+    return {storage::number_array(values), storage::integer_array(ids)};
 }
 
 }  // namespace
 
 bool WorkPostgreSQL::writeResultBase(std::string, calc_result result, bool check) {
     if (result.params.empty()) return true;
-    const std::string P = std::to_string(result.param_info_id);
-    const std::string D = timestamp(result.receipt_date);
-    const std::string S = std::to_string(result.source);
-    const std::string C = std::to_string(result.status_calc);
-    const std::string H = bool_text(result.has_raw_data);
-    // All values of the result in one statement. A value already stored for
-    // its visualization and receipt time is replaced when checking; without
-    // the check it is a duplicate, which keeps out only itself.
-    std::string sql = kResultBaseColumns;
-    for (const result_param& param : result.params) {
-        sql += "(nextval('result_base_id_seq'), " + P + ", " + D + ", " + S + ", " + value_text(param.value) + ", " +
-               C + ", " + std::to_string(param.visualization_id) + ", " + H + "), ";
-    }
-    sql.resize(sql.size() - 2);
-    if (check) {
-        execute(sql + " ON CONFLICT (VISUALIZATION_ID, RECEIPT_DATE) DO UPDATE SET VALUE = "
-                      "EXCLUDED.VALUE, STATUS_CALC = EXCLUDED.STATUS_CALC");
-    } else if (query(sql + " ON CONFLICT DO NOTHING").affected_rows() < result.params.size()) {
-        return false;
-    }
+    const auto [values, ids] = value_arrays(result.params, [](const result_param& p) { return p.value; });
+    // All values of the result in one statement.
+    const pqxx::result written =
+        query(check ? kResultBaseReplacing : kResultBase,
+              {integer(result.param_info_id), text(result.receipt_date), integer(result.source),
+               integer(result.status_calc), flag(result.has_raw_data), values, ids});
+    if (!check && written.affected_rows() < result.params.size()) return false;
     log->print("write result_base: " + std::to_string(result.params.size()) + " param\n");
     return true;
 }
 
 void WorkPostgreSQL::writeResultMathHistory(std::string, calc_result result) {
-    const std::string P = std::to_string(result.param_info_id);
-    const std::string T = "TO_TIMESTAMP('" + quoted(time_now(2, "+0:00")) + "', 'yyyy-mm-dd hh24:mi:ss')";
-    const std::string C = std::to_string(result.status_calc);
-    const std::string W = std::to_string(result.status_vector);
-    const std::string H = bool_text(result.has_raw_data);
-    // The packet's record is updated when it exists; a result with values
-    // inserts it otherwise.
-    const std::string update = "UPDATE MATH_HISTORY SET STATUS_CALC = " + C + ", CALCULATED_AT = " + T +
-                               ", STATUS_VECTOR = " + W + ", HAS_RAW_DATA = " + H + " WHERE PARAM_INFO_ID = " + P;
-    if (result.params.empty()) {
-        execute(update);
-        return;
-    }
-    execute("WITH updated AS (" + update +
-            " RETURNING 1) INSERT INTO MATH_HISTORY (PARAM_INFO_ID, CALCULATED_AT, STATUS_CALC, "
-            "STATUS_VECTOR, HAS_RAW_DATA) SELECT " +
-            P + ", " + T + ", " + C + ", " + W + ", " + H + " WHERE NOT EXISTS (SELECT 1 FROM updated)");
+    execute(result.params.empty() ? kMathHistoryUpdate : kMathHistory,
+            {integer(result.param_info_id), integer(result.status_calc), text(time_now(2, "+0:00")),
+             integer(result.status_vector), flag(result.has_raw_data)});
 }
 
 void WorkPostgreSQL::writeDefects(int param_info_id, std::map<int, int> defects) {
-    const std::string P = std::to_string(param_info_id);
-    const std::string remove = "DELETE FROM defects WHERE id = " + P;
     if (defects.empty()) {
-        execute(remove);
+        execute(kDefectsRemoved, {integer(param_info_id)});
         return;
     }
-    // One row per packet: the smallest defect code with its level, in place
-    // of the packet's earlier row.
     const auto& [code, level] = *defects.begin();
-    execute("WITH removed AS (" + remove + ") INSERT INTO DEFECTS (ID, DEFECT_CODE, DEFECT_TYPE) VALUES (" + P + ", " +
-            std::to_string(code) + ", " + std::to_string(level) + ")");
+    execute(kDefects, {integer(param_info_id), integer(code), integer(level)});
     log->print("write defect\n");
 }
 
 std::string WorkPostgreSQL::writeResultTmp(std::vector<result_temp> rows) {
     if (rows.empty()) return "";
-    std::string sql = "INSERT INTO result_temp (V_ID, RECEIPT_DATE, VALUE) VALUES ";
-    std::string ids;
+    std::vector<int> ids;
+    std::vector<std::string> times;
+    std::vector<double> values;
+    std::string joined;
     for (const result_temp& row : rows) {
-        const std::string I = std::to_string(row.v_id);
-        sql += " (" + I + ", " + timestamp(row.receipt_date) + ", " + value_text(row.value) + "), ";
-        ids += I + ", ";
+        ids.push_back(row.v_id);
+        times.push_back(row.receipt_date);
+        values.push_back(row.value);
+        joined += (joined.empty() ? "" : ", ") + std::to_string(row.v_id);
     }
-    sql.resize(sql.size() - 2);
-    ids.resize(ids.size() - 2);
-    execute(sql);
-    return ids;
+    execute(kScratchRows, {storage::integer_array(ids), storage::text_array(times), storage::real_array(values)});
+    return joined;
 }
 
 void WorkPostgreSQL::writeLatestData(calc_result result) {
-    // One row per visualization, its last entry winning; a missing value
-    // (NULL) leaves its column as it is. An entry without a finite value
-    // moves only the time on, and without a time it writes nothing.
-    std::vector<std::string> rows;
-    std::vector<int> ids;
-    const auto number = [](float value) {
-        return "CAST(" + (std::isfinite(value) ? value_text(value) : std::string("NULL")) + " AS double precision)";
-    };
+    // One row per visualization, its last entry winning. An entry without a
+    // finite value moves only the time on, and without a time it writes
+    // nothing.
+    std::vector<result_param> latest;
     for (const result_param& param : result.params) {
         const bool finite = std::isfinite(param.value);
         if (!finite && result.receipt_date.empty()) continue;
-        const float none = NAN;
-        const std::string row = "(" + std::to_string(param.visualization_id) + ", " + number(param.value) + ", " +
-                                number(finite ? param.middle : none) + ", " + number(finite ? param.trend : none) +
-                                ", " + number(finite ? param.monotone : none) + ")";
-        const auto same = std::find(ids.begin(), ids.end(), param.visualization_id);
-        if (same != ids.end()) {
-            rows[static_cast<std::size_t>(same - ids.begin())] = row;
-        } else {
-            ids.push_back(param.visualization_id);
-            rows.push_back(row);
-        }
+        result_param row = param;
+        if (!finite) row.middle = row.trend = row.monotone = NAN;
+        const auto same = std::find_if(latest.begin(), latest.end(), [&](const result_param& p) {
+            return p.visualization_id == param.visualization_id;
+        });
+        if (same != latest.end())
+            *same = row;
+        else
+            latest.push_back(row);
     }
-    if (rows.empty()) return;
-    std::string sql =
-        "UPDATE VISUALIZATION SET LATEST_RAW_VALUE = COALESCE(latest.raw, VISUALIZATION.LATEST_RAW_VALUE), "
-        "LATEST_MIDDLE_VALUE = COALESCE(latest.middle, VISUALIZATION.LATEST_MIDDLE_VALUE), "
-        "LATEST_TREND_VALUE = COALESCE(latest.trend, VISUALIZATION.LATEST_TREND_VALUE), "
-        "LATEST_MONOTONE_VALUE = COALESCE(latest.monotone, VISUALIZATION.LATEST_MONOTONE_VALUE)";
-    if (!result.receipt_date.empty())
-        sql += ", VALUE_AT = TO_TIMESTAMP('" + quoted(result.receipt_date) + "', 'yyyy-mm-dd hh24:mi:ss.ff6')";
-    sql += " FROM (VALUES ";
-    for (const std::string& row : rows) sql += row + ", ";
-    sql.resize(sql.size() - 2);
-    execute(sql + ") AS latest (id, raw, middle, trend, monotone) WHERE VISUALIZATION.ID = latest.id");
+    if (latest.empty()) return;
+    const auto [raw, ids] = value_arrays(latest, [](const result_param& p) { return p.value; });
+    storage::Parameters parameters{ids, raw, value_arrays(latest, [](const result_param& p) { return p.middle; }).first,
+                                   value_arrays(latest, [](const result_param& p) { return p.trend; }).first,
+                                   value_arrays(latest, [](const result_param& p) { return p.monotone; }).first};
+    if (result.receipt_date.empty()) {
+        execute(kLatestValues, parameters);
+        return;
+    }
+    parameters.push_back(text(result.receipt_date));
+    execute(kLatestValuesAt, parameters);
 }
 
 void WorkPostgreSQL::writeRulVisualization(int visualization_id, std::string bytes) {
     if (!is_hex_bytes_text(bytes)) {
         throw std::invalid_argument("remaining-life data is not \\x and hexadecimal digits: " + bytes);
     }
-    // An escape-string literal: the backslash of "\\x" doubled.
-    execute("UPDATE visualization SET rul_data = E'\\" + bytes + "' WHERE id = " + std::to_string(visualization_id));
+    execute(kRulData, {integer(visualization_id), text(bytes)});
 }
 
 void WorkPostgreSQL::write_result_column(ResultColumn column, const std::vector<result_temp>& rows) {
     if (rows.empty()) return;
     UnitOfWork work(this);
     // Rows a failed job of the same transaction left behind must not join.
-    writeData("TRUNCATE TABLE result_temp");
-    const std::string ids = writeResultTmp(rows);
-    writeData(std::string("UPDATE RESULT_BASE SET ") + column_name(column) +
-              "=result_temp.value FROM result_temp WHERE result_base.visualization_id IN (" + ids +
-              ") AND result_base.visualization_id=result_temp.v_id AND "
-              "result_base.receipt_date=result_temp.receipt_date");
+    execute(kScratchEmptied);
+    writeResultTmp(rows);
+    std::vector<int> ids;
+    for (const result_temp& row : rows) ids.push_back(row.v_id);
+    execute(column_statement(column), {storage::integer_array(ids)});
     work.commit();
 }
 
 bool WorkPostgreSQL::writeResult(std::string, calc_result result) {
     bool whole = true;
-    const std::string P = std::to_string(result.param_info_id);
-    const std::string D = timestamp(result.receipt_date);
-    const std::string S = std::to_string(result.source);
-    const std::string C = std::to_string(result.status_calc);
-    const std::string W = std::to_string(result.status_vector);
-    const std::string H = bool_text(result.has_raw_data);
-    // "( nextval('id_result'), P, D, S, 'name', X, C, W, V, H)"
-    const auto row_values = [&](const result_param& param) {
-        return "( nextval('id_result'), " + P + ", " + D + ", " + S + ", '" + quoted(param.name_param) + "', " +
-               value_text(param.value) + ", " + C + ", " + W + ", " + std::to_string(param.visualization_id) + ", " +
-               H + ")";
+    const storage::Parameter P = integer(result.param_info_id);
+    const storage::Parameter D = text(result.receipt_date);
+    // The rows of the parameters given, in one statement.
+    const auto insert = [&](const std::vector<result_param>& params) {
+        std::vector<std::string> names;
+        for (const result_param& param : params) names.push_back(param.name_param);
+        const auto [values, ids] = value_arrays(params, [](const result_param& p) { return p.value; });
+        execute(kResultRows, {P, D, integer(result.source), integer(result.status_calc), integer(result.status_vector),
+                              flag(result.has_raw_data), storage::text_array(names), values, ids});
     };
-    if (getValueInt("SELECT COUNT(*) FROM RESULT WHERE PARAM_INFO_ID = " + P) == 0) {
-        std::string sql = kResultColumns;
-        bool added = false;
+    if (read_int(kResultRowsOfPacket, {P}) == 0) {
+        std::vector<result_param> added;
         for (const result_param& param : result.params) {
-            const std::string V = std::to_string(param.visualization_id);
-            if (getValueInt("SELECT COUNT(*) FROM RESULT WHERE VISUALIZATION_ID = " + V + " AND RECEIPT_DATE = " + D) !=
-                0) {
+            if (read_int(kResultRowsOfTime, {integer(param.visualization_id), D}) != 0) {
                 whole = false;
                 continue;
             }
-            sql += row_values(param) + ", ";
-            added = true;
+            added.push_back(param);
         }
-        if (added) {
-            sql.resize(sql.size() - 2);
-            execute(sql);
-        }
+        if (!added.empty()) insert(added);
     } else {
         for (const result_param& param : result.params) {
-            const std::string key = " WHERE PARAM_INFO_ID = " + P +
-                                    " AND VISUALIZATION_ID = " + std::to_string(param.visualization_id) +
-                                    " AND RECEIPT_DATE = " + D;
-            if (getValueInt("SELECT COUNT(*) FROM RESULT" + key) == 0) {
-                execute(kResultColumns + row_values(param));
+            const storage::Parameter V = integer(param.visualization_id);
+            if (read_int(kResultRowsOfKey, {P, V, D}) == 0) {
+                insert({param});
             } else {
-                execute("UPDATE RESULT SET VALUE = " + value_text(param.value) + ", STATUS_CALC = " + C +
-                        ", STATUS_VECTOR = " + W + key);
+                execute(kResultRowUpdate,
+                        {P, V, D, real(param.value), integer(result.status_calc), integer(result.status_vector)});
             }
         }
     }

@@ -28,6 +28,8 @@ public:
         open_ = false;
         db_->rollback_work();
     }
+    // False once a commit or a rollback has been asked for, whatever came of it.
+    bool open() const { return open_; }
 
 private:
     Transactions* db_;

@@ -75,6 +75,8 @@ TEST(Dashboard, ShowsWhatTheServiceExportsAndNothingElse) {
     metrics.recalculation_started();
     metrics.recalculation_finished();
     metrics.log_write_failed(LogKind::main);
+    metrics.packet_retried("57014");
+    metrics.packet_given_up();
     const std::string scrape = scrape_metrics(metrics);
     const std::map<std::string, Labels> exported = exported_series(scrape);
 

@@ -25,6 +25,7 @@
 class LoopAndWorker : public testing::Test {
 protected:
     static constexpr std::chrono::milliseconds kPause{20};
+    static constexpr storage::Pauses kPauses{kPause, kPause};
 
     LoopAndWorker() { db.exec("INSERT INTO vsk_calculation (id, ip, lag, settings) VALUES (1, '', 0, '{}')"); }
     ~LoopAndWorker() override {
@@ -49,7 +50,7 @@ protected:
         storage.readParamInfo(2, packets[0]);
         storage.readParamInfo(3, packets[1]);
         testing::internal::CaptureStdout();  // the worker's lines
-        std::thread worker([&] { task("", db.name(), "", "", packets, 10, 1, kPause); });
+        std::thread worker([&] { task("", db.name(), "", "", packets, 10, 1, kPauses); });
         mainLoop(4, 6);
         worker.join();
         EXPECT_NE(testing::internal::GetCapturedStdout().find("task: 1, finish\n"), std::string::npos);
@@ -66,8 +67,8 @@ private:
         LoopOptions options;
         options.stop_id = stop;
         options.error_log = LogFile(LogKind::error, (dir_ / "error.log").string());
-        options.timing = LoopTiming{kPause, kPause};
-        options.recalculation = RecalculationLaunch{"", db.name(), "", "", kPause, 10};
+        options.timing = LoopTiming{kPause, kPause, kPauses};
+        options.recalculation = RecalculationLaunch{"", db.name(), "", "", kPauses, 10};
         MainLoop loop(PacketServices{&storage, &log, &instance, &supervisor, &adapters}, options, first, 0);
         loop.run();
     }
@@ -85,7 +86,7 @@ private:
     std::filesystem::path dir_ = make_temp_directory("calc_loop_and_worker");
     std::filesystem::path previous_dir_ = std::filesystem::current_path();
     PrintLog log{false, false, ""};
-    WorkPostgreSQL storage{"", db.name(), "", "", &log, kPause};
+    WorkPostgreSQL storage{"", db.name(), "", "", &log, kPauses};
     const AdapterTable adapters = module_adapters();
     Calculation instance{&storage, 1};
     ModuleWork supervisor{&storage, &log};

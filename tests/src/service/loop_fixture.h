@@ -21,11 +21,12 @@
 class LoopFixture : public testing::Test {
 protected:
     static constexpr std::chrono::milliseconds kPause{20};
+    static constexpr storage::Pauses kPauses{kPause, kPause};
 
     LoopFixture()
         : dir_(make_temp_directory("calc_loop")),
           log(false, true, (dir_ / "main.log").string()),
-          storage("", plant.db.name(), "", "", &log, kPause),
+          storage("", plant.db.name(), "", "", &log, kPauses),
           instance(&storage, 1),
           supervisor(&storage, &log) {
         // The instance logs to its file once its settings are read.
@@ -37,8 +38,8 @@ protected:
         LoopOptions loop;
         loop.stop_id = stop_id;
         loop.error_log = LogFile(LogKind::error, (dir_ / "error.log").string());
-        loop.timing = LoopTiming{kPause, kPause};
-        loop.recalculation = RecalculationLaunch{"", plant.db.name(), "", "", kPause, 10};
+        loop.timing = LoopTiming{kPause, kPause, kPauses};
+        loop.recalculation = RecalculationLaunch{"", plant.db.name(), "", "", kPauses, 10};
         return loop;
     }
     PacketServices services() { return PacketServices{&storage, &log, &instance, &supervisor, &adapters}; }

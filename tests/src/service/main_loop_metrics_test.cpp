@@ -61,22 +61,22 @@ TEST_F(MainLoopMetrics, EachPacketIsCountedByItsModuleTypeAndOutcome) {
 }
 
 // A connection lost at any statement of the loop (the storage's fault hook
-// ends its own session right after the k-th; the first three are its
-// scratch table and the supervisor's reading) rolls the packet in progress
-// back; it is processed again after the reconnect and counted once, with
-// its time, its notification ("8": its module was held as lost) and the
-// progress it committed. Past the run's last statement nothing is lost.
+// ends its own session right after the k-th round trip; the first five are
+// its scratch table and the supervisor's two readings, each prepared and
+// executed) rolls the packet in progress back; it is processed again after
+// the reconnect and counted once, with its time, its notification ("8": its
+// module was held as lost) and the progress it committed. Past the run's last statement nothing is lost.
 // One metrics object serves every run (starting a web server per run would
 // take seconds), so each run is judged by what its counters grew by.
 TEST_F(MainLoopMetrics, APacketRolledBackAndProcessedAgainCountsOnce) {
     plant.db.exec("INSERT INTO list_of_messages (code, visible) VALUES ('8', true)");
     const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
-    for (int k = 4;; ++k) {
+    for (int k = 6;; ++k) {
         SCOPED_TRACE("session ended after statement " + std::to_string(k));
         plant.db.exec("TRUNCATE param_info, math_history, result_base, notification; "
                       "UPDATE module SET connection_status = 1; UPDATE vsk_calculation SET last_calculated = NULL");
         plant.telemetry(1, 0.5);
-        WorkPostgreSQL faulty("", plant.db.name(), "", "", &log, kPause,
+        WorkPostgreSQL faulty("", plant.db.name(), "", "", &log, kPauses,
                               storage::FaultHook(storage::FaultHook::Action::disconnect, k));
         faulty.set_metrics(metrics);
         Calculation own_instance(&faulty, 1);

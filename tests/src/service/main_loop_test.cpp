@@ -6,6 +6,7 @@
 #include "storage/fault_hook.h"
 
 #include "loop_fixture.h"
+#include "support/occurrences.h"
 
 namespace {
 
@@ -37,19 +38,20 @@ TEST_F(MainLoopTest, LostConnectionRepeatsThePassWithTheSameId) {
 }
 
 // A connection lost at any statement of the loop (the storage's fault hook
-// ends its own session right after the k-th; the first three are its
-// scratch table and the supervisor's reading) rolls the packet in progress
+// ends its own session right after the k-th round trip; the first five are
+// its scratch table and the supervisor's two readings, each prepared and
+// executed) rolls the packet in progress
 // back, with what it changed in memory: after the reconnect the packet is
 // stored once and completely, and its module, held as lost, is recovered
 // once.
 TEST_F(MainLoopTest, LostConnectionInThePacketStoresItOnceAfterTheReconnect) {
     plant.db.exec("INSERT INTO list_of_messages (code, visible) VALUES ('8', true), ('27', true)");
-    for (int k = 4;; ++k) {
+    for (int k = 6;; ++k) {
         SCOPED_TRACE("session ended after statement " + std::to_string(k));
         plant.db.exec("TRUNCATE param_info, math_history, result_base, notification; "
                       "UPDATE module SET connection_status = 1; UPDATE vsk_calculation SET last_calculated = NULL");
         plant.telemetry(1, 0.5);
-        WorkPostgreSQL storage("", plant.db.name(), "", "", &log, kPause,
+        WorkPostgreSQL storage("", plant.db.name(), "", "", &log, kPauses,
                                storage::FaultHook(storage::FaultHook::Action::disconnect, k));
         Calculation instance(&storage, 1);
         ModuleWork supervisor(&storage, &log);
@@ -77,7 +79,7 @@ TEST_F(MainLoopTest, LostConnectionInThePacketStoresItOnceAfterTheReconnect) {
 // which the server has made.
 class LostCommitAnswer : public WorkPostgreSQL {
 public:
-    LostCommitAnswer(const std::string& name, PrintLog* log, std::chrono::milliseconds pause)
+    LostCommitAnswer(const std::string& name, PrintLog* log, storage::Pauses pause)
         : WorkPostgreSQL("", name, "", "", log, pause) {}
     void commit_work() override {
         WorkPostgreSQL::commit_work();
@@ -95,7 +97,7 @@ TEST_F(MainLoopTest, PacketStoredBeforeALostAnswerIsNotProcessedAgain) {
     plant.db.exec("INSERT INTO list_of_messages (code, visible) VALUES ('8', true), ('27', true);"
                   "UPDATE module SET connection_status = 1");
     plant.telemetry(1, 0.5);
-    LostCommitAnswer storage(plant.db.name(), &log, kPause);
+    LostCommitAnswer storage(plant.db.name(), &log, kPauses);
     Calculation instance(&storage, 1);
     ModuleWork supervisor(&storage, &log);
     supervisor.moduleState[ServicePlant::kSource] = 1;
@@ -298,4 +300,65 @@ TEST_F(MainLoopTest, RejectedRawDataAreNamedInTheMainLog) {
         << mainLog();
     EXPECT_EQ(mainLog().find("row 'T'"), std::string::npos) << mainLog();
     EXPECT_EQ(errorLog(), "");
+}
+
+// A packet of a source the equipment model in memory does not know has the
+// model read again, though not twice within a second: a module added a
+// second ago is processed like one added a day ago.
+TEST_F(MainLoopTest, UnknownSourceHasTheModelReadAgainAtMostOnceASecond) {
+    plant.telemetry(1, 0.5);
+    MainLoop loop(services(), options(), 1, 0);
+    ASSERT_TRUE(loop.pass());  // reads the model with the settings
+    const auto read = std::chrono::steady_clock::now();
+    plant.add_second_module();
+    plant.packet(2, 0, 0.4, "23;-70;1;36", ServicePlant::kSecondSource);
+    ASSERT_TRUE(loop.pass());
+    ASSERT_LT(std::chrono::steady_clock::now() - read, std::chrono::milliseconds(900)) << "too slow to tell";
+    EXPECT_EQ(processed(), "1");
+    EXPECT_NE(mainLog().find("no channels for module 7002\n"), std::string::npos) << mainLog();
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    plant.packet(3, 0, 0.3, "23;-70;1;36", ServicePlant::kSecondSource);
+    ASSERT_TRUE(loop.pass());
+    EXPECT_EQ(processed(), "1,3");
+    EXPECT_EQ(plant.count("SELECT count(*) FROM result_base WHERE param_info_id = 3"), 4);
+}
+
+// A transient refusal rolls the packet back and runs it again after a
+// pause, each repeat logged; after ten tries in a row the packet is given
+// up as a data error would end it: what it wrote before the refused
+// statement is kept with its progress, and the next packet runs.
+TEST_F(MainLoopTest, TransientRefusalsRepeatThePacketUntilItIsGivenUp) {
+    struct Case {
+        const char* what;
+        int refusals;  // of packet 2's processing record
+        const char* processed;
+    };
+    const Case cases[] = {{"passing", 2, "1,2,3"}, {"lasting", 1000, "1,3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plant.db.exec("TRUNCATE param_info, math_history, result_base; DROP SEQUENCE IF EXISTS refusals CASCADE;"
+                      "CREATE SEQUENCE refusals;"
+                      "CREATE OR REPLACE FUNCTION refuse() RETURNS trigger AS $$ BEGIN "
+                      "IF NEW.param_info_id = 2 AND nextval('refusals') <= " +
+                      std::to_string(c.refusals) +
+                      " THEN RAISE EXCEPTION 'could not serialize access' USING ERRCODE = '40001'; END IF; "
+                      "RETURN NEW; END $$ LANGUAGE plpgsql;"
+                      "CREATE OR REPLACE TRIGGER refuse BEFORE INSERT ON math_history FOR EACH ROW "
+                      "EXECUTE FUNCTION refuse()");
+        for (int id : {1, 2, 3}) plant.telemetry(id, 1 - id / 100.0);
+        const auto log_before = mainLog().size();
+        MainLoop loop(services(), options(4), 1, 0);
+        loop.run();
+        EXPECT_EQ(processed(), c.processed);
+        EXPECT_EQ(plant.count("SELECT count(*) FROM result_base WHERE param_info_id = 2"), 4);
+        EXPECT_EQ(plant.count("SELECT last_calculated FROM vsk_calculation"), 3);
+        const std::string text = mainLog().substr(log_before);
+        EXPECT_EQ(occurrences(text, "retry in 0.02 s: 40001 could not serialize access\n"),
+                  static_cast<size_t>(std::min(c.refusals, PacketTries::kTries - 1)))
+            << text;
+        const std::string given_up = "given up after 10 tries: 40001 could not serialize access\n";
+        EXPECT_EQ(text.find(given_up) != std::string::npos, c.refusals >= PacketTries::kTries) << text;
+        EXPECT_EQ(errorLog().find(given_up) != std::string::npos, c.refusals >= PacketTries::kTries);
+    }
 }

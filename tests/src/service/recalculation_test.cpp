@@ -8,18 +8,13 @@
 #include "service/recalculation_start.h"
 #include "service/recalculation_worker.h"
 #include "support/metrics_scrape.h"
+#include "support/occurrences.h"
 #include "support/scoped_environment.h"
 #include "wait_until.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-size_t occurrences(const std::string& text, const std::string& part) {
-    size_t found = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++found;
-    return found;
-}
 
 class RecalculationTest : public LoopFixture {
 protected:
@@ -123,7 +118,7 @@ TEST_F(RecalculationTest, PauseThenResumeAfterTheLastProcessedPacket) {
     for (int id : {1, 2, 3}) plant.measurement(id, 4 - id);
     request(5, "7001", 10, 1, 2);
     testing::internal::CaptureStdout();
-    task("", plant.db.name(), "", "", packets({1, 2, 3}), 10, 5, kPause);
+    task("", plant.db.name(), "", "", packets({1, 2, 3}), 10, 5, kPauses);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "task: 5, param_info_id: 1\n");
     EXPECT_EQ(row(5), "1 " + receipt(1));
 
@@ -145,7 +140,7 @@ TEST_F(RecalculationTest, StopEndsTheRequestAtTheCurrentPacket) {
     for (int id : {1, 2}) plant.measurement(id, 3 - id);
     request(6, "7001", 10, 1, 3);
     testing::internal::CaptureStdout();
-    task("", plant.db.name(), "", "", packets({1, 2}), 10, 6, kPause);
+    task("", plant.db.name(), "", "", packets({1, 2}), 10, 6, kPauses);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "task: 6, param_info_id: 1\n");
     EXPECT_EQ(row(6), "3 " + receipt(1));
 }
@@ -154,7 +149,7 @@ TEST_F(RecalculationTest, FinishedListReportsAndFinishes) {
     plant.measurement(1, 1);
     request(7, "7001", 10, 1, 1);
     testing::internal::CaptureStdout();
-    task("", plant.db.name(), "", "", packets({1}), 10, 7, kPause);
+    task("", plant.db.name(), "", "", packets({1}), 10, 7, kPauses);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "task: 7, param_info_id: 1\ntask: 7, finish\n");
     EXPECT_EQ(row(7), "3 " + receipt(1));
 }
@@ -174,7 +169,7 @@ TEST_F(RecalculationTest, WorkerReportsItsPacketsAndTheRequest) {
         request(10, "7001", 10, 1, c.control);
         const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
         testing::internal::CaptureStdout();
-        task("", plant.db.name(), "", "", packets({1, 2}), 10, 10, kPause, &metrics);
+        task("", plant.db.name(), "", "", packets({1, 2}), 10, 10, kPauses, &metrics);
         testing::internal::GetCapturedStdout();
 
         const std::string text = scrape_metrics(metrics);
@@ -198,7 +193,7 @@ TEST_F(RecalculationTest, AWorkerLogThatCannotBeWrittenCostsNoPacket) {
     std::filesystem::remove_all(std::filesystem::current_path());
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    task("", plant.db.name(), "", "", packets({1, 2}), 10, 10, kPause, &metrics);
+    task("", plant.db.name(), "", "", packets({1, 2}), 10, 10, kPauses, &metrics);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string errors = testing::internal::GetCapturedStderr();
 
@@ -234,7 +229,7 @@ TEST_F(RecalculationTest, APacketRolledBackAndProcessedAgainCountsOnce) {
         {
             const ScopedEnvironment fault("CALC_SERVICE_FAULT", "worker:disconnect:" + std::to_string(k));
             testing::internal::CaptureStdout();
-            task("", plant.db.name(), "", "", packets({1, 2}), 10, 10, kPause, &metrics);
+            task("", plant.db.name(), "", "", packets({1, 2}), 10, 10, kPauses, &metrics);
             testing::internal::GetCapturedStdout();
         }
         const bool lost = occurrences(workerLogs(), "error: broken_connection\n") > losses;
@@ -286,7 +281,7 @@ TEST_F(RecalculationTest, LateWorkerLeavesARequestNoLongerWaitingForItsPackets) 
         }
         const std::string before = row(4);
         testing::internal::CaptureStdout();
-        task("", plant.db.name(), "", "", packets({1, 2}), 10, 4, kPause);
+        task("", plant.db.name(), "", "", packets({1, 2}), 10, 4, kPauses);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(row(4), before);
         EXPECT_EQ(plant.count("SELECT count(*) FROM math_history"), 0);
@@ -301,7 +296,7 @@ TEST_F(RecalculationTest, OneWorkerPerRequest) {
     pqxx::connection other(plant.db.connection_text());
     pqxx::nontransaction(other).exec("SELECT pg_advisory_lock(7301, 8)");
     check();
-    task("", plant.db.name(), "", "", packets({1}), 10, 8, kPause);
+    task("", plant.db.name(), "", "", packets({1}), 10, 8, kPauses);
     EXPECT_EQ(row(8), "2 -");
 
     // Once that worker is gone the request waits again and is taken up.
@@ -322,7 +317,7 @@ TEST_F(RecalculationTest, TwoInstancesCheckingAtOnceRunTheRequestOnce) {
     {
         // A second instance on the same database, with its own connection and log.
         PrintLog other_log(false, true, (other_dir / "main.log").string());
-        WorkPostgreSQL other("", plant.db.name(), "", "", &other_log, kPause);
+        WorkPostgreSQL other("", plant.db.name(), "", "", &other_log, kPauses);
         const RecalculationLaunch launch = options().recalculation;
         // Both instances check the queue at the same moment, and then again
         // and again while the request waits and runs.
@@ -349,4 +344,45 @@ TEST_F(RecalculationTest, TwoInstancesCheckingAtOnceRunTheRequestOnce) {
     const std::string main_logs = mainLog() + read_file(other_dir / "main.log");
     EXPECT_EQ(main_logs.find("worker is gone"), std::string::npos) << main_logs;
     std::filesystem::remove_all(other_dir);
+}
+
+// A worker repeats a packet refused for a passing reason after a pause,
+// each repeat logged; a packet refused by a data error is run again with
+// savepoints and then skipped, what it wrote before the refused statement
+// kept without its progress, as before.
+TEST_F(RecalculationTest, TransientRefusalsRepeatAPacketAndDataErrorsSkipIt) {
+    for (int id : {1, 2}) plant.measurement(id, 3 - id);
+    const struct {
+        const char* what;
+        const char* refusal;  // of the progress of packet 1, in the trigger
+        int tries;            // of packet 1
+        const char* logged;
+    } cases[] = {
+        {"passing",
+         "nextval('refusals') <= 2 THEN RAISE EXCEPTION 'could not serialize access' USING ERRCODE = "
+         "'40001'",
+         3, "retry in 0.02 s: 40001 could not serialize access\n"},
+        {"data error", "true THEN RAISE EXCEPTION 'progress refused' USING ERRCODE = '23514'", 2,
+         "error sql: ERROR:  progress refused\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        plant.db.exec("DELETE FROM recalculation; DROP SEQUENCE IF EXISTS refusals CASCADE; CREATE SEQUENCE refusals;"
+                      "CREATE OR REPLACE FUNCTION refuse() RETURNS trigger AS $$ BEGIN "
+                      "IF NEW.time_calculation = (SELECT receipt_date FROM param_info WHERE id = 1) THEN IF " +
+                      std::string(c.refusal) +
+                      "; END IF; END IF; RETURN NEW; END $$ LANGUAGE plpgsql;"
+                      "CREATE OR REPLACE TRIGGER refuse BEFORE UPDATE ON recalculation FOR EACH ROW "
+                      "EXECUTE FUNCTION refuse()");
+        request(11, "7001", 10);
+        testing::internal::CaptureStdout();
+        task("", plant.db.name(), "", "", packets({1, 2}), 10, 11, kPauses);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(occurrences(out, "task: 11, param_info_id: 1\n"), static_cast<size_t>(c.tries)) << out;
+        EXPECT_EQ(row(11), "3 " + receipt(2));
+        const std::string logs = workerLogs();
+        EXPECT_NE(logs.find(c.logged), std::string::npos) << logs;
+    }
+    const std::string logs = workerLogs();
+    EXPECT_EQ(occurrences(logs, "retry in 0.02 s: "), 2u) << logs;
 }

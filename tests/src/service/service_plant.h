@@ -21,11 +21,30 @@ public:
     // A measurement packet (vibration, packet type 1) without raw rows.
     void measurement(int id, double hours) { packet(id, 1, hours, ""); }
 
-    void packet(int id, int type_param, double hours, const std::string& tu_error) {
+    void packet(int id, int type_param, double hours, const std::string& tu_error, long source = kSource) {
         db.exec("INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, tu_error, kind) "
                 "VALUES (" +
-                std::to_string(id) + ", 7001, 9, " + std::to_string(type_param) + ", " + hoursAgo(hours) + ", " +
-                db.connection().quote(tu_error) + ", 0)");
+                std::to_string(id) + ", " + std::to_string(source) + ", 9, " + std::to_string(type_param) + ", " +
+                hoursAgo(hours) + ", " + db.connection().quote(tu_error) + ", 0)");
+    }
+
+    // A second module (source 7002, channel 71 at the same control point)
+    // with its telemetry values as visualizations 811..815, as an operator
+    // adds one while the service runs.
+    static constexpr long kSecondSource = 7002;
+    void add_second_module() {
+        db.exec(R"SQL(
+INSERT INTO module (id, source, type_module, revision, gateway_id, broadcasting_period) VALUES (2, 7002, 9, 1, 1, 10);
+INSERT INTO channel (id, source) VALUES (71, 7002);
+INSERT INTO channel_contol_point VALUES (71, 700, true);
+INSERT INTO visualization (id, source, type_param, channel_id, control_point_id, name_param, active) VALUES
+    (811, 7002, 2, 71, 700, 'RESET_COUNT', true),
+    (812, 7002, 2, 71, 700, 'RSSI', true),
+    (813, 7002, 2, 71, 700, 'U_BATTERY', true),
+    (814, 7002, 2, 71, 700, 'TEMP', true),
+    (815, 7002, 2, 71, 700, 'STATE', true);
+SELECT create_result_partition(v) FROM generate_series(811, 815) AS v;
+)SQL");
     }
 
     static std::string hoursAgo(double hours) {
@@ -59,7 +78,7 @@ CREATE TRIGGER note_state_change AFTER UPDATE OF state ON recalculation FOR EACH
 
     TestDatabase db;
 
-private:
+    // The plant's rows, for a database of the test's own making.
     static constexpr const char* kPlantSql = R"SQL(
 INSERT INTO organization_object (alias_name, utc_value) VALUES ('plant', 'UTC+0:00');
 INSERT INTO observed_node (id, organization_alias) VALUES (1, 'plant');

@@ -212,7 +212,9 @@ TEST_F(ConnectionTest, RetriesWithItsPauseUntilTheDatabaseExists) {
     const std::string secret = "S3cret'pw";
     std::unique_ptr<WorkPostgreSQL> late;
     std::thread connecting([&] {
-        late = std::make_unique<WorkPostgreSQL>("", name, "", secret, log_.get(), std::chrono::milliseconds(100));
+        late = std::make_unique<WorkPostgreSQL>(
+            "", name, "", secret, log_.get(),
+            storage::Pauses{std::chrono::milliseconds(100), std::chrono::milliseconds(100)});
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(350));
     rows("SELECT 1");  // the fixture's own connection is up

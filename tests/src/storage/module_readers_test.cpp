@@ -78,7 +78,7 @@ TEST_F(ModuleReadersTest, UnconvertibleConfigIsLoggedAndStopsTheReading) {
         {"0xZZ", "Invalid argument 'config' in the table MODULE\n"},
         {"0x1FFFFFFFFFFFFFFFFF", "Exception on statement:[SELECT TYPE_MODULE, BROADCASTING_PERIOD, "
                                  "GATEWAY_ID, CONFIG, MULTICHANNEL, REVISION, ID FROM MODULE "
-                                 "WHERE SOURCE=100]\n"},
+                                 "WHERE SOURCE = $1::bigint]\n"},
     };
     for (const Case& c : cases) {
         std::remove(log_path_.c_str());

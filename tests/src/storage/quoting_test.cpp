@@ -1,5 +1,6 @@
-// Texts with apostrophes reach the database unchanged through every
-// operation that places a text in a statement.
+// Texts with apostrophes, double quotes and backslashes reach the database
+// unchanged through every operation that hands a text to a statement, also
+// as an element of an array.
 #include <functional>
 
 #include "src/storage/storage_fixture.h"
@@ -19,7 +20,7 @@ TEST_F(QuotingTest, ApostrophesAreStoredAndMatchedAsText) {
     r.param_info_id = 1;
     r.receipt_date = "2026-03-05 07:04:09";
     result_param p;
-    p.name_param = "it's";
+    p.name_param = R"(it's "a" \b)";
     p.visualization_id = 17;
     p.value = 1.0f;
     r.params = {p};
@@ -52,7 +53,8 @@ TEST_F(QuotingTest, ApostrophesAreStoredAndMatchedAsText) {
          "SELECT string_agg(ip, ';' ORDER BY id) FROM vsk_calculation", "host'1;host'2"},
         {"version", [] { storage_->writeVersion(1, R"({"label":"it's"})"); },
          "SELECT version FROM vsk_calculation WHERE id = 1", R"({"label":"it's"})"},
-        {"wide result", [&] { storage_->writeResult("o'brien", r); }, "SELECT name_param FROM result", "it's"},
+        {"wide result", [&] { storage_->writeResult("o'brien", r); }, "SELECT name_param FROM result",
+         R"(it's "a" \b)"},
         {"duplicate result notification",
          [&] {
              storage_->writeResultBase("o'brien", r, false);

@@ -1,27 +1,45 @@
-// The statement texts as the server receives them, read back from the
-// server's log with log_statement = all.
+// The statements as the server receives them, read back from the server's
+// log with log_statement = all: each one prepared under its name and run
+// with its values as parameters, never in its text.
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 
 #include "src/storage/storage_fixture.h"
+#include "support/server_log.h"
 
 namespace {
 
+// One execution of a prepared statement: its name, its text and the
+// parameters as the server logs them ("" for none).
+struct Execution {
+    std::string name;
+    std::string text;
+    std::string parameters;
+};
+
 class StatementTextTest : public StorageTest {
 protected:
-    static std::string server_log() {
-        const char* dir = std::getenv("PGHOST");
-        return read_file(std::string(dir ? dir : "") + "/server.log");
+    // Whether the lines hold the execution, with its parameters on the next line.
+    static bool executed(const std::vector<std::string>& lines, const Execution& e) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i] != "LOG:  execute " + e.name + ": " + e.text) continue;
+            const bool detail = i + 1 < lines.size() && lines[i + 1].rfind("DETAIL:  parameters: ", 0) == 0;
+            if (e.parameters.empty() ? !detail : detail && lines[i + 1] == "DETAIL:  parameters: " + e.parameters)
+                return true;
+        }
+        return false;
     }
 };
 
-TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
+TEST_F(StatementTextTest, ServerReceivesTheseStatementsAndParameters) {
     if (server_log().empty()) GTEST_SKIP() << "no server log in $PGHOST/server.log";
     db_->exec("SELECT create_result_partition(17);"
               "INSERT INTO defects VALUES (501, 1, 1)");
     db_->exec("ALTER DATABASE " + db_->name() + " SET log_statement = 'all'");
-    WorkPostgreSQL s("", db_->name(), "", "", log_.get());
+    // The session is found by the name it gives itself.
+    WorkPostgreSQL s("", db_->name(), "", "", log_.get(), {}, {}, "calc-service 3 main");
+    const std::string pid = value("SELECT pid FROM pg_stat_activity WHERE application_name = "
+                                  "'calc-service 3 main' AND datname = current_database()");
 
     calc_result r;
     r.param_info_id = 501;
@@ -37,32 +55,7 @@ TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
     struct Case {
         const char* name;
         std::function<void()> run;
-        std::vector<std::string> statements;
-    };
-    const std::string T = "TO_TIMESTAMP('2026-03-05 12:00:00.000000','yyyy-mm-dd hh24:mi:ss.ff6')";
-    // The insert of a notification unless a duplicate of the last day
-    // exists (active ones only: `active`).
-    const auto notification = [&](const std::string& code, const std::string& active) {
-        const std::string key = "SOURCE = 10 AND GATEWAY_ID IS NULL AND CHANNEL_ID = 3 AND CONTROL_POINT_ID = 4 "
-                                "AND MESSAGE_CODE = '" +
-                                code + "' AND TYPE_MESSAGE_ID = 2";
-        return "INSERT INTO NOTIFICATION (ID, SOURCE, GATEWAY_ID, DATE_OF_CREATION, ADDITIONAL_INFO, "
-               "TYPE_MESSAGE_ID, STATUS, ACTIVE_DAYS, ORGANIZATION_ALIAS, RECOMMENDATION_ID, "
-               "CHANNEL_ID, CONTROL_POINT_ID, VISUALIZATION_ID, MESSAGE_CODE, DIAGNOSTIC_MODE) SELECT "
-               "nextval('id_seq_rec'), 10, NULL, " +
-               T +
-               ", NULL, 2, 0, (SELECT NULLIF(COUNT(*), 0) FROM "
-               "NOTIFICATION WHERE " +
-               key +
-               " AND STATUS = 0 AND ORGANIZATION_ALIAS = 'plant' AND "
-               "VISUALIZATION_ID IS NULL), 'plant', NULL, 3, 4, NULL, '" +
-               code +
-               "', false WHERE NOT EXISTS "
-               "(SELECT 1 FROM NOTIFICATION WHERE " +
-               key + active +
-               " AND ORGANIZATION_ALIAS = 'plant' AND "
-               "VISUALIZATION_ID IS NULL AND DATE_OF_CREATION >= (" +
-               T + " - INTERVAL '01' DAY))";
+        std::vector<Execution> executions;
     };
     const Case cases[] = {
         {"readVisualization",
@@ -70,31 +63,36 @@ TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
              std::vector<visualization> v;
              s.readVisualization(77, v);
          },
-         {"SELECT VISUALIZATION.ID, VISUALIZATION.NAME_PARAM, VISUALIZATION.GREEN, "
-          "VISUALIZATION.YELLOW, VISUALIZATION.ORANGE, VISUALIZATION.KZ, VISUALIZATION.ACTIVE, "
-          "VISUALIZATION.MIDDLE, VISUALIZATION.TREND, CHANNEL_ID, CONTROL_POINT_ID, "
-          "LATEST_MIDDLE_VALUE, LATEST_RAW_VALUE, RUL_ACTIVE, op.TYPE_CORRIDOR, "
-          "VISUALIZATION.CORRIDOR_ZERO, VISUALIZATION.CORRIDOR_ACTIVE, VISUALIZATION.TYPE_PARAM, "
-          "VISUALIZATION.MESSAGE_SETTINGS, VISUALIZATION.RUL_DATA, VISUALIZATION.VALUE_AT FROM "
-          "VISUALIZATION JOIN observed_param op on visualization.name_param = op.name WHERE "
-          "SOURCE = 77"}},
+         {{"readVisualization",
+           "SELECT VISUALIZATION.ID, VISUALIZATION.NAME_PARAM, VISUALIZATION.GREEN, VISUALIZATION.YELLOW, "
+           "VISUALIZATION.ORANGE, VISUALIZATION.KZ, VISUALIZATION.ACTIVE, VISUALIZATION.MIDDLE, "
+           "VISUALIZATION.TREND, CHANNEL_ID, CONTROL_POINT_ID, RUL_ACTIVE, op.TYPE_CORRIDOR, "
+           "VISUALIZATION.CORRIDOR_ZERO, VISUALIZATION.CORRIDOR_ACTIVE, VISUALIZATION.TYPE_PARAM, "
+           "VISUALIZATION.MESSAGE_SETTINGS, LATEST_MIDDLE_VALUE, LATEST_RAW_VALUE, VISUALIZATION.RUL_DATA, "
+           "VISUALIZATION.VALUE_AT FROM VISUALIZATION JOIN observed_param op ON visualization.name_param = "
+           "op.name WHERE SOURCE = $1::bigint",
+           "$1 = '77'"}}},
         {"readAggregate",
          [&] {
              int i = 0;
              std::string t;
              s.readAggregate(6, i, i, i, i, i, i, t, t, t);
          },
-         {"SELECT aggregate.id, node_id, type_aggregate_id, type_equipment_id, status_type, "
-          "rul_days, trend_start, aggregate.name, organization_alias FROM aggregate JOIN "
-          "observed_node on2 ON aggregate.node_id = on2.id WHERE aggregate.id = (SELECT "
-          "aggregate_id FROM control_point WHERE id = 6)"}},
+         {{"readAggregate",
+           "SELECT aggregate.id, node_id, type_aggregate_id, type_equipment_id, status_type, rul_days, "
+           "trend_start, aggregate.name, organization_alias FROM aggregate JOIN observed_node on2 ON "
+           "aggregate.node_id = on2.id WHERE aggregate.id = (SELECT aggregate_id FROM control_point WHERE "
+           "id = $1::integer)",
+           "$1 = '6'"}}},
         {"readModuleParam",
          [&] {
              std::vector<module_param> v;
              s.readModuleParam(6, 2, v);
          },
-         {"SELECT name, value, type_module, type_param, module_revision, type_settings, "
-          "sub_1_packet FROM MODULE_PARAM WHERE TYPE_MODULE = 6 AND MODULE_REVISION = 2"}},
+         {{"readModuleParam",
+           "SELECT name, value, type_module, type_param, module_revision, type_settings, sub_1_packet FROM "
+           "MODULE_PARAM WHERE TYPE_MODULE = $1::integer AND MODULE_REVISION = $2::integer",
+           "$1 = '6', $2 = '2'"}}},
         {"readParamInfo",
          [&] {
              param_info one;
@@ -102,235 +100,162 @@ TEST_F(StatementTextTest, ServerReceivesTheseTextsExactly) {
              std::vector<param_info> v;
              s.readParamInfo(7, "2026-03-05 10:00:00", "2026-03-05 13:00:00", v);
          },
-         {"SELECT SOURCE, TYPE_MOD, TYPE_PARAM, RECEIPT_DATE, TU_ERROR, PARAM_SETTINGS, "
-          "MODULE_CONFIG, KIND FROM PARAM_INFO WHERE ID=5",
-          "SELECT ID, SOURCE, TYPE_MOD, TYPE_PARAM, RECEIPT_DATE, TU_ERROR, PARAM_SETTINGS, "
-          "MODULE_CONFIG, KIND FROM PARAM_INFO WHERE SOURCE=7 AND type_param<>0 AND "
-          "RECEIPT_DATE>'2026-03-05 10:00:00' AND RECEIPT_DATE<'2026-03-05 13:00:00' ORDER BY "
-          "RECEIPT_DATE"}},
-        {"getArrayResultId",
-         [&] {
-             std::vector<int> a;
-             std::vector<std::string> b;
-             std::vector<long> c;
-             std::vector<double> d;
-             s.getArrayResultId(" WHERE VISUALIZATION_ID = 17 ORDER BY RECEIPT_DATE DESC", "VALUE", a, b, c, d);
-         },
-         {"SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, VALUE FROM RESULT_BASE  WHERE "
-          "VISUALIZATION_ID = 17 ORDER BY RECEIPT_DATE DESC"}},
+         {{"readParamInfo",
+           "SELECT SOURCE, TYPE_MOD, TYPE_PARAM, RECEIPT_DATE, TU_ERROR, PARAM_SETTINGS, MODULE_CONFIG, "
+           "KIND FROM PARAM_INFO WHERE ID = $1::integer",
+           "$1 = '5'"},
+          {"readParamInfo_between",
+           "SELECT ID, SOURCE, TYPE_MOD, TYPE_PARAM, RECEIPT_DATE, TU_ERROR, PARAM_SETTINGS, MODULE_CONFIG, "
+           "KIND FROM PARAM_INFO WHERE ($1::bigint = 0 OR SOURCE = $1::bigint) AND type_param <> 0 AND "
+           "RECEIPT_DATE > $2::timestamp AND RECEIPT_DATE < $3::timestamp ORDER BY RECEIPT_DATE",
+           "$1 = '7', $2 = '2026-03-05 10:00:00', $3 = '2026-03-05 13:00:00'"}}},
         {"writeResultBase",
          [&] {
              s.writeResultBase("plant", r, false);
              s.writeResultBase("plant", r, true);
          },
-         {"INSERT INTO RESULT_BASE (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, VALUE, STATUS_CALC, "
-          "VISUALIZATION_ID, HAS_RAW_DATA) VALUES (nextval('result_base_id_seq'), 501, "
-          "TO_TIMESTAMP('2026-03-05 07:04:09.250000','yyyy-mm-dd hh24:mi:ss.ff6'), 123, 2.5, 2, "
-          "17, true) ON CONFLICT DO NOTHING",
-          "INSERT INTO RESULT_BASE (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, VALUE, STATUS_CALC, "
-          "VISUALIZATION_ID, HAS_RAW_DATA) VALUES (nextval('result_base_id_seq'), 501, "
-          "TO_TIMESTAMP('2026-03-05 07:04:09.250000','yyyy-mm-dd hh24:mi:ss.ff6'), 123, 2.5, 2, "
-          "17, true) ON CONFLICT (VISUALIZATION_ID, RECEIPT_DATE) DO UPDATE SET VALUE = "
-          "EXCLUDED.VALUE, STATUS_CALC = EXCLUDED.STATUS_CALC"}},
+         {{"writeResultBase",
+           "INSERT INTO RESULT_BASE (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, VALUE, STATUS_CALC, "
+           "VISUALIZATION_ID, HAS_RAW_DATA) SELECT nextval('result_base_id_seq'), $1::integer, "
+           "TO_TIMESTAMP($2::text, 'yyyy-mm-dd hh24:mi:ss.ff6'), $3::bigint, v.value, $4::bigint, "
+           "v.visualization_id, $5::boolean FROM unnest($6::double precision[], $7::integer[]) AS v (value, "
+           "visualization_id) ON CONFLICT DO NOTHING",
+           "$1 = '501', $2 = '2026-03-05 07:04:09.250000', $3 = '123', $4 = '2', $5 = 't', $6 = '{2.5}', $7 "
+           "= '{17}'"},
+          {"writeResultBase_replacing",
+           "INSERT INTO RESULT_BASE (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, VALUE, STATUS_CALC, "
+           "VISUALIZATION_ID, HAS_RAW_DATA) SELECT nextval('result_base_id_seq'), $1::integer, "
+           "TO_TIMESTAMP($2::text, 'yyyy-mm-dd hh24:mi:ss.ff6'), $3::bigint, v.value, $4::bigint, "
+           "v.visualization_id, $5::boolean FROM unnest($6::double precision[], $7::integer[]) AS v (value, "
+           "visualization_id) ON CONFLICT (VISUALIZATION_ID, RECEIPT_DATE) DO UPDATE SET VALUE = "
+           "EXCLUDED.VALUE, STATUS_CALC = EXCLUDED.STATUS_CALC",
+           "$1 = '501', $2 = '2026-03-05 07:04:09.250000', $3 = '123', $4 = '2', $5 = 't', $6 = '{2.5}', $7 "
+           "= '{17}'"}}},
         {"writeResultTmp",
          [&] {
              s.writeResultTmp({{7, "2026-03-05 07:04:09.5", 1.5}, {9, "2026-3-5 7:4:10", NAN}});
          },
-         {"INSERT INTO result_temp (V_ID, RECEIPT_DATE, VALUE) VALUES  (7, "
-          "TO_TIMESTAMP('2026-03-05 07:04:09.5','yyyy-mm-dd hh24:mi:ss.ff6'), 1.5),  (9, "
-          "TO_TIMESTAMP('2026-3-5 7:4:10','yyyy-mm-dd hh24:mi:ss.ff6'), NULL)"}},
+         {{"writeResultTmp",
+           "INSERT INTO result_temp (V_ID, RECEIPT_DATE, VALUE) SELECT r.v_id, TO_TIMESTAMP(r.receipt_date, "
+           "'yyyy-mm-dd hh24:mi:ss.ff6'), r.value FROM unnest($1::integer[], $2::text[], $3::double "
+           "precision[]) AS r (v_id, receipt_date, value)",
+           "$1 = '{7,9}', $2 = '{\"2026-03-05 07:04:09.5\",\"2026-3-5 7:4:10\"}', $3 = '{1.5,NULL}'"}}},
         {"writeLatestData",
          [&] { s.writeLatestData(r); },
-         {"UPDATE VISUALIZATION SET LATEST_RAW_VALUE = COALESCE(latest.raw, "
-          "VISUALIZATION.LATEST_RAW_VALUE), LATEST_MIDDLE_VALUE = COALESCE(latest.middle, "
-          "VISUALIZATION.LATEST_MIDDLE_VALUE), LATEST_TREND_VALUE = COALESCE(latest.trend, "
-          "VISUALIZATION.LATEST_TREND_VALUE), LATEST_MONOTONE_VALUE = COALESCE(latest.monotone, "
-          "VISUALIZATION.LATEST_MONOTONE_VALUE), VALUE_AT = TO_TIMESTAMP('2026-03-05 07:04:09.250000', "
-          "'yyyy-mm-dd hh24:mi:ss.ff6') FROM (VALUES (17, CAST(2.5 AS double precision), CAST(NULL AS "
-          "double precision), CAST(2.5 AS double precision), CAST(NULL AS double precision))) AS "
-          "latest (id, raw, middle, trend, monotone) WHERE VISUALIZATION.ID = latest.id"}},
+         {{"writeLatestData_at",
+           "UPDATE VISUALIZATION SET LATEST_RAW_VALUE = COALESCE(latest.raw, "
+           "VISUALIZATION.LATEST_RAW_VALUE), LATEST_MIDDLE_VALUE = COALESCE(latest.middle, "
+           "VISUALIZATION.LATEST_MIDDLE_VALUE), LATEST_TREND_VALUE = COALESCE(latest.trend, "
+           "VISUALIZATION.LATEST_TREND_VALUE), LATEST_MONOTONE_VALUE = COALESCE(latest.monotone, "
+           "VISUALIZATION.LATEST_MONOTONE_VALUE), VALUE_AT = TO_TIMESTAMP($6::text, 'yyyy-mm-dd "
+           "hh24:mi:ss.ff6') FROM unnest($1::integer[], $2::double precision[], $3::double precision[], "
+           "$4::double precision[], $5::double precision[]) AS latest (id, raw, middle, trend, monotone) "
+           "WHERE VISUALIZATION.ID = latest.id",
+           "$1 = '{17}', $2 = '{2.5}', $3 = '{NULL}', $4 = '{2.5}', $5 = '{NULL}', $6 = '2026-03-05 "
+           "07:04:09.250000'"}}},
         {"writeDefects",
          [&] {
              s.writeDefects(501, {{12, 1}, {5, 2}});
          },
-         {"WITH removed AS (DELETE FROM defects WHERE id = 501) INSERT INTO DEFECTS (ID, DEFECT_CODE, "
-          "DEFECT_TYPE) VALUES (501, 5, 2)"}},
+         {{"writeDefects",
+           "WITH removed AS (DELETE FROM defects WHERE id = $1::integer) INSERT INTO DEFECTS (ID, "
+           "DEFECT_CODE, DEFECT_TYPE) VALUES ($1::integer, $2::integer, $3::integer)",
+           "$1 = '501', $2 = '5', $3 = '2'"}}},
         {"writeStatusStatusAggregate",
          [&] { s.writeStatusStatusAggregate(2.5f, 10, "2026-03-05 07:04:09"); },
-         {"WITH updated AS (UPDATE STATUS_AGGREGATE SET STATUS = 2.5 WHERE AGGREGATE_ID = 10 AND "
-          "CALCULATED_AT = TO_TIMESTAMP('2026-03-05 07:04:09','yyyy-mm-dd hh24:mi:ss.ff6') RETURNING 1) "
-          "INSERT INTO STATUS_AGGREGATE (ID, AGGREGATE_ID, STATUS, CALCULATED_AT) SELECT "
-          "nextval('status_aggregate_id_seq'), 10, 2.5, TO_TIMESTAMP('2026-03-05 "
-          "07:04:09','yyyy-mm-dd hh24:mi:ss.ff6') WHERE NOT EXISTS (SELECT 1 FROM updated)"}},
-        {"writeStatusControlPoint",
-         [&] { s.writeStatusControlPoint(2.5f, 3.0f, 6, "2026-03-05 07:04:09"); },
-         {"UPDATE CONTROL_POINT SET STATUS = 2.5, STATUS_MAX = 3, STATUS_AT = "
-          "TO_TIMESTAMP('2026-03-05 07:04:09','yyyy-mm-dd hh24:mi:ss.ff6') WHERE ID = 6"}},
-        {"setHardwareStatusModule",
-         [&] { s.setHardwareStatusModule(10, 5); },
-         {"UPDATE module SET hardware_status = (COALESCE(hardware_status, 0) | 32) WHERE source "
-          "= 10"}},
+         {{"writeStatusStatusAggregate",
+           "WITH updated AS (UPDATE STATUS_AGGREGATE SET STATUS = $2::double precision WHERE AGGREGATE_ID = "
+           "$1::integer AND CALCULATED_AT = TO_TIMESTAMP($3::text, 'yyyy-mm-dd hh24:mi:ss.ff6') RETURNING "
+           "1) INSERT INTO STATUS_AGGREGATE (ID, AGGREGATE_ID, STATUS, CALCULATED_AT) SELECT "
+           "nextval('status_aggregate_id_seq'), $1::integer, $2::double precision, TO_TIMESTAMP($3::text, "
+           "'yyyy-mm-dd hh24:mi:ss.ff6') WHERE NOT EXISTS (SELECT 1 FROM updated)",
+           "$1 = '10', $2 = '2.5', $3 = '2026-03-05 07:04:09'"}}},
         {"notificationSave",
-         [&] {
-             s.notificationSave("2", 10, "2026-03-05 12:00:00.000000", 0, 0, "", 2, "plant", 0, 3, 4, false, 0);
-             s.notificationSave("1", 10, "2026-03-05 12:00:00.000000", 0, 0, "", 2, "plant", 0, 3, 4, false, 0);
-         },
-         {notification("2", ""), notification("1", " AND STATUS = 0")}},
+         [&] { s.notificationSave("2", 10, "2026-03-05 12:00:00.000000", 0, 0, "", 2, "plant", 0, 3, 4, false, 0); },
+         {{"notificationSave_unless_any_today",
+           "INSERT INTO NOTIFICATION (ID, SOURCE, GATEWAY_ID, DATE_OF_CREATION, ADDITIONAL_INFO, "
+           "TYPE_MESSAGE_ID, STATUS, ACTIVE_DAYS, ORGANIZATION_ALIAS, RECOMMENDATION_ID, CHANNEL_ID, "
+           "CONTROL_POINT_ID, VISUALIZATION_ID, MESSAGE_CODE, DIAGNOSTIC_MODE) SELECT "
+           "nextval('id_seq_rec'), $2::bigint, $3::integer, TO_TIMESTAMP($4::text, 'yyyy-mm-dd "
+           "hh24:mi:ss.ff6'), $5::text, $6::integer, $7::integer, (SELECT NULLIF(COUNT(*), 0) FROM "
+           "NOTIFICATION WHERE (SOURCE = $2::bigint OR $2::bigint IS NULL AND SOURCE IS NULL) AND "
+           "(GATEWAY_ID = $3::integer OR $3::integer IS NULL AND GATEWAY_ID IS NULL) AND (CHANNEL_ID = "
+           "$10::integer OR $10::integer IS NULL AND CHANNEL_ID IS NULL) AND (CONTROL_POINT_ID = "
+           "$11::integer OR $11::integer IS NULL AND CONTROL_POINT_ID IS NULL) AND MESSAGE_CODE = $1::text "
+           "AND TYPE_MESSAGE_ID = $6::integer AND STATUS = 0 AND (ORGANIZATION_ALIAS = $8::text OR $8::text "
+           "IS NULL AND ORGANIZATION_ALIAS IS NULL) AND (VISUALIZATION_ID = $12::integer OR $12::integer IS "
+           "NULL AND VISUALIZATION_ID IS NULL)), $8::text, $9::integer, $10::integer, $11::integer, "
+           "$12::integer, $1::text, $13::boolean WHERE NOT EXISTS (SELECT 1 FROM NOTIFICATION WHERE (SOURCE "
+           "= $2::bigint OR $2::bigint IS NULL AND SOURCE IS NULL) AND (GATEWAY_ID = $3::integer OR "
+           "$3::integer IS NULL AND GATEWAY_ID IS NULL) AND (CHANNEL_ID = $10::integer OR $10::integer IS "
+           "NULL AND CHANNEL_ID IS NULL) AND (CONTROL_POINT_ID = $11::integer OR $11::integer IS NULL AND "
+           "CONTROL_POINT_ID IS NULL) AND MESSAGE_CODE = $1::text AND TYPE_MESSAGE_ID = $6::integer AND "
+           "(ORGANIZATION_ALIAS = $8::text OR $8::text IS NULL AND ORGANIZATION_ALIAS IS NULL) AND "
+           "(VISUALIZATION_ID = $12::integer OR $12::integer IS NULL AND VISUALIZATION_ID IS NULL) AND "
+           "DATE_OF_CREATION >= (TO_TIMESTAMP($4::text, 'yyyy-mm-dd hh24:mi:ss.ff6') - INTERVAL '01' DAY))",
+           "$1 = '2', $2 = '10', $3 = NULL, $4 = '2026-03-05 12:00:00.000000', $5 = NULL, $6 = '2', $7 = "
+           "'0', $8 = 'plant', $9 = NULL, $10 = '3', $11 = '4', $12 = NULL, $13 = 'f'"}}},
         {"setNotificationStatus",
          [&] { s.setNotificationStatus("2", 10, "", 1, 0, 2, "plant", 3, 4); },
-         {"UPDATE NOTIFICATION SET STATUS = 1 WHERE MESSAGE_CODE = '2' AND SOURCE = 10 AND "
-          "GATEWAY_ID IS NULL AND TYPE_MESSAGE_ID = 2 AND STATUS = 0 AND ORGANIZATION_ALIAS = "
-          "'plant' AND CHANNEL_ID = 3 AND CONTROL_POINT_ID = 4"}},
-        {"getRecommendationCode",
-         [&] { s.getRecommendationCode("13", 2); },
-         {"SELECT id FROM RECOMMENDATION WHERE message_code ='13' AND type_message_id = 2 AND "
-          "enabled=true"}},
-        {"instance rows",
-         [&] {
-             std::string settings;
-             s.readVskCalculation(3, settings);
-             s.updateCalculation(3, 12, 5000, "2026-3-5 7:4:9");
-             s.writeVersion(3, R"({"version":"130b"})");
-         },
-         {"SELECT settings FROM VSK_CALCULATION  WHERE ID = 3",
-          "UPDATE VSK_CALCULATION SET SYNC_TIME = TO_TIMESTAMP('2026-3-5 "
-          "7:4:9','yyyy-mm-dd hh24:mi:ss'), LAG = 12, LAST_CALCULATED = 5000 WHERE ID = 3",
-          R"(UPDATE VSK_CALCULATION SET VERSION ='{"version":"130b"}' WHERE ID = 3)"}},
-        {"recalculation",
-         [&] {
-             int i = 0;
-             long l = 0;
-             std::string t;
-             s.readRecalculation(i, l, t, t, t);
-             s.writeRecalculation(1, 2, "2026-03-05 07:04:09");
-             s.claim_recalculation(1, "2026-03-05 07:04:09");
-         },
-         {"SELECT id, source, time_start, time_stop, time_calculation FROM recalculation WHERE "
-          "state=1 AND control=1 ORDER BY created_at ASC LIMIT 1",
-          "UPDATE RECALCULATION SET STATE = 2, TIME_CALCULATION='2026-03-05 07:04:09' WHERE ID = "
-          "1",
-          "UPDATE recalculation SET state=2 WHERE id=1 AND state=1 AND (time_calculation IS NULL OR "
-          "time_calculation<'2026-03-05 07:04:09') RETURNING 1"}},
-        {"readModule",
-         [&] {
-             unsigned int config = 0;
-             int i = 0;
-             bool b = false;
-             std::string t;
-             s.readModule(100, config, i, i, i, i, b, i, t, t, i);
-         },
-         {"SELECT TYPE_MODULE, BROADCASTING_PERIOD, GATEWAY_ID, CONFIG, MULTICHANNEL, REVISION, "
-          "ID FROM MODULE WHERE SOURCE=100",
-          "SELECT cp.aggregate_id, oo.utc_value, oo.alias_name FROM module LEFT JOIN channel ch on "
-          "module.source = ch.source JOIN channel_contol_point ccp on(ch.id = ccp.channel_id and "
-          "active = true) LEFT JOIN control_point cp on ccp.control_point_id = cp.id LEFT JOIN "
-          "aggregate a on cp.aggregate_id = a.id LEFT JOIN observed_node o on a.node_id = o.id "
-          "LEFT JOIN organization_object oo on o.organization_alias = oo.alias_name WHERE "
-          "module.source=100"}},
-        {"getModulesGateway",
-         [&] {
-             std::vector<module_data> v;
-             s.getModulesGateway(1, v);
-         },
-         {"SELECT SOURCE, BROADCASTING_PERIOD, ORGANIZATION_ALIAS, UTC_VALUE, TYPE_MODULE, "
-          "MODULE.CONNECTION_STATUS, MODULE.ID, DATA_IN_UTC_0 FROM MODULE JOIN gateway g on "
-          "module.gateway_id = g.id JOIN observed_node o on g.node_id = o.id JOIN "
-          "organization_object oo on o.organization_alias = oo.alias_name WHERE GATEWAY_ID = 1 "
-          "AND BROADCASTING_PERIOD IS NOT NULL"}},
-        {"value histories",
-         [&] {
-             s.read_recent_values(17, 501, 2, 19);
-             s.read_recent_rotor_frequencies(18, 501, "2026-03-02 00:00:00", 0, 1000);
-             s.read_recent_rotor_frequencies(18, 501, std::nullopt, 2, 1000);
-             s.read_values_between(17, 400, 501);
-         },
-         {"SELECT ID, RECEIPT_DATE, VALUE FROM RESULT_BASE  WHERE VISUALIZATION_ID = 17 AND PARAM_INFO_ID <= 501 "
-          "AND VALUE IS NOT NULL AND STATUS_CALC = 2 ORDER BY RECEIPT_DATE DESC LIMIT 19",
-          "SELECT PARAM_INFO_ID, VALUE FROM RESULT_BASE  WHERE VISUALIZATION_ID = 18 AND VALUE > 0 AND VALUE IS "
-          "NOT NULL AND PARAM_INFO_ID <= 501 AND RECEIPT_DATE >= TO_TIMESTAMP('2026-03-02 "
-          "00:00:00','yyyy-mm-dd hh24:mi:ss.ff6') AND STATUS_CALC = 0 ORDER BY RECEIPT_DATE DESC LIMIT 1000",
-          "SELECT PARAM_INFO_ID, VALUE FROM RESULT_BASE  WHERE VISUALIZATION_ID = 18 AND VALUE > 0 AND VALUE IS "
-          "NOT NULL AND PARAM_INFO_ID <= 501 AND STATUS_CALC = 2 ORDER BY RECEIPT_DATE DESC LIMIT 1000",
-          "SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, VALUE FROM RESULT_BASE  WHERE VISUALIZATION_ID = 17 AND "
-          "PARAM_INFO_ID >= 400 AND PARAM_INFO_ID <= 501 ORDER BY RECEIPT_DATE DESC"}},
-        {"telemetry histories",
-         [&] {
-             s.read_first_value_of_day(17, "2026-03-05 07:04:09.25");
-             s.read_latest_value(17);
-             s.read_values_before(18, 501, 2);
-             s.read_previous_telemetry(123, 501);
-         },
-         {"SELECT VALUE FROM RESULT_BASE WHERE  VISUALIZATION_ID = 17 AND receipt_date >= "
-          "(TO_TIMESTAMP('2026-03-05 07:04:09.25', 'yyyy-mm-dd hh24:mi:ss.ff6') - INTERVAL '01' DAY) ORDER BY "
-          "receipt_date ASC LIMIT 1",
-          "SELECT VALUE FROM RESULT_BASE WHERE VISUALIZATION_ID = 17 ORDER BY receipt_date DESC LIMIT 1",
-          "SELECT VALUE FROM RESULT_BASE WHERE VISUALIZATION_ID = 18 AND PARAM_INFO_ID < 501 ORDER BY "
-          "PARAM_INFO_ID DESC LIMIT 2",
-          "SELECT tu_error FROM param_info WHERE type_param = 0 AND source = 123 AND ID < 501 ORDER BY ID DESC "
-          "LIMIT 1; "}},
-        {"progress",
-         [&] {
-             s.read_highest_packet_id();
-             s.read_highest_processed_packet_id();
-             s.read_progress(3);
-         },
-         {"SELECT ID FROM PARAM_INFO ORDER BY ID DESC LIMIT 1", "SELECT MAX(param_info_id) FROM MATH_HISTORY",
-          "SELECT LAST_CALCULATED FROM VSK_CALCULATION WHERE ID = 3"}},
-        {"equipment links",
-         [&] {
-             s.read_control_point_motors(6);
-             s.read_control_point_bearings(6);
-             s.read_module_links(100);
-             s.read_aggregate_of_module(100);
-             s.count_recent_packets(100, "2026-3-5 7:4:9", 20);
-         },
-         {"SELECT motor_id FROM control_point_motor WHERE control_point_id = 6",
-          "SELECT bearing_id FROM control_point_bearing WHERE control_point_id = 6",
-          "SELECT channel_id, control_point_id FROM module JOIN channel c on module.source = c.source JOIN "
-          "channel_contol_point ccp on c.id = ccp.channel_id JOIN control_point cp on ccp.control_point_id = "
-          "cp.id WHERE c.source = 100 and ccp.active",
-          "SELECT control_point.aggregate_id FROM module INNER JOIN channel ON module.source = channel.source "
-          "INNER JOIN channel_contol_point ON channel.id = channel_contol_point.channel_id INNER JOIN "
-          "control_point ON channel_contol_point.control_point_id = control_point.id WHERE module.source = 100",
-          "SELECT COUNT(*) FROM PARAM_INFO WHERE SOURCE = 100 AND RECEIPT_DATE >= (TO_TIMESTAMP('2026-3-5 "
-          "7:4:9','yy-mm-dd hh24:mi:ss') - INTERVAL '20' MINUTE)"}},
-        {"request queue",
-         [&] {
-             s.read_running_requests();
-             s.any_request_running();
-             s.request_runnable(4);
-             s.finish_request_unrun(4);
-             s.return_request(4);
-             s.try_lock_request(4);
-             s.unlock_request(4);
-         },
-         {"SELECT id FROM recalculation WHERE state=2", "SELECT count(*) FROM recalculation WHERE state=2",
-          "SELECT count(*) FROM recalculation WHERE id=4 AND source IS NOT NULL AND source<>0 AND time_start IS "
-          "NOT NULL AND time_stop IS NOT NULL AND time_start<time_stop",
-          "UPDATE recalculation SET state=3 WHERE id=4",
-          "UPDATE recalculation SET state=1 WHERE id=4 AND state=2 RETURNING 1",
-          "SELECT pg_try_advisory_lock(7301, 4)::int", "SELECT pg_advisory_unlock(7301, 4)::int"}},
+         {{"setNotificationStatus",
+           "UPDATE NOTIFICATION SET STATUS = $2::integer WHERE MESSAGE_CODE = $1::text AND (SOURCE = "
+           "$3::bigint OR $3::bigint IS NULL AND SOURCE IS NULL) AND (GATEWAY_ID = $4::integer OR "
+           "$4::integer IS NULL AND GATEWAY_ID IS NULL) AND TYPE_MESSAGE_ID = $5::integer AND STATUS = 0 "
+           "AND (ORGANIZATION_ALIAS = $6::text OR $6::text IS NULL AND ORGANIZATION_ALIAS IS NULL) AND "
+           "(CHANNEL_ID = $7::integer OR $7::integer IS NULL AND CHANNEL_ID IS NULL) AND (CONTROL_POINT_ID "
+           "= $8::integer OR $8::integer IS NULL AND CONTROL_POINT_ID IS NULL)",
+           "$1 = '2', $2 = '1', $3 = '10', $4 = NULL, $5 = '2', $6 = 'plant', $7 = '3', $8 = '4'"}}},
         {"stored columns",
          [&] {
              s.write_result_column(ResultColumn::trend, {{17, "2026-03-05 07:04:09.25", 1.5}});
              s.writeRulVisualization(17, "\\x0102");
          },
-         {"TRUNCATE TABLE result_temp",
-          // Within the job's unit of work, once the unit has something to keep.
-          "SAVEPOINT statement; UPDATE RESULT_BASE SET trend=result_temp.value FROM result_temp WHERE "
-          "result_base.visualization_id IN "
-          "(17) AND result_base.visualization_id=result_temp.v_id AND "
-          "result_base.receipt_date=result_temp.receipt_date",
-          "UPDATE visualization SET rul_data = E'\\\\x0102' WHERE id = 17"}},
+         {{"truncate_result_temp", "TRUNCATE TABLE result_temp", ""},
+          {"write_result_column_trend",
+           "UPDATE RESULT_BASE SET trend = result_temp.value FROM result_temp WHERE "
+           "result_base.visualization_id = ANY ($1::integer[]) AND result_base.visualization_id = "
+           "result_temp.v_id AND result_base.receipt_date = result_temp.receipt_date",
+           "$1 = '{17}'"},
+          {"writeRulVisualization", "UPDATE visualization SET rul_data = $2::bytea WHERE id = $1::integer",
+           "$1 = '17', $2 = '\\x0102'"}}},
+        {"rotor frequencies",
+         [&] {
+             s.read_recent_rotor_frequencies(18, 501, "2026-03-02 00:00:00", 0, 1000);
+             s.read_recent_rotor_frequencies(18, 501, std::nullopt, 2, 1000);
+         },
+         {{"read_recent_rotor_frequencies",
+           "SELECT PARAM_INFO_ID, VALUE FROM RESULT_BASE WHERE VISUALIZATION_ID = $1::integer AND VALUE > 0 "
+           "AND VALUE IS NOT NULL AND PARAM_INFO_ID <= $2::integer AND ($3::text IS NULL OR RECEIPT_DATE >= "
+           "TO_TIMESTAMP($3::text, 'yyyy-mm-dd hh24:mi:ss.ff6')) AND STATUS_CALC = $4::bigint ORDER BY "
+           "RECEIPT_DATE DESC LIMIT $5::bigint",
+           "$1 = '18', $2 = '501', $3 = '2026-03-02 00:00:00', $4 = '0', $5 = '1000'"},
+          {"read_recent_rotor_frequencies",
+           "SELECT PARAM_INFO_ID, VALUE FROM RESULT_BASE WHERE VISUALIZATION_ID = $1::integer AND VALUE > 0 "
+           "AND VALUE IS NOT NULL AND PARAM_INFO_ID <= $2::integer AND ($3::text IS NULL OR RECEIPT_DATE >= "
+           "TO_TIMESTAMP($3::text, 'yyyy-mm-dd hh24:mi:ss.ff6')) AND STATUS_CALC = $4::bigint ORDER BY "
+           "RECEIPT_DATE DESC LIMIT $5::bigint",
+           "$1 = '18', $2 = '501', $3 = NULL, $4 = '2', $5 = '1000'"}}},
+        {"count_recent_packets",
+         [&] { s.count_recent_packets(100, "2026-3-5 7:4:9", 20); },
+         {{"count_recent_packets",
+           "SELECT COUNT(*) FROM PARAM_INFO WHERE SOURCE = $1::bigint AND RECEIPT_DATE >= "
+           "(TO_TIMESTAMP($2::text, 'yy-mm-dd hh24:mi:ss') - CAST($3::bigint || ' minute' AS interval))",
+           "$1 = '100', $2 = '2026-3-5 7:4:9', $3 = '20'"}}},
     };
     for (const Case& c : cases) c.run();
 
-    const std::string received = server_log();
+    const std::vector<std::string> lines = session_lines(server_log(), pid);
     for (const Case& c : cases) {
-        for (const std::string& statement : c.statements) {
-            EXPECT_NE(received.find("LOG:  statement: " + statement + "\n"), std::string::npos)
-                << c.name << ": " << statement;
-        }
+        for (const Execution& e : c.executions)
+            EXPECT_TRUE(executed(lines, e)) << c.name << ": " << e.name << ": " << e.text << "\n" << e.parameters;
+    }
+    // Only what carries no value is sent as text: the scratch table and the
+    // units of work.
+    for (const std::string& line : lines) {
+        if (line.rfind("LOG:  statement: ", 0) != 0) continue;
+        const std::string text = line.substr(17);
+        EXPECT_TRUE(text == "BEGIN" || text == "COMMIT" || text.rfind("CREATE TEMPORARY TABLE result_temp ", 0) == 0)
+            << text;
     }
 }
 

@@ -14,7 +14,8 @@ class StorageMetricsTest : public StorageTest {};
 
 TEST_F(StorageMetricsTest, ReportsReconnectsRefusedStatementsAndWrittenNotifications) {
     const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
-    WorkPostgreSQL storage("", db_->name(), "", "", log_.get(), std::chrono::milliseconds(0));
+    WorkPostgreSQL storage("", db_->name(), "", "", log_.get(),
+                           storage::Pauses{std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
     storage.set_metrics(metrics);
     rows("INSERT INTO list_of_messages (code, visible) VALUES ('13', true), ('14', false)");
 
@@ -41,11 +42,13 @@ TEST_F(StorageMetricsTest, ReportsReconnectsRefusedStatementsAndWrittenNotificat
 
 // Inside a unit of work a notification counts once the unit has committed:
 // one rolled back, or lost with the connection, counts nothing. A statement
-// the server refuses inside the unit counts where it is undone, and the unit
-// goes on to commit what came before it.
+// the server refuses inside a unit with savepoints counts where it is
+// undone, and the unit goes on to commit what came before it; one refused
+// in a unit without savepoints, which its loop runs again, counts nothing.
 TEST_F(StorageMetricsTest, NotificationsOfAUnitCountOnceItHasCommitted) {
     const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
-    WorkPostgreSQL storage("", db_->name(), "", "", log_.get(), std::chrono::milliseconds(0));
+    WorkPostgreSQL storage("", db_->name(), "", "", log_.get(),
+                           storage::Pauses{std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
     storage.set_metrics(metrics);
     rows("INSERT INTO list_of_messages (code, visible) VALUES ('13', true), ('26', true)");
     const auto raise = [&](const char* code) {
@@ -64,6 +67,11 @@ TEST_F(StorageMetricsTest, NotificationsOfAUnitCountOnceItHasCommitted) {
     storage.openConnect();
     EXPECT_EQ(scrape_metrics(metrics).find("calc_service_notifications_total{"), std::string::npos);
 
+    storage.begin_work();
+    EXPECT_THROW(storage.writeData("INSERT INTO no_such_table VALUES (1)"), pqxx::sql_error);
+    storage.rollback_work();
+
+    storage.set_savepoints(true);
     storage.begin_work();
     raise("13");
     EXPECT_THROW(storage.writeData("INSERT INTO no_such_table VALUES (1)"), pqxx::sql_error);

@@ -47,11 +47,12 @@ TEST_F(UnitOfWorkTest, NothingIsSeenBeforeTheCommitAndARollbackKeepsNothing) {
     EXPECT_EQ(defects(), "1,2,5");
 }
 
-TEST_F(UnitOfWorkTest, AFailedStatementUndoesItselfAloneAndTheUnitGoesOn) {
+TEST_F(UnitOfWorkTest, WithSavepointsAFailedStatementUndoesItselfAloneAndTheUnitGoesOn) {
     const struct {
         const char* what;
         bool written_before;  // the unit has something to keep when the statement fails
     } cases[] = {{"after a write", true}, {"as the first statement", false}};
+    storage_->set_savepoints(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         db_->exec("TRUNCATE defects");
@@ -64,6 +65,43 @@ TEST_F(UnitOfWorkTest, AFailedStatementUndoesItselfAloneAndTheUnitGoesOn) {
         work.commit();
         EXPECT_EQ(defects(), c.written_before ? "1,2" : "2");
     }
+    storage_->set_savepoints(false);
+}
+
+// Without savepoints a refused statement spoils the unit: its commit rolls
+// everything back and says so, and the next unit starts clean.
+TEST_F(UnitOfWorkTest, WithoutSavepointsAFailedStatementSpoilsTheUnit) {
+    {
+        UnitOfWork work(storage_.get());
+        defect(1);
+        EXPECT_THROW(rejected(), pqxx::sql_error);
+        EXPECT_THROW(work.commit(), std::runtime_error);
+    }
+    EXPECT_EQ(defects(), "");
+    UnitOfWork work(storage_.get());
+    defect(2);
+    work.commit();
+    EXPECT_EQ(defects(), "2");
+}
+
+// A statement prepared before its table changed the type of a column it
+// reads is refused once (0A000); the unit it spoils is run again, and then
+// the statement is prepared anew.
+TEST_F(UnitOfWorkTest, AStatementOfAChangedTableIsPreparedAnew) {
+    rows("INSERT INTO motor (id, speed) VALUES (1, 1480)");
+    int v[6] = {};
+    storage_->readMotor(1, v[0], v[1], v[2], v[3], v[4], v[5]);
+    rows("ALTER TABLE motor ALTER speed TYPE bigint");
+    {
+        UnitOfWork work(storage_.get());
+        EXPECT_THROW(storage_->readMotor(1, v[0], v[1], v[2], v[3], v[4], v[5]), pqxx::feature_not_supported);
+    }
+    UnitOfWork work(storage_.get());
+    v[1] = 0;
+    storage_->readMotor(1, v[0], v[1], v[2], v[3], v[4], v[5]);
+    work.commit();
+    EXPECT_EQ(v[1], 1480);
+    rows("ALTER TABLE motor ALTER speed TYPE integer");
 }
 
 TEST_F(UnitOfWorkTest, AJoinedUnitLeavesTheDecisionToTheOutermost) {

@@ -1,0 +1,32 @@
+#include "service/packet_tries.h"
+
+#include "log/PrintLog.h"
+
+namespace {
+
+std::string failure_text(const Failure& failure) { return failure.sqlstate + " " + failure.summary(); }
+
+}  // namespace
+
+void PacketTries::retry_after(const Failure& failure) {
+    const std::chrono::milliseconds pause = pauses_.after(++failures_);
+    log_.print("retry in " + storage::pause_text(pause) + ": " + failure_text(failure) + "\n");
+    metrics_.packet_retried(failure.sqlstate);
+    pauses_.sleep(pause);
+}
+
+PacketTries::Next PacketTries::after_work(const Failure& failure) const {
+    if (failure.kind == Failure::Kind::lost_connection || (failure.transient() && !last())) return Next::repeat;
+    if (failure.kind == Failure::Kind::statement && !savepoints()) return Next::rerun_with_savepoints;
+    return Next::keep;
+}
+
+std::optional<PacketTries::Next> PacketTries::after_commit(const Failure& failure) const {
+    if (failure.transient()) return Next::repeat;
+    if (!savepoints()) return Next::rerun_with_savepoints;
+    return std::nullopt;
+}
+
+std::string PacketTries::given_up_text(const Failure& failure) {
+    return "given up after " + std::to_string(kTries) + " tries: " + failure_text(failure) + "\n";
+}

@@ -1,0 +1,72 @@
+// Statements sent again and again, and program values as their parameters.
+// A statement is prepared once per connection under its name and then only
+// executed with parameters, so no value ever enters a statement's text and
+// the server parses it once. A parameter is the value's text, which the
+// server reads with the input function of the type the statement casts it
+// to, or NULL; a list travels as one array parameter.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <pqxx/pqxx>
+
+namespace storage {
+
+// `name` is unique among the service's statements.
+struct Statement {
+    const char* name;
+    std::string text;
+};
+
+using Parameter = std::optional<std::string>;  // nullopt: NULL
+using Parameters = std::vector<Parameter>;
+
+inline Parameter integer(long long value) { return std::to_string(value); }
+
+// An id where 0 means none: NULL for 0.
+inline Parameter id_or_null(long long id) { return id == 0 ? Parameter() : integer(id); }
+
+inline Parameter flag(bool value) { return std::string(value ? "true" : "false"); }
+
+inline Parameter text(const std::string& value) { return value; }
+
+// A text where the empty text means none: NULL for it.
+inline Parameter text_or_null(const std::string& value) { return value.empty() ? Parameter() : value; }
+
+// A floating value: NULL when NaN or infinite, otherwise the client
+// library's text of the value's own type with a decimal point whatever the
+// locale. Zero is "0" whatever its sign: the service has always stored a
+// negative zero as zero.
+template <typename T>
+Parameter real(T value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    if (value == 0) return std::string("0");
+    std::string text = pqxx::to_string(value);
+    std::replace(text.begin(), text.end(), ',', '.');
+    return text;
+}
+
+// An array parameter of numbers or NULLs, "{1,NULL,2.5}".
+std::string number_array(const std::vector<Parameter>& elements);
+// An array parameter of texts, each element quoted, "{"a","b \"c\""}".
+std::string text_array(const std::vector<std::string>& elements);
+
+// An array parameter of program values, each converted as above.
+template <typename T, typename Convert>
+std::string array_of(const std::vector<T>& values, Convert convert) {
+    std::vector<Parameter> elements;
+    elements.reserve(values.size());
+    for (const T& value : values) elements.push_back(convert(value));
+    return number_array(elements);
+}
+inline std::string integer_array(const std::vector<int>& values) { return array_of(values, integer); }
+template <typename T>
+std::string real_array(const std::vector<T>& values) {
+    return array_of(values, real<T>);
+}
+
+}  // namespace storage

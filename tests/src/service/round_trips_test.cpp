@@ -1,0 +1,55 @@
+// The round trips of the main loop's session per telemetry packet, counted
+// from the server's statement log as an operator counts them (a text of
+// several statements counts once). Once the service runs at its steady
+// state (its statements prepared, the equipment model read), a pass with a
+// telemetry packet takes nine: the highest id, the packet, BEGIN, the reset
+// count's history, the results, the processing record, the latest values,
+// the progress and COMMIT.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include "service_plant.h"
+#include "service_process.h"
+#include "support/server_log.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(RoundTrips, ATelemetryPacketTakesNine) {
+    if (server_log().empty()) GTEST_SKIP() << "no server log in $PGHOST/server.log";
+    ServicePlant plant;
+    constexpr int kPackets = 20;
+    for (int id = 1; id <= kPackets; ++id) plant.telemetry(id, 1 - id / 100.0);
+    plant.db.exec("ALTER DATABASE " + plant.db.name() + " SET log_statement = 'all'");
+    ServiceProcess service({"-name", plant.db.name()});
+    ASSERT_TRUE(service.printed("pause: 30\n", 30s)) << service.output();
+    const std::string pid = plant.text("SELECT pid FROM pg_stat_activity WHERE application_name = "
+                                       "'calc-service 1 main' AND datname = current_database()");
+    ASSERT_FALSE(pid.empty());
+    service.signal(SIGTERM);
+    ASSERT_EQ(service.wait(10s), 0);
+
+    // Each pass begins with the highest id.
+    std::vector<std::vector<std::string>> passes;
+    for (const std::string& line : session_lines(server_log(), pid)) {
+        if (!is_statement(line)) continue;
+        if (line.rfind("LOG:  execute read_highest_packet_id:", 0) == 0) passes.emplace_back();
+        if (!passes.empty()) passes.back().push_back(line.substr(0, line.find(':', 14)));
+    }
+    // The pass of the last packet pauses at its end.
+    ASSERT_EQ(passes.size(), static_cast<size_t>(kPackets));
+    const std::vector<std::string> steady{"LOG:  execute read_highest_packet_id",
+                                          "LOG:  execute readParamInfo",
+                                          "LOG:  statement",
+                                          "LOG:  execute read_first_value_of_day",
+                                          "LOG:  execute writeResultBase",
+                                          "LOG:  execute writeResultMathHistory",
+                                          "LOG:  execute writeLatestData_at",
+                                          "LOG:  execute updateCalculation",
+                                          "LOG:  statement"};
+    for (int pass = kPackets / 2; pass < kPackets; ++pass) EXPECT_EQ(passes[pass], steady) << "pass " << pass + 1;
+}
+
+}  // namespace
