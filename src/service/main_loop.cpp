@@ -50,7 +50,7 @@ bool MainLoop::pass() {
         case Failure::Kind::lost_connection:
             // Reopened at once.
             log_error("error connect, pause: 0c\n", lost_connection_record(time_now(1, ""), failure.what));
-            reconnect();
+            if (reconnect()) follow_the_stored_progress();
             return true;
         case Failure::Kind::statement:
         case Failure::Kind::other:
@@ -82,6 +82,7 @@ bool MainLoop::pass_packet() {
     // A packet records the progress in its own unit of work.
     if (!packet_due) {
         record_progress(lag, current_id_ - 1);
+        committed_progress_ = current_id_ - 1;
         services_.metrics->last_finished(current_id_ - 1, highest);
     }
     clocks_.wrap_pass_clock();
@@ -198,8 +199,11 @@ bool MainLoop::run_packet_unit(int32_t highest, int32_t lag) {
         }
         if (failure.kind == Failure::Kind::lost_connection) {
             log_error("error connect, pause: 0c\n", lost_connection_record(time_now(1, ""), failure.what));
-            reconnect();
-            if (stored_before_the_loss()) return true;
+            if (reconnect()) {
+                if (stored_before_the_loss()) return true;
+                // The pass ends: the loop goes on where the database says.
+                if (follow_the_stored_progress()) return false;
+            }
         }
         if (tries.last()) {
             give_up(packet, highest, lag, failure);
@@ -263,6 +267,7 @@ MainLoop::TryEnd MainLoop::try_packet(const PacketPass& pass, const param_info& 
         failure = committed;
         return rolled_back(*next);
     }
+    committed_progress_ = current_id_;
     report_committed(PacketReport{end, seconds_since(started), highest});
     if (given_up) services_.metrics->packet_given_up();
     return skipped ? TryEnd::skipped : TryEnd::committed;
@@ -281,6 +286,7 @@ void MainLoop::give_up(const param_info& packet, int32_t highest, int32_t lag, c
     UnitOfWork work(services_.db);
     record_progress(lag, current_id_);
     work.commit();
+    committed_progress_ = current_id_;
     report_committed(PacketReport{PacketEnd{packet.type_mod, PacketOutcome::failed}, seconds_since(started), highest});
     services_.metrics->packet_given_up();
 }
@@ -288,10 +294,12 @@ void MainLoop::give_up(const param_info& packet, int32_t highest, int32_t lag, c
 bool MainLoop::stored_before_the_loss() {
     if (!unsure_commit_) return false;
     const bool stored = services_.instance->read_progress() == current_id_;
-    if (stored)
+    if (stored) {
+        committed_progress_ = current_id_;
         report_committed(unsure_commit_->report);
-    else
+    } else {
         restore(std::move(unsure_commit_->before));
+    }
     unsure_commit_.reset();
     return stored;
 }
@@ -322,10 +330,33 @@ bool MainLoop::stop_reached() const {
     return options_.stop_id != 0 && static_cast<int64_t>(options_.stop_id) - current_id_ <= 0;
 }
 
-void MainLoop::reconnect() {
+bool MainLoop::reconnect() {
     const Failure failure = attempt([this] { services_.db->openConnect(); });
     if (failure)
         services_.log->print("error: reconnect: " + (failure.what.empty() ? "unknown error" : failure.what) + "\n");
+    return !failure;
+}
+
+bool MainLoop::follow_the_stored_progress() {
+    if (!committed_progress_) return false;
+    // Without a progress in its row an instance starts after the highest
+    // packet processed.
+    const int32_t progress = services_.instance->read_progress();
+    const int32_t stored = progress != 0 ? progress : services_.db->read_highest_processed_packet_id();
+    if (stored >= *committed_progress_) return false;
+    const int32_t resume = stored < std::numeric_limits<int32_t>::max() ? stored + 1 : stored;
+    services_.log->print("the database's progress is " + std::to_string(stored) + ", behind " +
+                         std::to_string(*committed_progress_) + ": resuming at " + std::to_string(resume) + "\n");
+    // What a start of the service would have: no status slot taken, the
+    // supervision read afresh, the settings, the equipment model and the
+    // timed actions due at once.
+    status_slots_.clear();
+    *services_.supervisor = ModuleWork(services_.db, services_.log);
+    clocks_ = LoopClocks(services_.instance->getIntervalAnalyzeModule(), services_.instance->getIntervalControlTask());
+    unsure_commit_.reset();
+    current_id_ = resume;
+    committed_progress_ = stored;
+    return true;
 }
 
 void MainLoop::log_error(const std::string& line, const std::string& record) {

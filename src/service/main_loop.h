@@ -138,8 +138,16 @@ private:
     PacketMemory memory() const;
     void restore(PacketMemory before);
     void advance();
-    // Opens the connection again (at once, then after growing pauses).
-    void reconnect();
+    // Opens the connection again (at once, then after growing pauses);
+    // whether it is open.
+    bool reconnect();
+    // After a reconnect the database is the truth: when its progress is
+    // behind what this loop committed (a failover to a standby that had not
+    // received the last commits), the memory packets change is set back to
+    // what a start has and the loop resumes right after the stored
+    // progress, so the packets whose commits were lost are processed again,
+    // once. Whether it did.
+    bool follow_the_stored_progress();
     // Sleeps for a pause of the loop (shortened by the test aid's scale).
     void pause(std::chrono::milliseconds nominal) const { options_.timing.retry.sleep(nominal); }
     bool stop_reached() const;
@@ -156,4 +164,7 @@ private:
     StatusSlots status_slots_;
     std::chrono::steady_clock::time_point model_read_;  // the equipment model's last reading
     std::optional<UnsureCommit> unsure_commit_;         // a packet whose commit went unanswered
+    // The progress the database holds as this loop's own commits left it;
+    // none before the first.
+    std::optional<int32_t> committed_progress_;
 };

@@ -55,21 +55,23 @@ ReplicationPair::ReplicationPair(Commits commits, const std::string& database)
     const std::string standby = (dir_ / "standby").string();
     run(as_owner(bin + "initdb -D " + primary + " -U " + owner() + " -A trust --no-sync > " + dir_.string() +
                  "/initdb.log 2>&1"));
-    run(as_owner(bin + "pg_ctl -D " + primary + " -l " + dir_.string() + "/primary.log -w -o \"-c listen_addresses='' -k " +
-                 dir_.string() + " -p " + std::to_string(primary_port_) +
+    run(as_owner(bin + "pg_ctl -D " + primary + " -l " + dir_.string() +
+                 "/primary.log -w -o \"-c listen_addresses='' -k " + dir_.string() + " -p " +
+                 std::to_string(primary_port_) +
                  " -c wal_level=replica -c max_wal_senders=4 -c fsync=off\" start > /dev/null"));
     {
         pqxx::connection admin(server_text(primary_port_, "postgres"));
         pqxx::nontransaction(admin).exec("CREATE DATABASE " + database_);
     }
-    run(as_owner(bin + "pg_basebackup -D " + standby + " -R -X stream -h " + dir_.string() + " -p " +
+    run(as_owner(bin + "pg_basebackup -D " + standby + " -R -X stream -c fast -h " + dir_.string() + " -p " +
                  std::to_string(primary_port_) + " -U " + owner() + " > " + dir_.string() + "/basebackup.log 2>&1"));
     // The WAL receiver names itself for the primary's synchronous standby list.
     std::ofstream(standby + "/postgresql.auto.conf", std::ios::app)
         << "primary_conninfo = 'host=" << dir_.string() << " port=" << primary_port_ << " user=" << owner()
         << " application_name=standby'\n";
-    run(as_owner(bin + "pg_ctl -D " + standby + " -l " + dir_.string() + "/standby.log -w -o \"-c listen_addresses='' -k " +
-                 dir_.string() + " -p " + std::to_string(standby_port_) + " -c fsync=off\" start > /dev/null"));
+    run(as_owner(bin + "pg_ctl -D " + standby + " -l " + dir_.string() +
+                 "/standby.log -w -o \"-c listen_addresses='' -k " + dir_.string() + " -p " +
+                 std::to_string(standby_port_) + " -c fsync=off\" start > /dev/null"));
     if (commits == Commits::synchronous) {
         // Only now: a synchronous primary would wait for the standby with
         // every commit, also while the standby is being made.
@@ -84,8 +86,8 @@ ReplicationPair::~ReplicationPair() {
     const std::string bin = server_binaries();
     if (held_sender_ != 0) kill(held_sender_, SIGCONT);
     for (const char* server : {"primary", "standby"})
-        std::system(as_owner(bin + "pg_ctl -D " + (dir_ / server).string() + " -m immediate stop > /dev/null 2>&1")
-                        .c_str());
+        std::system(
+            as_owner(bin + "pg_ctl -D " + (dir_ / server).string() + " -m immediate stop > /dev/null 2>&1").c_str());
     std::filesystem::remove_all(dir_);
 }
 
@@ -102,7 +104,8 @@ void ReplicationPair::wait_for_standby(bool synchronous) const {
     pqxx::connection primary(server_text(primary_port_, "postgres"));
     for (int tries = 0; tries < 500; ++tries) {
         if (pqxx::nontransaction(primary)
-                .exec("SELECT count(*) FROM pg_stat_replication WHERE application_name = 'standby' AND " + condition)[0][0]
+                .exec("SELECT count(*) FROM pg_stat_replication WHERE application_name = 'standby' AND " +
+                      condition)[0][0]
                 .as<int>() == 1)
             return;
         std::this_thread::sleep_for(20ms);
@@ -111,8 +114,8 @@ void ReplicationPair::wait_for_standby(bool synchronous) const {
 }
 
 void ReplicationPair::copy_from(const std::string& source) {
-    run("pg_dump --no-owner '" + source + "' | psql -q -v ON_ERROR_STOP=1 '" +
-        server_text(primary_port_, database_) + "' > /dev/null");
+    run("pg_dump --no-owner '" + source + "' | psql -q -v ON_ERROR_STOP=1 '" + server_text(primary_port_, database_) +
+        "' > /dev/null");
     wait_for_replay();
 }
 
