@@ -155,6 +155,8 @@ pqxx::connection ReplicationPair::writer() {
 }
 
 void ReplicationPair::hold_wal_sender() {
+    // What the primary has committed so far still reaches the standby.
+    wait_for_replay();
     pqxx::connection primary(server_text(primary_port_, "postgres"));
     held_sender_ = pqxx::nontransaction(primary)
                        .exec("SELECT pid FROM pg_stat_replication WHERE application_name = 'standby'")[0][0]

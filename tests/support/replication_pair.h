@@ -35,7 +35,8 @@ public:
 
     // A connection to the database on the server that accepts writes now.
     pqxx::connection writer();
-    // The stopped WAL sender sends nothing more: commits on the primary
+    // Once the standby has replayed what the primary committed so far, the
+    // WAL sender is stopped and sends nothing more: commits on the primary
     // from now on reach only the primary (async) until it is stopped.
     void hold_wal_sender();
     // The primary stopped at once (no shutdown checkpoint, nothing more
