@@ -54,7 +54,7 @@ bool MainLoop::pass() {
         case Failure::Kind::lost_connection:
             // Reopened at once.
             log_error("error connect, pause: 0c\n", lost_connection_record(time_now(1, ""), failure.what));
-            reconnect();
+            if (reconnect()) follow_the_stored_progress();
             return true;
         case Failure::Kind::statement:
         case Failure::Kind::other:
@@ -255,8 +255,11 @@ bool MainLoop::run_packet_unit(const FedPacket& packet, int32_t highest) {
         }
         if (failure.kind == Failure::Kind::lost_connection) {
             log_error("error connect, pause: 0c\n", lost_connection_record(time_now(1, ""), failure.what));
-            reconnect();
-            if (stored_before_the_loss(packet)) return true;
+            if (reconnect()) {
+                if (stored_before_the_loss(packet)) return true;
+                // The pass ends: the loop goes on where the database says.
+                if (follow_the_stored_progress()) return false;
+            }
         }
         if (tries.last()) {
             give_up(packet, highest, failure);
@@ -350,10 +353,11 @@ bool MainLoop::stored_before_the_loss(const FedPacket& packet) {
     const bool stored = packet.catch_up_source
                             ? services_.db->read_source_progress(instance.id, *packet.catch_up_source) == packet.records
                             : services_.instance->read_progress() == packet.records;
-    if (stored)
+    if (stored) {
         report_committed(packet, unsure_commit_->report);
-    else
+    } else {
         restore(std::move(unsure_commit_->before));
+    }
     unsure_commit_.reset();
     return stored;
 }
@@ -362,6 +366,7 @@ void MainLoop::report_committed(const FedPacket& packet, const PacketReport& rep
     services_.metrics->packet_finished(PacketThread::main_loop, report.end, report.seconds);
     if (!packet.catch_up_source) {
         committed_progress_ = packet.records;
+        progress_committed_ = true;
         services_.metrics->last_finished(packet.records, report.highest);
     }
     feed_.done();
@@ -386,6 +391,7 @@ void MainLoop::record_passed_ids(PacketFeed::Found found, int32_t highest) {
         return;
     record_progress(highest, passed);
     committed_progress_ = passed;
+    progress_committed_ = true;
     services_.metrics->last_finished(passed, highest);
 }
 
@@ -402,10 +408,35 @@ bool MainLoop::stop_reached() const {
     return options_.stop_id != 0 && static_cast<int64_t>(options_.stop_id) - current_id() <= 0;
 }
 
-void MainLoop::reconnect() {
+bool MainLoop::reconnect() {
     const Failure failure = attempt([this] { services_.db->openConnect(); });
     if (failure)
         services_.log->print("error: reconnect: " + (failure.what.empty() ? "unknown error" : failure.what) + "\n");
+    return !failure;
+}
+
+bool MainLoop::follow_the_stored_progress() {
+    if (!progress_committed_) return false;
+    // Without a progress in its row an instance starts after the highest
+    // packet processed.
+    const int32_t progress = services_.instance->read_progress();
+    const int32_t stored = progress != 0 ? progress : services_.db->read_highest_processed_packet_id();
+    if (stored >= committed_progress_) return false;
+    const int32_t resume = stored < std::numeric_limits<int32_t>::max() ? stored + 1 : stored;
+    services_.log->print("the database's progress is " + std::to_string(stored) + ", behind " +
+                         std::to_string(committed_progress_) + ": resuming at " + std::to_string(resume) + "\n");
+    // What a start of the service would have: no status slot taken, the
+    // supervision read afresh, the settings, the equipment model, the
+    // source owners and the timed actions due at once.
+    status_slots_.clear();
+    *services_.supervisor = ModuleWork(services_.db, services_.log);
+    clocks_ = LoopClocks(services_.instance->getIntervalAnalyzeModule(), services_.instance->getIntervalControlTask());
+    unsure_commit_.reset();
+    committed_progress_ = stored;
+    feed_.restart(stored, {});
+    share_.reset();
+    owners_due_ = true;
+    return true;
 }
 
 void MainLoop::log_error(const std::string& line, const std::string& record) {

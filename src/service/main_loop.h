@@ -175,8 +175,16 @@ private:
     void pause_after(PacketFeed::Found found);
     PacketMemory memory() const;
     void restore(PacketMemory before);
-    // Opens the connection again (at once, then after growing pauses).
-    void reconnect();
+    // Opens the connection again (at once, then after growing pauses);
+    // whether it is open.
+    bool reconnect();
+    // After a reconnect the database is the truth: when its progress is
+    // behind what this loop committed (a failover to a standby that had not
+    // received the last commits), the memory packets change is set back to
+    // what a start has and the loop resumes right after the stored
+    // progress, so the packets whose commits were lost are processed again,
+    // once. Whether it did.
+    bool follow_the_stored_progress();
     // Sleeps for a pause of the loop (shortened by the test aid's scale).
     void pause(std::chrono::milliseconds nominal) const { options_.timing.retry.sleep(nominal); }
     bool stop_reached() const;
@@ -191,6 +199,7 @@ private:
     // it stored one): where the packets are read again after the share
     // changed.
     int32_t committed_progress_;
+    bool progress_committed_ = false;  // whether the loop has stored a progress yet
     const int32_t reprocessing_bound_;
     bool reprocessing_ = false;
     LoopClocks clocks_;

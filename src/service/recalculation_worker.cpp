@@ -58,14 +58,28 @@ public:
     void run(std::vector<param_info> packets) {
         const std::string last_receipt = packets.back().receipt_date;
         if (!take(packets.front().receipt_date)) return;
-        for (size_t next = 0; next < packets.size();) {
-            const std::optional<bool> outcome = recalculate_until_done(packets[next]);
-            if (!outcome) return;   // lost the request to another worker
-            if (!*outcome) return;  // paused or stopped
-            ++next;
+        for (size_t next = 0;;) {
+            while (next < packets.size()) {
+                switch (recalculate_until_done(packets[next])) {
+                    case Go::on: ++next; break;
+                    case Go::from_stored_progress: next = resume_index(packets); break;
+                    case Go::paused_or_stopped:
+                    case Go::request_lost: return;
+                }
+            }
+            std::cout << "task: " + std::to_string(request_id_) + ", finish\n" << std::flush;
+            // Finished only while the database holds this worker's last
+            // progress: a failover may have lost it meanwhile.
+            const std::optional<bool> finished =
+                retrying([&] { return db_.finish_request(request_id_, last_receipt, committed_progress_); });
+            if (!finished) return;
+            if (*finished) {
+                metrics_.recalculation_finished();
+                return;
+            }
+            if (!progress_lost()) return;  // no longer this worker's request
+            next = resume_index(packets);
         }
-        std::cout << "task: " + std::to_string(request_id_) + ", finish\n" << std::flush;
-        if (retrying([&] { return write_state(kStateFinished, last_receipt); })) metrics_.recalculation_finished();
     }
 
 private:
@@ -87,6 +101,11 @@ private:
             return false;
         }
         claimed_ = true;
+        const std::optional<bool> read = retrying([&] {
+            committed_progress_ = db_.read_request_progress(request_id_);
+            return true;
+        });
+        if (!read) return false;
         metrics_.recalculation_started();
         return true;
     }
@@ -142,16 +161,34 @@ private:
         return true;
     }
 
+    // After a reconnect the database is the truth: whether the request's
+    // stored progress is no longer the last one this worker committed (a
+    // failover to a standby that had not received it); the worker then goes
+    // on after the stored progress, so that the packets whose commits were
+    // lost are recalculated, once.
+    bool progress_lost() {
+        const std::string stored = db_.read_request_progress(request_id_);
+        if (stored == committed_progress_) return false;
+        const auto shown = [](const std::string& progress) { return progress.empty() ? "none" : progress; };
+        log_.print("task " + std::to_string(request_id_) + ": the database's progress is " + shown(stored) + ", not " +
+                   shown(committed_progress_) + ": resuming after it\n");
+        committed_progress_ = stored;
+        return true;
+    }
+
+    // The packet after the one whose receipt time is the request's progress;
+    // the first when no packet of the list has it.
+    size_t resume_index(const std::vector<param_info>& packets) const {
+        for (size_t k = packets.size(); k > 0; --k)
+            if (packets[k - 1].receipt_date == committed_progress_) return k;
+        return 0;
+    }
+
     int read_state() {
         int state = 0;
         int control = 0;
         db_.getStateRecalculation(request_id_, state, control);
         return state;
-    }
-
-    bool write_state(int state, const std::string& time_calculation) {
-        db_.writeRecalculation(request_id_, state, time_calculation);
-        return true;
     }
 
     // How one try of a packet's unit ended.
@@ -161,12 +198,18 @@ private:
         return next == PacketTries::Next::repeat ? TryEnd::transient : TryEnd::data_error;
     }
 
-    // One packet with its error handling (packet_tries.h): true to go on
-    // with the next, false when the request is paused or stopped, nothing
-    // when the request was lost to another worker. A packet given up after
-    // its tries is logged and the worker goes on, as after any error but a
-    // lost connection.
-    std::optional<bool> recalculate_until_done(const param_info& packet) {
+    // What a worker does after a packet.
+    enum class Go {
+        on,                    // with the next packet
+        from_stored_progress,  // after the request's stored progress: a failover lost commits
+        paused_or_stopped,     // as the request's control asked
+        request_lost,          // to another worker
+    };
+
+    // One packet with its error handling (packet_tries.h). A packet given
+    // up after its tries is logged and the worker goes on, as after any
+    // error but a lost connection.
+    Go recalculate_until_done(const param_info& packet) {
         PacketTries tries(retry_, log_, metrics_);
         for (;;) {
             db_.set_savepoints(tries.savepoints());
@@ -176,21 +219,24 @@ private:
             if (const Failure unhandled = attempt([&] { end = recalculate_packet(packet, tries, failure, go_on); })) {
                 if (unhandled.kind != Failure::Kind::lost_connection) {
                     log_.print(skip_line(unhandled));
-                    return true;
+                    return Go::on;
                 }
                 failure = unhandled;
                 end = TryEnd::transient;
             }
             switch (end) {
-                case TryEnd::committed: return go_on;
+                case TryEnd::committed: return go_on ? Go::on : Go::paused_or_stopped;
                 case TryEnd::data_error: tries.data_error(); continue;
                 case TryEnd::transient: break;
             }
-            if (failure.kind == Failure::Kind::lost_connection && !reconnect(failure.what)) return std::nullopt;
+            if (failure.kind == Failure::Kind::lost_connection) {
+                if (!reconnect(failure.what)) return Go::request_lost;
+                if (progress_lost()) return Go::from_stored_progress;
+            }
             if (tries.last()) {
                 log_.print(skip_line(failure) + PacketTries::given_up_text(failure));
                 metrics_.packet_given_up();
-                return true;
+                return Go::on;
             }
             tries.retry_after(failure);
         }
@@ -214,9 +260,11 @@ private:
         UnitOfWork work(&db_);
         PacketOutcome outcome = PacketOutcome::failed;
         int next_state = kStateRunning;
+        bool progress_recorded = false;
         failure = attempt([&] {
             const PacketOutcome recalculated = run_packet(stored, mode_, db_, adapters_, log_);
             next_state = record_progress(stored.receipt_date);
+            progress_recorded = true;
             outcome = recalculated;
         });
         bool given_up = false;
@@ -231,6 +279,7 @@ private:
             failure = commit;
             return rolled_back(*next);
         }
+        if (progress_recorded) committed_progress_ = stored.receipt_date;
         metrics_.packet_finished(PacketThread::recalculation, PacketEnd{stored.type_mod, outcome},
                                  seconds_since(started));
         if (given_up) metrics_.packet_given_up();
@@ -260,6 +309,9 @@ private:
     const storage::Pauses retry_;
     const ServiceMetrics& metrics_;
     bool claimed_ = false;
+    // The request's progress as this worker's own commits left it: the
+    // receipt time of the last packet it committed with its progress.
+    std::string committed_progress_;
 };
 
 }  // namespace

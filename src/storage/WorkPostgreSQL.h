@@ -155,6 +155,8 @@ public:
     void getStateRecalculation(int id, int& state, int& control) override;
     bool claim_recalculation(int id, std::string first_receipt) override;
     void writeRecalculation(int id, int state, std::string time_calculation) override;
+    std::string read_request_progress(int id) override;
+    bool finish_request(int id, const std::string& last_receipt, const std::string& expected) override;
     std::vector<int> read_running_requests() override;
     bool any_request_running() override;
     bool request_runnable(int id) override;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace storage {
@@ -69,9 +70,43 @@ std::vector<std::string> password_file_fields(const std::string& line) {
 
 bool field_matches(const std::string& field, const std::string& value) { return field == "*" || field == value; }
 
+// The comma-separated items of a host or port list, as libpq splits them.
+std::vector<std::string> list_items(const std::string& text) {
+    std::vector<std::string> items(1);
+    for (const char c : text) {
+        if (c == ',')
+            items.emplace_back();
+        else
+            items.back() += c;
+    }
+    return items;
+}
+
+// The host and port pairs libpq tries, in order: one port serves every
+// host, otherwise the i-th port the i-th host (a pair without its port takes
+// the default).
+std::vector<std::pair<std::string, std::string>> host_port_pairs(const std::string& hosts, const std::string& ports) {
+    const std::vector<std::string> host_items = list_items(hosts);
+    const std::vector<std::string> port_items = list_items(ports);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (std::size_t i = 0; i < host_items.size(); ++i) {
+        const std::string& port = port_items.size() == 1 ? port_items[0] : i < port_items.size() ? port_items[i] : "";
+        pairs.emplace_back(host_items[i], port.empty() ? "5432" : port);
+    }
+    return pairs;
+}
+
+// Whether a password-file line names a host as libpq compares it: an empty
+// host or the default socket directory is "localhost".
+bool host_named(const std::string& field, const std::string& host) {
+    const bool local = host.empty() || host == "/var/run/postgresql";
+    return field_matches(field, host) || (local && field == "localhost");
+}
+
 // Whether libpq will find a password for this login in its password file
 // (PGPASSFILE or ~/.pgpass; ignored, as libpq does, unless it is a regular
-// file that only its owner may read).
+// file that only its owner may read) for one of the hosts it tries. libpq
+// looks the password up for each host and port pair on its own.
 bool password_file_has_entry(const DatabaseLogin& login) {
     std::string path;
     if (auto file = environment("PGPASSFILE")) {
@@ -85,10 +120,8 @@ bool password_file_has_entry(const DatabaseLogin& login) {
     if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         return false;
     }
-    std::string host = !login.host.empty() ? login.host : environment("PGHOST").value_or("");
-    // A Unix socket in the default directory also matches "localhost".
-    const bool local = host.empty() || host == "/var/run/postgresql";
-    const std::string port = environment("PGPORT").value_or("5432");
+    const std::string hosts = !login.host.empty() ? login.host : environment("PGHOST").value_or("");
+    const auto pairs = host_port_pairs(hosts, environment("PGPORT").value_or(""));
     const std::string dbname = !login.dbname.empty() ? login.dbname : environment("PGDATABASE").value_or(login.user);
 
     std::ifstream in(path);
@@ -96,12 +129,9 @@ bool password_file_has_entry(const DatabaseLogin& login) {
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         const std::vector<std::string> f = password_file_fields(line);
-        if (f.size() < 5) continue;
-        const bool host_matches = field_matches(f[0], host) || (local && f[0] == "localhost");
-        if (host_matches && field_matches(f[1], port) && field_matches(f[2], dbname) &&
-            field_matches(f[3], login.user)) {
-            return true;
-        }
+        if (f.size() < 5 || !field_matches(f[2], dbname) || !field_matches(f[3], login.user)) continue;
+        for (const auto& [host, port] : pairs)
+            if (host_named(f[0], host) && field_matches(f[1], port)) return true;
     }
     return false;
 }

@@ -6,7 +6,11 @@
 // the password a matching line of the password file PGPASSFILE or
 // ~/.pgpass); the settings file shipped with the service (keys "user" and
 // "password"). Host and database name left empty are found by libpq itself
-// (its defaults).
+// (its defaults). With several hosts (and ports), "a,b" as libpq takes
+// them, the password file is consulted for each host and port pair as libpq
+// does: when it names any of them, the password is left to libpq, which
+// finds each host's own; the settings file's password serves only when it
+// names none.
 #pragma once
 
 #include <optional>

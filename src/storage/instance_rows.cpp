@@ -22,6 +22,11 @@ const storage::Statement kRequestClaim{
 const storage::Statement kRequestProgress{
     "writeRecalculation",
     "UPDATE RECALCULATION SET STATE = $2::integer, TIME_CALCULATION = $3::timestamp WHERE ID = $1::integer"};
+const storage::Statement kRequestProgressRead{"read_request_progress",
+                                              "SELECT time_calculation FROM recalculation WHERE id = $1::integer"};
+const storage::Statement kRequestFinish{
+    "finish_request", "UPDATE recalculation SET state = 3, time_calculation = $2::timestamp WHERE id = $1::integer AND "
+                      "time_calculation IS NOT DISTINCT FROM $3::timestamp RETURNING 1"};
 const storage::Statement kInstances{"readCalculation", "SELECT id, last_calculated FROM VSK_CALCULATION"};
 const storage::Statement kInstanceSettings{"readVskCalculation",
                                            "SELECT settings FROM VSK_CALCULATION WHERE ID = $1::integer"};
@@ -106,6 +111,16 @@ void WorkPostgreSQL::updateCalculation(int id, std::string ip) { execute(kInstan
 
 void WorkPostgreSQL::writeVersion(int id, std::string version) {
     execute(kInstanceVersion, {integer(id), text(version)});
+}
+
+std::string WorkPostgreSQL::read_request_progress(int id) {
+    std::string progress;
+    for (const auto& row : read(kRequestProgressRead, {integer(id)})) progress = read_text(row["time_calculation"]);
+    return progress;
+}
+
+bool WorkPostgreSQL::finish_request(int id, const std::string& last_receipt, const std::string& expected) {
+    return !query(kRequestFinish, {integer(id), text(last_receipt), storage::text_or_null(expected)}).empty();
 }
 
 int32_t WorkPostgreSQL::read_progress(int id) { return read_int(kInstanceLastCalculated, {integer(id)}); }

@@ -74,6 +74,12 @@ public:
     // Whether the request was taken.
     virtual bool claim_recalculation(int id, std::string first_receipt) = 0;
     virtual void writeRecalculation(int id, int state, std::string time_calculation) = 0;
+    // The request's progress (its TIME_CALCULATION as the database prints
+    // it); empty when it has none.
+    virtual std::string read_request_progress(int id) = 0;
+    // Finishes a request (state 3, progress `last_receipt`) only while its
+    // progress is still `expected` (empty: none); whether it did.
+    virtual bool finish_request(int id, const std::string& last_receipt, const std::string& expected) = 0;
     // Ids of the requests in state 2; whether there is one.
     virtual std::vector<int> read_running_requests() = 0;
     virtual bool any_request_running() = 0;

@@ -196,7 +196,7 @@ inline void load(TestDatabase& db) {
 // STATUS_AGGREGATE, the statuses of control points, aggregates and modules,
 // the latest values and stored forecasts of VISUALIZATION, the instance's
 // progress and the recalculation requests.
-inline std::string stored_rows(TestDatabase& db) {
+inline std::string stored_rows(pqxx::connection& db) {
     static const char* const kTables[] = {
         "SELECT concat_ws('|', param_info_id, receipt_date, source, value, status_calc, visualization_id, "
         "has_raw_data, middle, trend, monotone) FROM result_base",
@@ -218,10 +218,42 @@ inline std::string stored_rows(TestDatabase& db) {
     };
     std::string sql = "SELECT concat_ws(E'\\n'";
     for (const char* table : kTables) {
-        sql += ", " + db.connection().quote(std::string(table).substr(0, 60)) +
+        sql += ", " + db.quote(std::string(table).substr(0, 60)) +
                ", (SELECT coalesce(string_agg(line, E'\\n' ORDER BY line), '') FROM (" + table + ") AS stored (line))";
     }
-    return db.exec(sql + ")")[0][0].c_str();
+    return pqxx::nontransaction(db).exec(sql + ")")[0][0].c_str();
 }
+inline std::string stored_rows(TestDatabase& db) { return stored_rows(db.connection()); }
+
+inline constexpr int kRequest = 9;
+
+// The pressure packets 11 and 15 of the crash plant recalculated; the main
+// loop has passed the plant's packets already and checks the queue every
+// second.
+inline constexpr const char* kRequestSql = R"SQL(
+UPDATE vsk_calculation SET last_calculated = 19,
+    settings = '{"analyze_module": 0, "control_task": 1, "calc_source": 1, "source": [2001, 3005, 3006, 3101]}';
+INSERT INTO recalculation (id, source, time_start, time_stop, state, control) VALUES
+    (9, 2001, LOCALTIMESTAMP - INTERVAL '3 hours', LOCALTIMESTAMP - INTERVAL '1 hour', 1, 1);
+)SQL";
+
+// What the request stores: the results of its source (values and moving
+// medians), the processing records of its packets and its state. Its
+// progress is the receipt time of its last packet; a worker killed after
+// storing that packet leaves its successor no packet, and an empty request
+// is finished at its stop time.
+inline std::string request_rows(pqxx::connection& db) {
+    return pqxx::nontransaction(db)
+        .exec("SELECT concat_ws(E'\\n', "
+              "(SELECT string_agg(concat_ws('|', param_info_id, receipt_date, value, status_calc, "
+              "visualization_id, has_raw_data, middle), E'\\n' ORDER BY receipt_date, param_info_id) "
+              "FROM result_base WHERE source = 2001), "
+              "(SELECT string_agg(concat_ws('|', param_info_id, status_calc, status_vector, has_raw_data), "
+              "E'\\n' ORDER BY param_info_id) FROM math_history WHERE param_info_id IN (11, 15)), "
+              "(SELECT concat_ws('|', state, time_calculation IN ((SELECT receipt_date FROM param_info "
+              "WHERE id = 15), time_stop)) FROM recalculation))")[0][0]
+        .c_str();
+}
+inline std::string request_rows(TestDatabase& db) { return request_rows(db.connection()); }
 
 }  // namespace crash_plant

@@ -19,47 +19,19 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kShards = 4;
-constexpr int kRequest = 9;
 
 const char* const kOneThread = "OMP_NUM_THREADS=1";
 
-// The pressure packets 11 and 15 of the crash plant recalculated; the main
-// loop has passed the plant's packets already and checks the queue every
-// second.
-const char* const kRequestSql = R"SQL(
-UPDATE vsk_calculation SET last_calculated = 19,
-    settings = '{"analyze_module": 0, "control_task": 1, "calc_source": 1, "source": [2001, 3005, 3006, 3101]}';
-INSERT INTO recalculation (id, source, time_start, time_stop, state, control) VALUES
-    (9, 2001, LOCALTIMESTAMP - INTERVAL '3 hours', LOCALTIMESTAMP - INTERVAL '1 hour', 1, 1);
-)SQL";
-
-// What the request stores: the results of its source (values and moving
-// medians), the processing records of its packets and its state. Its
-// progress is the receipt time of its last packet; a worker killed after
-// storing that packet leaves its successor no packet, and an empty request
-// is finished at its stop time.
-std::string request_rows(TestDatabase& db) {
-    return db
-        .exec("SELECT concat_ws(E'\\n', "
-              "(SELECT string_agg(concat_ws('|', param_info_id, receipt_date, value, status_calc, "
-              "visualization_id, has_raw_data, middle), E'\\n' ORDER BY receipt_date, param_info_id) "
-              "FROM result_base WHERE source = 2001), "
-              "(SELECT string_agg(concat_ws('|', param_info_id, status_calc, status_vector, has_raw_data), "
-              "E'\\n' ORDER BY param_info_id) FROM math_history WHERE param_info_id IN (11, 15)), "
-              "(SELECT concat_ws('|', state, time_calculation IN ((SELECT receipt_date FROM param_info "
-              "WHERE id = 15), time_stop)) FROM recalculation))")[0][0]
-        .c_str();
-}
-
 int request_state(TestDatabase& db) {
-    return db.exec("SELECT state FROM recalculation WHERE id = " + std::to_string(kRequest))[0][0].as<int>();
+    return db.exec("SELECT state FROM recalculation WHERE id = " + std::to_string(crash_plant::kRequest))[0][0]
+        .as<int>();
 }
 
 class WorkerCrash : public testing::TestWithParam<int> {
 protected:
     WorkerCrash() {
         crash_plant::load(plant);
-        plant.exec(kRequestSql);
+        plant.exec(crash_plant::kRequestSql);
     }
 
     // Two packets for the main loop from `id` on, received now: its first
@@ -89,8 +61,8 @@ protected:
     // the request.
     static void waitForTheDeadSessions(TestDatabase& db) {
         ASSERT_TRUE(wait_until(30s, [&] {
-            return db.exec(
-                         TestDatabase::advisory_lock_count("classid=7301 AND objid=" + std::to_string(kRequest)))[0][0]
+            return db.exec(TestDatabase::advisory_lock_count("classid=7301 AND objid=" +
+                                                             std::to_string(crash_plant::kRequest)))[0][0]
                        .as<int>() == 0;
         }));
     }
@@ -105,7 +77,7 @@ TEST_P(WorkerCrash, RequestCompletesAsAnUninterruptedRunLeavesIt) {
         main_loop_packets(copy, 20);
         ServiceProcess service({"-name", copy.name()}, {kOneThread});
         ASSERT_EQ(runUntilFinished(copy, service), 0) << service.output();
-        expected = request_rows(copy);
+        expected = crash_plant::request_rows(copy);
     }
     ASSERT_EQ(expected.substr(expected.rfind('\n') + 1), "3|t") << expected;
 
@@ -120,7 +92,7 @@ TEST_P(WorkerCrash, RequestCompletesAsAnUninterruptedRunLeavesIt) {
             const int status = runUntilFinished(copy, service);
             if (status == 0) {
                 // The worker's run has fewer statements: nothing to end.
-                EXPECT_EQ(request_rows(copy), expected);
+                EXPECT_EQ(crash_plant::request_rows(copy), expected);
                 break;
             }
             ASSERT_EQ(status, 128 + SIGKILL) << service.output();
@@ -130,7 +102,7 @@ TEST_P(WorkerCrash, RequestCompletesAsAnUninterruptedRunLeavesIt) {
         main_loop_packets(copy, 22);
         ServiceProcess again({"-name", copy.name()}, {kOneThread});
         ASSERT_EQ(runUntilFinished(copy, again), 0) << again.output();
-        ASSERT_EQ(request_rows(copy), expected);
+        ASSERT_EQ(crash_plant::request_rows(copy), expected);
     }
     EXPECT_GT(crashes, 5);
 }

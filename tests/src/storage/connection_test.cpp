@@ -124,6 +124,47 @@ TEST_F(DatabaseLoginTest, HostAndDatabaseFromTheEnvironmentUnlessGiven) {
     }
 }
 
+// Several hosts as libpq takes them (PGHOST=a,b with PGPORT=p1,p2, or one
+// port for all): the password file is matched per host and port pair, so a
+// line naming only the second host leaves the password to libpq, which
+// then finds that host's own.
+TEST_F(DatabaseLoginTest, SeveralHostsMatchThePasswordFileHostByHost) {
+    const std::string pgpass = (dir_ / "pgpass").string();
+    write(pgpass, "standby.plant:5433:plant:svc:from_file\n");
+    chmod(pgpass.c_str(), 0600);
+    ScopedEnvironment passfile("PGPASSFILE", pgpass);
+    ScopedEnvironment user("PGUSER", "svc");
+    ScopedEnvironment password("PGPASSWORD", std::nullopt);
+    ScopedEnvironment database("PGDATABASE", "plant");
+    struct Case {
+        const char* hosts;
+        std::optional<std::string> ports;
+        const char* password;
+    } cases[] = {
+        {"primary.plant,standby.plant", "5432,5433", ""},            // the second pair is named
+        {"standby.plant,primary.plant", "5433,5432", ""},            // in either order
+        {"primary.plant,standby.plant", "5433", ""},                 // one port for both
+        {"primary.plant,standby.plant", "5432", "file pass"},        // standby on 5432: not named
+        {"primary.plant,standby.plant", std::nullopt, "file pass"},  // the default port 5432
+        {"primary.plant,other.plant", "5432,5433", "file pass"},
+        {"standby.plant", "5433", ""},  // one host, as before
+        {"standby.plant", "5432", "file pass"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment host("PGHOST", c.hosts);
+        ScopedEnvironment port("PGPORT", c.ports);
+        EXPECT_EQ(resolve_database_login({}, settings_).password, c.password)
+            << c.hosts << " " << c.ports.value_or("-");
+    }
+    // The command line and PGPASSWORD still come first, for several hosts too.
+    ScopedEnvironment host("PGHOST", "primary.plant,standby.plant");
+    ScopedEnvironment port("PGPORT", "5432,5433");
+    EXPECT_EQ(resolve_database_login({std::nullopt, std::nullopt, std::nullopt, "cli pass"}, settings_).password,
+              "cli pass");
+    ScopedEnvironment env_password("PGPASSWORD", "env pass");
+    EXPECT_EQ(resolve_database_login({}, settings_).password, "env pass");
+}
+
 TEST_F(DatabaseLoginTest, PasswordFileReadableByOthersIsIgnoredAsLibpqDoes) {
     const std::string pgpass = (dir_ / "pgpass").string();
     write(pgpass, "*:*:*:*:x\n");

@@ -241,6 +241,16 @@ TEST_F(StatementTextTest, ServerReceivesTheseStatementsAndParameters) {
            "SELECT COUNT(*) FROM PARAM_INFO WHERE SOURCE = $1::bigint AND RECEIPT_DATE >= "
            "(TO_TIMESTAMP($2::text, 'yy-mm-dd hh24:mi:ss') - CAST($3::bigint || ' minute' AS interval))",
            "$1 = '100', $2 = '2026-3-5 7:4:9', $3 = '20'"}}},
+        {"request progress",
+         [&] {
+             s.read_request_progress(9);
+             s.finish_request(9, "2026-03-05 07:04:09.25", "");
+         },
+         {{"read_request_progress", "SELECT time_calculation FROM recalculation WHERE id = $1::integer", "$1 = '9'"},
+          {"finish_request",
+           "UPDATE recalculation SET state = 3, time_calculation = $2::timestamp WHERE id = $1::integer AND "
+           "time_calculation IS NOT DISTINCT FROM $3::timestamp RETURNING 1",
+           "$1 = '9', $2 = '2026-03-05 07:04:09.25', $3 = NULL"}}},
     };
     for (const Case& c : cases) c.run();
 
