@@ -1,10 +1,10 @@
 // The round trips of the main loop's session per telemetry packet, counted
 // from the server's statement log as an operator counts them (a text of
 // several statements counts once). Once the service runs at its steady
-// state (its statements prepared, the equipment model read), a pass with a
-// telemetry packet takes nine: the highest id, the packet, BEGIN, the reset
-// count's history, the results, the processing record, the latest values,
-// the progress and COMMIT.
+// state (its statements prepared, the equipment model read), a telemetry
+// packet takes seven in its unit: BEGIN, the reset count's history, the
+// results, the processing record, the latest values, the progress and
+// COMMIT; the packets themselves come a batch at a time, in one round trip.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(RoundTrips, ATelemetryPacketTakesNine) {
+TEST(RoundTrips, ATelemetryPacketTakesSevenAndABatchOne) {
     if (server_log().empty()) GTEST_SKIP() << "no server log in $PGHOST/server.log";
     ServicePlant plant;
     constexpr int kPackets = 20;
@@ -31,25 +31,27 @@ TEST(RoundTrips, ATelemetryPacketTakesNine) {
     service.signal(SIGTERM);
     ASSERT_EQ(service.wait(10s), 0);
 
-    // Each pass begins with the highest id.
-    std::vector<std::vector<std::string>> passes;
+    // Each unit begins with BEGIN; the batches are read between the units.
+    std::vector<std::vector<std::string>> units;
+    int batches = 0;
     for (const std::string& line : session_lines(server_log(), pid)) {
         if (!is_statement(line)) continue;
-        if (line.rfind("LOG:  execute read_highest_packet_id:", 0) == 0) passes.emplace_back();
-        if (!passes.empty()) passes.back().push_back(line.substr(0, line.find(':', 14)));
+        if (line.rfind("LOG:  execute read_next_packets:", 0) == 0) ++batches;
+        if (line == "LOG:  statement: BEGIN") units.emplace_back();
+        if (!units.empty()) units.back().push_back(line.substr(0, line.find(':', 14)));
     }
-    // The pass of the last packet pauses at its end.
-    ASSERT_EQ(passes.size(), static_cast<size_t>(kPackets));
-    const std::vector<std::string> steady{"LOG:  execute read_highest_packet_id",
-                                          "LOG:  execute readParamInfo",
-                                          "LOG:  statement",
+    // The twenty packets in one batch, then a reading that finds no more.
+    EXPECT_EQ(batches, 2);
+    ASSERT_EQ(units.size(), static_cast<size_t>(kPackets));
+    const std::vector<std::string> steady{"LOG:  statement",
                                           "LOG:  execute read_first_value_of_day",
                                           "LOG:  execute writeResultBase",
                                           "LOG:  execute writeResultMathHistory",
                                           "LOG:  execute writeLatestData_at",
                                           "LOG:  execute updateCalculation",
                                           "LOG:  statement"};
-    for (int pass = kPackets / 2; pass < kPackets; ++pass) EXPECT_EQ(passes[pass], steady) << "pass " << pass + 1;
+    for (int unit = kPackets / 2; unit < kPackets - 1; ++unit)
+        EXPECT_EQ(units[unit], steady) << "packet " << unit + 1;
 }
 
 }  // namespace
