@@ -129,3 +129,33 @@ TEST_F(CalculationTest, SourcePartition) {
     apply(listed, R"({"calc_source": 1})");
     EXPECT_FALSE(listed.enableCalcSource(12));
 }
+
+// The keys of the partition apply at the next re-read when they are removed
+// or their list is emptied, as a restart would read them; the other keys
+// keep their values.
+TEST_F(CalculationTest, RemovedPartitionKeysApplyAtTheNextReRead) {
+    db.exec("INSERT INTO vsk_calculation (id, ip, lag) VALUES (1, '', 0)");
+    Calculation instance(&storage, 1);
+    apply(instance, R"({"calc_source": 1, "source": [12, 15], "missing_id_wait": 3, "middle": 7})");
+    EXPECT_EQ(instance.share(), (SourceShare{false, {12, 15}, 0, 0}));
+    EXPECT_EQ(instance.missing_id_wait(), 3000);
+
+    apply(instance, R"({"calc_source": 1, "source": []})");
+    EXPECT_EQ(instance.share(), SourceShare{});
+    EXPECT_FALSE(instance.enableCalcSource(12));
+    apply(instance, R"({"calc_source": 4, "remainder": 3})");
+    EXPECT_EQ(instance.share(), (SourceShare{false, {}, 4, 3}));
+    apply(instance, R"({"calc_source": 4})");
+    EXPECT_EQ(instance.share(), (SourceShare{false, {}, 4, 0}));
+    apply(instance, R"({"log": false})");
+    EXPECT_EQ(instance.share(), SourceShare::all());
+    EXPECT_EQ(instance.missing_id_wait(), 3000);
+    EXPECT_EQ(instance.getMiddle(), 7);
+}
+
+TEST(SourceShareText, NamesTheShareForTheLog) {
+    EXPECT_EQ(SourceShare::all().text(), "every source");
+    EXPECT_EQ((SourceShare{false, {7001, 7002}, 0, 0}).text(), "sources 7001, 7002");
+    EXPECT_EQ((SourceShare{false, {}, 4, 1}).text(), "sources with id % 4 = 1");
+    EXPECT_EQ(SourceShare{}.text(), "no source");
+}
