@@ -95,8 +95,7 @@ void PacketFeed::read_next() {
     const NextPackets next = db_.read_next_packets(ask);
     highest_ = next.highest;
     given_up_source_ = next.given_up_source;
-    // Ids from the stop id on are passed only with a packet of the share
-    // (the loop stops before it, but after a pass its error ended).
+    // The ids from the stop id on are left alone.
     const int32_t last = stop_id_ != 0 ? stop_id_ - 1 : std::numeric_limits<int32_t>::max();
     std::vector<MissingIds> missing;
     for (const MissingIds& run : next.missing)
@@ -105,10 +104,13 @@ void PacketFeed::read_next() {
 
     // Where the ids read end: before the first missing id not yet passed,
     // else at the last id looked at, and before the stop id; a full batch
-    // ends at its last packet.
+    // ends at its last packet. No packet from the stop id on is handed out.
     int32_t end = std::max(passed_, std::min(missing.empty() ? next.scanned_to : missing.front().first - 1, last));
-    if (static_cast<int32_t>(next.packets.size()) == kBatch) end = next.packets.back().id;
-    for (const param_info& header : next.packets) packets_.push_back(FedPacket{header, std::nullopt, header.id});
+    if (static_cast<int32_t>(next.packets.size()) == kBatch) end = std::min(next.packets.back().id, last);
+    for (const param_info& header : next.packets) {
+        if (header.id > last) break;
+        packets_.push_back(FedPacket{header, std::nullopt, header.id});
+    }
     if (!packets_.empty()) {
         packets_.back().records = std::max(packets_.back().header.id, end);
         return;

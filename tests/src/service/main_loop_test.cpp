@@ -134,6 +134,24 @@ TEST_F(MainLoopTest, StopIdEndsTheLoopWithoutTheIdlePause) {
     EXPECT_EQ(mainLog().find("pause:"), std::string::npos) << mainLog();
 }
 
+// A packet of the share at or after the stop id that arrives once the loop
+// has caught up is left alone: the ids before it are passed and the loop ends.
+TEST_F(MainLoopTest, PacketAtTheStopIdIsLeftAlone) {
+    plant.telemetry(1, 0.5);
+    LoopOptions stop_at_3 = options(3);
+    stop_at_3.source_filter = ServicePlant::kSource;
+    MainLoop loop(services(), stop_at_3, 1, 0);
+    ASSERT_TRUE(loop.pass());
+    ASSERT_TRUE(loop.pass());  // caught up
+    plant.telemetry(2, 0.4);
+    plant.telemetry(3, 0.3);
+    plant.db.exec("UPDATE param_info SET source = 9999 WHERE id = 2");
+    EXPECT_FALSE(loop.pass());
+    EXPECT_EQ(processed(), "1");
+    EXPECT_EQ(loop.current_id(), 3);
+    EXPECT_EQ(plant.count("SELECT last_calculated FROM vsk_calculation"), 1);
+}
+
 TEST_F(MainLoopTest, PacketErrorsSkipOnlyThatPacket) {
     struct Case {
         const char* what;
