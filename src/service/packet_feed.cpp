@@ -104,11 +104,14 @@ void PacketFeed::read_next() {
 
     // Where the ids read end: before the first missing id not yet passed,
     // else at the last id looked at, and before the stop id; a full batch
-    // ends at its last packet. No packet from the stop id on is handed out.
+    // ends at its last packet.
     int32_t end = std::max(passed_, std::min(missing.empty() ? next.scanned_to : missing.front().first - 1, last));
     if (static_cast<int32_t>(next.packets.size()) == kBatch) end = std::min(next.packets.back().id, last);
     for (const param_info& header : next.packets) {
-        if (header.id > last) break;
+        // The packet right after the last id passed is handed out even at
+        // the stop id: the loop tests the stop id after each pass but one
+        // that an error other than a data error ended.
+        if (header.id > last && (!packets_.empty() || header.id != passed_ + 1)) break;
         packets_.push_back(FedPacket{header, std::nullopt, header.id});
     }
     if (!packets_.empty()) {
@@ -127,10 +130,10 @@ void PacketFeed::settle(const std::vector<MissingIds>& missing, const NextPacket
         return;
     }
     const auto now = std::chrono::steady_clock::now();
-    if (!settling_) settling_ = Settling{next.scanned_to, next.first_not_started, now};
+    if (!settling_) settling_ = Settling{next.scanned_to, next.open_writers_below, now};
     // Every writer open when the ids were seen missing has ended, or the
     // wait is over: a writer still open then loses its packet.
-    if (next.oldest_open < settling_->first_not_started && now - settling_->seen < missing_id_wait_) return;
+    if (next.oldest_open < settling_->open_writers_below && now - settling_->seen < missing_id_wait_) return;
     for (const MissingIds& run : missing) {
         if (run.first > settling_->up_to) break;
         log_.print(missing_text(MissingIds{run.first, std::min(run.last, settling_->up_to)}));

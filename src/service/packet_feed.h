@@ -86,11 +86,11 @@ private:
         int32_t passed_to = 0;
         int32_t catch_up_to = 0;
     };
-    // Missing ids seen up to `up_to` while writers up to `first_not_started`
+    // Missing ids seen up to `up_to` while writers up to `open_writers_below`
     // (not included) might still have been open.
     struct Settling {
         int32_t up_to = 0;
-        int64_t first_not_started = 0;
+        int64_t open_writers_below = 0;
         std::chrono::steady_clock::time_point seen;
     };
 

@@ -46,13 +46,16 @@ const std::string kOwn =
     storage::share_condition("p.source", 1) +
     " AND NOT ($8::boolean AND EXISTS (SELECT 1 FROM source_owner o WHERE o.source = coalesce(p.source, 0) AND "
     "(o.instance_id IS DISTINCT FROM $9::integer OR p.id <= o.passed_to))) ORDER BY p.id LIMIT $10::integer)";
-// One row at least: what was found, then a packet in each row.
+// One row at least: what was found, then a packet in each row. While ids
+// are missing the statement takes a transaction id of its own: every
+// writer open at that moment has a smaller one (a snapshot's xmax is only
+// one past the last writer that ended, so it cannot tell).
 const storage::Statement kNextPackets{
     "read_next_packets",
     "WITH " + kLookedAt + ", " + kEdge + ", " + kOwn +
         " SELECT (SELECT max(id) FROM PARAM_INFO) AS highest, edge.scanned_to, edge.missing, "
-        "pg_snapshot_xmin(pg_current_snapshot())::text AS oldest_open, pg_snapshot_xmax(pg_current_snapshot())::text "
-        "AS first_not_started, $8::boolean AND EXISTS (SELECT 1 FROM source_owner WHERE instance_id IS NULL AND " +
+        "pg_snapshot_xmin(pg_current_snapshot())::text AS oldest_open, CASE WHEN edge.missing IS NOT NULL THEN "
+        "pg_current_xact_id()::text END AS open_writers_below, $8::boolean AND EXISTS (SELECT 1 FROM source_owner WHERE instance_id IS NULL AND " +
         storage::share_condition("source", 1) +
         ") AS given_up_source, own.* FROM edge LEFT JOIN own ON true ORDER BY own.id"};
 const storage::Statement kSourcePackets{
@@ -204,7 +207,7 @@ NextPackets WorkPostgreSQL::read_next_packets(const NextPacketsAsk& ask) {
             read_number(row["scanned_to"], next.scanned_to);
             next.missing = missing_runs(read_text(row["missing"]));
             read_number(row["oldest_open"], next.oldest_open);
-            read_number(row["first_not_started"], next.first_not_started);
+            read_number(row["open_writers_below"], next.open_writers_below);
             storage::read_bool(row["given_up_source"], next.given_up_source);
         }
         if (row["id"].is_null()) continue;  // no packet, only what was found

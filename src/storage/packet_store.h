@@ -41,12 +41,12 @@ struct NextPackets {
     int32_t scanned_to = 0;  // the last id looked at; 0 when there was none
     // The runs of missing ids among those looked at, above the settled id.
     std::vector<MissingIds> missing;
-    // The oldest transaction still open when the packets were read, and
-    // the first one that had not started (pg_current_snapshot()): once the
-    // oldest open one is past what was the first not started, every writer
-    // that might still have filled a missing id has ended.
+    // The oldest transaction still open when the packets were read; and,
+    // when ids are missing, a transaction id taken then, above that of every
+    // writer open at that moment: once the oldest open one is at or past it,
+    // every writer that might still have filled a missing id has ended.
     int64_t oldest_open = 0;
-    int64_t first_not_started = 0;
+    int64_t open_writers_below = 0;
     // A source of the share was given up by an instance and waits to be taken.
     bool given_up_source = false;
 };

@@ -99,26 +99,29 @@ TEST_F(NextPacketsTest, MissingIdsHoldThePacketsAfterThemBack) {
     }
 }
 
-// The transactions open when the packets were read: an open writer keeps
-// the oldest open one below the first that had not started, until it has
-// ended (the transactions of other tests on the server end soon too).
+// The transactions open when the packets were read: while an id is
+// missing, a writer open then keeps the oldest open transaction below the
+// id taken at that moment, until it has ended (the transactions of other
+// tests on the server end soon too).
 TEST_F(NextPacketsTest, OpenWritersShowInTheSnapshot) {
-    packets({{1, "7"}});
+    packets({{1, "7"}, {3, "7"}});
     const NextPackets quiet = storage_->read_next_packets(NextPacketsAsk{});
-    EXPECT_GT(quiet.first_not_started, 0);
-    EXPECT_LE(quiet.oldest_open, quiet.first_not_started);
+    EXPECT_GT(quiet.open_writers_below, 0);
+    EXPECT_LE(quiet.oldest_open, quiet.open_writers_below);
 
     pqxx::connection writer_connection(db_->connection_text());
     pqxx::work writer(writer_connection);
     writer.exec("INSERT INTO param_info (id, source, receipt_date) VALUES (2, 7, LOCALTIMESTAMP)");
     const NextPackets busy = storage_->read_next_packets(NextPacketsAsk{});
-    EXPECT_LT(busy.oldest_open, busy.first_not_started);
-    EXPECT_EQ(busy.highest, 1);
+    EXPECT_LT(busy.oldest_open, busy.open_writers_below);
+    EXPECT_EQ(busy.missing, (std::vector<MissingIds>{{2, 2}}));
     writer.commit();
     EXPECT_TRUE(wait_until(std::chrono::seconds(10), [&] {
-        return storage_->read_next_packets(NextPacketsAsk{}).oldest_open >= busy.first_not_started;
+        return storage_->read_next_packets(NextPacketsAsk{}).oldest_open >= busy.open_writers_below;
     }));
-    EXPECT_EQ(storage_->read_next_packets(NextPacketsAsk{}).highest, 2);
+    const NextPackets filled = storage_->read_next_packets(NextPacketsAsk{});
+    EXPECT_TRUE(filled.missing.empty());
+    EXPECT_EQ(filled.open_writers_below, 0);  // no id taken without a missing one
 }
 
 // With the source owners: a source held by another instance or given up
