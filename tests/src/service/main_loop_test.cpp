@@ -135,7 +135,8 @@ TEST_F(MainLoopTest, StopIdEndsTheLoopWithoutTheIdlePause) {
 }
 
 // A packet of the share at or after the stop id that arrives once the loop
-// has caught up is left alone: the ids before it are passed and the loop ends.
+// has caught up is left alone: the ids before it are passed (and recorded
+// as passed) and the loop ends.
 TEST_F(MainLoopTest, PacketAtTheStopIdIsLeftAlone) {
     plant.telemetry(1, 0.5);
     LoopOptions stop_at_3 = options(3);
@@ -149,7 +150,7 @@ TEST_F(MainLoopTest, PacketAtTheStopIdIsLeftAlone) {
     EXPECT_FALSE(loop.pass());
     EXPECT_EQ(processed(), "1");
     EXPECT_EQ(loop.current_id(), 3);
-    EXPECT_EQ(plant.count("SELECT last_calculated FROM vsk_calculation"), 1);
+    EXPECT_EQ(plant.count("SELECT last_calculated FROM vsk_calculation"), 2);
 }
 
 TEST_F(MainLoopTest, PacketErrorsSkipOnlyThatPacket) {
