@@ -75,7 +75,8 @@ int32_t Calculation::read_progress() { return db->read_progress(id); }
 
 bool Calculation::enableCalcSource(int64_t source_id) const { return share().includes(source_id); }
 
-SourceShare Calculation::share() const {
+SourceShare Calculation::share(int64_t source_filter) const {
+    if (source_filter != 0) return SourceShare::only(source_filter);
     if (calc_source == 0) return SourceShare::all();
     if (calc_source == 1) return SourceShare{false, source, 0, 0};
     if (calc_source < 2) return SourceShare{};

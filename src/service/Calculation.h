@@ -35,8 +35,9 @@ public:
     int32_t read_progress();
     // Whether this instance processes packets of `source`.
     bool enableCalcSource(int64_t source) const;
-    // The sources the settings give this instance.
-    SourceShare share() const;
+    // The sources this instance processes: the command line's source when
+    // one is given (not 0), else those its settings give it.
+    SourceShare share(int64_t source_filter = 0) const;
 
     bool getLog() const { return log; }
     int getIntervalAnalyzeModule() const { return interval_analyze_module; }

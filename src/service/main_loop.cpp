@@ -120,7 +120,7 @@ void MainLoop::pause_after(PacketFeed::Found found) {
 }
 
 SourceShare MainLoop::share() const {
-    return options_.source_filter != 0 ? SourceShare::only(options_.source_filter) : services_.instance->share();
+    return services_.instance->share(options_.source_filter);
 }
 
 void MainLoop::follow_share() {
@@ -418,9 +418,9 @@ bool MainLoop::reconnect() {
 bool MainLoop::follow_the_stored_progress() {
     if (!progress_committed_) return false;
     // Without a progress in its row an instance starts after the highest
-    // packet processed.
+    // packet of its share processed.
     const int32_t progress = services_.instance->read_progress();
-    const int32_t stored = progress != 0 ? progress : services_.db->read_highest_processed_packet_id();
+    const int32_t stored = progress != 0 ? progress : services_.db->read_highest_processed_packet_of_share(share());
     if (stored >= committed_progress_) return false;
     const int32_t resume = stored < std::numeric_limits<int32_t>::max() ? stored + 1 : stored;
     services_.log->print("the database's progress is " + std::to_string(stored) + ", behind " +

@@ -42,12 +42,16 @@ void run_service(const ServiceStart& start, PrintLog* log) {
     ModuleWork supervisor(&db, log);
     // With a start id the stored packets up to the highest one processed are
     // reprocessed. Without, the instance resumes after the last packet it
-    // passed (after the highest processed one when its row holds none), and
-    // nothing is reprocessed.
-    int32_t reprocessing_bound = db.read_highest_processed_packet_id();
+    // passed (when its row holds none, after the highest one of its share
+    // processed: other instances' packets processed after its own are no
+    // reason to pass over its own), and nothing is reprocessed.
+    int32_t reprocessing_bound = 0;
     if (options.start_id == 0) {
         const int32_t progress = instance.read_progress();
-        if (progress != 0) reprocessing_bound = progress;
+        reprocessing_bound =
+            progress != 0 ? progress : db.read_highest_processed_packet_of_share(instance.share(options.source));
+    } else {
+        reprocessing_bound = db.read_highest_processed_packet_id();
     }
     const int32_t current_id = options.start_id != 0                                      ? options.start_id
                                : reprocessing_bound < std::numeric_limits<int32_t>::max() ? reprocessing_bound + 1

@@ -68,6 +68,7 @@ public:
     NextPackets read_next_packets(const NextPacketsAsk& ask) override;
     std::vector<param_info> read_source_packets(int64_t source, int32_t after, int32_t up_to, int32_t limit) override;
     int32_t read_highest_processed_packet_id() override;
+    int32_t read_highest_processed_packet_of_share(const SourceShare& share) override;
     std::string read_previous_telemetry(int64_t source, int32_t packet_id) override;
     int count_recent_packets(int64_t source, const std::string& now, int64_t minutes) override;
 

@@ -65,6 +65,12 @@ const storage::Statement kSourcePackets{
     "$3::integer ORDER BY ID LIMIT $4::integer"};
 const storage::Statement kHighestProcessed{"read_highest_processed_packet_id",
                                            "SELECT MAX(param_info_id) FROM MATH_HISTORY"};
+// $1..$4 the share.
+const storage::Statement kHighestProcessedOfShare{
+    "read_highest_processed_packet_of_share",
+    "SELECT MAX(m.param_info_id) FROM MATH_HISTORY m WHERE $1::boolean OR EXISTS (SELECT 1 FROM PARAM_INFO p WHERE "
+    "p.id = m.param_info_id AND " +
+        storage::share_condition("p.source", 1) + ")"};
 const storage::Statement kPreviousTelemetry{
     "read_previous_telemetry",
     "SELECT tu_error FROM param_info WHERE type_param = 0 AND source = $1::bigint AND ID < $2::integer "
@@ -232,6 +238,10 @@ std::vector<param_info> WorkPostgreSQL::read_source_packets(int64_t source, int3
 }
 
 int32_t WorkPostgreSQL::read_highest_processed_packet_id() { return read_int(kHighestProcessed); }
+
+int32_t WorkPostgreSQL::read_highest_processed_packet_of_share(const SourceShare& share) {
+    return read_int(kHighestProcessedOfShare, storage::share_parameters(share));
+}
 
 std::string WorkPostgreSQL::read_previous_telemetry(int64_t source, int32_t packet_id) {
     return storage::last_text(read(kPreviousTelemetry, {integer(source), integer(packet_id)}));

@@ -70,6 +70,9 @@ public:
                                                         int32_t limit) = 0;
     // The highest packet id MATH_HISTORY records as processed; 0 for none.
     virtual int32_t read_highest_processed_packet_id() = 0;
+    // The highest packet id of the share's sources MATH_HISTORY records as
+    // processed; 0 for none.
+    virtual int32_t read_highest_processed_packet_of_share(const SourceShare& share) = 0;
     // TU_ERROR of the source's last telemetry packet before `packet_id`;
     // empty when there is none.
     virtual std::string read_previous_telemetry(int64_t source, int32_t packet_id) = 0;

@@ -236,6 +236,32 @@ TEST(SharedPlant, SourceNoInstanceOwnsCostsNoStatement) {
     EXPECT_EQ(units, 10);
 }
 
+// A new instance (no progress in its row) starts after the highest packet
+// of its own share processed: another instance's packets processed after
+// its own are no reason to pass over its own.
+TEST(SharedPlant, NewInstanceStartsAfterItsOwnShareProcessed) {
+    ServicePlant plant;
+    plant.add_second_module();
+    for (int id = 1; id <= 10; ++id)
+        plant.packet(id, 0, 1 - id / 100.0, "23;-70;1;36", id <= 4 || id % 2 == 0 ? 7002 : 7001);
+    // 7002's instance processed its packets up to 10; 7001's, new, none.
+    register_instance(plant.db, 2, 0,
+                      R"({"analyze_module": 0, "control_task": 0, "calc_source": 1, "source": [7002]})");
+    ServiceProcess other(instance_arguments(plant.db, 2, 11), {kTimeLapse});
+    ASSERT_EQ(other.wait(30s), 0) << other.output();
+    ASSERT_EQ(plant.count("SELECT max(param_info_id) FROM math_history"), 10);
+
+    register_instance(plant.db, 1, 0,
+                      R"({"analyze_module": 0, "control_task": 0, "calc_source": 1, "source": [7001]})");
+    ServiceProcess fresh(instance_arguments(plant.db, 1, 11), {kTimeLapse});
+    ASSERT_EQ(fresh.wait(30s), 0) << fresh.output();
+    EXPECT_NE(fresh.output().find("start id: 1\n"), std::string::npos) << fresh.output();
+    EXPECT_EQ(plant.text("SELECT string_agg(m.param_info_id::text, ',' ORDER BY m.param_info_id) FROM math_history m "
+                         "JOIN param_info p ON p.id = m.param_info_id WHERE p.source = 7001"),
+              "5,7,9");
+    EXPECT_EQ(plant.count("SELECT count(*) FROM math_history"), 10);
+}
+
 // ---------------------------------------------------------------------------
 // A writer that commits a lower id after a higher one.
 

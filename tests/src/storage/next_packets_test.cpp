@@ -152,4 +152,29 @@ TEST_F(NextPacketsTest, PacketsOfOneSourceBetweenTwoIds) {
     EXPECT_EQ(one[0].type_mod, 9);
 }
 
+// The highest processed packet of a share: the packets other instances
+// processed after the share's own do not count; every source: as the
+// highest processed packet of all.
+TEST_F(NextPacketsTest, HighestProcessedPacketOfAShare) {
+    packets({{1, "7"}, {2, "8"}, {3, "7"}, {4, "8"}, {5, "8"}});
+    db_->exec("INSERT INTO math_history (param_info_id) VALUES (1), (2), (4), (5), (9)");
+    struct Case {
+        const char* what;
+        SourceShare share;
+        int32_t highest;
+    };
+    const Case cases[] = {
+        {"every source", SourceShare::all(), 9},
+        {"source 7", SourceShare::only(7), 1},
+        {"source 8", SourceShare::only(8), 5},
+        {"odd sources", SourceShare{false, {}, 2, 1}, 1},
+        {"a source without packets", SourceShare::only(6), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(storage_->read_highest_processed_packet_of_share(c.share), c.highest);
+    }
+    EXPECT_EQ(storage_->read_highest_processed_packet_id(), 9);
+}
+
 }  // namespace
