@@ -23,13 +23,7 @@ TRIVIAL_TRIPS=${TRIVIAL_TRIPS:-18}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 JOBS=${JOBS:-4}
 
-PG_BIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
-[ -x "$PG_BIN/initdb" ] || { echo "PostgreSQL server binaries not found" >&2; exit 1; }
-command -v pgbench >/dev/null || { echo "pgbench not found" >&2; exit 1; }
-as_owner() {
-  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
-}
-calc() { awk "BEGIN { printf \"%.6f\", $* }"; }
+. "$ROOT/bench/fsync_cluster.sh"
 
 # --- the two programs ---------------------------------------------------------
 echo "== building this tree"
@@ -52,22 +46,7 @@ if [ ! -x "$BASE" ] || [ "$(cat "$BASE_BUILD/commit" 2>/dev/null)" != "$BASE_COM
 fi
 
 # --- a cluster with fsync on ----------------------------------------------------
-WORK=$(mktemp -d /tmp/calc-bench.XXXXXX)
-chmod 755 "$WORK"
-[ "$(id -u)" -eq 0 ] && chown postgres "$WORK"
-OWNER=$( [ "$(id -u)" -eq 0 ] && echo postgres || id -un )
-PORT=$(( 20000 + RANDOM % 20000 ))
-cleanup() {
-  as_owner "$PG_BIN/pg_ctl" -D "$WORK/data" -m immediate stop >/dev/null 2>&1 || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-as_owner "$PG_BIN/initdb" -D "$WORK/data" -U "$OWNER" -A trust >"$WORK/initdb.log" 2>&1
-as_owner "$PG_BIN/pg_ctl" -D "$WORK/data" -l "$WORK/server.log" -w \
-  -o "-c listen_addresses='' -k $WORK -p $PORT -c fsync=on -c synchronous_commit=on" start >/dev/null
-export PGHOST="$WORK" PGPORT="$PORT" PGUSER="$OWNER"
-unset PGPASSWORD PGDATABASE
-psql -q -d postgres -c "SHOW fsync" -At | grep -qx on
+start_fsync_cluster
 
 # The demo plant without its packets, then N + 1 telemetry packets of its two
 # telemetry modules, one a minute: the service runs to the stop id N + 1, so
@@ -155,7 +134,6 @@ for ((run = 1; run <= RUNS; ++run)); do
 done
 LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
 
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 list() { printf '%.1f ' "$@"; }
 BASE_RATE=$(median "${BASE_RATES[@]}")
 RATE=$(median "${RATES[@]}")

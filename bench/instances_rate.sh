@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# Packets per second of k service instances sharing one plant (k = 1, 2, 4,
+# and 8 where the machine has at least 8 cores), beside pgbench with k
+# clients replaying one packet's statements on the same server, on a
+# PostgreSQL cluster of its own with fsync on (bench/fsync_cluster.sh).
+#
+#   bench/instances_rate.sh [N] [runs]      (defaults: 2000 packets, 5 runs)
+#
+# The plant (bench/instances_plant.sql): 32 telemetry modules, N telemetry
+# packets (ids 2 to N + 1) spread over them in turn. Each run of k starts
+# from a fresh copy of it with k instances registered in VSK_CALCULATION,
+# instance i taking the sources with id % k = i - 1 (one instance: every
+# source), without supervision or recalculation checks, each with id 1 as
+# its progress; they start at once, each without a start id from its own
+# progress, and stop before packet N + 2 (which is there, so that none
+# waits for it). File logging is off and standard output goes to
+# /dev/null. Time: from the start to the last exit; afterwards every
+# packet must have been stored once. pgbench then runs for PGBENCH_SECONDS
+# (default 3) on the same copy with k clients (-M prepared), each
+# transaction the unit of one packet as the statement log of a run of one
+# instance shows it (bench/packet_replay.pl), each client writing the rows
+# of a source of its own as an instance does. The ratio of a run is the
+# instances' packets/s over pgbench's transactions/s.
+#
+# BUILD names the build directory of calc-service (default build; it is
+# configured there when it has no cache yet). BASE_BIN, when given, is a
+# calc-service built from an earlier commit: in each run its one instance
+# over every source is timed right after this tree's. The medians are
+# printed with each run's figures, the core count and the load average
+# before and after.
+set -euo pipefail
+
+N=${1:-2000}
+RUNS=${2:-5}
+PGBENCH_SECONDS=${PGBENCH_SECONDS:-3}
+SOURCES=32
+FIRST_SOURCE=6000
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${BUILD:-$ROOT/build}
+JOBS=${JOBS:-4}
+BASE_BIN=${BASE_BIN:-}
+. "$ROOT/bench/fsync_cluster.sh"
+
+CORES=$(nproc)
+COUNTS=(1 2 4)
+[ "$CORES" -ge 8 ] && COUNTS+=(8)
+
+echo "== building calc-service in $BUILD"
+[ -f "$BUILD/CMakeCache.txt" ] || cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$BUILD" -j"$JOBS" --target calc-service >/dev/null
+CURRENT="$BUILD/calc-service"
+[ -z "$BASE_BIN" ] || [ -x "$BASE_BIN" ] || { echo "BASE_BIN $BASE_BIN is not a program" >&2; exit 1; }
+
+start_fsync_cluster
+psql -q -d postgres -c "CREATE DATABASE bench_plant"
+psql -q -v ON_ERROR_STOP=1 -d bench_plant -f "$ROOT/db/schema.sql" >/dev/null
+psql -q -v ON_ERROR_STOP=1 -v sources=$SOURCES -v first_source=$FIRST_SOURCE -v packets=$((N + 1)) \
+  -d bench_plant -f "$ROOT/bench/instances_plant.sql" >/dev/null
+mkdir -p "$WORK/run"
+
+# A fresh copy of the plant with instances 1..k registered; instance i takes
+# the sources with id % k = i - 1, the only one every source. Each has passed
+# id 1, as an instance that has run before.
+fresh_plant() {
+  local database=$1 k=$2 instance settings
+  psql -q -d postgres -c "SET client_min_messages = warning" -c "DROP DATABASE IF EXISTS $database" -c "CREATE DATABASE $database TEMPLATE bench_plant"
+  for ((instance = 1; instance <= k; ++instance)); do
+    settings="{\"calc_source\": $((k > 1 ? k : 0)), \"remainder\": $((instance - 1)), \"analyze_module\": 0, \"control_task\": 0, \"log\": false}"
+    psql -q -d "$database" -c "INSERT INTO vsk_calculation (id, lag, last_calculated, settings) VALUES ($instance, 0, 1, '$settings')"
+  done
+}
+
+# Every packet stored once, or the run fails.
+check_stored_once() {
+  local program=$1 database=$2 rows distinct
+  read -r rows distinct < <(psql -At -F ' ' -d "$database" -c "SELECT count(*), count(DISTINCT param_info_id) FROM math_history")
+  if [ "$rows" -ne "$N" ] || [ "$distinct" -ne "$N" ]; then
+    echo "$program in $database: $rows MATH_HISTORY rows of $distinct packets, $N expected" >&2
+    exit 1
+  fi
+}
+
+# Starts k instances of a program at once over a fresh copy of the plant;
+# PACKET_RATE: N over the seconds from the start to the last exit.
+run_instances() {
+  local program=$1 database=$2 k=$3 instance pid pids=() start end status=0
+  fresh_plant "$database" "$k"
+  start=$(date +%s.%N)
+  for ((instance = 1; instance <= k; ++instance)); do
+    (cd "$WORK/run" && exec "$program" -name "$database" -id "$instance" -stop $((N + 2)) >/dev/null 2>&1) &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || status=$?; done
+  end=$(date +%s.%N)
+  [ "$status" -eq 0 ] || { echo "$program: an instance of $k exited with $status" >&2; exit 1; }
+  check_stored_once "$program" "$database"
+  PACKET_RATE=$(calc "$N / ($end - $start)")
+}
+
+# The statements of one packet's unit into $WORK/packet.sql, from the
+# statement log of a run of one instance (registered as instance 77, so that
+# its id stands out among the bound values); STATEMENTS and TRIPS: the
+# statements and round trips per packet of that run.
+capture_packet() {
+  local database=bench_capture from packet=$((N / 2)) source date
+  fresh_plant "$database" 0
+  psql -q -d "$database" -c "INSERT INTO vsk_calculation (id, lag, last_calculated, settings) VALUES (77, 0, 1, '{\"analyze_module\": 0, \"control_task\": 0, \"log\": false}')" \
+    -c "ALTER DATABASE $database SET log_statement = 'all'"
+  from=$(stat -c %s "$WORK/server.log")
+  (cd "$WORK/run" && "$CURRENT" -name "$database" -id 77 -stop $((N + 2)) >/dev/null 2>&1)
+  psql -q -d postgres -c "ALTER DATABASE $database RESET log_statement"
+  check_stored_once "$CURRENT" "$database"
+  tail -c +"$((from + 1))" "$WORK/server.log" >"$WORK/capture.log"
+  read -r source date < <(psql -At -F ' ' -d "$database" -c "SELECT source, to_char(receipt_date, 'YYYY-MM-DD HH24:MI:SS') FROM param_info WHERE id = $packet")
+  perl "$ROOT/bench/packet_replay.pl" "$packet" "$source" 77 "$date" "$FIRST_SOURCE" <"$WORK/capture.log" >"$WORK/packet.sql"
+  read -r STATEMENTS TRIPS < <(grep -o 'LOG:  \(statement\|execute [^:]*\): .*' "$WORK/capture.log" |
+    awk -v n="$N" '{ trips++ } !/LOG:  statement: (BEGIN|COMMIT|ROLLBACK)$/ { statements++ }
+                   END { printf "%.2f %.2f\n", statements / n, trips / n }')
+}
+
+# TX_RATE: transactions per second of k pgbench clients replaying the
+# packet.
+pgbench_rate() {
+  local database=$1 k=$2
+  pgbench -n -M prepared -c "$k" -j "$k" -T "$PGBENCH_SECONDS" -D n=0 -f "$WORK/packet.sql" "$database" \
+    >"$WORK/pgbench.out" 2>&1 || { cat "$WORK/pgbench.out" >&2; exit 1; }
+  TX_RATE=$(sed -n 's/^tps = \([0-9.]*\).*/\1/p' "$WORK/pgbench.out")
+}
+
+capture_packet
+# A check of the replay: its rows land where a packet's would.
+fresh_plant bench_replay_check 1
+pgbench -n -M prepared -c 1 -t 1 -D n=0 -f "$WORK/packet.sql" bench_replay_check >/dev/null 2>"$WORK/pgbench.err" ||
+  { cat "$WORK/pgbench.err" >&2; exit 1; }
+[ "$(psql -At -d bench_replay_check -c "SELECT count(*) FROM result_base WHERE param_info_id = 10000001 AND source = $FIRST_SOURCE")" -eq 4 ] ||
+  { echo "the replayed packet did not store its four results" >&2; exit 1; }
+
+# Each run takes every k in turn: the instances, then pgbench beside them,
+# so that each ratio compares two measurements taken a few seconds apart
+# (the base's one instance right after this tree's).
+declare -A RATES PGBENCH_RATES RATIOS
+BASE_RATES=()
+BASE_RATIOS=()
+LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
+for ((run = 1; run <= RUNS; ++run)); do
+  for k in "${COUNTS[@]}"; do
+    run_instances "$CURRENT" "bench_k$k" "$k"
+    rate=$PACKET_RATE
+    RATES[$k]+="$rate "
+    if [ "$k" -eq 1 ] && [ -n "$BASE_BIN" ]; then
+      run_instances "$BASE_BIN" bench_base 1
+      BASE_RATES+=("$PACKET_RATE")
+      BASE_RATIOS+=("$(calc "$rate / $PACKET_RATE")")
+    fi
+    pgbench_rate "bench_k$k" "$k"
+    PGBENCH_RATES[$k]+="$TX_RATE "
+    RATIOS[$k]+="$(calc "$rate / $TX_RATE") "
+  done
+done
+LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
+
+list() { printf "%.${1}f " "${@:2}"; }
+echo
+echo "packets: $N telemetry packets of $SOURCES sources, $RUNS runs, fsync on; medians, each run in brackets"
+echo "machine: $CORES cores; load average $LOAD_BEFORE before, $LOAD_AFTER after"
+echo "one packet: $STATEMENTS statements, $TRIPS round trips (one instance, every source);" \
+  "pgbench replays its unit for $PGBENCH_SECONDS s"
+echo "ratio: the median of each run's instances packets/s over its pgbench tx/s"
+for k in "${COUNTS[@]}"; do
+  # shellcheck disable=SC2086
+  printf '%3s | %7.1f packets/s [%s] | %7.1f tx/s [%s] | ratio %4.2f [%s]\n' "$k" \
+    "$(median ${RATES[$k]})" "$(list 0 ${RATES[$k]})" \
+    "$(median ${PGBENCH_RATES[$k]})" "$(list 0 ${PGBENCH_RATES[$k]})" \
+    "$(median ${RATIOS[$k]})" "$(list 2 ${RATIOS[$k]})"
+done
+echo "aim: a ratio of at least 0.7 for every k"
+if [ -n "$BASE_BIN" ]; then
+  printf 'one instance, every source: %s %.1f packets/s [%s]; this tree reaches %.2f of it [%s]\n' \
+    "$BASE_BIN" "$(median "${BASE_RATES[@]}")" "$(list 0 "${BASE_RATES[@]}")" \
+    "$(median "${BASE_RATIOS[@]}")" "$(list 2 "${BASE_RATIOS[@]}")"
+fi
