@@ -86,7 +86,9 @@ bool MainLoop::pass_packet() {
     const std::optional<FedPacket> packet = next != nullptr ? std::optional<FedPacket>(*next) : std::nullopt;
     // A given-up source of the share is taken at the next pass.
     if (feed_.given_up_source() && options_.source_owners) owners_due_ = true;
-    reprocessing_ = feed_.current_id() <= reprocessing_bound_;
+    // The packets of a source caught up on lie below the progress, yet were
+    // never processed: they run live.
+    reprocessing_ = !(packet && packet->catch_up_source) && feed_.current_id() <= reprocessing_bound_;
     const int32_t highest = feed_.highest();
     if (!packet) record_passed_ids(feed_.found(), highest);
     clocks_.wrap_pass_clock();

@@ -153,6 +153,25 @@ TEST_F(MainLoopTest, PacketAtTheStopIdIsLeftAlone) {
     EXPECT_EQ(plant.count("SELECT last_calculated FROM vsk_calculation"), 2);
 }
 
+// The packets of a source taken from another instance that had dealt with
+// them only up to a point below this instance's progress are caught up on
+// live, as new packets: their ids lie below the progress, yet they were
+// never processed.
+TEST_F(MainLoopTest, CaughtUpPacketsRunLive) {
+    // Packet 2 is two days ahead: a live run refuses it with "13", a
+    // reprocessing run checks no receipt time.
+    for (int id : {1, 2, 3}) plant.telemetry(id, id == 2 ? -48 : 1 - id / 100.0);
+    plant.db.exec("UPDATE vsk_calculation SET last_calculated = 3; "
+                  "INSERT INTO source_owner (source, instance_id, passed_to, catch_up_to) VALUES (7001, NULL, 1, 1)");
+    MainLoop loop(services(), options(4), 4, 3);
+    loop.run();
+    EXPECT_EQ(processed(), "3");
+    EXPECT_EQ(plant.text("SELECT string_agg(message_code || ':' || source, ',') FROM notification"), "13:7001");
+    EXPECT_EQ(plant.text("SELECT concat_ws(':', instance_id, passed_to, catch_up_to) FROM source_owner"), "1:3:3");
+    EXPECT_NE(mainLog().find("source 7001 taken after packet 1, catching up to packet 3\n"), std::string::npos)
+        << mainLog();
+}
+
 TEST_F(MainLoopTest, PacketErrorsSkipOnlyThatPacket) {
     struct Case {
         const char* what;
