@@ -351,10 +351,10 @@ void MainLoop::give_up(const FedPacket& packet, int32_t highest, const Failure& 
 
 bool MainLoop::stored_before_the_loss(const FedPacket& packet) {
     if (!unsure_commit_) return false;
-    const Calculation& instance = *services_.instance;
+    Calculation& instance = *services_.instance;
     const bool stored = packet.catch_up_source
                             ? services_.db->read_source_progress(instance.id, *packet.catch_up_source) == packet.records
-                            : services_.instance->read_progress() == packet.records;
+                            : instance.read_progress() == packet.records;
     if (stored) {
         report_committed(packet, unsure_commit_->report);
     } else {
@@ -424,7 +424,7 @@ bool MainLoop::follow_the_stored_progress() {
     const int32_t progress = services_.instance->read_progress();
     const int32_t stored = progress != 0 ? progress : services_.db->read_highest_processed_packet_of_share(share());
     if (stored >= committed_progress_) return false;
-    const int32_t resume = stored < std::numeric_limits<int32_t>::max() ? stored + 1 : stored;
+    const int32_t resume = id_after(stored);
     services_.log->print("the database's progress is " + std::to_string(stored) + ", behind " +
                          std::to_string(committed_progress_) + ": resuming at " + std::to_string(resume) + "\n");
     // What a start of the service would have: no status slot taken, the

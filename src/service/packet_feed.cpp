@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "func/saturated.h"
 #include "log/PrintLog.h"
 #include "storage/DataBase.h"
 
@@ -40,11 +41,14 @@ void PacketFeed::done() {
     }
     CatchUp& catch_up = catch_ups_.front();
     catch_up.passed_to = packet.records;
-    if (catch_up.passed_to >= catch_up.catch_up_to) {
-        log_.print("source " + std::to_string(catch_up.source) + " caught up to packet " +
-                   std::to_string(catch_up.catch_up_to) + "\n");
-        catch_ups_.pop_front();
-    }
+    if (catch_up.passed_to >= catch_up.catch_up_to) end_catch_up();
+}
+
+void PacketFeed::end_catch_up() {
+    const CatchUp& catch_up = catch_ups_.front();
+    log_.print("source " + std::to_string(catch_up.source) + " caught up to packet " +
+               std::to_string(catch_up.catch_up_to) + "\n");
+    catch_ups_.pop_front();
 }
 
 void PacketFeed::restart(int32_t passed, const std::vector<SourceOwner>& catching_up) {
@@ -60,7 +64,7 @@ void PacketFeed::restart(int32_t passed, const std::vector<SourceOwner>& catchin
 
 int32_t PacketFeed::current_id() const {
     if (!packets_.empty()) return packets_.front().header.id;
-    return passed_ < std::numeric_limits<int32_t>::max() ? passed_ + 1 : passed_;
+    return id_after(passed_);
 }
 
 void PacketFeed::read_catch_up() {
@@ -71,9 +75,7 @@ void PacketFeed::read_catch_up() {
     if (packets.empty()) {
         // Nothing (more) to catch up on: the catch-up ends here.
         db_.record_source_progress(*owner_, catch_up.source, catch_up.catch_up_to);
-        log_.print("source " + std::to_string(catch_up.source) + " caught up to packet " +
-                   std::to_string(catch_up.catch_up_to) + "\n");
-        catch_ups_.pop_front();
+        end_catch_up();
         return;
     }
     // A batch that is not full holds the rest: its last packet ends the catch-up.

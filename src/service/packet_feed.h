@@ -95,6 +95,8 @@ private:
     };
 
     void read_catch_up();
+    // The catch-up of the first source is over: logged and dropped.
+    void end_catch_up();
     void read_next();
     // Whether the missing ids seen may be passed now; logs them when so.
     void settle(const std::vector<MissingIds>& missing, const NextPackets& next);

@@ -1,8 +1,7 @@
 #include "service/service_assembly.h"
 
-#include <limits>
-
 #include "adapters/adapter_table.h"
+#include "func/saturated.h"
 #include "log/PrintLog.h"
 #include "service/Calculation.h"
 #include "storage/WorkPostgreSQL.h"
@@ -53,9 +52,7 @@ void run_service(const ServiceStart& start, PrintLog* log) {
     } else {
         reprocessing_bound = db.read_highest_processed_packet_id();
     }
-    const int32_t current_id = options.start_id != 0                                      ? options.start_id
-                               : reprocessing_bound < std::numeric_limits<int32_t>::max() ? reprocessing_bound + 1
-                                                                                          : reprocessing_bound;
+    const int32_t current_id = options.start_id != 0 ? options.start_id : id_after(reprocessing_bound);
     log_start(log, current_id, options, window);
 
     LoopOptions loop;
