@@ -37,13 +37,6 @@ PacketRunMode main_loop_mode(const PacketServices& services, const PacketPass& p
 
 }  // namespace
 
-param_info read_packet(const PacketServices& services, int32_t id) {
-    services.log->print("id_current: " + std::to_string(id) + "\n");
-    param_info packet;
-    services.db->readParamInfo(id, packet);
-    return packet;
-}
-
 void process_packet(const PacketServices& services, const PacketPass& pass, StatusSlots& slots,
                     const param_info& packet, PacketEnd& end) {
     recover_lost_module(*services.supervisor, packet.source);

@@ -35,9 +35,6 @@ struct PacketPass {
     int32_t pass_clock = 0;
 };
 
-// The packet with the id, which is logged; id 0 when there is none.
-param_info read_packet(const PacketServices& services, int32_t id);
-
 // `end` takes the packet's module type and its outcome when it is done
 // with; after an exception it holds what was known by then.
 void process_packet(const PacketServices& services, const PacketPass& pass, StatusSlots& slots,

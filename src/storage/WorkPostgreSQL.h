@@ -43,7 +43,7 @@ public:
     // `application_name` names the sessions in the server's views; none
     // when empty.
     WorkPostgreSQL(std::string host, std::string dbname, std::string user, std::string password, PrintLog* log,
-                   storage::Pauses reconnect = {}, storage::FaultHook fault = {}, std::string application_name = {});
+                   storage::Pauses reconnect_pauses = {}, storage::FaultHook fault = {}, std::string application_name = {});
     ~WorkPostgreSQL() override;
 
     // Reports there the reopened connections, the statements the server
@@ -228,7 +228,7 @@ private:
     // the unit's transaction afresh; with savepoints off a failure spoils
     // the unit.
     template <typename Send>
-    pqxx::result run(Send send_statement, bool may_change);
+    pqxx::result within_unit_rules(Send send_statement, bool may_change);
     // Sends a text in one round trip.
     pqxx::result send(const std::string& text);
     // Executes a prepared statement in one round trip, after preparing it in
@@ -263,7 +263,7 @@ private:
     std::string user;
     std::string password;
     std::string application_name;
-    storage::Pauses reconnect;
+    storage::Pauses reconnect_pauses;
     storage::FaultHook fault;
     bool broken = false;                                     // the connection was lost; not reopened yet
     std::unordered_set<const storage::Statement*> prepared;  // on this connection

@@ -24,7 +24,7 @@ const char* const kSavepoint = "SAVEPOINT statement";
 }  // namespace
 
 WorkPostgreSQL::WorkPostgreSQL(std::string host, std::string dbname, std::string user, std::string password,
-                               PrintLog* log, storage::Pauses reconnect, storage::FaultHook fault,
+                               PrintLog* log, storage::Pauses reconnect_pauses, storage::FaultHook fault,
                                std::string application_name)
     : log(log),
       host(std::move(host)),
@@ -32,7 +32,7 @@ WorkPostgreSQL::WorkPostgreSQL(std::string host, std::string dbname, std::string
       user(std::move(user)),
       password(std::move(password)),
       application_name(std::move(application_name)),
-      reconnect(reconnect),
+      reconnect_pauses(reconnect_pauses),
       fault(fault) {
     openConnect();
 }
@@ -67,10 +67,10 @@ void WorkPostgreSQL::openConnect() {
             }
             break;
         } catch (const pqxx::broken_connection& e) {
-            const std::chrono::milliseconds pause = reconnect.after(++failures);
+            const std::chrono::milliseconds pause = reconnect_pauses.after(++failures);
             log->print(std::string(e.what()) + "reconnect pause " +
                        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(pause).count()) + "c\n");
-            reconnect.sleep(pause);
+            reconnect_pauses.sleep(pause);
         }
     }
     log->print("connect to database: " + host + " " + dbname + " " + user + "\n");
@@ -112,11 +112,11 @@ void WorkPostgreSQL::rollback_work() {
 }
 
 pqxx::result WorkPostgreSQL::query(const storage::Statement& statement, const storage::Parameters& parameters) {
-    return run([&] { return send(statement, parameters); }, true);
+    return within_unit_rules([&] { return send(statement, parameters); }, true);
 }
 
 pqxx::result WorkPostgreSQL::read(const storage::Statement& statement, const storage::Parameters& parameters) {
-    return run([&] { return send(statement, parameters); }, false);
+    return within_unit_rules([&] { return send(statement, parameters); }, false);
 }
 
 void WorkPostgreSQL::execute(const storage::Statement& statement, const storage::Parameters& parameters) {
@@ -124,15 +124,15 @@ void WorkPostgreSQL::execute(const storage::Statement& statement, const storage:
 }
 
 pqxx::result WorkPostgreSQL::query(const std::string& sql) {
-    return run([&] { return send(sql); }, true);
+    return within_unit_rules([&] { return send(sql); }, true);
 }
 
 pqxx::result WorkPostgreSQL::read(const std::string& sql) {
-    return run([&] { return send(sql); }, false);
+    return within_unit_rules([&] { return send(sql); }, false);
 }
 
 template <typename Send>
-pqxx::result WorkPostgreSQL::run(Send send_statement, bool may_change) {
+pqxx::result WorkPostgreSQL::within_unit_rules(Send send_statement, bool may_change) {
     const bool in_unit = work_depth > 0;
     const bool savepoint = in_unit && savepoints && work_changed;
     try {

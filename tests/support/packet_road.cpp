@@ -64,7 +64,9 @@ PacketEnd PacketRoadTest::process(int id, bool reprocessing) {
         database.exec("SELECT source FROM param_info WHERE id = " + std::to_string(id))[0][0].as<long>();
     StatusSlots slots;
     PacketEnd end;
-    process_packet(services, pass, slots, read_packet(services, id), end);
+    param_info packet;
+    storage->readParamInfo(id, packet);
+    process_packet(services, pass, slots, packet, end);
     return end;
 }
 
