@@ -10,7 +10,7 @@
 #include "func/time_text.h"
 #include "log/PrintLog.h"
 #include "service/Calculation.h"
-#include "service/error_log.h"
+#include "service/failure_log.h"
 #include "service/signals.h"
 #include "storage/DataBase.h"
 #include "storage/failures.h"
@@ -49,22 +49,12 @@ void MainLoop::run() {
 bool MainLoop::pass() {
     bool go_on = true;
     const Failure failure = attempt([&] { go_on = pass_packet(); });
-    switch (failure.kind) {
-        case Failure::Kind::none: return go_on;
-        case Failure::Kind::lost_connection:
-            // Reopened at once.
-            log_error("error connect, pause: 0c\n", lost_connection_record(time_now(1, ""), failure.what));
-            if (reconnect()) follow_the_stored_progress();
-            return true;
-        case Failure::Kind::statement:
-        case Failure::Kind::other:
-            log_error("error: exception, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
-                      other_error_record(time_now(1, ""), current_id(), failure.what, false));
-            break;
-        case Failure::Kind::unknown:
-            log_error("error: unknown error, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
-                      unknown_error_record(time_now(1, ""), current_id(), false));
-            break;
+    if (!failure) return go_on;
+    log_failure(failure, FailureScene{current_id(), false, false, "", options_.timing.error_pause, ""});
+    if (failure.kind == Failure::Kind::lost_connection) {
+        // Reopened at once.
+        if (reconnect()) follow_the_stored_progress();
+        return true;
     }
     pause(options_.timing.error_pause);
     return true;
@@ -121,9 +111,7 @@ void MainLoop::pause_after(PacketFeed::Found found) {
     clocks_.set_pass_duration(static_cast<int32_t>((paused >= real ? idle : std::min(paused, idle)).count()));
 }
 
-SourceShare MainLoop::share() const {
-    return services_.instance->share(options_.source_filter);
-}
+SourceShare MainLoop::share() const { return services_.instance->share(options_.source_filter); }
 
 void MainLoop::follow_share() {
     const SourceShare now = share();
@@ -216,19 +204,8 @@ void MainLoop::run_timed_actions() {
 template <typename Action>
 void MainLoop::outside_the_packet(const char* what, Action action) {
     const Failure failure = attempt(action);
-    switch (failure.kind) {
-        case Failure::Kind::none: return;
-        case Failure::Kind::lost_connection: failure.rethrow();
-        case Failure::Kind::statement:
-        case Failure::Kind::other:
-            log_error(std::string("error: exception in the ") + what + ": " + failure.what + "\n",
-                      other_error_record(time_now(1, ""), current_id(), failure.what, false));
-            return;
-        case Failure::Kind::unknown:
-            log_error(std::string("error: unknown error in the ") + what + "\n",
-                      unknown_error_record(time_now(1, ""), current_id(), false));
-            return;
-    }
+    if (failure.kind == Failure::Kind::lost_connection) failure.rethrow();
+    log_failure(failure, FailureScene{current_id(), false, false, what, {}, ""});
 }
 
 bool MainLoop::run_packet_unit(const FedPacket& packet, int32_t highest) {
@@ -242,73 +219,51 @@ bool MainLoop::run_packet_unit(const FedPacket& packet, int32_t highest) {
     services_.log->print("id_current: " + std::to_string(header.id) + "\n");
     know_the_source(header);
     PacketTries tries(options_.timing.retry, *services_.log, *services_.metrics);
-    for (;;) {
-        if (stored_before_the_loss(packet)) return true;
-        services_.db->set_savepoints(tries.savepoints());
-        Failure failure;
-        switch (try_packet(pass, packet, tries, highest, failure)) {
-            case TryEnd::committed: return true;
-            case TryEnd::skipped:
-                services_.log->print("skip current id\n");
-                pause(options_.timing.error_pause);
-                return false;
-            case TryEnd::data_error: tries.data_error(); continue;
-            case TryEnd::transient: break;
-        }
-        if (failure.kind == Failure::Kind::lost_connection) {
-            log_error("error connect, pause: 0c\n", lost_connection_record(time_now(1, ""), failure.what));
-            if (reconnect()) {
-                if (stored_before_the_loss(packet)) return true;
-                // The pass ends: the loop goes on where the database says.
-                if (follow_the_stored_progress()) return false;
-            }
-        }
-        if (tries.last()) {
-            give_up(packet, highest, failure);
-            return true;
-        }
-        tries.retry_after(failure);
+    PacketSteps steps;
+    steps.stored_already = [&] { return stored_before_the_loss(packet); };
+    steps.try_unit = [&](const PacketTries& t, Failure& failure) {
+        return try_packet(pass, packet, t, highest, failure);
+    };
+    steps.after_lost_connection = [&](const Failure& failure) {
+        log_failure(failure, FailureScene{header.id, true, false, "", {}, ""});
+        if (!reconnect()) return AfterLoss::go_on;
+        if (stored_before_the_loss(packet)) return AfterLoss::stored;
+        // The pass ends: the loop goes on where the database says.
+        return follow_the_stored_progress() ? AfterLoss::leave : AfterLoss::go_on;
+    };
+    steps.give_up = [&](const Failure& failure) { give_up(packet, highest, failure); };
+    switch (run_packet_tries(tries, *services_.db, steps)) {
+        case TriesEnd::stored:
+        case TriesEnd::given_up: return true;
+        case TriesEnd::skipped:
+            services_.log->print("skip current id\n");
+            pause(options_.timing.error_pause);
+            return false;
+        case TriesEnd::left: break;
     }
+    return false;
 }
 
-MainLoop::TryEnd MainLoop::try_packet(const PacketPass& pass, const FedPacket& packet, const PacketTries& tries,
-                                      int32_t highest, Failure& failure) {
+TryEnd MainLoop::try_packet(const PacketPass& pass, const FedPacket& packet, const PacketTries& tries, int32_t highest,
+                            Failure& failure) {
     const int32_t id = packet.header.id;
     PacketMemory before = memory();
     const auto started = std::chrono::steady_clock::now();
     PacketEnd end;
     UnitOfWork work(services_.db);
     failure = attempt([&] { process_packet(services_, pass, status_slots_, packet.header, end); });
-    if (failure && tries.after_work(failure) != PacketTries::Next::keep) {
+    if (const std::optional<TryEnd> rolled_back = rolled_back_after_work(tries, failure)) {
         restore(std::move(before));
-        return rolled_back(tries.after_work(failure));
+        return *rolled_back;
     }
-    bool skipped = false;   // by an error other than a data error
-    bool given_up = false;  // by a transient failure on every try
-    switch (failure.kind) {
-        case Failure::Kind::none:
-        case Failure::Kind::lost_connection: break;
-        case Failure::Kind::statement: {
-            // The refused statement alone was undone: what came before it stays.
-            given_up = failure.transient();
-            const std::string given_up_text = given_up ? PacketTries::given_up_text(failure) : "";
-            log_error("error sql\n" + failure.what + "\n" + given_up_text,
-                      statement_error_record(time_now(1, ""), id, failure.what) + given_up_text);
-            end.outcome = PacketOutcome::failed;
-            break;
-        }
-        case Failure::Kind::other:
-            log_error("error: exception, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
-                      other_error_record(time_now(1, ""), id, failure.what, true));
-            end.outcome = PacketOutcome::failed;
-            skipped = true;
-            break;
-        case Failure::Kind::unknown:
-            log_error("error: unknown error, pause: " + seconds_text(options_.timing.error_pause) + "c\n",
-                      unknown_error_record(time_now(1, ""), id, true));
-            end.outcome = PacketOutcome::failed;
-            skipped = true;
-            break;
+    // The refused statement alone was undone: what came before it stays.
+    // Any other error skips the packet likewise, after a pause.
+    const bool skipped = failure.kind == Failure::Kind::other || failure.kind == Failure::Kind::unknown;
+    const bool given_up = failure.kind == Failure::Kind::statement && failure.transient();
+    if (failure.kind != Failure::Kind::none && failure.kind != Failure::Kind::lost_connection) {
+        log_failure(failure, FailureScene{id, true, skipped, "", options_.timing.error_pause,
+                                          given_up ? PacketTries::given_up_text(failure) : ""});
+        end.outcome = PacketOutcome::failed;
     }
     const Failure committed = attempt([&] {
         record_packet_progress(packet, highest);
@@ -321,24 +276,16 @@ MainLoop::TryEnd MainLoop::try_packet(const PacketPass& pass, const FedPacket& p
             unsure_commit_ = UnsureCommit{std::move(before), PacketReport{end, seconds_since(started), highest}};
         else
             restore(std::move(before));
-        const std::optional<PacketTries::Next> next = tries.after_commit(committed);
-        if (!next) committed.rethrow();
         failure = committed;
-        return rolled_back(*next);
+        return rolled_back_after_commit(tries, committed);
     }
     report_committed(packet, PacketReport{end, seconds_since(started), highest});
     if (given_up) services_.metrics->packet_given_up();
     return skipped ? TryEnd::skipped : TryEnd::committed;
 }
 
-MainLoop::TryEnd MainLoop::rolled_back(PacketTries::Next next) {
-    return next == PacketTries::Next::repeat ? TryEnd::transient : TryEnd::data_error;
-}
-
 void MainLoop::give_up(const FedPacket& packet, int32_t highest, const Failure& failure) {
-    const std::string given_up_text = PacketTries::given_up_text(failure);
-    log_error("error sql\n" + failure.what + "\n" + given_up_text,
-              statement_error_record(time_now(1, ""), packet.header.id, failure.what) + given_up_text);
+    log_failure(failure, FailureScene{packet.header.id, true, false, "", {}, PacketTries::given_up_text(failure)});
     const auto started = std::chrono::steady_clock::now();
     services_.db->set_savepoints(false);
     UnitOfWork work(services_.db);
@@ -441,7 +388,6 @@ bool MainLoop::follow_the_stored_progress() {
     return true;
 }
 
-void MainLoop::log_error(const std::string& line, const std::string& record) {
-    services_.log->print(line);
-    options_.error_log.append(record);
+void MainLoop::log_failure(const Failure& failure, const FailureScene& scene) {
+    ::log_failure(*services_.log, options_.error_log, failure, scene);
 }

@@ -50,6 +50,7 @@
 #include <string>
 
 #include "log/log_file.h"
+#include "service/failure_log.h"
 #include "service/loop_clocks.h"
 #include "service/packet_feed.h"
 #include "service/packet_sequence.h"
@@ -115,14 +116,6 @@ private:
         PacketReport report;
     };
 
-    // How one try of a packet's unit ended.
-    enum class TryEnd {
-        committed,   // stored
-        skipped,     // stored, the packet given up by an error other than a data error
-        data_error,  // rolled back by a data error met without savepoints
-        transient,   // rolled back by a transient failure
-    };
-
     // The pass itself; errors reach pass(), which handles them.
     bool pass_packet();
     // The instance settings again, when due or asked for by SIGHUP (`reload`).
@@ -139,7 +132,9 @@ private:
     // metrics are reported once a unit has committed.
     bool run_packet_unit(const FedPacket& packet, int32_t highest);
     // One try of the packet's unit; `failure` tells a try that did not
-    // commit how it failed. Errors it cannot handle reach the pass.
+    // commit how it failed. A packet skipped by an error other than a data
+    // error is stored with what came before the error. Errors it cannot
+    // handle reach the pass.
     TryEnd try_packet(const PacketPass& pass, const FedPacket& packet, const PacketTries& tries, int32_t highest,
                       Failure& failure);
     // Reads the equipment model again when the packet's source is unknown
@@ -149,8 +144,6 @@ private:
     void read_equipment_model();
     // Whether the model's last reading is at least `age` old.
     bool model_older_than(std::chrono::milliseconds age) const;
-    // How a try that was rolled back ends.
-    static TryEnd rolled_back(PacketTries::Next next);
     // The last try ended with nothing kept: the packet is given up in a
     // unit that records the progress alone.
     void give_up(const FedPacket& packet, int32_t highest, const Failure& failure);
@@ -188,7 +181,8 @@ private:
     // Sleeps for a pause of the loop (shortened by the test aid's scale).
     void pause(std::chrono::milliseconds nominal) const { options_.timing.retry.sleep(nominal); }
     bool stop_reached() const;
-    void log_error(const std::string& line, const std::string& record);
+    // To the log and the error log.
+    void log_failure(const Failure& failure, const FailureScene& scene);
     template <typename Action>
     void outside_the_packet(const char* what, Action action);
 

@@ -30,3 +30,50 @@ std::optional<PacketTries::Next> PacketTries::after_commit(const Failure& failur
 std::string PacketTries::given_up_text(const Failure& failure) {
     return "given up after " + std::to_string(kTries) + " tries: " + failure_text(failure) + "\n";
 }
+
+namespace {
+
+TryEnd rolled_back(PacketTries::Next next) {
+    return next == PacketTries::Next::repeat ? TryEnd::transient : TryEnd::data_error;
+}
+
+}  // namespace
+
+std::optional<TryEnd> rolled_back_after_work(const PacketTries& tries, const Failure& failure) {
+    if (!failure) return std::nullopt;
+    const PacketTries::Next next = tries.after_work(failure);
+    if (next == PacketTries::Next::keep) return std::nullopt;
+    return rolled_back(next);
+}
+
+TryEnd rolled_back_after_commit(const PacketTries& tries, const Failure& failure) {
+    const std::optional<PacketTries::Next> next = tries.after_commit(failure);
+    if (!next) failure.rethrow();
+    return rolled_back(*next);
+}
+
+TriesEnd run_packet_tries(PacketTries& tries, Transactions& db, const PacketSteps& steps) {
+    for (;;) {
+        if (steps.stored_already && steps.stored_already()) return TriesEnd::stored;
+        db.set_savepoints(tries.savepoints());
+        Failure failure;
+        switch (steps.try_unit(tries, failure)) {
+            case TryEnd::committed: return TriesEnd::stored;
+            case TryEnd::skipped: return TriesEnd::skipped;
+            case TryEnd::data_error: tries.data_error(); continue;
+            case TryEnd::transient: break;
+        }
+        if (failure.kind == Failure::Kind::lost_connection) {
+            switch (steps.after_lost_connection(failure)) {
+                case AfterLoss::go_on: break;
+                case AfterLoss::stored: return TriesEnd::stored;
+                case AfterLoss::leave: return TriesEnd::left;
+            }
+        }
+        if (tries.last()) {
+            steps.give_up(failure);
+            return TriesEnd::given_up;
+        }
+        tries.retry_after(failure);
+    }
+}

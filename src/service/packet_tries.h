@@ -7,14 +7,20 @@
 // again from its start after a pause of 1 s that doubles up to 30 s, each
 // repeat logged and counted; the last of the tries runs with savepoints,
 // so that a transient failure there ends the packet as a data error does.
+//
+// run_packet_tries runs the tries, as a transactor runs a transaction
+// again: the loop gives it the steps that differ (one try of its unit,
+// what follows a lost connection, how a packet is given up).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "metrics/service_metrics.h"
 #include "storage/failures.h"
 #include "storage/pauses.h"
+#include "storage/transactions.h"
 
 class PrintLog;
 
@@ -62,3 +68,47 @@ private:
     int failures_ = 0;  // transient failures in a row
     bool savepoints_ = false;
 };
+
+// How one try of a packet's unit ended.
+enum class TryEnd {
+    committed,   // stored
+    skipped,     // the packet skipped by an error that is neither a data error nor transient
+    data_error,  // rolled back by a data error met without savepoints
+    transient,   // rolled back by a transient failure
+};
+
+// The end of a try that its packet's work failed, as `tries` rule; none when
+// what came before the failure is to be kept.
+std::optional<TryEnd> rolled_back_after_work(const PacketTries& tries, const Failure& failure);
+// The end of a try whose progress or commit failed; a failure that is to
+// reach the caller is raised again.
+TryEnd rolled_back_after_commit(const PacketTries& tries, const Failure& failure);
+
+// What follows a lost connection, once the loop has reopened it or tried to.
+enum class AfterLoss {
+    go_on,   // the try counts as a transient failure
+    stored,  // the packet proved stored after all
+    leave,   // the tries end: the loop goes on where the database says
+};
+
+// The steps a loop gives run_packet_tries.
+struct PacketSteps {
+    // Whether the packet is known stored before a try; none: never.
+    std::function<bool()> stored_already;
+    // One try of the unit; `failure` tells a try that was rolled back how
+    // it failed. Errors it does not handle reach the caller of the tries.
+    std::function<TryEnd(const PacketTries& tries, Failure& failure)> try_unit;
+    // After a try rolled back by a lost connection.
+    std::function<AfterLoss(const Failure& failure)> after_lost_connection;
+    // The last try failed transiently as well.
+    std::function<void(const Failure& failure)> give_up;
+};
+
+// How the tries of a packet ended.
+enum class TriesEnd { stored, skipped, given_up, left };
+
+// Runs the tries of a packet's unit on `db`: with savepoints when `tries`
+// say so, again at once after a data error, and after a growing pause after
+// a transient failure, until a try stores or skips the packet, a lost
+// connection leaves the tries, or the last try failed transiently.
+TriesEnd run_packet_tries(PacketTries& tries, Transactions& db, const PacketSteps& steps);

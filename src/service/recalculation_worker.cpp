@@ -8,6 +8,7 @@
 #include "func/time_text.h"
 #include "log/PrintLog.h"
 #include "pipeline/run_packet.h"
+#include "service/failure_log.h"
 #include "service/log_names.h"
 #include "service/packet_tries.h"
 #include "service/recalculation_lock.h"
@@ -34,14 +35,10 @@ PacketRunMode worker_mode(int window) {
     return mode;
 }
 
-// The log line of a packet given up by an error that is no lost connection.
-std::string skip_line(const Failure& failure) {
-    switch (failure.kind) {
-        case Failure::Kind::statement: return "error sql: " + failure.what + "\nskip current id\n";
-        case Failure::Kind::unknown: return "error: unknown error, skip current id\n";
-        default: return "error: exception: " + failure.what + "\nskip current id\n";
-    }
-}
+// The worker's words for a failure of its packet, which it skips, or of
+// anything else.
+const FailureScene kPacketSkipped{0, true, true, "", {}, ""};
+const FailureScene kOutsideAPacket{};
 
 class Worker {
 public:
@@ -123,8 +120,7 @@ private:
                 case Failure::Kind::lost_connection:
                     if (!reconnect(failure.what)) return std::nullopt;
                     continue;
-                case Failure::Kind::unknown: log_.print("error: unknown error\n"); return std::nullopt;
-                default: log_.print("error: exception: " + failure.what + "\n"); return std::nullopt;
+                default: log_failure(log_, failure, kOutsideAPacket); return std::nullopt;
             }
         }
     }
@@ -191,13 +187,6 @@ private:
         return state;
     }
 
-    // How one try of a packet's unit ended.
-    enum class TryEnd { committed, data_error, transient };
-
-    static TryEnd rolled_back(PacketTries::Next next) {
-        return next == PacketTries::Next::repeat ? TryEnd::transient : TryEnd::data_error;
-    }
-
     // What a worker does after a packet.
     enum class Go {
         on,                    // with the next packet
@@ -208,38 +197,43 @@ private:
 
     // One packet with its error handling (packet_tries.h). A packet given
     // up after its tries is logged and the worker goes on, as after any
-    // error but a lost connection.
+    // error but a lost connection; an error its unit does not handle skips
+    // the packet at once, without a pause.
     Go recalculate_until_done(const param_info& packet) {
         PacketTries tries(retry_, log_, metrics_);
-        for (;;) {
-            db_.set_savepoints(tries.savepoints());
-            bool go_on = false;
-            Failure failure;
+        Go after_loss = Go::on;
+        bool go_on = false;
+        PacketSteps steps;
+        steps.try_unit = [&](const PacketTries& t, Failure& failure) {
             TryEnd end = TryEnd::committed;
-            if (const Failure unhandled = attempt([&] { end = recalculate_packet(packet, tries, failure, go_on); })) {
-                if (unhandled.kind != Failure::Kind::lost_connection) {
-                    log_.print(skip_line(unhandled));
-                    return Go::on;
-                }
-                failure = unhandled;
-                end = TryEnd::transient;
+            const Failure unhandled = attempt([&] { end = recalculate_packet(packet, t, failure, go_on); });
+            if (!unhandled) return end;
+            if (unhandled.kind != Failure::Kind::lost_connection) {
+                log_failure(log_, unhandled, kPacketSkipped);
+                return TryEnd::skipped;
             }
-            switch (end) {
-                case TryEnd::committed: return go_on ? Go::on : Go::paused_or_stopped;
-                case TryEnd::data_error: tries.data_error(); continue;
-                case TryEnd::transient: break;
-            }
-            if (failure.kind == Failure::Kind::lost_connection) {
-                if (!reconnect(failure.what)) return Go::request_lost;
-                if (progress_lost()) return Go::from_stored_progress;
-            }
-            if (tries.last()) {
-                log_.print(skip_line(failure) + PacketTries::given_up_text(failure));
-                metrics_.packet_given_up();
-                return Go::on;
-            }
-            tries.retry_after(failure);
+            failure = unhandled;
+            return TryEnd::transient;
+        };
+        steps.after_lost_connection = [&](const Failure& failure) {
+            after_loss = !reconnect(failure.what) ? Go::request_lost
+                         : progress_lost()        ? Go::from_stored_progress
+                                                  : Go::on;
+            return after_loss == Go::on ? AfterLoss::go_on : AfterLoss::leave;
+        };
+        steps.give_up = [&](const Failure& failure) {
+            FailureScene given_up = kPacketSkipped;
+            given_up.given_up = PacketTries::given_up_text(failure);
+            log_failure(log_, failure, given_up);
+            metrics_.packet_given_up();
+        };
+        switch (run_packet_tries(tries, db_, steps)) {
+            case TriesEnd::stored: return go_on ? Go::on : Go::paused_or_stopped;
+            case TriesEnd::skipped:
+            case TriesEnd::given_up: return Go::on;
+            case TriesEnd::left: break;
         }
+        return after_loss;
     }
 
     // One try of the packet's results and the request's progress in one
@@ -267,17 +261,16 @@ private:
             progress_recorded = true;
             outcome = recalculated;
         });
-        bool given_up = false;
+        if (const std::optional<TryEnd> rolled_back = rolled_back_after_work(tries, failure)) return *rolled_back;
+        const bool given_up = failure.transient();
         if (failure) {
-            if (tries.after_work(failure) != PacketTries::Next::keep) return rolled_back(tries.after_work(failure));
-            given_up = failure.transient();
-            log_.print(skip_line(failure) + (given_up ? PacketTries::given_up_text(failure) : ""));
+            FailureScene scene = kPacketSkipped;
+            if (given_up) scene.given_up = PacketTries::given_up_text(failure);
+            log_failure(log_, failure, scene);
         }
         if (const Failure commit = attempt([&] { work.commit(); })) {
-            const std::optional<PacketTries::Next> next = tries.after_commit(commit);
-            if (!next) commit.rethrow();
             failure = commit;
-            return rolled_back(*next);
+            return rolled_back_after_commit(tries, commit);
         }
         if (progress_recorded) committed_progress_ = stored.receipt_date;
         metrics_.packet_finished(PacketThread::recalculation, PacketEnd{stored.type_mod, outcome},
@@ -330,8 +323,5 @@ void task(std::string host, std::string name, std::string password, std::string 
         db.set_metrics(*metrics);
         Worker(db, log, request_id, window, retry, *metrics).run(std::move(packets));
     });
-    if (failure.kind == Failure::Kind::unknown)
-        log.print("error: unknown error\n");
-    else if (failure)
-        log.print("error: exception: " + failure.what + "\n");
+    log_failure(log, failure, kOutsideAPacket);
 }
