@@ -28,8 +28,10 @@ void raise_requested_notices(const DataParsing& packet, const RunServices& servi
             analyzeRul(packet, services.notices, services.log, request.forecast);
             continue;
         }
-        services.notices.notificationSystemSave("28", packet.source, packet.receipt_date, 1, 0, "", 2,
-                                                packet.organization_alias, request.channel, request.control_point);
+        notice raised = notice_of(packet, request.channel, request.control_point);
+        raised.status = 1;
+        raised.level = 2;
+        services.notices.raise(message_code::kTemperatureSensorFault, raised);
         services.statuses.setHardwareStatusModule(packet.source, 1);
     }
 }
@@ -105,10 +107,11 @@ void run(DataParsing& packet, bool with_control_point, const RunServices& servic
 
 void control_defects(const DataParsing& packet, NotificationStore& notices) {
     const auto& ids = packet.current_control_point.channel_ids;
-    const int channel = ids.empty() ? 0 : ids.front();
-    for (const auto& [code, level] : packet.run_defects)
-        notices.notificationSystemSave(std::to_string(2000 + code), packet.source, packet.receipt_date, 0, 0, "",
-                                       level + 1, packet.organization_alias, channel, packet.current_control_point.id);
+    notice raised = notice_of(packet, ids.empty() ? 0 : ids.front(), packet.current_control_point.id);
+    for (const auto& [code, level] : packet.run_defects) {
+        raised.level = level + 1;
+        notices.raise(message_code::defect(code), raised);
+    }
 }
 
 // Entries the text does not name keep their content.

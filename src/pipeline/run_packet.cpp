@@ -45,7 +45,11 @@ bool selected(const Stages& s, const Module& module, int64_t source) {
 bool fails_time_check(const Stages& s, const DataParsing& packet) {
     const std::string now = time_now(2, "");
     if (!receipt_time_implausible(now, packet.receipt_date)) return false;
-    s.db.notificationSystemSave("13", packet.source, now, 1, 0, "", 4, packet.organization_alias, 0, 0);
+    notice raised = notice_of(packet, 0, 0);
+    raised.time = now;
+    raised.status = 1;
+    raised.level = 4;
+    s.db.raise(message_code::kReceiptTimeImplausible, raised);
     s.db.setHardwareStatusModule(packet.source, 2);
     s.log.print("time is not correct\n");
     return true;
@@ -137,8 +141,10 @@ void report_data_error(const Stages& s, const DataParsing& packet) {
     if (packet.results.empty() || s.mode.reprocessing) return;
     const calc_result& first = packet.results.front();
     if ((first.status_calc != 1 && first.status_calc != 3) || first.status_vector == kModuleErrorWordOnly) return;
-    s.db.notificationSystemSave("26", packet.source, packet.receipt_date, 1, 0, "", 2, packet.organization_alias,
-                                first.channel, first.control_point);
+    notice raised = notice_of(packet, first.channel, first.control_point);
+    raised.status = 1;
+    raised.level = 2;
+    s.db.raise(message_code::kModuleDataError, raised);
     s.db.setHardwareStatusModule(packet.source, 0);
     s.log.print(std::to_string(packet.source) + " : data error for math block\n");
 }

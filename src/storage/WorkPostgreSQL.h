@@ -116,16 +116,9 @@ public:
     std::vector<double> read_values_before(int visualization_id, int32_t packet_id, int32_t count) override;
 
     // --- notifications ---------------------------------------------------
-    void setNotificationStatus(std::string code, long source, std::string date, int status, int gateway_id,
-                               int type_message, std::string organization_alias, int channel_id,
-                               int control_point_id) override;
-    void notificationSave(std::string code, long source, std::string date, int status, int gateway_id,
-                          std::string additional_info, int type_message, std::string organization_alias,
-                          int recommendation_id, int channel_id, int control_point_id, bool diagnostic_mode,
-                          int visualization_id) override;
-    void notificationSystemSave(std::string code, long source, std::string date, int status, int gateway_id,
-                                std::string additional_info, int type_message, std::string organization_alias,
-                                int channel_id, int control_point_id) override;
+    void raise(const std::string& code, const notice& notice) override;
+    void raise_recommending(const std::string& code, const notice& notice, int recommendation_id) override;
+    void close(const std::string& code, const notice& notice) override;
     bool isMessageActive(std::string code) override;
     bool isRecommendationActive(int id, int type_message) override;
     int getRecommendationCode(std::string code, int type_message) override;

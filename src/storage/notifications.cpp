@@ -17,6 +17,8 @@ std::string same(const std::string& column, const std::string& parameter) {
     return "(" + column + " = " + parameter + " OR " + parameter + " IS NULL AND " + column + " IS NULL)";
 }
 
+constexpr int kClosed = 1;
+
 // Which earlier notifications of the same key count against a new one.
 enum class Duplicates { active_last_day, any_last_day, active_ever };
 
@@ -72,49 +74,41 @@ const storage::Statement kRecommendationOfCode{
     "SELECT id FROM RECOMMENDATION WHERE message_code = $1::text AND ($2::integer = 0 OR type_message_id = "
     "$2::integer) AND enabled = true"};
 
-// Events of type 1, "26" and "8" are written every time; lasting
-// conditions "1", "1025", "1061" once a day while active; other codes once
-// a day whatever their status.
+// Events of type 1, a module's data error and a module restored are written
+// every time; lasting conditions (a module lost, "1025", "1061") once a day
+// while active; other codes once a day whatever their status.
 const storage::Statement& notification_statement(const std::string& code, int type_message) {
-    if (type_message == 1 || code == "26" || code == "8") return kNotification;
-    const bool lasting = code == "1" || code == "1025" || code == "1061";
+    if (type_message == 1 || code == message_code::kModuleDataError || code == message_code::kModuleRestored)
+        return kNotification;
+    const bool lasting = code == message_code::kModuleLost || code == "1025" || code == "1061";
     return lasting ? kNotificationUnlessActiveToday : kNotificationUnlessAnyToday;
 }
 
 }  // namespace
 
-void WorkPostgreSQL::notificationSave(std::string code, long source, std::string date, int status, int gateway_id,
-                                      std::string additional_info, int type_message, std::string organization_alias,
-                                      int recommendation_id, int channel_id, int control_point_id, bool diagnostic_mode,
-                                      int visualization_id) {
-    const pqxx::result written =
-        query(notification_statement(code, type_message),
-              {text(code), id_or_null(source), id_or_null(gateway_id), text(date), text_or_null(additional_info),
-               integer(type_message), integer(status), text_or_null(organization_alias), id_or_null(recommendation_id),
-               id_or_null(channel_id), id_or_null(control_point_id), id_or_null(visualization_id),
-               storage::flag(diagnostic_mode)});
+void WorkPostgreSQL::raise_recommending(const std::string& code, const notice& notice, int recommendation_id) {
+    const pqxx::result written = query(
+        notification_statement(code, notice.level),
+        {text(code), id_or_null(notice.source), id_or_null(notice.gateway), text(notice.time),
+         text_or_null(notice.additional_info), integer(notice.level), integer(notice.status),
+         text_or_null(notice.organization_alias), id_or_null(recommendation_id), id_or_null(notice.channel),
+         id_or_null(notice.control_point), id_or_null(notice.visualization_id), storage::flag(notice.diagnostic_mode)});
     if (written.affected_rows() == 0) return;
-    log->print("write table notification, " + organization_alias + ", error: " + code + "\n");
+    log->print("write table notification, " + notice.organization_alias + ", error: " + code + "\n");
     notification_written(code);
 }
 
-void WorkPostgreSQL::notificationSystemSave(std::string code, long source, std::string date, int status, int gateway_id,
-                                            std::string additional_info, int type_message,
-                                            std::string organization_alias, int channel_id, int control_point_id) {
+void WorkPostgreSQL::raise(const std::string& code, const notice& notice) {
     if (!isMessageActive(code)) return;
-    const int recommendation_id = getRecommendationCode(code, type_message);
-    notificationSave(code, source, date, status, gateway_id, additional_info, type_message, organization_alias,
-                     recommendation_id, channel_id, control_point_id, false, 0);
+    raise_recommending(code, notice, getRecommendationCode(code, notice.level));
 }
 
-void WorkPostgreSQL::setNotificationStatus(std::string code, long source, std::string, int status, int gateway_id,
-                                           int type_message, std::string organization_alias, int channel_id,
-                                           int control_point_id) {
+void WorkPostgreSQL::close(const std::string& code, const notice& notice) {
     // An empty alias matches the notifications stored without one (as NULL).
     execute(kNotificationStatus,
-            {text(code), integer(status), id_or_null(source), id_or_null(gateway_id), integer(type_message),
-             text_or_null(organization_alias), id_or_null(channel_id), id_or_null(control_point_id)});
-    log->print("set status notification, " + std::to_string(source) + ", message_code: " + code + "\n");
+            {text(code), integer(kClosed), id_or_null(notice.source), id_or_null(notice.gateway), integer(notice.level),
+             text_or_null(notice.organization_alias), id_or_null(notice.channel), id_or_null(notice.control_point)});
+    log->print("set status notification, " + std::to_string(notice.source) + ", message_code: " + code + "\n");
 }
 
 bool WorkPostgreSQL::isMessageActive(std::string code) {

@@ -52,21 +52,32 @@ int ModuleWork::count_recent_packets(const module_data& module, int64_t minutes)
     return db->count_recent_packets(module.source, now, minutes);
 }
 
+notice ModuleWork::module_notice(const module_data& module, int status) {
+    notice n;
+    n.source = module.source;
+    n.time = time_now(2, "+0:00");
+    n.status = status;
+    n.level = kConnectionMessageType;
+    n.organization_alias = module.organization_alias;
+    return n;
+}
+
 void ModuleWork::raise_module_lost(const module_data& module, const std::vector<std::pair<int, int>>& links) {
-    const std::string now = time_now(2, "+0:00");
+    notice lost = module_notice(module, 0);
     for (const auto& [channel, control_point] : links) {
-        db->notificationSystemSave("1", module.source, now, 0, 0, "", kConnectionMessageType, module.organization_alias,
-                                   channel, control_point);
+        lost.channel = channel;
+        lost.control_point = control_point;
+        db->raise(message_code::kModuleLost, lost);
     }
 }
 
 void ModuleWork::raise_module_restored(const module_data& module, const std::vector<std::pair<int, int>>& links) {
-    const std::string now = time_now(2, "+0:00");
+    notice restored = module_notice(module, 1);
     for (const auto& [channel, control_point] : links) {
-        db->notificationSystemSave("8", module.source, now, 1, 0, "", kConnectionMessageType, module.organization_alias,
-                                   channel, control_point);
-        db->setNotificationStatus("1", module.source, now, 1, 0, kConnectionMessageType, module.organization_alias,
-                                  channel, control_point);
+        restored.channel = channel;
+        restored.control_point = control_point;
+        db->raise(message_code::kModuleRestored, restored);
+        db->close(message_code::kModuleLost, restored);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "types/notice.h"
 #include "types/types.h"
 
 class DataBase;
@@ -74,6 +75,9 @@ private:
     void judge_sync_gateways();
     void judge_organizations();
     void judge_data_gateways();
+    // Notices of the connectivity: of a module now, of a gateway at `time`.
+    static notice module_notice(const module_data& module, int status);
+    static notice gateway_notice(const gateway& g, const std::string& time, int status);
     void gateway_lost_notice(const gateway& g);
     void gateway_restored_notice(const gateway& g);
 };

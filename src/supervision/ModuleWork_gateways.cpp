@@ -13,7 +13,26 @@ constexpr const char* kTimeFormat = "%Y-%m-%d %H:%M:%S";
 constexpr int64_t kImplausibleAge = 946000000;
 constexpr int kOrganizationMessageType = 5;
 
+notice organization_notice(const std::string& alias, const std::string& time, int status) {
+    notice n;
+    n.time = time;
+    n.status = status;
+    n.level = kOrganizationMessageType;
+    n.organization_alias = alias;
+    return n;
+}
+
 }  // namespace
+
+notice ModuleWork::gateway_notice(const gateway& g, const std::string& time, int status) {
+    notice n;
+    n.gateway = g.id;
+    n.time = time;
+    n.status = status;
+    n.level = kConnectionMessageType;
+    n.organization_alias = g.organization_alias;
+    return n;
+}
 
 void ModuleWork::analyze_gateway() {
     judge_sync_gateways();
@@ -29,8 +48,7 @@ void ModuleWork::judge_sync_gateways() {
         if (!owns_gateway(g.id)) continue;
         const int64_t age = now - stringToSec(g.sync_time, kTimeFormat);
         if (age > kImplausibleAge) {
-            db->notificationSystemSave("12", 0, time_now(1, "+0:00"), 1, g.id, "", kConnectionMessageType,
-                                       g.organization_alias, 0, 0);
+            db->raise(message_code::kGatewayTimeImplausible, gateway_notice(g, time_now(1, "+0:00"), 1));
         } else if (age > gatewayTimeout) {
             gateway_lost_notice(g);
         } else if (g.connection_status == 1) {
@@ -56,10 +74,11 @@ void ModuleWork::judge_organizations() {
         if (lost == gateways) {
             db->setConnectionStatusOrganization(alias, 1);
             status = 1;
-            db->notificationSystemSave("24", 0, now, 0, 0, "", kOrganizationMessageType, alias, 0, 0);
+            db->raise(message_code::kOrganizationLost, organization_notice(alias, now, 0));
         } else if (status == 1) {
-            db->notificationSystemSave("25", 0, now, 1, 0, "", kOrganizationMessageType, alias, 0, 0);
-            db->setNotificationStatus("24", 0, now, 1, 0, kOrganizationMessageType, alias, 0, 0);
+            const notice restored = organization_notice(alias, now, 1);
+            db->raise(message_code::kOrganizationRestored, restored);
+            db->close(message_code::kOrganizationLost, restored);
             db->setConnectionStatusOrganization(alias, 0);
             status = 0;
         }
@@ -93,14 +112,14 @@ void ModuleWork::judge_data_gateways() {
 }
 
 void ModuleWork::gateway_lost_notice(const gateway& g) {
-    db->notificationSystemSave("2", 0, time_now(1, "+0:00"), 0, g.id, "", kConnectionMessageType, g.organization_alias,
-                               0, 0);
+    db->raise(message_code::kGatewayLost, gateway_notice(g, time_now(1, "+0:00"), 0));
     db->setConnectionStatus("GATEWAY", g.id, 1);
 }
 
 void ModuleWork::gateway_restored_notice(const gateway& g) {
     const std::string now = time_now(1, "+0:00");
-    db->notificationSystemSave("9", 0, now, 1, g.id, "", kConnectionMessageType, g.organization_alias, 0, 0);
-    db->setNotificationStatus("2", 0, now, 1, g.id, kConnectionMessageType, g.organization_alias, 0, 0);
+    const notice restored = gateway_notice(g, now, 1);
+    db->raise(message_code::kGatewayRestored, restored);
+    db->close(message_code::kGatewayLost, restored);
     db->setConnectionStatus("GATEWAY", g.id, 0);
 }

@@ -31,9 +31,15 @@ void calculateStatus(Aggregate& aggregate, StatusStore& statuses, NotificationSt
         message_type = 3;
     else if (judged >= 1.5)
         message_type = 2;
-    if (message_type != 0)
-        notices.notificationSystemSave("30", 0, aggregate.date, 0, 0, aggregate.name, message_type,
-                                       aggregate.organization_alias, 0, max_point);
+    if (message_type != 0) {
+        notice raised;
+        raised.time = aggregate.date;
+        raised.level = message_type;
+        raised.additional_info = aggregate.name;
+        raised.organization_alias = aggregate.organization_alias;
+        raised.control_point = max_point;
+        notices.raise(message_code::kEquipmentStatus, raised);
+    }
 }
 
 void writeStatus(const Aggregate& aggregate, StatusStore& statuses, PrintLog& log) {

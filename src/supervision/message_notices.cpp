@@ -19,9 +19,7 @@ void raise_message_notices(NotificationStore& db, const std::map<std::string, st
                 break;
             }
         }
-        db.notificationSave(code, notice.source, notice.time, 0, 0, notice.additional_info, notice.level,
-                            notice.organization_alias, recommendation, notice.channel, notice.control_point,
-                            notice.diagnostic_mode, notice.visualization_id);
+        db.raise_recommending(code, notice, recommendation);
         if (after_each) after_each(code);
     }
 }

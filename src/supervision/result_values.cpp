@@ -8,6 +8,12 @@ void store_result_values(ResultStore& results, NotificationStore& notices, Print
                          const std::string& organization_alias, const calc_result& result, bool check) {
     if (results.writeResultBase(organization_alias, result, check)) return;
     log.print("error duplicate data\n");
-    notices.notificationSystemSave("27", result.source, result.receipt_date, 0, 0, "", 2, organization_alias,
-                                   result.channel, result.control_point);
+    notice raised;
+    raised.source = result.source;
+    raised.time = result.receipt_date;
+    raised.level = 2;
+    raised.organization_alias = organization_alias;
+    raised.channel = result.channel;
+    raised.control_point = result.control_point;
+    notices.raise(message_code::kDuplicateResult, raised);
 }

@@ -51,8 +51,11 @@ bool control_tu(DataParsing& packet, PacketStore& packets, ResultStore& results,
     const auto& channels = packet.channels;
     const auto& telemetry = packet.telemetry;
     const int reset_visualization = visualization_id_of(visualizations, "RESET_COUNT");
-    const int notice_channel = channels.empty() ? 0 : channels.front().id;
-    const int notice_control_point = channels.empty() ? 0 : channels.front().control_point_id;
+    // The telemetry's notices: informational, of message type 2.
+    notice raised = notice_of(packet, channels.empty() ? 0 : channels.front().id,
+                              channels.empty() ? 0 : channels.front().control_point_id);
+    raised.status = 1;
+    raised.level = 2;
     bool error = false;
 
     const auto reset = telemetry.find("RESET_COUNT");
@@ -72,8 +75,7 @@ bool control_tu(DataParsing& packet, PacketStore& packets, ResultStore& results,
                         pieces, 2, "the telemetry packet before packet " + std::to_string(packet.packet_id));
             }
             if (previous != 0 && count > previous && !packet.history && !channels.empty()) {
-                notices.notificationSystemSave("11", packet.source, packet.receipt_date, 1, 0, "", 2,
-                                               packet.organization_alias, notice_channel, notice_control_point);
+                notices.raise(message_code::kResetCountGrew, raised);
                 statuses.setHardwareStatusModule(packet.source, 5);
             }
         }
@@ -103,16 +105,15 @@ bool control_tu(DataParsing& packet, PacketStore& packets, ResultStore& results,
     }
 
     if (error && !packet.history && !channels.empty()) {
-        notices.notificationSystemSave("29", packet.source, packet.receipt_date, 1, 0, "", 2, packet.organization_alias,
-                                       notice_channel, notice_control_point);
+        notices.raise(message_code::kTelemetryError, raised);
         statuses.setHardwareStatusModule(packet.source, 6);
     }
 
     const auto state = telemetry.find("STATE");
     if (state != telemetry.end() && state->second != 0) {
         // Raised also while reprocessing.
-        notices.notificationSystemSave("4", packet.source, packet.receipt_date, 1, 0, std::to_string(packet.source), 2,
-                                       packet.organization_alias, notice_channel, notice_control_point);
+        raised.additional_info = std::to_string(packet.source);
+        notices.raise(message_code::kModuleStateNotZero, raised);
     }
     return !error;
 }

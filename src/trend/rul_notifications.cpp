@@ -9,8 +9,6 @@
 namespace {
 
 constexpr int kRulMessageType = 6;
-constexpr int kActiveStatus = 0;
-constexpr int kNoGateway = 0;
 
 int first_active_recommendation(NotificationStore& db, const std::vector<int32_t>& ids) {
     for (const int32_t id : ids)
@@ -22,11 +20,13 @@ int first_active_recommendation(NotificationStore& db, const std::vector<int32_t
 
 void raise_rul_notifications(NotificationStore& db, const std::string& message_settings, const notice& notice) {
     if (message_settings.empty()) return;
+    // Active, of no gateway.
+    ::notice raised = notice;
+    raised.status = 0;
+    raised.gateway = 0;
+    raised.level = kRulMessageType;
     for (const auto& [code, recommendations] : json_parse_message_settings(message_settings, "rulActive")) {
         if (!db.isMessageActive(code)) continue;
-        db.notificationSave(code, notice.source, notice.time, kActiveStatus, kNoGateway, notice.additional_info,
-                            kRulMessageType, notice.organization_alias,
-                            first_active_recommendation(db, recommendations), notice.channel, notice.control_point,
-                            notice.diagnostic_mode, notice.visualization_id);
+        db.raise_recommending(code, raised, first_active_recommendation(db, recommendations));
     }
 }

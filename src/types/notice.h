@@ -1,5 +1,6 @@
 // What a raised notification carries besides its code and recommendation,
-// filled from the packet that raises it in this one place.
+// filled from the packet that raises it in this one place. For every id and
+// the source 0 means none; for the texts, the empty text.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,11 @@
 
 struct notice {
     int64_t source = 0;
+    int32_t gateway = 0;
     std::string time;  // of the notification's creation
+    int status = 0;    // 0 active, 1 informational or closed
+    int level = 0;     // message type
     std::string additional_info;
-    int level = 0;  // message type
     std::string organization_alias;
     int32_t channel = 0;
     int32_t control_point = 0;

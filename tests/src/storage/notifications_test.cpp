@@ -19,14 +19,27 @@ struct Note {
     int control_point = 4;
     bool diagnostic = false;
     int visualization = 0;
+
+    notice raised() const {
+        notice n;
+        n.source = source;
+        n.gateway = gateway;
+        n.time = date;
+        n.status = status;
+        n.level = type;
+        n.additional_info = additional;
+        n.organization_alias = alias;
+        n.channel = channel;
+        n.control_point = control_point;
+        n.diagnostic_mode = diagnostic;
+        n.visualization_id = visualization;
+        return n;
+    }
 };
 
 class NotificationsTest : public StorageTest {
 protected:
-    static void save(const Note& n) {
-        storage_->notificationSave(n.code, n.source, n.date, n.status, n.gateway, n.additional, n.type, n.alias,
-                                   n.recommendation, n.channel, n.control_point, n.diagnostic, n.visualization);
-    }
+    static void save(const Note& n) { storage_->raise_recommending(n.code, n.raised(), n.recommendation); }
     // Stores a notification row directly, 0 and "" as NULL.
     static void insert(const Note& n) {
         const auto id = [](long v) { return v == 0 ? std::string("NULL") : std::to_string(v); };
@@ -178,11 +191,16 @@ TEST_F(NotificationsTest, SystemNotificationsFollowTheMessageListAndTakeTheRecom
     db_->exec("INSERT INTO list_of_messages (code, visible) VALUES ('13', true), ('4', false);"
               "INSERT INTO recommendation (id, message_code, type_message_id, enabled) VALUES "
               "(1, '13', NULL, true), (2, '13', 2, true), (3, '13', 2, false)");
-    storage_->notificationSystemSave("4", 10, now, 0, 0, "", 2, "plant", 3, 4);
-    storage_->notificationSystemSave("5", 10, now, 0, 0, "", 2, "plant", 3, 4);
+    // The code's recommendation, not one of the caller's.
+    Note note;
+    note.recommendation = 3;
+    storage_->raise("4", note.raised());
+    storage_->raise("5", note.raised());
     EXPECT_EQ(value("SELECT COUNT(*) FROM notification"), "0");
     EXPECT_EQ(logged(), "");
-    storage_->notificationSystemSave("13", 10, now, 0, 5, "late", 2, "plant", 3, 4);
+    note.gateway = 5;
+    note.additional = "late";
+    storage_->raise("13", note.raised());
     EXPECT_EQ(newest(), "13|10|5|2026-03-05 12:00:00|late|2|0|plant|2|3|4|f");
 }
 
@@ -224,14 +242,17 @@ TEST_F(NotificationsTest, ClosingChangesOnlyActiveRowsOfTheKey) {
     without_alias.code = "1";
     insert(without_alias);
 
-    storage_->setNotificationStatus("2", 10, "unused", 1, 0, 2, "plant", 3, 4);
+    // Whatever the notice's status and time, closing sets status 1.
+    Note closing = open;
+    closing.date = "unused";
+    storage_->close("2", closing.raised());
     EXPECT_EQ(value("SELECT string_agg(concat_ws('|', message_code, channel_id, status), ';' "
                     "ORDER BY id) FROM notification"),
               "2|3|1;2|9|0;2|3|1;1|3|0");
     EXPECT_EQ(logged(), "set status notification, 10, message_code: 2\n");
 
     // A module without an organization closes what it raised without one.
-    storage_->setNotificationStatus("1", 10, "", 1, 0, 2, "", 3, 4);
+    storage_->close("1", without_alias.raised());
     EXPECT_EQ(value("SELECT status FROM notification WHERE message_code = '1'"), "1");
 }
 

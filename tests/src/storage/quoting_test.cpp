@@ -9,6 +9,18 @@ namespace {
 
 class QuotingTest : public StorageTest {};
 
+notice quoted_notice() {
+    notice n;
+    n.source = 10;
+    n.time = "2026-03-05 07:04:09";
+    n.level = 2;
+    n.additional_info = "it's";
+    n.organization_alias = "o'brien";
+    n.channel = 3;
+    n.control_point = 4;
+    return n;
+}
+
 TEST_F(QuotingTest, ApostrophesAreStoredAndMatchedAsText) {
     db_->exec("INSERT INTO list_of_messages (code, visible) VALUES ('2''x', true);"
               "INSERT INTO recommendation (id, message_code, type_message_id, enabled) VALUES "
@@ -35,14 +47,13 @@ TEST_F(QuotingTest, ApostrophesAreStoredAndMatchedAsText) {
         {"recommendation", [] { EXPECT_EQ(storage_->getRecommendationCode("2'x", 0), 4); }, "SELECT 1", "1"},
         {"system notification",
          [] {
-             storage_->notificationSystemSave("2'x", 10, "2026-03-05 07:04:09", 0, 0, "it's", 2, "o'brien", 3, 4);
-             storage_->notificationSystemSave("2'x", 10, "2026-03-05 07:04:09", 0, 0, "it's", 2, "o'brien", 3, 4);
+             storage_->raise("2'x", quoted_notice());
+             storage_->raise("2'x", quoted_notice());
          },
          "SELECT string_agg(concat_ws('|', message_code, additional_info, organization_alias, "
          "recommendation_id), ';') FROM notification",
          "2'x|it's|o'brien|4"},
-        {"closing", [] { storage_->setNotificationStatus("2'x", 10, "", 1, 0, 2, "o'brien", 3, 4); },
-         "SELECT status FROM notification", "1"},
+        {"closing", [] { storage_->close("2'x", quoted_notice()); }, "SELECT status FROM notification", "1"},
         {"organization", [] { storage_->setConnectionStatusOrganization("o'brien", 1); },
          "SELECT connection_status FROM organization_object", "1"},
         {"instance address",

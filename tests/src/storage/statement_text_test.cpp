@@ -17,6 +17,18 @@ struct Execution {
     std::string parameters;
 };
 
+// An active notice of source 10 of the plant on channel 3, control point 4.
+notice plant_notice(const std::string& time) {
+    notice n;
+    n.source = 10;
+    n.time = time;
+    n.level = 2;
+    n.organization_alias = "plant";
+    n.channel = 3;
+    n.control_point = 4;
+    return n;
+}
+
 class StatementTextTest : public StorageTest {
 protected:
     // Whether the lines hold the execution, with its parameters on the next line.
@@ -170,8 +182,8 @@ TEST_F(StatementTextTest, ServerReceivesTheseStatementsAndParameters) {
            "nextval('status_aggregate_id_seq'), $1::integer, $2::double precision, TO_TIMESTAMP($3::text, "
            "'yyyy-mm-dd hh24:mi:ss.ff6') WHERE NOT EXISTS (SELECT 1 FROM updated)",
            "$1 = '10', $2 = '2.5', $3 = '2026-03-05 07:04:09'"}}},
-        {"notificationSave",
-         [&] { s.notificationSave("2", 10, "2026-03-05 12:00:00.000000", 0, 0, "", 2, "plant", 0, 3, 4, false, 0); },
+        {"raise_recommending",
+         [&] { s.raise_recommending("2", plant_notice("2026-03-05 12:00:00.000000"), 0); },
          {{"notificationSave_unless_any_today",
            "INSERT INTO NOTIFICATION (ID, SOURCE, GATEWAY_ID, DATE_OF_CREATION, ADDITIONAL_INFO, "
            "TYPE_MESSAGE_ID, STATUS, ACTIVE_DAYS, ORGANIZATION_ALIAS, RECOMMENDATION_ID, CHANNEL_ID, "
@@ -195,8 +207,8 @@ TEST_F(StatementTextTest, ServerReceivesTheseStatementsAndParameters) {
            "DATE_OF_CREATION >= (TO_TIMESTAMP($4::text, 'yyyy-mm-dd hh24:mi:ss.ff6') - INTERVAL '01' DAY))",
            "$1 = '2', $2 = '10', $3 = NULL, $4 = '2026-03-05 12:00:00.000000', $5 = NULL, $6 = '2', $7 = "
            "'0', $8 = 'plant', $9 = NULL, $10 = '3', $11 = '4', $12 = NULL, $13 = 'f'"}}},
-        {"setNotificationStatus",
-         [&] { s.setNotificationStatus("2", 10, "", 1, 0, 2, "plant", 3, 4); },
+        {"close",
+         [&] { s.close("2", plant_notice("")); },
          {{"setNotificationStatus",
            "UPDATE NOTIFICATION SET STATUS = $2::integer WHERE MESSAGE_CODE = $1::text AND (SOURCE = "
            "$3::bigint OR $3::bigint IS NULL AND SOURCE IS NULL) AND (GATEWAY_ID = $4::integer OR "

@@ -10,6 +10,16 @@ namespace {
 
 class StorageMetricsTest : public StorageTest {};
 
+// An informational notice of type 4 of source 7001.
+notice module_notice() {
+    notice n;
+    n.source = 7001;
+    n.time = "2026-03-05 07:00:00";
+    n.status = 1;
+    n.level = 4;
+    return n;
+}
+
 }  // namespace
 
 TEST_F(StorageMetricsTest, ReportsReconnectsRefusedStatementsAndWrittenNotifications) {
@@ -29,8 +39,7 @@ TEST_F(StorageMetricsTest, ReportsReconnectsRefusedStatementsAndWrittenNotificat
     storage.openConnect();
 
     // Written once a day: the repeat and a code not shown are not written.
-    for (const char* code : {"13", "13", "14"})
-        storage.notificationSystemSave(code, 7001, "2026-03-05 07:00:00", 1, 0, "", 4, "", 0, 0);
+    for (const char* code : {"13", "13", "14"}) storage.raise(code, module_notice());
     ASSERT_EQ(value("SELECT count(*) FROM notification"), "1");
 
     const std::string text = scrape_metrics(metrics);
@@ -51,9 +60,7 @@ TEST_F(StorageMetricsTest, NotificationsOfAUnitCountOnceItHasCommitted) {
                            storage::Pauses{std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
     storage.set_metrics(metrics);
     rows("INSERT INTO list_of_messages (code, visible) VALUES ('13', true), ('26', true)");
-    const auto raise = [&](const char* code) {
-        storage.notificationSystemSave(code, 7001, "2026-03-05 07:00:00", 1, 0, "", 4, "", 0, 0);
-    };
+    const auto raise = [&](const char* code) { storage.raise(code, module_notice()); };
 
     storage.begin_work();
     raise("13");
