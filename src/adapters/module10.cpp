@@ -6,14 +6,13 @@
 #include <tuple>
 #include <vector>
 
-#include <pqxx/pqxx>
-
 #include "adapters/adapter_frame.h"
 #include "adapters/module_adapters.h"
 #include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
 #include "adapters/zt410_frame.h"
+#include "func/number_text.h"
 #include "log/PrintLog.h"
 #include "modules/vibro_zt410_3_pd/vibro_zt410_3_pd.h"
 #include "types/DataParsing.h"
@@ -72,8 +71,8 @@ bool computeModule10(DataParsing& parsing, PrintLog& log) {
         return false;
     }
     if (!in_range(s)) {
-        log.print("error data: FS or fv or fm:" + pqxx::to_string(s.FS) + " : " + pqxx::to_string(s.fv) + " : " +
-                  pqxx::to_string(s.fm) + "\n");
+        log.print("error data: FS or fv or fm:" + number_text(s.FS) + " : " + number_text(s.fv) + " : " +
+                  number_text(s.fm) + "\n");
         return false;
     }
     const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
@@ -97,7 +96,7 @@ bool computeModule10(DataParsing& parsing, PrintLog& log) {
         }
     }
     log.print(adapters::record_lengths_line(Lv, Lm));
-    if (s.fm != kEstimatedMagnetRate) log.print("fm:" + pqxx::to_string(s.fm) + " Hz, no motor estimate\n");
+    if (s.fm != kEstimatedMagnetRate) log.print("fm:" + number_text(s.fm) + " Hz, no motor estimate\n");
 
     const uint32_t base = status_base(parsing.type_mod, parsing.packet.kind);
     calc_result result = new_result(parsing, base);

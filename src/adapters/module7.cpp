@@ -1,12 +1,11 @@
 // Adapter of the three-axis vibration sensor module with the IIS3DWB
 // accelerometer (module type 7).
-#include <pqxx/pqxx>
-
 #include "adapters/adapter_frame.h"
 #include "adapters/module_adapters.h"
 #include "adapters/module_settings.h"
 #include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
+#include "func/number_text.h"
 #include "log/PrintLog.h"
 #include "modules/vibro_zt430_3_pd/vibro_zt430_3_pd.h"
 #include "types/DataParsing.h"
@@ -53,7 +52,7 @@ bool computeModule7(DataParsing& parsing, PrintLog& log) {
         return false;
     }
     if (!in_range(s)) {
-        log.print("error data: FS or fd:" + pqxx::to_string(s.FS) + " : " + pqxx::to_string(s.fd) + "\n");
+        log.print("error data: FS or fd:" + number_text(s.FS) + " : " + number_text(s.fd) + "\n");
         return false;
     }
     const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);

@@ -1,8 +1,7 @@
 #include "adapters/module_settings.h"
 
-#include <pqxx/pqxx>
-
 #include "adapters/adapter_frame.h"
+#include "func/number_text.h"
 #include "log/PrintLog.h"
 #include "types/DataParsing.h"
 
@@ -17,7 +16,7 @@ double supply_frequency(const DataParsing& parsing, PrintLog& log) {
     const double setting = module_setting(parsing, kSupplySetting);
     if (setting == 0.0 || setting == kBuiltIn) return kBuiltIn;
     if (setting == 60.0) return setting;
-    log.print(std::string(kSupplySetting) + " " + pqxx::to_string(setting) + " is neither 50 nor 60: 50 Hz used\n");
+    log.print(std::string(kSupplySetting) + " " + number_text(setting) + " is neither 50 nor 60: 50 Hz used\n");
     return kBuiltIn;
 }
 

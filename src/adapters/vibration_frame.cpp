@@ -6,10 +6,9 @@
 #include <locale>
 #include <sstream>
 
-#include <pqxx/pqxx>
-
 #include "adapters/adapter_frame.h"
 #include "adapters/bearing_defects.h"
+#include "func/number_text.h"
 #include "log/PrintLog.h"
 
 namespace adapters {
@@ -33,7 +32,7 @@ std::string length_line(const std::vector<std::string>& counts) {
 bool usable_fd(double fd) { return std::isfinite(fd) && fd > 0.0; }
 
 bool kw870_fd_accepted(double fd, PrintLog& log) {
-    if (fd < 0.0) log.print("error data: fd:" + pqxx::to_string(fd) + "\n");
+    if (fd < 0.0) log.print("error data: fd:" + number_text(fd) + "\n");
     return std::isfinite(fd) && fd > 0.0;
 }
 

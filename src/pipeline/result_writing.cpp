@@ -2,8 +2,7 @@
 
 #include <iostream>
 
-#include <pqxx/pqxx>
-
+#include "func/number_text.h"
 #include "storage/result_store.h"
 #include "supervision/result_values.h"
 
@@ -29,7 +28,7 @@ std::string print_result(const calc_result& result) {
                        ", control_point: " + std::to_string(result.control_point) +
                        ", status_calc: " + std::to_string(result.status_calc) +
                        ", status_vector: " + std::to_string(result.status_vector) + "\n";
-    for (const auto& param : result.params) text += param.name_param + ": " + pqxx::to_string(param.value) + "\n";
+    for (const auto& param : result.params) text += param.name_param + ": " + number_text(param.value) + "\n";
     return text;
 }
 

@@ -1,7 +1,7 @@
 // The storage over PostgreSQL (libpqxx 6): one connection per object. Each
 // statement the service sends is prepared once per connection under its
-// name and executed with parameters (statement_parameters.h); only the
-// generic operations below send a text composed by their caller. Outside a
+// name and executed with parameters (statement_parameters.h); only a
+// subclass for tools and tests sends texts composed by their caller. Outside a
 // unit of work a statement commits on its own (read committed). Inside one
 // the statements run in the unit's transaction: without savepoints (the
 // default) a rejected statement spoils the unit, which can then only be
@@ -20,8 +20,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include <pqxx/pqxx>
-
 #include "log/PrintLog.h"
 #include "metrics/service_metrics.h"
 #include "storage/DataBase.h"
@@ -31,7 +29,9 @@
 
 namespace storage {
 struct EquipmentSnapshot;
-}
+class Connection;
+class Rows;
+}  // namespace storage
 
 class WorkPostgreSQL : public DataBase {
 public:
@@ -159,38 +159,6 @@ public:
     bool try_lock_request(int id) override;
     void unlock_request(int id) override;
 
-    // --- generic operations ----------------------------------------------
-    // Each runs a text composed in full by its caller, as it is, neither
-    // prepared nor with parameters: for tools and tests, which may compose
-    // any statement. The service itself sends only the prepared statements
-    // of the operations above.
-    //
-    // Every column of every row read in turn into one int: the last
-    // non-NULL value; 0 without rows. The statement may change data (an
-    // update with RETURNING); those of the readers below read only.
-    int getValueInt(std::string sql);
-    // First column of the last row; empty without rows or for NULL.
-    std::string getValueString(std::string sql);
-    // One list of ints per row (NULL and non-numbers give 0).
-    void getValue(std::string sql, std::vector<std::vector<int>>& rows);
-    // The first column of each row (NULL gives the empty text).
-    void getValue(std::string sql, std::vector<std::string>& column);
-    // One list of doubles per row (NULL and non-numbers give 0.0).
-    void readDataTable(std::string sql, std::vector<std::vector<double>>& rows);
-    // Runs a statement.
-    void writeData(std::string sql);
-    // `condition` is the rest of the statement after "FROM RESULT_BASE "
-    // (" WHERE ... ORDER BY ... LIMIT ..."). Every output list is emptied
-    // first, so the lists stay parallel: index i of each belongs to row i.
-    void getArrayResult(std::string condition, std::string column, std::vector<std::string>& receipt_dates,
-                        std::vector<long>& ids, std::vector<double>& values);
-    // As getArrayResult, leaving out the rows whose column is NULL.
-    void getArrayResultId(std::string condition, std::string column, std::vector<int>& param_info_ids,
-                          std::vector<std::string>& receipt_dates, std::vector<long>& ids, std::vector<double>& values);
-    void getArrayResultFRM(std::string condition, std::vector<int>& param_info_ids, std::vector<double>& values);
-    // As getArrayResult, for VALUE with its visualization id.
-    void readResult(std::string condition, std::vector<int>& visualization_ids, std::vector<int>& param_info_ids,
-                    std::vector<std::string>& receipt_dates, std::vector<long>& ids, std::vector<double>& values);
     // --- further typed operations ----------------------------------------
     // Inserts the scratch rows in one statement and returns their
     // visualization ids joined by ", " (empty, and nothing run, for no rows).
@@ -200,19 +168,26 @@ public:
     bool writeResult(std::string organization_alias, calc_result result);
     void writeStatusStatusElement(long source, float status, int param_info_id, int channel_id, int control_point_id);
 
+protected:
+    // A text composed in full by the caller, neither prepared nor with
+    // parameters, under the rules of units of work: for tools and tests,
+    // which may compose any statement, never for the service's own
+    // operations. `query` for a text that may change data, `read` for one
+    // that changes nothing.
+    storage::Rows query(const std::string& sql);
+    storage::Rows read(const std::string& sql);
+
 private:
     // Runs a statement of storage, in a transaction of its own or within
     // the open unit of work, and returns its rows: `query` for a statement
     // that may change data, `read` for one that changes nothing.
-    pqxx::result query(const storage::Statement& statement, const storage::Parameters& parameters = {});
-    pqxx::result read(const storage::Statement& statement, const storage::Parameters& parameters = {});
+    storage::Rows query(const storage::Statement& statement, const storage::Parameters& parameters = {});
+    storage::Rows read(const storage::Statement& statement, const storage::Parameters& parameters = {});
     // query, dropping the rows.
     void execute(const storage::Statement& statement, const storage::Parameters& parameters = {});
-    // getValueInt of a statement that changes nothing.
+    // Every column of every row of a statement that changes nothing read
+    // in turn into one int: the last non-NULL value; 0 without rows.
     int read_int(const storage::Statement& statement, const storage::Parameters& parameters = {});
-    // The same for a text composed by the caller of a generic operation.
-    pqxx::result query(const std::string& sql);
-    pqxx::result read(const std::string& sql);
 
     // The round trips of one statement within the rules of units of work:
     // with savepoints on, a savepoint precedes it once the unit has
@@ -221,35 +196,32 @@ private:
     // the unit's transaction afresh; with savepoints off a failure spoils
     // the unit.
     template <typename Send>
-    pqxx::result within_unit_rules(Send send_statement, bool may_change);
+    storage::Rows within_unit_rules(Send send_statement, bool may_change);
     // Sends a text in one round trip.
-    pqxx::result send(const std::string& text);
+    storage::Rows send(const std::string& text);
     // Executes a prepared statement in one round trip, after preparing it in
     // a round trip of its own when it is the statement's first on this
     // connection (or its plan was found outdated).
-    pqxx::result send(const storage::Statement& statement, const storage::Parameters& parameters);
+    storage::Rows send(const storage::Statement& statement, const storage::Parameters& parameters);
     // Prepares a statement in a round trip of its own unless it is prepared
     // on this connection already; one found outdated is first dropped.
     void prepare(const storage::Statement& statement);
     // One round trip, counted for the fault hook. A lost connection is
     // noted: nothing more is sent until openConnect.
     template <typename Exchange>
-    pqxx::result round_trip(Exchange exchange);
+    storage::Rows round_trip(Exchange exchange);
     // What the fault hook asks for right after a statement.
     void after_statement();
     // Gets the unit's transaction going again after a failed statement:
     // back to its savepoint, or afresh when there was nothing to keep; with
     // savepoints off the unit is spoilt.
     void recover_from_failure(bool savepoint);
-    // A text placed between single quotes in a statement composed by the
-    // caller of a generic operation, quoted by the connection's rules.
-    std::string quoted(const std::string& text);
 
     // A notification row was inserted: reported now outside a unit of work,
     // at the unit's commit inside one.
     void notification_written(const std::string& code);
 
-    std::unique_ptr<pqxx::connection> connection;
+    std::unique_ptr<storage::Connection> connection;
     PrintLog* log;
     std::string host;
     std::string dbname;

@@ -4,8 +4,10 @@
 #include <stdexcept>
 
 #include "storage/WorkPostgreSQL.h"
+#include "storage/client_library.h"
 #include "storage/database_login.h"
 #include "storage/equipment_snapshot.h"
+#include "storage/stored_values.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ void WorkPostgreSQL::openConnect() {
     const std::string text = storage::connection_text(host, dbname, user, password, application_name);
     for (int failures = 0;;) {
         try {
-            auto fresh = std::make_unique<pqxx::connection>(text);
+            auto fresh = std::make_unique<storage::Connection>(text);
             closeConnect();
             connection = std::move(fresh);
             broken = false;
@@ -111,11 +113,11 @@ void WorkPostgreSQL::rollback_work() {
     if (!broken) send("ROLLBACK");
 }
 
-pqxx::result WorkPostgreSQL::query(const storage::Statement& statement, const storage::Parameters& parameters) {
+storage::Rows WorkPostgreSQL::query(const storage::Statement& statement, const storage::Parameters& parameters) {
     return within_unit_rules([&] { return send(statement, parameters); }, true);
 }
 
-pqxx::result WorkPostgreSQL::read(const storage::Statement& statement, const storage::Parameters& parameters) {
+storage::Rows WorkPostgreSQL::read(const storage::Statement& statement, const storage::Parameters& parameters) {
     return within_unit_rules([&] { return send(statement, parameters); }, false);
 }
 
@@ -123,21 +125,25 @@ void WorkPostgreSQL::execute(const storage::Statement& statement, const storage:
     query(statement, parameters);
 }
 
-pqxx::result WorkPostgreSQL::query(const std::string& sql) {
+int WorkPostgreSQL::read_int(const storage::Statement& statement, const storage::Parameters& parameters) {
+    return storage::last_int(read(statement, parameters));
+}
+
+storage::Rows WorkPostgreSQL::query(const std::string& sql) {
     return within_unit_rules([&] { return send(sql); }, true);
 }
 
-pqxx::result WorkPostgreSQL::read(const std::string& sql) {
+storage::Rows WorkPostgreSQL::read(const std::string& sql) {
     return within_unit_rules([&] { return send(sql); }, false);
 }
 
 template <typename Send>
-pqxx::result WorkPostgreSQL::within_unit_rules(Send send_statement, bool may_change) {
+storage::Rows WorkPostgreSQL::within_unit_rules(Send send_statement, bool may_change) {
     const bool in_unit = work_depth > 0;
     const bool savepoint = in_unit && savepoints && work_changed;
     try {
         if (savepoint) send(kSavepoint);
-        pqxx::result rows = send_statement();
+        storage::Rows rows = send_statement();
         work_changed = work_changed || (in_unit && may_change);
         return rows;
     } catch (const pqxx::broken_connection&) {
@@ -174,14 +180,14 @@ void WorkPostgreSQL::recover_from_failure(bool savepoint) {
     }
 }
 
-pqxx::result WorkPostgreSQL::send(const std::string& text) {
+storage::Rows WorkPostgreSQL::send(const std::string& text) {
     return round_trip([&] {
         pqxx::nontransaction statement(*connection);
         return statement.exec(text, "");
     });
 }
 
-pqxx::result WorkPostgreSQL::send(const storage::Statement& statement, const storage::Parameters& parameters) {
+storage::Rows WorkPostgreSQL::send(const storage::Statement& statement, const storage::Parameters& parameters) {
     std::vector<const char*> values;
     values.reserve(parameters.size());
     for (const storage::Parameter& parameter : parameters) values.push_back(parameter ? parameter->c_str() : nullptr);
@@ -222,11 +228,11 @@ void WorkPostgreSQL::prepare(const storage::Statement& statement) {
 }
 
 template <typename Exchange>
-pqxx::result WorkPostgreSQL::round_trip(Exchange exchange) {
+storage::Rows WorkPostgreSQL::round_trip(Exchange exchange) {
     if (broken) {
         throw pqxx::broken_connection("the connection to the database was lost and has not been opened again");
     }
-    pqxx::result rows;
+    storage::Rows rows;
     try {
         rows = exchange();
     } catch (const pqxx::broken_connection&) {
@@ -254,5 +260,3 @@ void WorkPostgreSQL::after_statement() {
             return;
     }
 }
-
-std::string WorkPostgreSQL::quoted(const std::string& text) { return connection->esc(text); }

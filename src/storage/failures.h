@@ -8,10 +8,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <string>
-#include <utility>
-
-#include <pqxx/pqxx>
 
 struct Failure {
     enum class Kind { none, lost_connection, statement, other, unknown };
@@ -48,31 +46,5 @@ struct Failure {
     }
 };
 
-// The SQLSTATE of a refusal of class 40 (transaction rollback).
-inline std::string rollback_sqlstate(const pqxx::transaction_rollback& e) {
-    if (dynamic_cast<const pqxx::serialization_failure*>(&e) != nullptr) return "40001";
-    if (dynamic_cast<const pqxx::deadlock_detected*>(&e) != nullptr) return "40P01";
-    if (dynamic_cast<const pqxx::statement_completion_unknown*>(&e) != nullptr) return "40003";
-    return "40000";
-}
-
 // Runs `work` and returns how it failed; Kind::none when it did not.
-template <typename Work>
-Failure attempt(Work&& work) {
-    try {
-        std::forward<Work>(work)();
-        return {};
-    } catch (const pqxx::broken_connection& e) {
-        return {Failure::Kind::lost_connection, e.what(), "08006", std::current_exception()};
-    } catch (const pqxx::sql_error& e) {
-        return {Failure::Kind::statement, e.what(), e.sqlstate(), std::current_exception()};
-    } catch (const pqxx::transaction_rollback& e) {
-        // The client library raises the refusals of class 40 by their own
-        // types, which carry no SQLSTATE.
-        return {Failure::Kind::statement, e.what(), rollback_sqlstate(e), std::current_exception()};
-    } catch (const std::exception& e) {
-        return {Failure::Kind::other, e.what(), "", std::current_exception()};
-    } catch (...) {
-        return {Failure::Kind::unknown, "", "", std::current_exception()};
-    }
-}
+Failure attempt(const std::function<void()>& work);

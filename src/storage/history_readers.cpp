@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "storage/WorkPostgreSQL.h"
+#include "storage/client_library.h"
 #include "storage/stored_values.h"
 
 using storage::integer;

@@ -1,5 +1,6 @@
 // Service-instance rows and the queue of recalculation requests.
 #include "storage/WorkPostgreSQL.h"
+#include "storage/client_library.h"
 #include "storage/stored_values.h"
 
 using storage::integer;

@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "storage/WorkPostgreSQL.h"
+#include "storage/client_library.h"
 #include "storage/equipment_rows.h"
 #include "storage/equipment_snapshot.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "storage/WorkPostgreSQL.h"
+#include "storage/client_library.h"
 #include "storage/equipment_snapshot.h"
 
 using storage::id_or_null;

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "storage/WorkPostgreSQL.h"
+#include "storage/client_library.h"
 #include "storage/share_condition.h"
 #include "storage/stored_values.h"
 
@@ -134,70 +135,6 @@ void WorkPostgreSQL::readRaw(int param_info_id, std::vector<raw>& raws) {
         r.data = read_text(row["data"]);
         r.settings = read_text(row["settings"]);
         raws.push_back(std::move(r));
-    }
-}
-
-// The generic readers empty every list they fill, so that the lists stay
-// parallel: index i of each list belongs to the same row.
-
-void WorkPostgreSQL::getArrayResult(std::string condition, std::string column, std::vector<std::string>& receipt_dates,
-                                    std::vector<long>& ids, std::vector<double>& values) {
-    const pqxx::result rows = read("SELECT ID, RECEIPT_DATE, " + column + " FROM RESULT_BASE " + condition);
-    receipt_dates.clear();
-    ids.clear();
-    values.clear();
-    for (const auto& row : rows) {
-        ids.push_back(storage::number_or_zero<long>(row[0]));
-        receipt_dates.push_back(read_text(row[1]));
-        values.push_back(storage::number_or_zero<double>(row[2]));
-    }
-}
-
-void WorkPostgreSQL::getArrayResultFRM(std::string condition, std::vector<int>& param_info_ids,
-                                       std::vector<double>& values) {
-    const pqxx::result rows = read("SELECT PARAM_INFO_ID, VALUE FROM RESULT_BASE " + condition);
-    param_info_ids.clear();
-    values.clear();
-    for (const auto& row : rows) {
-        param_info_ids.push_back(storage::number_or_zero<int>(row[0]));
-        values.push_back(storage::number_or_zero<double>(row[1]));
-    }
-}
-
-void WorkPostgreSQL::getArrayResultId(std::string condition, std::string column, std::vector<int>& param_info_ids,
-                                      std::vector<std::string>& receipt_dates, std::vector<long>& ids,
-                                      std::vector<double>& values) {
-    const pqxx::result rows =
-        read("SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, " + column + " FROM RESULT_BASE " + condition);
-    param_info_ids.clear();
-    receipt_dates.clear();
-    ids.clear();
-    values.clear();
-    for (const auto& row : rows) {
-        if (row[3].is_null()) continue;
-        ids.push_back(storage::number_or_zero<long>(row[0]));
-        param_info_ids.push_back(storage::number_or_zero<int>(row[1]));
-        receipt_dates.push_back(read_text(row[2]));
-        values.push_back(storage::number_or_zero<double>(row[3]));
-    }
-}
-
-void WorkPostgreSQL::readResult(std::string condition, std::vector<int>& visualization_ids,
-                                std::vector<int>& param_info_ids, std::vector<std::string>& receipt_dates,
-                                std::vector<long>& ids, std::vector<double>& values) {
-    const pqxx::result rows =
-        read("SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, VALUE, VISUALIZATION_ID FROM RESULT_BASE " + condition);
-    visualization_ids.clear();
-    param_info_ids.clear();
-    receipt_dates.clear();
-    ids.clear();
-    values.clear();
-    for (const auto& row : rows) {
-        ids.push_back(storage::number_or_zero<long>(row[0]));
-        param_info_ids.push_back(storage::number_or_zero<int>(row[1]));
-        receipt_dates.push_back(read_text(row[2]));
-        values.push_back(storage::number_or_zero<double>(row[3]));
-        visualization_ids.push_back(storage::number_or_zero<int>(row[4]));
     }
 }
 

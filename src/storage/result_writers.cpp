@@ -6,6 +6,7 @@
 
 #include "func/time_text.h"
 #include "storage/WorkPostgreSQL.h"
+#include "storage/client_library.h"
 #include "storage/stored_values.h"
 #include "storage/unit_of_work.h"
 

@@ -1,6 +1,7 @@
 // The owners of the sources: which instance processes each source, and how
 // far its packets were dealt with when it changed hands.
 #include "storage/WorkPostgreSQL.h"
+#include "storage/client_library.h"
 #include "storage/share_condition.h"
 #include "storage/stored_values.h"
 

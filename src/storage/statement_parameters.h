@@ -6,13 +6,12 @@
 // to, or NULL; a list travels as one array parameter.
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <pqxx/pqxx>
+#include "func/number_text.h"
 
 namespace storage {
 
@@ -37,17 +36,14 @@ inline Parameter text(const std::string& value) { return value; }
 // A text where the empty text means none: NULL for it.
 inline Parameter text_or_null(const std::string& value) { return value.empty() ? Parameter() : value; }
 
-// A floating value: NULL when NaN or infinite, otherwise the client
-// library's text of the value's own type with a decimal point whatever the
-// locale. Zero is "0" whatever its sign: the service has always stored a
-// negative zero as zero.
+// A floating value: NULL when NaN or infinite, otherwise the text of the
+// value's own type (number_text.h). Zero is "0" whatever its sign: the
+// service has always stored a negative zero as zero.
 template <typename T>
 Parameter real(T value) {
     if (!std::isfinite(value)) return std::nullopt;
     if (value == 0) return std::string("0");
-    std::string text = pqxx::to_string(value);
-    std::replace(text.begin(), text.end(), ',', '.');
-    return text;
+    return number_text(value);
 }
 
 // An array parameter of numbers or NULLs, "{1,NULL,2.5}".

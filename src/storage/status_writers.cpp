@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "storage/WorkPostgreSQL.h"
+#include "storage/client_library.h"
 
 using storage::id_or_null;
 using storage::integer;

@@ -60,14 +60,6 @@ T number_or_zero(const Column& column) {
     return value;
 }
 
-// Every column of a row as a number that starts at 0 (so NULL gives 0).
-template <typename T>
-std::vector<T> row_numbers(const pqxx::row& row) {
-    std::vector<T> values;
-    for (const auto& column : row) values.push_back(number_or_zero<T>(column));
-    return values;
-}
-
 // A text column; NULL gives the empty text.
 template <typename Column>
 std::string read_text(const Column& column) {

@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <pqxx/pqxx>
-
+#include "func/number_text.h"
 #include "log/PrintLog.h"
 #include "storage/notification_store.h"
 #include "storage/status_store.h"
@@ -42,7 +41,7 @@ void computeStatus(const DataParsing& packet, StatusStore& statuses, Notificatio
         status.readData(own);
         status.calculateStatus();
         if (status.valid) {
-            std::string text = pqxx::to_string(status.status);
+            std::string text = number_text(status.status);
             std::replace(text.begin(), text.end(), ',', '.');
             if (!packet.history) {
                 statuses.writeStatusControlPoint(status.status, status.status_max, point, packet.receipt_date);

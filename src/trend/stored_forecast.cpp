@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <pqxx/pqxx>
-
+#include "func/number_text.h"
 #include "func/quoted_text.h"
 #include "log/PrintLog.h"
 #include "trend/packet_jobs.h"
@@ -40,7 +39,7 @@ void analyzeRul(const DataParsing& packet, NotificationStore& notices, PrintLog&
     const uint64_t span = static_cast<uint64_t>(largest) - static_cast<uint64_t>(smallest);
     notice raised = notice_of(packet, v.channel_id, v.control_point_id);
     raised.time = v.value_at;
-    raised.additional_info = pqxx::to_string(static_cast<float>(span / kSecondsPerHour));
+    raised.additional_info = number_text(static_cast<float>(span / kSecondsPerHour));
     raised.visualization_id = v.id;
     raise_rul_notifications(notices, v.message_settings, raised);
 }

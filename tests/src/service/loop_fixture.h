@@ -14,9 +14,9 @@
 #include "service/Calculation.h"
 #include "service/main_loop.h"
 #include "service_plant.h"
-#include "storage/WorkPostgreSQL.h"
 #include "supervision/ModuleWork.h"
 #include "support/temp_files.h"
+#include "support/test_storage.h"
 
 class LoopFixture : public testing::Test {
 protected:
@@ -59,7 +59,7 @@ private:
 
 protected:
     PrintLog log;
-    WorkPostgreSQL storage;
+    TestStorage storage;
     const AdapterTable adapters = module_adapters();
     Calculation instance;
     ModuleWork supervisor;

@@ -77,12 +77,12 @@ TEST_F(MainLoopTest, LostConnectionInThePacketStoresItOnceAfterTheReconnect) {
 
 // The storage losing its connection with the answer to its first commit,
 // which the server has made.
-class LostCommitAnswer : public WorkPostgreSQL {
+class LostCommitAnswer : public TestStorage {
 public:
     LostCommitAnswer(const std::string& name, PrintLog* log, storage::Pauses pause)
-        : WorkPostgreSQL("", name, "", "", log, pause) {}
+        : TestStorage("", name, "", "", log, pause) {}
     void commit_work() override {
-        WorkPostgreSQL::commit_work();
+        TestStorage::commit_work();
         if (++commits_ == 1) getValueInt("SELECT pg_terminate_backend(pg_backend_pid())");
     }
 

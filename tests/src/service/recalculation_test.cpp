@@ -317,12 +317,12 @@ TEST_F(RecalculationTest, TwoInstancesCheckingAtOnceRunTheRequestOnce) {
     {
         // A second instance on the same database, with its own connection and log.
         PrintLog other_log(false, true, (other_dir / "main.log").string());
-        WorkPostgreSQL other("", plant.db.name(), "", "", &other_log, kPauses);
+        TestStorage other("", plant.db.name(), "", "", &other_log, kPauses);
         const RecalculationLaunch launch = options().recalculation;
         // Both instances check the queue at the same moment, and then again
         // and again while the request waits and runs.
         std::latch both_ready(2);
-        const auto instance = [&](WorkPostgreSQL* db, PrintLog* instance_log) {
+        const auto instance = [&](TestStorage* db, PrintLog* instance_log) {
             both_ready.arrive_and_wait();
             const auto until = std::chrono::steady_clock::now() + 20s;
             while (db->getValueInt("SELECT state FROM recalculation WHERE id=9") != 3 &&

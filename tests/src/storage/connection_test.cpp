@@ -210,9 +210,9 @@ class ConnectionTest : public StorageTest {};
 TEST_F(ConnectionTest, RetriesWithItsPauseUntilTheDatabaseExists) {
     const std::string name = db_->name() + "_late";
     const std::string secret = "S3cret'pw";
-    std::unique_ptr<WorkPostgreSQL> late;
+    std::unique_ptr<TestStorage> late;
     std::thread connecting([&] {
-        late = std::make_unique<WorkPostgreSQL>(
+        late = std::make_unique<TestStorage>(
             "", name, "", secret, log_.get(),
             storage::Pauses{std::chrono::milliseconds(100), std::chrono::milliseconds(100)});
     });
@@ -256,7 +256,7 @@ TEST_F(ConnectionTest, TerminatedBackendRaisesBrokenConnectionUntilReconnected) 
 TEST_F(ConnectionTest, UserNameWithQuoteBlankAndEqualsSignConnects) {
     const std::string user = "odd user'=x " + db_->name();
     rows("CREATE ROLE " + db_->connection().quote_name(user) + " LOGIN");
-    WorkPostgreSQL odd("", db_->name(), user, "pw 'x'", log_.get());
+    TestStorage odd("", db_->name(), user, "pw 'x'", log_.get());
     EXPECT_EQ(odd.getValueString("SELECT current_user"), user);
     odd.closeConnect();
     // The session owns its scratch table until the server has ended it.

@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include <pqxx/pqxx>
+
 #include <gtest/gtest.h>
 
 namespace {

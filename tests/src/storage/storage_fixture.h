@@ -11,9 +11,9 @@
 #include <string>
 
 #include "log/PrintLog.h"
-#include "storage/WorkPostgreSQL.h"
 #include "support/temp_files.h"
 #include "support/test_database.h"
+#include "support/test_storage.h"
 
 class StorageTest : public ::testing::Test {
 protected:
@@ -21,7 +21,7 @@ protected:
         db_ = std::make_unique<TestDatabase>();
         log_path_ = (std::filesystem::temp_directory_path() / (db_->name() + "_storage.log")).string();
         log_ = std::make_unique<PrintLog>(false, true, log_path_);
-        storage_ = std::make_unique<WorkPostgreSQL>("", db_->name(), "", "", log_.get());
+        storage_ = std::make_unique<TestStorage>("", db_->name(), "", "", log_.get());
     }
     static void TearDownTestSuite() {
         storage_.reset();
@@ -49,11 +49,11 @@ protected:
 
     static std::unique_ptr<TestDatabase> db_;
     static std::unique_ptr<PrintLog> log_;
-    static std::unique_ptr<WorkPostgreSQL> storage_;
+    static std::unique_ptr<TestStorage> storage_;
     static std::string log_path_;
 };
 
 inline std::unique_ptr<TestDatabase> StorageTest::db_;
 inline std::unique_ptr<PrintLog> StorageTest::log_;
-inline std::unique_ptr<WorkPostgreSQL> StorageTest::storage_;
+inline std::unique_ptr<TestStorage> StorageTest::storage_;
 inline std::string StorageTest::log_path_;

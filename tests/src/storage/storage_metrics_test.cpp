@@ -24,8 +24,8 @@ notice module_notice() {
 
 TEST_F(StorageMetricsTest, ReportsReconnectsRefusedStatementsAndWrittenNotifications) {
     const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
-    WorkPostgreSQL storage("", db_->name(), "", "", log_.get(),
-                           storage::Pauses{std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    TestStorage storage("", db_->name(), "", "", log_.get(),
+                        storage::Pauses{std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
     storage.set_metrics(metrics);
     rows("INSERT INTO list_of_messages (code, visible) VALUES ('13', true), ('14', false)");
 
@@ -56,8 +56,8 @@ TEST_F(StorageMetricsTest, ReportsReconnectsRefusedStatementsAndWrittenNotificat
 // in a unit without savepoints, which its loop runs again, counts nothing.
 TEST_F(StorageMetricsTest, NotificationsOfAUnitCountOnceItHasCommitted) {
     const ServiceMetrics metrics("127.0.0.1:0", 1, "v");
-    WorkPostgreSQL storage("", db_->name(), "", "", log_.get(),
-                           storage::Pauses{std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    TestStorage storage("", db_->name(), "", "", log_.get(),
+                        storage::Pauses{std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
     storage.set_metrics(metrics);
     rows("INSERT INTO list_of_messages (code, visible) VALUES ('13', true), ('26', true)");
     const auto raise = [&](const char* code) { storage.raise(code, module_notice()); };

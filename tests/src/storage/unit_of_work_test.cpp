@@ -155,7 +155,7 @@ TEST_F(UnitOfWorkTest, ALostConnectionLosesTheUnitAndNothingIsSentUntilReconnect
 
 TEST_F(UnitOfWorkTest, EachConnectionHasItsOwnScratchTableEmptiedAtCommit) {
     PrintLog quiet(false, false, "");
-    WorkPostgreSQL other("", db_->name(), "", "", &quiet);
+    TestStorage other("", db_->name(), "", "", &quiet);
     UnitOfWork mine(storage_.get());
     UnitOfWork theirs(&other);
     storage_->writeResultTmp({{7, "2026-03-05 07:04:09", 1.5}});

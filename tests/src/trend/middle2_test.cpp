@@ -13,14 +13,15 @@
 
 #include "pipeline/result_writing.h"
 #include "support/plant_fixture.h"
+#include "support/test_storage.h"
 #include "trend/packet_jobs.h"
 
 namespace {
 
 // The storage, keeping what every history read asked for.
-class RecordingStorage : public WorkPostgreSQL {
+class RecordingStorage : public TestStorage {
 public:
-    using WorkPostgreSQL::WorkPostgreSQL;
+    using TestStorage::TestStorage;
     stored_values read_recent_values(int visualization_id, int32_t up_to_packet, int32_t status_calc,
                                      int32_t count) override {
         reads.push_back("visualization " + std::to_string(visualization_id) + " up to packet " +
