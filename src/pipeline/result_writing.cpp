@@ -4,7 +4,6 @@
 
 #include "func/number_text.h"
 #include "storage/result_store.h"
-#include "supervision/result_values.h"
 
 void updateLatest(DataParsing& packet, int index, std::vector<visualization> visualizations) {
     calc_result& result = packet.results.at(static_cast<std::size_t>(index));

@@ -13,6 +13,9 @@
 
 #include "types/types.h"
 
+class NotificationStore;
+class PrintLog;
+
 // A per-sample column of RESULT_BASE that the stored-value jobs fill.
 enum class ResultColumn { middle, trend, monotone };
 
@@ -71,3 +74,10 @@ public:
 protected:
     ~ResultStore() = default;
 };
+
+// Stores the result's values in RESULT_BASE (replacing stored ones with
+// `check`), for every writer of results. A value the database already
+// holds for its visualization and receipt time is a duplicate: it is logged
+// and notified and the result's other values are stored all the same.
+void store_result_values(ResultStore& results, NotificationStore& notices, PrintLog& log,
+                         const std::string& organization_alias, const calc_result& result, bool check);

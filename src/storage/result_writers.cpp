@@ -5,8 +5,11 @@
 #include <stdexcept>
 
 #include "func/time_text.h"
+#include "log/PrintLog.h"
 #include "storage/WorkPostgreSQL.h"
 #include "storage/client_library.h"
+#include "storage/notification_store.h"
+#include "storage/result_store.h"
 #include "storage/stored_values.h"
 #include "storage/unit_of_work.h"
 
@@ -272,4 +275,18 @@ bool WorkPostgreSQL::writeResult(std::string, calc_result result) {
     log->print(result.params.empty() ? "result not recorded\n"
                                      : "write result: " + std::to_string(result.params.size()) + " param\n");
     return whole;
+}
+
+void store_result_values(ResultStore& results, NotificationStore& notices, PrintLog& log,
+                         const std::string& organization_alias, const calc_result& result, bool check) {
+    if (results.writeResultBase(organization_alias, result, check)) return;
+    log.print("error duplicate data\n");
+    notice raised;
+    raised.source = result.source;
+    raised.time = result.receipt_date;
+    raised.level = 2;
+    raised.organization_alias = organization_alias;
+    raised.channel = result.channel;
+    raised.control_point = result.control_point;
+    notices.raise(message_code::kDuplicateResult, raised);
 }

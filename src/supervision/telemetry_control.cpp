@@ -13,7 +13,6 @@
 #include "storage/result_store.h"
 #include "storage/status_store.h"
 #include "supervision/message_notices.h"
-#include "supervision/result_values.h"
 #include "supervision/telemetry_control.h"
 
 namespace {

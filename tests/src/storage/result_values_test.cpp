@@ -1,5 +1,5 @@
 // A result's values stored, and a duplicate reported as the plant sees it.
-#include "supervision/result_values.h"
+#include "storage/result_store.h"
 
 #include "src/storage/storage_fixture.h"
 
