@@ -7,6 +7,7 @@
 #include "numeric/fft/chirp_filter.h"
 #include "numeric/fft/fft.h"
 #include "numeric/fft/kernels.h"
+#include "numeric/fft/transform_pieces.h"
 
 namespace numeric::coder::internal {
 

@@ -3,6 +3,7 @@
 // and the full spectrum is recombined from that.
 #include "numeric/fft/fft.h"
 #include "numeric/fft/kernels.h"
+#include "numeric/fft/transform_pieces.h"
 #include "numeric/fft/transform_plan.h"
 
 namespace numeric::coder::internal {

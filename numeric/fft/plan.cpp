@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "numeric/fft/fft.h"
+#include "numeric/fft/transform_pieces.h"
 
 namespace numeric::coder::internal {
 

@@ -1,6 +1,7 @@
 // Complex radix-2 transforms of a power-of-two length.
 #include "numeric/fft/fft.h"
 #include "numeric/fft/kernels.h"
+#include "numeric/fft/transform_pieces.h"
 #include "numeric/fft/transform_plan.h"
 
 namespace numeric::coder::internal {

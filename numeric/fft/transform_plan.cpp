@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "numeric/fft/fft.h"
+#include "numeric/fft/transform_pieces.h"
 
 namespace numeric::coder::internal {
 

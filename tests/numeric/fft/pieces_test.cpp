@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fft_test_helpers.h"
+#include "numeric/fft/transform_pieces.h"
 #include "numeric/numeric.h"
 
 using fft_test::column;

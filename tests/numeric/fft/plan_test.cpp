@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "numeric/fft/transform_pieces.h"
 #include "numeric/numeric.h"
 
 using numeric::coder::internal::bluestein_chirp;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "numeric/fft/fft.h"
+#include "numeric/fft/transform_pieces.h"
 #include "numeric/stats/math_helpers.h"
 
 namespace {
