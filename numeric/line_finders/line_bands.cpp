@@ -2,7 +2,7 @@
 
 namespace numeric::coder::internal {
 
-line_band rotor_line_band(std::int32_t h, double f) {
+LineBand rotor_line_band(std::int32_t h, double f) {
     if (h == 1) {
         return {f - 0.2, 0.002, f + 0.2};
     }
@@ -12,21 +12,21 @@ line_band rotor_line_band(std::int32_t h, double f) {
     return {f * 3.0 - 1.5, 0.015, f * 3.0 + 1.5};
 }
 
-line_band zt410_rotor_line_band(double f) { return {f - 0.1, 0.001, f + 0.1}; }
+LineBand zt410_rotor_line_band(double f) { return {f - 0.1, 0.001, f + 0.1}; }
 
-line_band harmonic_band(std::int32_t h, double f) {
+LineBand harmonic_band(std::int32_t h, double f) {
     const double w = h == 1 ? 0.2 : (h == 2 ? 0.4 : 0.6);
     const double centre = static_cast<double>(h) * f;
     return {centre - w, w / 100.0, centre + w};
 }
 
-line_band supply_line_band(std::int32_t line, Mains mains) {
+LineBand supply_line_band(std::int32_t line, Mains mains) {
     if (line == 1) {
         return {supply_scaled(49.8, mains), 0.002, supply_scaled(50.2, mains)};
     }
     return {supply_scaled(99.6, mains), 0.004, supply_scaled(100.4, mains)};
 }
 
-line_band oil_whirl_band(double f) { return {0.4 * f, 0.01, f * 0.48}; }
+LineBand oil_whirl_band(double f) { return {0.4 * f, 0.01, f * 0.48}; }
 
 }  // namespace numeric::coder::internal

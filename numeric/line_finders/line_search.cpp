@@ -66,8 +66,8 @@ void b_find_max_ampl_for_freq(const array<creal_T, 2>& Z, double dt, double f_lo
 
 namespace internal {
 
-double line_amplitude(const creal_T& value, double N, amplitude_rule rule) {
-    if (rule == amplitude_rule::modulus_over_n) {
+double line_amplitude(const creal_T& value, double N, AmplitudeRule rule) {
+    if (rule == AmplitudeRule::modulus_over_n) {
         return rt_hypotd_snf(value.re, value.im) / N;
     }
     double re = value.re / N;
@@ -80,18 +80,18 @@ double line_amplitude(const creal_T& value, double N, amplitude_rule rule) {
     return rt_hypotd_snf(re, im);
 }
 
-measured_line measure_line(const array<creal_T, 2>& z, double dt, const line_band& band, double N,
-                           amplitude_rule rule) {
+MeasuredLine measure_line(const array<creal_T, 2>& z, double dt, const LineBand& band, double N,
+                           AmplitudeRule rule) {
     creal_T value;
-    measured_line line;
+    MeasuredLine line;
     find_max_ampl_for_freq(z, dt, band.lo, band.step, band.hi, N, &value, &line.frequency, &line.flag);
     const double length = static_cast<double>(z.numel());
     line.amplitude = line_amplitude(value, N > length ? length : N, rule);
     return line;
 }
 
-void measure_lines(const array<double, 2>& x, double dt, double N, const line_band* bands, std::int32_t count,
-                   amplitude_rule rule, measured_line* lines) {
+void measure_lines(const array<double, 2>& x, double dt, double N, const LineBand* bands, std::int32_t count,
+                   AmplitudeRule rule, MeasuredLine* lines) {
     array<creal_T, 2> z;
     hilbert(x, z);
     for (std::int32_t k = 0; k < count; ++k) {
@@ -99,9 +99,9 @@ void measure_lines(const array<double, 2>& x, double dt, double N, const line_ba
     }
 }
 
-double measure_line_over_f(const array<double, 2>& x, double* f, double dt, const line_band& band, double N,
-                           amplitude_rule rule, double* flag) {
-    measured_line line;
+double measure_line_over_f(const array<double, 2>& x, double* f, double dt, const LineBand& band, double N,
+                           AmplitudeRule rule, double* flag) {
+    MeasuredLine line;
     measure_lines(x, dt, N, &band, 1, rule, &line);
     *f = line.frequency;
     *flag = line.flag;

@@ -37,7 +37,7 @@ void b_find_max_ampl_for_freq(const array<creal_T, 2>& Z, double dt, double f_lo
 
 namespace internal {
 
-struct line_band {
+struct LineBand {
     double lo;
     double step;
     double hi;
@@ -46,7 +46,7 @@ struct line_band {
 // How a caller turns the Fourier sum of its line into an amplitude in the
 // unit of the waveform. The two agree up to rounding; each finder keeps its
 // own so that its last bits stay fixed.
-enum class amplitude_rule {
+enum class AmplitudeRule {
     // The parts divided by N first (a part that is exactly 0 stays 0), then
     // the modulus.
     parts_over_n_then_modulus,
@@ -54,9 +54,9 @@ enum class amplitude_rule {
     modulus_over_n,
 };
 
-double line_amplitude(const creal_T& value, double N, amplitude_rule rule);
+double line_amplitude(const creal_T& value, double N, AmplitudeRule rule);
 
-struct measured_line {
+struct MeasuredLine {
     double amplitude;
     double frequency;
     double flag;
@@ -64,16 +64,16 @@ struct measured_line {
 
 // The line search over band, its value turned into an amplitude by rule;
 // the divisor is N, or the length of z when N exceeds it.
-measured_line measure_line(const array<creal_T, 2>& z, double dt, const line_band& band, double N, amplitude_rule rule);
+MeasuredLine measure_line(const array<creal_T, 2>& z, double dt, const LineBand& band, double N, AmplitudeRule rule);
 
 // lines[k] = the line of bands[k], k = 0 ... count - 1, all measured on one
 // analytic signal of the real row x, formed for this call.
-void measure_lines(const array<double, 2>& x, double dt, double N, const line_band* bands, std::int32_t count,
-                   amplitude_rule rule, measured_line* lines);
+void measure_lines(const array<double, 2>& x, double dt, double N, const LineBand* bands, std::int32_t count,
+                   AmplitudeRule rule, MeasuredLine* lines);
 
 // The one line of band; the frequency is written over *f.
-double measure_line_over_f(const array<double, 2>& x, double* f, double dt, const line_band& band, double N,
-                           amplitude_rule rule, double* flag);
+double measure_line_over_f(const array<double, 2>& x, double* f, double dt, const LineBand& band, double N,
+                           AmplitudeRule rule, double* flag);
 
 }  // namespace internal
 }  // namespace numeric::coder

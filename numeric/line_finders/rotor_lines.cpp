@@ -2,14 +2,14 @@
 
 namespace numeric::coder {
 
-using internal::amplitude_rule;
+using internal::AmplitudeRule;
 
 void find_rotor_freq_all(const array<double, 2>& x, double f, double dt, double N, double* A1, double* A2, double* A3,
                          double* F1, double* F2, double* F3, double* P1, double* P2, double* P3) {
-    const internal::line_band bands[3] = {internal::rotor_line_band(1, f), internal::rotor_line_band(2, f),
+    const internal::LineBand bands[3] = {internal::rotor_line_band(1, f), internal::rotor_line_band(2, f),
                                           internal::rotor_line_band(3, f)};
-    internal::measured_line lines[3];
-    internal::measure_lines(x, dt, N, bands, 3, amplitude_rule::parts_over_n_then_modulus, lines);
+    internal::MeasuredLine lines[3];
+    internal::measure_lines(x, dt, N, bands, 3, AmplitudeRule::parts_over_n_then_modulus, lines);
     *A1 = lines[0].amplitude;
     *A2 = lines[1].amplitude;
     *A3 = lines[2].amplitude;
@@ -24,13 +24,13 @@ void find_rotor_freq_all(const array<double, 2>& x, double f, double dt, double 
 double find_rotor_freq(const array<double, 2>& x, double* f, double dt, double N) {
     double flag;
     return internal::measure_line_over_f(x, f, dt, internal::rotor_line_band(1, *f), N,
-                                         amplitude_rule::parts_over_n_then_modulus, &flag);
+                                         AmplitudeRule::parts_over_n_then_modulus, &flag);
 }
 
 double find_rotor_freq_zt410(const array<double, 2>& x, double* f, double dt, double N) {
     double flag;
     return internal::measure_line_over_f(x, f, dt, internal::zt410_rotor_line_band(*f), N,
-                                         amplitude_rule::modulus_over_n, &flag);
+                                         AmplitudeRule::modulus_over_n, &flag);
 }
 
 double find_rotor_freq_zt410_2(const array<double, 2>& x, double* f, double N) {

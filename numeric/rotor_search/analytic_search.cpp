@@ -57,7 +57,7 @@ AnalyticLine search_analytic(const array<creal_T, 2>& x, double fs, double N, do
     const StrongestLine line = strongest_line(band, S);
     const double magnitude = rt_hypotd_snf(line.value.re, line.value.im);
     return {grid_frequency(band, line.index),
-            line_amplitude(line.value, divisor, amplitude_rule::parts_over_n_then_modulus),
+            line_amplitude(line.value, divisor, AmplitudeRule::parts_over_n_then_modulus),
             peak_to_rms_level(magnitude, y), true};
 }
 

@@ -22,7 +22,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kWindowLines = 5.0;
 constexpr double kNeighbourhood = 10.0;
 
-using Line = spectrum_line;
+using Line = SpectrumLine;
 constexpr Line kUnmeasured{kNaN, kNaN};
 
 // Whether larger_present keeps the second value.
@@ -37,15 +37,15 @@ struct Measured {
     double prominence[4];  // bpfo, bpfi, ftf, bsf
 };
 
-bearing_lines assemble(const Measured& m) {
+BearingLines assemble(const Measured& m) {
     return {m.bpfo.amplitude, m.bpfi.amplitude, m.bpfo.frequency, m.bpfi.frequency, m.ftf.amplitude, m.ftf.frequency,
             m.bsf.amplitude,  m.bsf.frequency,  m.prominence[0],  m.prominence[1],  m.prominence[2], m.prominence[3]};
 }
 
-bearing_lines unmeasured() {
+BearingLines unmeasured() {
     return assemble({kUnmeasured, kUnmeasured, kUnmeasured, kUnmeasured, {kNaN, kNaN, kNaN, kNaN}});
 }
-bearing_lines zeros() { return {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}; }
+BearingLines zeros() { return {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}; }
 
 // An envelope spectrum of a record, shared by the windows.
 struct Envelope {
@@ -71,14 +71,14 @@ double prominence(const Envelope& env, double f) {
 }
 
 // The four prominences; the ball's the larger of its two lines'.
-void prominences(const Envelope& env, const bearing_frequencies& f, Measured& m) {
+void prominences(const Envelope& env, const BearingFrequencies& f, Measured& m) {
     m.prominence[0] = prominence(env, f.bpfo);
     m.prominence[1] = prominence(env, f.bpfi);
     m.prominence[2] = prominence(env, f.ftf);
     m.prominence[3] = larger_present(prominence(env, f.bsf), prominence(env, 2.0 * f.bsf));
 }
 
-Measured on_envelope(const Envelope& env, const bearing_frequencies& f) {
+Measured on_envelope(const Envelope& env, const BearingFrequencies& f) {
     Measured m{envelope_line(env, f.bpfo),
                envelope_line(env, f.bpfi),
                envelope_line(env, f.ftf),
@@ -100,7 +100,7 @@ Line correlation_line(const array<creal_T, 2>& z, double fs, double N, double f)
     return {rt_hypotd_snf(best.re, best.im), static_cast<double>(p - 1) * 0.01 + (f - 1.0)};
 }
 
-Measured on_correlation(const array<double, 2>& x, double fs, double N, const bearing_frequencies& f) {
+Measured on_correlation(const array<double, 2>& x, double fs, double N, const BearingFrequencies& f) {
     array<creal_T, 2> z;
     hilbert(x, z);
     Measured m{correlation_line(z, fs, N, f.bpfo),
@@ -121,11 +121,11 @@ double ball_spin_frequency(double c, double r, double d, double D, double fr) {
     return ((D / (2.0 * d)) * (1.0 - rc * rc)) * fr;
 }
 
-bearing_frequencies bearing_defect_frequencies(double d, double D, double phi, double nb, double fr) {
+BearingFrequencies bearing_defect_frequencies(double d, double D, double phi, double nb, double fr) {
     const double c = std::cos(phi);
     const double r = d / D;
     const double rc = r * c;
-    bearing_frequencies f;
+    BearingFrequencies f;
     f.bpfi = ((1.0 + rc) * (nb / 2.0)) * fr;
     f.bpfo = ((1.0 - rc) * (nb / 2.0)) * fr;
     f.ftf = (0.5 * (1.0 - r * c)) * fr;
@@ -133,18 +133,18 @@ bearing_frequencies bearing_defect_frequencies(double d, double D, double phi, d
     return f;
 }
 
-bearing_lines vibro_rms_bpfio(const array<double, 2>& x, double fs, double N, double fr, std::string_view method,
+BearingLines vibro_rms_bpfio(const array<double, 2>& x, double fs, double N, double fr, std::string_view method,
                               double d, double D, double phi, double nb) {
     const bool envelope = method == kEnvelopeMethod;
     const bool prewhitened = method == kPrewhitenedMethod;
     if (!envelope && !prewhitened && method != kCorrelationMethod) return zeros();
     if (x.numel() < 2) return unmeasured();
-    const bearing_frequencies f = bearing_defect_frequencies(d, D, phi, nb, fr);
+    const BearingFrequencies f = bearing_defect_frequencies(d, D, phi, nb, fr);
     if (envelope || prewhitened) return assemble(on_envelope(envelope_of(x, fs, prewhitened), f));
     return assemble(on_correlation(x, fs, N, f));
 }
 
-bearing_lines vibro_rms_bpfio_lite(const array<double, 2>& x, double d, double D, double phi, double nb, double fr,
+BearingLines vibro_rms_bpfio_lite(const array<double, 2>& x, double d, double D, double phi, double nb, double fr,
                                    bool prewhitened) {
     if (fr == 0.0) return zeros();
     if (x.numel() < 2) return unmeasured();

@@ -12,7 +12,7 @@
 
 namespace numeric::coder {
 
-struct bearing_frequencies {
+struct BearingFrequencies {
     double bpfi;
     double bpfo;
     double ftf;
@@ -32,7 +32,7 @@ double larger_present(double first, double second);
 
 // The four defect frequencies of ball diameter d, pitch diameter D,
 // contact angle phi (radians) and nb rolling elements at rotor frequency fr.
-bearing_frequencies bearing_defect_frequencies(double d, double D, double phi, double nb, double fr);
+BearingFrequencies bearing_defect_frequencies(double d, double D, double phi, double nb, double fr);
 
 // Amplitude and line frequency of each defect; NaN for a defect that could
 // not be measured (no line in its window, a record of fewer than two
@@ -45,7 +45,7 @@ bearing_frequencies bearing_defect_frequencies(double d, double D, double phi, d
 // whatever method measured the amplitudes): the line of the envelope window
 // over the median of the envelope spectrum within 10 Hz of the defect
 // frequency, the window left out; for the ball the larger of the two.
-struct bearing_lines {
+struct BearingLines {
     double bpfoAmplitude;
     double bpfiAmplitude;
     double bpfoFrequency;
@@ -75,13 +75,13 @@ inline constexpr std::string_view kCorrelationMethod = "mode_bpf_filter_cor";
 // Measures the defect lines in the acceleration x sampled at fs Hz, the
 // envelope spectra formed at fs, by the method text; any other text gives
 // zeros.
-bearing_lines vibro_rms_bpfio(const array<double, 2>& x, double fs, double N, double fr, std::string_view method,
+BearingLines vibro_rms_bpfio(const array<double, 2>& x, double fs, double N, double fr, std::string_view method,
                               double d, double D, double phi, double nb);
 
 // The envelope-only form of the 2000 Hz three-axis records (the prewhitened
 // envelope when `prewhitened` is set); a rotor frequency of exactly 0 gives
 // zeros.
-bearing_lines vibro_rms_bpfio_lite(const array<double, 2>& x, double d, double D, double phi, double nb, double fr,
+BearingLines vibro_rms_bpfio_lite(const array<double, 2>& x, double d, double D, double phi, double nb, double fr,
                                    bool prewhitened = false);
 
 }  // namespace numeric::coder

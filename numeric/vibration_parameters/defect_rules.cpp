@@ -21,7 +21,7 @@ double disagreement(double largest, double smallest) { return std::abs(100.0 * (
 
 }  // namespace
 
-int apply_defect_rules(const defect_amplitudes& h, const double limits[3], std::string_view mode, bool rotorMeasured,
+int apply_defect_rules(const DefectAmplitudes& h, const double limits[3], std::string_view mode, bool rotorMeasured,
                        defect_status_T& status) {
     for (std::uint32_t& entry : status) entry = 0;
     const double W = 0.35 * limits[1];
@@ -67,7 +67,7 @@ void deffect_module_zt_430_2(const array<double, 2>& a, const array<double, 2>& 
     const bool rotorMeasured = f != 0.0;
     // A row given as both (a single axis standing for two) is measured once.
     const bool same = &a == &b;
-    defect_amplitudes h{};
+    DefectAmplitudes h{};
     if (rotorMeasured) {
         double frequencies[10], flags[10];
         find_rotor_freq_all_10(a, f, dt, N, h.a, frequencies, flags);

@@ -18,7 +18,7 @@ using defect_status_T = std::uint32_t[20];
 
 // Measured amplitudes in mm/s: harmonics 1 … 10 and the second supply line
 // (near 100 Hz, or 120 Hz on 60 Hz mains) of the two axes the rules read.
-struct defect_amplitudes {
+struct DefectAmplitudes {
     double a[10];
     double b[10];
     double supplyA;
@@ -29,7 +29,7 @@ struct defect_amplitudes {
 // A = 0.35·limits[2]; rotorMeasured false (a rotor frequency of exactly 0)
 // keeps codes 1-3 from firing, code 5 only with the drive mode
 // "frequency_fixed". Returns the number of rules fired.
-int apply_defect_rules(const defect_amplitudes& amplitudes, const double limits[3], std::string_view mode,
+int apply_defect_rules(const DefectAmplitudes& amplitudes, const double limits[3], std::string_view mode,
                        bool rotorMeasured, defect_status_T& status);
 
 // Measures the harmonics (`find_rotor_freq_all_10`) and the supply line

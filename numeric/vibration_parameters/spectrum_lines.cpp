@@ -11,7 +11,7 @@
 namespace numeric::coder {
 namespace {
 
-constexpr spectrum_line kNoLine{rtNaN, rtNaN};
+constexpr SpectrumLine kNoLine{rtNaN, rtNaN};
 
 // The first line whose frequency is above v, or not below v, found by
 // bisection of the ascending F; a NaN v is above and below nothing.
@@ -51,7 +51,7 @@ Window window_of(const array<double, 1>& F, double f, double w) {
     return {strictly_between(F, lo, hi), lo, df};
 }
 
-spectrum_line strongest(const array<double, 1>& a, const Window& window) {
+SpectrumLine strongest(const array<double, 1>& a, const Window& window) {
     if (window.span.empty()) return kNoLine;
     double amplitude = 0.0;
     std::int32_t p = 0;
@@ -61,13 +61,13 @@ spectrum_line strongest(const array<double, 1>& a, const Window& window) {
 
 }  // namespace
 
-spectrum_line window_line(const array<double, 1>& a, const array<double, 1>& F, double f, double w) {
+SpectrumLine window_line(const array<double, 1>& a, const array<double, 1>& F, double f, double w) {
     return strongest(a, window_of(F, f, w));
 }
 
 double line_prominence(const array<double, 1>& a, const array<double, 1>& F, double f, double w, double reach) {
     const Window window = window_of(F, f, w);
-    const spectrum_line line = strongest(a, window);
+    const SpectrumLine line = strongest(a, window);
     if (window.span.empty()) return rtNaN;
     // Within reach on both sides: from the first line not below f − reach
     // to the last not above f + reach.

@@ -9,7 +9,7 @@
 
 namespace numeric::coder {
 
-struct spectrum_line {
+struct SpectrumLine {
     double amplitude;
     double frequency;
 };
@@ -20,7 +20,7 @@ struct spectrum_line {
 // the first value); its frequency is p·df + lo with p its 1-based place in
 // the window. NaN amplitude and frequency when the window holds no line, f
 // is not finite or the spectrum has fewer than two lines.
-spectrum_line window_line(const array<double, 1>& a, const array<double, 1>& F, double f, double w);
+SpectrumLine window_line(const array<double, 1>& a, const array<double, 1>& F, double f, double w);
 
 // Prominence of the window line of f: its amplitude over the median of the
 // spectrum's values within `reach` Hz of f (f − reach ≤ F[k] ≤ f + reach),

@@ -129,16 +129,16 @@ void temperature_fault(DataParsing& parsing, calc_result& result, const std::str
     result.status_calc = base + 1;
     result.status_vector = kSensorFaultWord;
     if (parsing.history || (needs_channels && parsing.channels.empty())) return;
-    notice_request request;
-    request.kind = notice_request::Kind::sensor_fault;
+    NoticeRequest request;
+    request.kind = NoticeRequest::Kind::sensor_fault;
     request.channel = result.channel;
     request.control_point = result.control_point;
     parsing.notices.push_back(std::move(request));
 }
 
 void request_forecast_check(DataParsing& parsing, const visualization& shown) {
-    notice_request request;
-    request.kind = notice_request::Kind::stored_forecast;
+    NoticeRequest request;
+    request.kind = NoticeRequest::Kind::stored_forecast;
     request.forecast = shown;
     parsing.notices.push_back(std::move(request));
 }

@@ -13,7 +13,7 @@ double bearing_prominence(const DataParsing& parsing) {
     return std::isfinite(setting) && setting > 1.0 ? setting : 0.0;
 }
 
-std::map<int, int> bearing_defects(const vibro_common::bearing_result& bearing, double threshold) {
+std::map<int, int> bearing_defects(const vibro_common::BearingResult& bearing, double threshold) {
     std::map<int, int> defects;
     if (!(threshold > 1.0)) return defects;
     const struct {
@@ -33,7 +33,7 @@ std::map<int, int> bearing_defects(const vibro_common::bearing_result& bearing, 
     return defects;
 }
 
-void write_bearing_findings(DataParsing& parsing, const vibro_common::bearing_result& bearing) {
+void write_bearing_findings(DataParsing& parsing, const vibro_common::BearingResult& bearing) {
     set_value(parsing, "BEARING_OUTER_RING_PROMINENCE", static_cast<float>(bearing.outer_ring_prominence));
     set_value(parsing, "BEARING_INNER_RING_PROMINENCE", static_cast<float>(bearing.inner_ring_prominence));
     set_value(parsing, "FTF_PROMINENCE", static_cast<float>(bearing.ftf_prominence));

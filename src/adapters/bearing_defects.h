@@ -23,11 +23,11 @@ double bearing_prominence(const DataParsing& parsing);
 // The code of each line whose prominence reaches `threshold`, level 1, or
 // twice it, level 2. A threshold of 0 (or one not above 1) or a NaN
 // prominence gives none.
-std::map<int, int> bearing_defects(const vibro_common::bearing_result& bearing, double threshold);
+std::map<int, int> bearing_defects(const vibro_common::BearingResult& bearing, double threshold);
 
 // The prominences "BEARING_OUTER_RING_PROMINENCE", "BEARING_INNER_RING_PROMINENCE",
 // "FTF_PROMINENCE" and "BSF_PROMINENCE", and the codes of the packet's
 // setting added to its defects (a code already there takes the new level).
-void write_bearing_findings(DataParsing& parsing, const vibro_common::bearing_result& bearing);
+void write_bearing_findings(DataParsing& parsing, const vibro_common::BearingResult& bearing);
 
 }  // namespace adapters

@@ -88,7 +88,7 @@ bool computeModule1(DataParsing& parsing, PrintLog& log) {
     // The coefficient of "x" serves all three axes; each axis takes the
     // sensitivity of the row that carries it.
     const double ku = c.ku.at("x");
-    const vibro_common::xyz_values sensitivities{c.g_del.at(parsing.axis_map_1.at("x")),
+    const vibro_common::XyzValues sensitivities{c.g_del.at(parsing.axis_map_1.at("x")),
                                                  c.g_del.at(parsing.axis_map_1.at("y")),
                                                  c.g_del.at(parsing.axis_map_1.at("z"))};
     if (kKuTest.missing(ku) || kGDelTest.missing(c.g_del.at("x")) || kGDelTest.missing(sensitivities.X) ||
@@ -115,10 +115,10 @@ bool computeModule1(DataParsing& parsing, PrintLog& log) {
     const uint32_t base = status_base(parsing.type_mod, parsing.packet.kind);
     calc_result result = new_result(parsing, base);
     vibro_zt410_2_pd_ns::d_table table;
-    vibro_common::bearing_result lines;
+    vibro_common::BearingResult lines;
     adapters::MotorEstimate estimate;
-    vibro_common::rotor_lines harmonics[3];
-    vibro_common::xyz_values imbalance;
+    vibro_common::RotorLines harmonics[3];
+    vibro_common::XyzValues imbalance;
     uint32_t fault = 0;
     uint32_t status_bits = 0;
     const bool done = guarded_module_call(

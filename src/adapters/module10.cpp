@@ -101,10 +101,10 @@ bool computeModule10(DataParsing& parsing, PrintLog& log) {
     const uint32_t base = status_base(parsing.type_mod, parsing.packet.kind);
     calc_result result = new_result(parsing, base);
     d_table table;
-    vibro_common::bearing_result lines;
+    vibro_common::BearingResult lines;
     adapters::MotorEstimate estimate;
-    vibro_common::rotor_lines harmonics[3];
-    vibro_common::xyz_values imbalance;
+    vibro_common::RotorLines harmonics[3];
+    vibro_common::XyzValues imbalance;
     uint32_t fault = 0;
     uint32_t status_bits = 0;
     const bool done = guarded_module_call(

@@ -55,9 +55,9 @@ bool computeModule101(DataParsing& parsing, PrintLog& log) {
         const auto limits = adapters::vibration_limits(parsing.visualizations, "VEL_RMS_CF_1_Y", result);
         const auto g = adapters::bearing_geometry(parsing.bearing);
         d_table table;
-        vibro_common::bearing_result lines;
-        vibro_common::rotor_lines harmonics[3];
-        vibro_common::xyz_values imbalance;
+        vibro_common::BearingResult lines;
+        vibro_common::RotorLines harmonics[3];
+        vibro_common::XyzValues imbalance;
         const bool done = guarded_module_call(
             log, "vibro_kw870_4_pd", parsing.packet_id,
             [&] {

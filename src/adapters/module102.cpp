@@ -30,9 +30,9 @@ bool computeModule102(DataParsing& parsing, PrintLog& log) {
         const adapters::Waveforms& waves = *gathered;
         const auto limits = adapters::vibration_limits(parsing.visualizations, "VEL_RMS_CF_1", result);
         vibro_kw_870_2_pd_ns::coder::d_table table;
-        vibro_common::bearing_result lines;
-        vibro_common::rotor_lines harmonics;
-        vibro_common::axis_value imbalance;
+        vibro_common::BearingResult lines;
+        vibro_common::RotorLines harmonics;
+        vibro_common::AxisValue imbalance;
         const bool done = guarded_module_call(
             log, "vibro_kw870_2_pd", parsing.packet_id,
             [&] {

@@ -30,11 +30,11 @@ bool computeModule5(DataParsing& parsing, PrintLog& log) {
     if (parsing.type_param != 4) return false;
 
     using namespace vibro_zt430_4_pd_ns;
-    const vibro_common::bearing_geometry geometry = adapters::bearing_geometry(parsing.bearing);
+    const vibro_common::BearingGeometry geometry = adapters::bearing_geometry(parsing.bearing);
     const double p = parsing.motor.p2;
     const double fd = setting(parsing, {"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
     const auto g_del = adapters::axis_sensitivities(parsing);
-    const vibro_common::xyz_values sensitivities{g_del.at(parsing.axis_map_1.at("x")),
+    const vibro_common::XyzValues sensitivities{g_del.at(parsing.axis_map_1.at("x")),
                                                  g_del.at(parsing.axis_map_1.at("y")),
                                                  g_del.at(parsing.axis_map_1.at("z"))};
     if (!adapters::usable_fd(fd) || !adapters::usable_sensitivity(g_del.at("x")) ||
@@ -52,9 +52,9 @@ bool computeModule5(DataParsing& parsing, PrintLog& log) {
     calc_result result = new_result(parsing, base);
     const auto limits = adapters::vibration_limits(parsing.visualizations, "VEL_RMS_CF_1_Y", result);
     d_table table;
-    vibro_common::bearing_result lines;
-    vibro_common::rotor_lines harmonics[3];
-    vibro_common::xyz_values imbalance;
+    vibro_common::BearingResult lines;
+    vibro_common::RotorLines harmonics[3];
+    vibro_common::XyzValues imbalance;
     uint32_t fault = 0;
     uint32_t status_bits = 0;
     const bool done = guarded_module_call(

@@ -11,11 +11,11 @@
 
 bool computeModule6(DataParsing& parsing, PrintLog& log) {
     using namespace vibro_zt430_2_pd_ns;
-    const vibro_common::bearing_geometry geometry = adapters::bearing_geometry(parsing.bearing);
+    const vibro_common::BearingGeometry geometry = adapters::bearing_geometry(parsing.bearing);
     const double p = parsing.motor.p2;
     const double fd = setting(parsing, {"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
     const auto g_del = adapters::axis_sensitivities(parsing);
-    const vibro_common::xy_values sensitivities{g_del.at(parsing.axis_map_1.at("x")),
+    const vibro_common::XyValues sensitivities{g_del.at(parsing.axis_map_1.at("x")),
                                                 g_del.at(parsing.axis_map_1.at("y"))};
     if (!adapters::usable_fd(fd) || !adapters::usable_sensitivity(sensitivities.X) ||
         !adapters::usable_sensitivity(sensitivities.Y)) {
@@ -37,10 +37,10 @@ bool computeModule6(DataParsing& parsing, PrintLog& log) {
     calc_result result = new_result(parsing, status_base(parsing.type_mod, parsing.packet.kind));
     const auto limits = adapters::vibration_limits(parsing.visualizations, "VEL_RMS_CF_1_Y", result);
     d_table table;
-    vibro_common::bearing_result lines;
-    vibro_common::rotor_lines harmonics_x;
-    vibro_common::rotor_lines harmonics_y;
-    vibro_common::xy_values imbalance;
+    vibro_common::BearingResult lines;
+    vibro_common::RotorLines harmonics_x;
+    vibro_common::RotorLines harmonics_y;
+    vibro_common::XyValues imbalance;
     uint32_t fault = 0;
     uint32_t status_bits = 0;
     const bool done = guarded_module_call(

@@ -39,7 +39,7 @@ bool computeModule6_single(DataParsing& parsing, PrintLog& log) {
     const double p = parsing.motor.p2;
     const double fd = setting(parsing, {"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});
     const SettingTest least = SettingTest::below(1.0);
-    vibro_common::axis_value g_del{
+    vibro_common::AxisValue g_del{
         setting(parsing, {"g_del", SettingChannel::axis(axis.letter), least, adapters::kAccelerationForm, kRawRows})};
     if (least.missing(g_del.value))
         g_del.value =
@@ -57,9 +57,9 @@ bool computeModule6_single(DataParsing& parsing, PrintLog& log) {
     calc_result result = new_result(parsing, status_base(parsing.type_mod, parsing.packet.kind));
     const auto limits = adapters::vibration_limits(parsing.visualizations, "VEL_RMS_CF_1_Y", result);
     vibro_zt430_2_single_pd_ns::coder::d_table table;
-    vibro_common::bearing_result lines;
-    vibro_common::rotor_lines harmonics;
-    vibro_common::axis_value imbalance;
+    vibro_common::BearingResult lines;
+    vibro_common::RotorLines harmonics;
+    vibro_common::AxisValue imbalance;
     uint32_t fault = 0;
     uint32_t status_bits = 0;
     const bool done = guarded_module_call(

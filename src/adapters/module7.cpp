@@ -43,7 +43,7 @@ bool in_range(const SamplingAndScale& s) { return s.FS >= 1.0 && s.FS <= 100.0 &
 
 bool computeModule7(DataParsing& parsing, PrintLog& log) {
     using namespace vibro_zt430_3_pd_ns;
-    const vibro_common::bearing_geometry geometry = adapters::bearing_geometry(parsing.bearing);
+    const vibro_common::BearingGeometry geometry = adapters::bearing_geometry(parsing.bearing);
     const double p = parsing.motor.p2;
     const SamplingAndScale s = sampling_and_scale(parsing);
     const SettingTest test = SettingTest::zero();
@@ -64,9 +64,9 @@ bool computeModule7(DataParsing& parsing, PrintLog& log) {
     calc_result result = new_result(parsing, status_base(parsing.type_mod, parsing.packet.kind));
     const auto limits = adapters::vibration_limits(parsing.visualizations, "VEL_RMS_CF_1_Y", result);
     d_table table;
-    vibro_common::bearing_result lines;
-    vibro_common::rotor_lines harmonics[3];
-    vibro_common::xyz_values imbalance;
+    vibro_common::BearingResult lines;
+    vibro_common::RotorLines harmonics[3];
+    vibro_common::XyzValues imbalance;
     uint32_t fault = 0;
     uint32_t status_bits = 0;
     const bool done = guarded_module_call(

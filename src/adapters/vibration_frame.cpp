@@ -105,7 +105,7 @@ std::optional<Waveforms> three_axis_waveforms(const DataParsing& parsing, PrintL
     return gather_waveforms(parsing, log, "xyz", {axis.at("x"), axis.at("y"), axis.at("z")});
 }
 
-vibro_common::bearing_geometry bearing_geometry(const DataBearing& bearing) {
+vibro_common::BearingGeometry bearing_geometry(const DataBearing& bearing) {
     return {bearing.ball_diameter, bearing.pitch_diameter, bearing.angle_rad, static_cast<double>(bearing.count_balls)};
 }
 
@@ -118,7 +118,7 @@ std::array<double, 3> vibration_limits(const std::vector<visualization>& shown, 
     return limits;
 }
 
-void write_axis_lines(DataParsing& parsing, const std::string& axis, const vibro_common::rotor_lines& lines,
+void write_axis_lines(DataParsing& parsing, const std::string& axis, const vibro_common::RotorLines& lines,
                       double imbalance) {
     const std::string suffix = axis.empty() ? "" : "_" + axis;
     set_value(parsing, "AFRM_1" + suffix, static_cast<float>(lines.first));
@@ -127,14 +127,14 @@ void write_axis_lines(DataParsing& parsing, const std::string& axis, const vibro
     set_value(parsing, "IMBALANCE" + suffix, static_cast<float>(imbalance));
 }
 
-void write_three_axis_lines(DataParsing& parsing, const vibro_common::rotor_lines (&lines)[3],
-                            const vibro_common::xyz_values& imbalance) {
+void write_three_axis_lines(DataParsing& parsing, const vibro_common::RotorLines (&lines)[3],
+                            const vibro_common::XyzValues& imbalance) {
     write_axis_lines(parsing, "X", lines[0], imbalance.X);
     write_axis_lines(parsing, "Y", lines[1], imbalance.Y);
     write_axis_lines(parsing, "Z", lines[2], imbalance.Z);
 }
 
-void write_rotor_and_bearing(DataParsing& parsing, const vibro_common::bearing_result& bearing, int type_bearing) {
+void write_rotor_and_bearing(DataParsing& parsing, const vibro_common::BearingResult& bearing, int type_bearing) {
     set_value(parsing, "FRM", static_cast<float>(parsing.frm));
     if (type_bearing == kOilWhirlBearing) {
         set_value(parsing, "OIL_WHIRL_INSTABILITY", static_cast<float>(bearing.oil_whirl));

@@ -61,7 +61,7 @@ std::optional<Waveforms> gather_waveforms(const DataParsing& parsing, PrintLog& 
 std::optional<Waveforms> three_axis_waveforms(const DataParsing& parsing, PrintLog& log);
 
 // Bearing geometry in the order d, D, phi, n.
-vibro_common::bearing_geometry bearing_geometry(const DataBearing& bearing);
+vibro_common::BearingGeometry bearing_geometry(const DataBearing& bearing);
 // Bearing geometry of the one-axis modules, in their order D, d, n, phi.
 template <typename Geometry>
 Geometry one_axis_geometry(const DataBearing& bearing) {
@@ -75,16 +75,16 @@ std::array<double, 3> vibration_limits(const std::vector<visualization>& shown, 
 
 // Harmonic amplitudes "AFRM_1" to "AFRM_3" and "IMBALANCE" of one axis, each
 // followed by "_" and the axis letter unless `axis` is empty.
-void write_axis_lines(DataParsing& parsing, const std::string& axis, const vibro_common::rotor_lines& lines,
+void write_axis_lines(DataParsing& parsing, const std::string& axis, const vibro_common::RotorLines& lines,
                       double imbalance);
 // The same for the axes X, Y and Z.
-void write_three_axis_lines(DataParsing& parsing, const vibro_common::rotor_lines (&lines)[3],
-                            const vibro_common::xyz_values& imbalance);
+void write_three_axis_lines(DataParsing& parsing, const vibro_common::RotorLines (&lines)[3],
+                            const vibro_common::XyzValues& imbalance);
 // "FRM" from the rotor-frequency field and the bearing values: the oil-whirl
 // line for bearings of type 3, the four rolling-bearing lines otherwise,
 // with their prominences and the bearing defect codes they raise
 // (bearing_defects.h).
-void write_rotor_and_bearing(DataParsing& parsing, const vibro_common::bearing_result& bearing, int type_bearing);
+void write_rotor_and_bearing(DataParsing& parsing, const vibro_common::BearingResult& bearing, int type_bearing);
 
 // Whether the run's values hold every one of `names` and one of them is
 // above 20 mm/s: the kw870 modules' sign of a faulty velocity level.

@@ -99,9 +99,9 @@ void write_motor_estimate(DataParsing& parsing, const MotorEstimate& motor) {
     set_value(parsing, "SPEED", static_cast<float>(motor.SPEED));
 }
 
-void write_zt410_diagnostics(DataParsing& parsing, const vibro_common::bearing_result& bearing, int type_bearing,
-                             const vibro_common::rotor_lines (&harmonics)[3],
-                             const vibro_common::xyz_values& imbalance) {
+void write_zt410_diagnostics(DataParsing& parsing, const vibro_common::BearingResult& bearing, int type_bearing,
+                             const vibro_common::RotorLines (&harmonics)[3],
+                             const vibro_common::XyzValues& imbalance) {
     write_rotor_and_bearing(parsing, bearing, type_bearing);
     write_axis_lines(parsing, "X", harmonics[0], imbalance.X);
     write_axis_lines(parsing, "Y", harmonics[1], imbalance.Y);

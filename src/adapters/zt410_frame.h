@@ -60,9 +60,9 @@ struct MotorEstimate {
 void write_motor_estimate(DataParsing& parsing, const MotorEstimate& motor);
 // The bearing values, then the 1x to 3x lines and the imbalance of each
 // axis.
-void write_zt410_diagnostics(DataParsing& parsing, const vibro_common::bearing_result& bearing, int type_bearing,
-                             const vibro_common::rotor_lines (&harmonics)[3],
-                             const vibro_common::xyz_values& imbalance);
+void write_zt410_diagnostics(DataParsing& parsing, const vibro_common::BearingResult& bearing, int type_bearing,
+                             const vibro_common::RotorLines (&harmonics)[3],
+                             const vibro_common::XyzValues& imbalance);
 
 // Status code and word of a zt410 module call: the module's fault and word,
 // or base + 1 and the word 0x40000000 when a conversion coefficient had to

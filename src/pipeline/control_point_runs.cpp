@@ -23,12 +23,12 @@ void dispatch(DataParsing& packet, const RunServices& services) {
 
 // The notifications the adapter asked for, in its order.
 void raise_requested_notices(const DataParsing& packet, const RunServices& services) {
-    for (const notice_request& request : packet.notices) {
-        if (request.kind == notice_request::Kind::stored_forecast) {
+    for (const NoticeRequest& request : packet.notices) {
+        if (request.kind == NoticeRequest::Kind::stored_forecast) {
             analyzeRul(packet, services.notices, services.log, request.forecast);
             continue;
         }
-        notice raised = notice_of(packet, request.channel, request.control_point);
+        Notice raised = notice_of(packet, request.channel, request.control_point);
         raised.status = 1;
         raised.level = 2;
         services.notices.raise(message_code::kTemperatureSensorFault, raised);
@@ -107,7 +107,7 @@ void run(DataParsing& packet, bool with_control_point, const RunServices& servic
 
 void control_defects(const DataParsing& packet, NotificationStore& notices) {
     const auto& ids = packet.current_control_point.channel_ids;
-    notice raised = notice_of(packet, ids.empty() ? 0 : ids.front(), packet.current_control_point.id);
+    Notice raised = notice_of(packet, ids.empty() ? 0 : ids.front(), packet.current_control_point.id);
     for (const auto& [code, level] : packet.run_defects) {
         raised.level = level + 1;
         notices.raise(message_code::defect(code), raised);

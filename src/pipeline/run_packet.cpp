@@ -45,7 +45,7 @@ bool selected(const Stages& s, const Module& module, int64_t source) {
 bool fails_time_check(const Stages& s, const DataParsing& packet) {
     const std::string now = time_now(2, "");
     if (!receipt_time_implausible(now, packet.receipt_date)) return false;
-    notice raised = notice_of(packet, 0, 0);
+    Notice raised = notice_of(packet, 0, 0);
     raised.time = now;
     raised.status = 1;
     raised.level = 4;
@@ -141,7 +141,7 @@ void report_data_error(const Stages& s, const DataParsing& packet) {
     if (packet.results.empty() || s.mode.reprocessing) return;
     const calc_result& first = packet.results.front();
     if ((first.status_calc != 1 && first.status_calc != 3) || first.status_vector == kModuleErrorWordOnly) return;
-    notice raised = notice_of(packet, first.channel, first.control_point);
+    Notice raised = notice_of(packet, first.channel, first.control_point);
     raised.status = 1;
     raised.level = 2;
     s.db.raise(message_code::kModuleDataError, raised);

@@ -105,20 +105,20 @@ public:
     void writeLatestData(calc_result result) override;
     void writeRulVisualization(int visualization_id, std::string bytes) override;
     void write_result_column(ResultColumn column, const std::vector<result_temp>& rows) override;
-    stored_values read_recent_values(int visualization_id, int32_t up_to_packet, int32_t status_calc,
+    StoredValues read_recent_values(int visualization_id, int32_t up_to_packet, int32_t status_calc,
                                      int32_t count) override;
-    stored_values read_recent_rotor_frequencies(int frm_visualization_id, int32_t up_to_packet,
+    StoredValues read_recent_rotor_frequencies(int frm_visualization_id, int32_t up_to_packet,
                                                 const std::optional<std::string>& since, int32_t status_calc,
                                                 int32_t count) override;
-    stored_values read_values_between(int visualization_id, int32_t oldest, int32_t newest) override;
+    StoredValues read_values_between(int visualization_id, int32_t oldest, int32_t newest) override;
     int read_first_value_of_day(int visualization_id, const std::string& receipt_date) override;
     int read_latest_value(int visualization_id) override;
     std::vector<double> read_values_before(int visualization_id, int32_t packet_id, int32_t count) override;
 
     // --- notifications ---------------------------------------------------
-    void raise(const std::string& code, const notice& notice) override;
-    void raise_recommending(const std::string& code, const notice& notice, int recommendation_id) override;
-    void close(const std::string& code, const notice& notice) override;
+    void raise(const std::string& code, const Notice& notice) override;
+    void raise_recommending(const std::string& code, const Notice& notice, int recommendation_id) override;
+    void close(const std::string& code, const Notice& notice) override;
     bool isMessageActive(std::string code) override;
     bool isRecommendationActive(int id, int type_message) override;
     int getRecommendationCode(std::string code, int type_message) override;

@@ -49,9 +49,9 @@ const storage::Statement kValuesBefore{
 
 }  // namespace
 
-stored_values WorkPostgreSQL::read_recent_values(int visualization_id, int32_t up_to_packet, int32_t status_calc,
+StoredValues WorkPostgreSQL::read_recent_values(int visualization_id, int32_t up_to_packet, int32_t status_calc,
                                                  int32_t count) {
-    stored_values stored;
+    StoredValues stored;
     for (const auto& row : read(
              kRecentValues, {integer(visualization_id), integer(up_to_packet), integer(status_calc), integer(count)})) {
         stored.ids.push_back(number_or_zero<long>(row["id"]));
@@ -61,10 +61,10 @@ stored_values WorkPostgreSQL::read_recent_values(int visualization_id, int32_t u
     return stored;
 }
 
-stored_values WorkPostgreSQL::read_recent_rotor_frequencies(int frm_visualization_id, int32_t up_to_packet,
+StoredValues WorkPostgreSQL::read_recent_rotor_frequencies(int frm_visualization_id, int32_t up_to_packet,
                                                             const std::optional<std::string>& since,
                                                             int32_t status_calc, int32_t count) {
-    stored_values stored;
+    StoredValues stored;
     for (const auto& row : read(kRecentRotorFrequencies, {integer(frm_visualization_id), integer(up_to_packet), since,
                                                           integer(status_calc), integer(count)})) {
         stored.param_info_ids.push_back(number_or_zero<int>(row["param_info_id"]));
@@ -73,8 +73,8 @@ stored_values WorkPostgreSQL::read_recent_rotor_frequencies(int frm_visualizatio
     return stored;
 }
 
-stored_values WorkPostgreSQL::read_values_between(int visualization_id, int32_t oldest, int32_t newest) {
-    stored_values stored;
+StoredValues WorkPostgreSQL::read_values_between(int visualization_id, int32_t oldest, int32_t newest) {
+    StoredValues stored;
     for (const auto& row : read(kValuesBetween, {integer(visualization_id), integer(oldest), integer(newest)})) {
         if (row["value"].is_null()) continue;
         stored.ids.push_back(number_or_zero<long>(row["id"]));

@@ -32,14 +32,14 @@ class NotificationStore {
 public:
     // Raises one of the service's own codes: only when the message list
     // shows the code, with the code's recommendation for the notice's level.
-    virtual void raise(const std::string& code, const notice& notice) = 0;
+    virtual void raise(const std::string& code, const Notice& notice) = 0;
     // Raises a code of a visualization's message settings with the
     // recommendation its settings chose (0: none).
-    virtual void raise_recommending(const std::string& code, const notice& notice, int recommendation_id) = 0;
+    virtual void raise_recommending(const std::string& code, const Notice& notice, int recommendation_id) = 0;
     // Closes (status 1) every active notification of the code with the
     // notice's key: source, gateway, level, organization alias, channel and
     // control point; an empty alias matches notifications stored without one.
-    virtual void close(const std::string& code, const notice& notice) = 0;
+    virtual void close(const std::string& code, const Notice& notice) = 0;
     // Whether LIST_OF_MESSAGES shows the code.
     virtual bool isMessageActive(std::string code) = 0;
     // Whether the recommendation is enabled for the message type (0: any).

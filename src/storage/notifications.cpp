@@ -87,7 +87,7 @@ const storage::Statement& notification_statement(const std::string& code, int ty
 
 }  // namespace
 
-void WorkPostgreSQL::raise_recommending(const std::string& code, const notice& notice, int recommendation_id) {
+void WorkPostgreSQL::raise_recommending(const std::string& code, const Notice& notice, int recommendation_id) {
     const pqxx::result written = query(
         notification_statement(code, notice.level),
         {text(code), id_or_null(notice.source), id_or_null(notice.gateway), text(notice.time),
@@ -99,12 +99,12 @@ void WorkPostgreSQL::raise_recommending(const std::string& code, const notice& n
     notification_written(code);
 }
 
-void WorkPostgreSQL::raise(const std::string& code, const notice& notice) {
+void WorkPostgreSQL::raise(const std::string& code, const Notice& notice) {
     if (!isMessageActive(code)) return;
     raise_recommending(code, notice, getRecommendationCode(code, notice.level));
 }
 
-void WorkPostgreSQL::close(const std::string& code, const notice& notice) {
+void WorkPostgreSQL::close(const std::string& code, const Notice& notice) {
     // An empty alias matches the notifications stored without one (as NULL).
     execute(kNotificationStatus,
             {text(code), integer(kClosed), id_or_null(notice.source), id_or_null(notice.gateway), integer(notice.level),

@@ -21,7 +21,7 @@ enum class ResultColumn { middle, trend, monotone };
 
 // Rows of RESULT_BASE read back, newest first; index i of each list belongs
 // to row i.
-struct stored_values {
+struct StoredValues {
     std::vector<int32_t> param_info_ids;  // filled by the readers that say so
     std::vector<std::string> receipt_dates;
     std::vector<long> ids;
@@ -50,18 +50,18 @@ public:
 
     // The newest `count` values of a visualization stored with this status
     // code up to the packet, NULL values left out, newest first.
-    virtual stored_values read_recent_values(int visualization_id, int32_t up_to_packet, int32_t status_calc,
+    virtual StoredValues read_recent_values(int visualization_id, int32_t up_to_packet, int32_t status_calc,
                                              int32_t count) = 0;
     // The newest `count` positive rotor frequencies (visualization of
     // "FRM") stored with this status code up to the packet and, when given,
     // received at or after `since` (a plain date-time text); packet ids and
     // values, newest first.
-    virtual stored_values read_recent_rotor_frequencies(int frm_visualization_id, int32_t up_to_packet,
+    virtual StoredValues read_recent_rotor_frequencies(int frm_visualization_id, int32_t up_to_packet,
                                                         const std::optional<std::string>& since, int32_t status_calc,
                                                         int32_t count) = 0;
     // Every non-NULL value of a visualization from packet `oldest` to
     // `newest`, with packet ids, newest first.
-    virtual stored_values read_values_between(int visualization_id, int32_t oldest, int32_t newest) = 0;
+    virtual StoredValues read_values_between(int visualization_id, int32_t oldest, int32_t newest) = 0;
     // The oldest value of the visualization received within a day before
     // `receipt_date`, as an int; 0 without one.
     virtual int read_first_value_of_day(int visualization_id, const std::string& receipt_date) = 0;

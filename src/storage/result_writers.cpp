@@ -281,7 +281,7 @@ void store_result_values(ResultStore& results, NotificationStore& notices, Print
                          const std::string& organization_alias, const calc_result& result, bool check) {
     if (results.writeResultBase(organization_alias, result, check)) return;
     log.print("error duplicate data\n");
-    notice raised;
+    Notice raised;
     raised.source = result.source;
     raised.time = result.receipt_date;
     raised.level = 2;

@@ -52,8 +52,8 @@ int ModuleWork::count_recent_packets(const module_data& module, int64_t minutes)
     return db->count_recent_packets(module.source, now, minutes);
 }
 
-notice ModuleWork::module_notice(const module_data& module, int status) {
-    notice n;
+Notice ModuleWork::module_notice(const module_data& module, int status) {
+    Notice n;
     n.source = module.source;
     n.time = time_now(2, "+0:00");
     n.status = status;
@@ -63,7 +63,7 @@ notice ModuleWork::module_notice(const module_data& module, int status) {
 }
 
 void ModuleWork::raise_module_lost(const module_data& module, const std::vector<std::pair<int, int>>& links) {
-    notice lost = module_notice(module, 0);
+    Notice lost = module_notice(module, 0);
     for (const auto& [channel, control_point] : links) {
         lost.channel = channel;
         lost.control_point = control_point;
@@ -72,7 +72,7 @@ void ModuleWork::raise_module_lost(const module_data& module, const std::vector<
 }
 
 void ModuleWork::raise_module_restored(const module_data& module, const std::vector<std::pair<int, int>>& links) {
-    notice restored = module_notice(module, 1);
+    Notice restored = module_notice(module, 1);
     for (const auto& [channel, control_point] : links) {
         restored.channel = channel;
         restored.control_point = control_point;

@@ -76,8 +76,8 @@ private:
     void judge_organizations();
     void judge_data_gateways();
     // Notices of the connectivity: of a module now, of a gateway at `time`.
-    static notice module_notice(const module_data& module, int status);
-    static notice gateway_notice(const gateway& g, const std::string& time, int status);
+    static Notice module_notice(const module_data& module, int status);
+    static Notice gateway_notice(const gateway& g, const std::string& time, int status);
     void gateway_lost_notice(const gateway& g);
     void gateway_restored_notice(const gateway& g);
 };

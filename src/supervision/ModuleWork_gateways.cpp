@@ -13,8 +13,8 @@ constexpr const char* kTimeFormat = "%Y-%m-%d %H:%M:%S";
 constexpr int64_t kImplausibleAge = 946000000;
 constexpr int kOrganizationMessageType = 5;
 
-notice organization_notice(const std::string& alias, const std::string& time, int status) {
-    notice n;
+Notice organization_notice(const std::string& alias, const std::string& time, int status) {
+    Notice n;
     n.time = time;
     n.status = status;
     n.level = kOrganizationMessageType;
@@ -24,8 +24,8 @@ notice organization_notice(const std::string& alias, const std::string& time, in
 
 }  // namespace
 
-notice ModuleWork::gateway_notice(const gateway& g, const std::string& time, int status) {
-    notice n;
+Notice ModuleWork::gateway_notice(const gateway& g, const std::string& time, int status) {
+    Notice n;
     n.gateway = g.id;
     n.time = time;
     n.status = status;
@@ -76,7 +76,7 @@ void ModuleWork::judge_organizations() {
             status = 1;
             db->raise(message_code::kOrganizationLost, organization_notice(alias, now, 0));
         } else if (status == 1) {
-            const notice restored = organization_notice(alias, now, 1);
+            const Notice restored = organization_notice(alias, now, 1);
             db->raise(message_code::kOrganizationRestored, restored);
             db->close(message_code::kOrganizationLost, restored);
             db->setConnectionStatusOrganization(alias, 0);
@@ -118,7 +118,7 @@ void ModuleWork::gateway_lost_notice(const gateway& g) {
 
 void ModuleWork::gateway_restored_notice(const gateway& g) {
     const std::string now = time_now(1, "+0:00");
-    const notice restored = gateway_notice(g, now, 1);
+    const Notice restored = gateway_notice(g, now, 1);
     db->raise(message_code::kGatewayRestored, restored);
     db->close(message_code::kGatewayLost, restored);
     db->setConnectionStatus("GATEWAY", g.id, 0);

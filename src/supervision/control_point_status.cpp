@@ -55,7 +55,7 @@ void computeStatus(const DataParsing& packet, StatusStore& statuses, Notificatio
             const auto messages = corridor_messages(d.message_settings);
             const int level = notice_level(d.status);
             if (level == 0 || packet.history || messages.empty()) continue;
-            notice raised = notice_of(packet, r.channel, r.control_point);
+            Notice raised = notice_of(packet, r.channel, r.control_point);
             raised.level = level;
             raised.diagnostic_mode = r.has_raw_data;
             raised.visualization_id = d.visualization_id;

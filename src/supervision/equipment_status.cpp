@@ -32,7 +32,7 @@ void calculateStatus(Aggregate& aggregate, StatusStore& statuses, NotificationSt
     else if (judged >= 1.5)
         message_type = 2;
     if (message_type != 0) {
-        notice raised;
+        Notice raised;
         raised.time = aggregate.date;
         raised.level = message_type;
         raised.additional_info = aggregate.name;

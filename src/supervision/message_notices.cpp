@@ -9,7 +9,7 @@ std::map<std::string, std::vector<int>> corridor_messages(const std::string& mes
 }
 
 void raise_message_notices(NotificationStore& db, const std::map<std::string, std::vector<int>>& messages,
-                           const notice& notice, const std::function<void(const std::string&)>& after_each) {
+                           const Notice& notice, const std::function<void(const std::string&)>& after_each) {
     for (const auto& [code, recommendations] : messages) {
         if (!db.isMessageActive(code)) continue;
         int recommendation = 0;

@@ -21,4 +21,4 @@ std::map<std::string, std::vector<int>> corridor_messages(const std::string& mes
 // active notification; `after_each`, when given, runs with the code right
 // after its notification, before the next code.
 void raise_message_notices(NotificationStore& db, const std::map<std::string, std::vector<int>>& messages,
-                           const notice& notice, const std::function<void(const std::string&)>& after_each = {});
+                           const Notice& notice, const std::function<void(const std::string&)>& after_each = {});

@@ -51,7 +51,7 @@ bool control_tu(DataParsing& packet, PacketStore& packets, ResultStore& results,
     const auto& telemetry = packet.telemetry;
     const int reset_visualization = visualization_id_of(visualizations, "RESET_COUNT");
     // The telemetry's notices: informational, of message type 2.
-    notice raised = notice_of(packet, channels.empty() ? 0 : channels.front().id,
+    Notice raised = notice_of(packet, channels.empty() ? 0 : channels.front().id,
                               channels.empty() ? 0 : channels.front().control_point_id);
     raised.status = 1;
     raised.level = 2;
@@ -160,7 +160,7 @@ void tu_threshold_control(DataParsing& packet, ResultStore& results, Notificatio
         int level = threshold_level(x, v.yellow, v.orange);
 
         const bool with_channel = !channels.empty();
-        notice raised = notice_of(packet, with_channel ? channels.front().id : 0,
+        Notice raised = notice_of(packet, with_channel ? channels.front().id : 0,
                                   with_channel ? channels.front().control_point_id : 0);
         if (v.name_param == "U_BATTERY") raised.additional_info = x_text + " %";
         if (v.name_param == "RSSI" && level != 0) {

@@ -34,7 +34,7 @@ void Middle2::readData() {
     log->print("reading data for middle\n");
     for (const auto& name : names) {
         const int id = visualization_ids.at(name);
-        stored_values stored = db->read_recent_values(id, param_info_id, status_calc, window + kEarlierSamples);
+        StoredValues stored = db->read_recent_values(id, param_info_id, status_calc, window + kEarlierSamples);
         if (stored.values.empty()) continue;
         str_middle history;
         history.name = name;

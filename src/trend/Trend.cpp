@@ -87,7 +87,7 @@ std::optional<std::string> Trend::trend_start_date() const {
 std::map<int, double> Trend::read_frm(int& newest, int& oldest) {
     const std::optional<std::string> since = trend_start_date();
     log->print("reading data for trend, trend_start: " + since.value_or("") + "\n");
-    const stored_values stored =
+    const StoredValues stored =
         db->read_recent_rotor_frequencies(frm_visualization_id, param_info_id, since, status_calc, kFrmRowsRead);
     const std::vector<int32_t>& packet_ids = stored.param_info_ids;
     const std::vector<double>& frm = stored.values;
@@ -104,7 +104,7 @@ void Trend::readData() {
     const std::map<int, double> frm = read_frm(newest, oldest);
     for (const auto& name : names) {
         const int id = visualization_ids.at(name);
-        const stored_values stored = db->read_values_between(id, oldest, newest);
+        const StoredValues stored = db->read_values_between(id, oldest, newest);
         const std::vector<int32_t>& packet_ids = stored.param_info_ids;
         const std::vector<std::string>& dates = stored.receipt_dates;
         const std::vector<double>& values = stored.values;

@@ -50,7 +50,7 @@ public:
     // their forecast records stored with the visualization.
     // `of_packet`: the source, organization, channel and control point of
     // the notifications.
-    void rulNotification(const notice& of_packet, std::vector<visualization> visualizations);
+    void rulNotification(const Notice& of_packet, std::vector<visualization> visualizations);
     void rulWrite();
 
     ResultStore* db;

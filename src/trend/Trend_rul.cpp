@@ -22,7 +22,7 @@ std::string axis_message(const std::string& name, int32_t days) {
 
 }  // namespace
 
-void Trend::rulNotification(const notice& of_packet, std::vector<visualization> visualizations) {
+void Trend::rulNotification(const Notice& of_packet, std::vector<visualization> visualizations) {
     for (const auto& s : series) {
         if (s.rul_times.empty()) continue;
         // Days to the last forecast point, rounded up.
@@ -33,7 +33,7 @@ void Trend::rulNotification(const notice& of_packet, std::vector<visualization> 
         if (days < 1) continue;
         const visualization* shown = find_visualization(visualizations, s.visualization_id);
         const std::string settings = shown != nullptr ? shown->message_settings : std::string();
-        notice raised = of_packet;
+        Notice raised = of_packet;
         raised.time = s.receipt_dates.front();
         raised.additional_info = axis_message(s.name, days);
         raised.diagnostic_mode = true;

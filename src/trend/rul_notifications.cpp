@@ -18,10 +18,10 @@ int first_active_recommendation(NotificationStore& db, const std::vector<int32_t
 
 }  // namespace
 
-void raise_rul_notifications(NotificationStore& db, const std::string& message_settings, const notice& notice) {
+void raise_rul_notifications(NotificationStore& db, const std::string& message_settings, const Notice& notice) {
     if (message_settings.empty()) return;
     // Active, of no gateway.
-    ::notice raised = notice;
+    ::Notice raised = notice;
     raised.status = 0;
     raised.gateway = 0;
     raised.level = kRulMessageType;

@@ -11,4 +11,4 @@ class NotificationStore;
 // For each code of the section in ascending order that the message list
 // shows: a notification (type 6, status 0) with the code's first active
 // recommendation; the notice's level is not read. Settings without the section raise nothing.
-void raise_rul_notifications(NotificationStore& db, const std::string& message_settings, const notice& notice);
+void raise_rul_notifications(NotificationStore& db, const std::string& message_settings, const Notice& notice);

@@ -34,7 +34,7 @@ std::string rul_bytes(const std::vector<double>& times, const std::vector<double
     return text;
 }
 
-bool read_rul_records(const std::string& text, std::vector<rul_record>& records) {
+bool read_rul_records(const std::string& text, std::vector<RulRecord>& records) {
     records.clear();
     if (text.size() < 2 || text.compare(0, 2, "\\x") != 0 ||
         !std::all_of(text.begin() + 2, text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))

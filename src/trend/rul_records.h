@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-struct rul_record {
+struct RulRecord {
     int64_t offset = 0;
     double value = 0.0;  // the stored float, widened
 };
@@ -22,4 +22,4 @@ std::string rul_bytes(const std::vector<double>& times, const std::vector<double
 // The records of a stored text, 24 digits each; a trailing piece of fewer
 // digits is ignored. False, with no records, when the text is not "\x"
 // followed by hexadecimal digits only.
-bool read_rul_records(const std::string& text, std::vector<rul_record>& records);
+bool read_rul_records(const std::string& text, std::vector<RulRecord>& records);

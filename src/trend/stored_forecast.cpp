@@ -18,7 +18,7 @@ constexpr uint64_t kSecondsPerHour = 3600;
 
 void analyzeRul(const DataParsing& packet, NotificationStore& notices, PrintLog& log, visualization v) {
     if (v.rul_data.empty()) return;
-    std::vector<rul_record> records;
+    std::vector<RulRecord> records;
     if (!read_rul_records(v.rul_data, records)) {
         log.print("remaining-life data of visualization " + std::to_string(v.id) +
                   " is not hexadecimal: " + quoted_text(v.rul_data) + "\n");
@@ -37,7 +37,7 @@ void analyzeRul(const DataParsing& packet, NotificationStore& notices, PrintLog&
     // The forecast's span in hours; the unsigned difference of two signed
     // offsets with largest >= smallest is exact.
     const uint64_t span = static_cast<uint64_t>(largest) - static_cast<uint64_t>(smallest);
-    notice raised = notice_of(packet, v.channel_id, v.control_point_id);
+    Notice raised = notice_of(packet, v.channel_id, v.control_point_id);
     raised.time = v.value_at;
     raised.additional_info = number_text(static_cast<float>(span / kSecondsPerHour));
     raised.visualization_id = v.id;

@@ -23,7 +23,7 @@
 // (notification "28" and hardware status bit 1 of the module) on a
 // result's channel and control point, or the check of a visualization's
 // stored remaining-life forecast.
-struct notice_request {
+struct NoticeRequest {
     enum class Kind { sensor_fault, stored_forecast };
     Kind kind = Kind::sensor_fault;
     int32_t channel = 0;
@@ -73,5 +73,5 @@ public:
     // Defects the last run added or changed: notified for that run's control
     // point only.
     std::map<int, int> run_defects;
-    std::vector<notice_request> notices;  // asked for by the last run
+    std::vector<NoticeRequest> notices;  // asked for by the last run
 };

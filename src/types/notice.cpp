@@ -1,7 +1,7 @@
 #include "types/notice.h"
 
-notice notice_of(const DataParsing& packet, int32_t channel, int32_t control_point) {
-    notice n;
+Notice notice_of(const DataParsing& packet, int32_t channel, int32_t control_point) {
+    Notice n;
     n.source = packet.source;
     n.time = packet.receipt_date;
     n.organization_alias = packet.organization_alias;

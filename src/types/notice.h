@@ -8,7 +8,7 @@
 
 #include "types/DataParsing.h"
 
-struct notice {
+struct Notice {
     int64_t source = 0;
     int32_t gateway = 0;
     std::string time;  // of the notification's creation
@@ -24,4 +24,4 @@ struct notice {
 
 // A notice of the packet's source and organization at its receipt time, on
 // a channel and control point.
-notice notice_of(const DataParsing& packet, int32_t channel, int32_t control_point);
+Notice notice_of(const DataParsing& packet, int32_t channel, int32_t control_point);

@@ -9,7 +9,7 @@ namespace {
 constexpr int kMaxAxes = 3;
 }
 
-rotor_lines rotor_lines_of(const array<double, 2>& vel, double f, double dt, double N, double flags[3]) {
+RotorLines rotor_lines_of(const array<double, 2>& vel, double f, double dt, double N, double flags[3]) {
     double a[3];
     double frequencies[3];
     numeric::coder::find_rotor_freq_all(vel, f, dt, N, &a[0], &a[1], &a[2], &frequencies[0], &frequencies[1],
@@ -17,7 +17,7 @@ rotor_lines rotor_lines_of(const array<double, 2>& vel, double f, double dt, dou
     return {to_mm(a[0]), to_mm(a[1]), to_mm(a[2])};
 }
 
-double oil_whirl(const axis_signals* axes, const double* f, int axis_count, double dt, double N) {
+double oil_whirl(const AxisSignals* axes, const double* f, int axis_count, double dt, double N) {
     const int count = axis_count < 2 ? axis_count : 2;
     double amplitudes[2];
     for (int k = 0; k < count; ++k) {
@@ -30,7 +30,7 @@ double oil_whirl(const axis_signals* axes, const double* f, int axis_count, doub
     return root_sum_square(amplitudes, count);
 }
 
-void combine_bearing_lines(const numeric::coder::bearing_lines* lines, int count, bearing_result& r) {
+void combine_bearing_lines(const numeric::coder::BearingLines* lines, int count, BearingResult& r) {
     double outer[kMaxAxes];
     double inner[kMaxAxes];
     double ftf[kMaxAxes];

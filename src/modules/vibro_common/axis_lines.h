@@ -14,7 +14,7 @@ using numeric::coder::array;
 // One axis from its raw samples: a the converted acceleration (g) that the
 // bearing lines read, acc, vel, dsp of the integration, and the all-zero
 // windows of the sensor check.
-struct axis_signals {
+struct AxisSignals {
     array<double, 2> a;
     array<double, 2> acc;
     array<double, 2> vel;
@@ -24,16 +24,16 @@ struct axis_signals {
 
 // The 1x, 2x and 3x rotor lines of one axis at rotor frequency f, mm/s;
 // their three flags go to flags.
-rotor_lines rotor_lines_of(const array<double, 2>& vel, double f, double dt, double N, double flags[3]);
+RotorLines rotor_lines_of(const array<double, 2>& vel, double f, double dt, double N, double flags[3]);
 
 // Oil whirl of X and Y (of the one axis of a single-axis packet) among the
 // `axis_count` axes, each searched from its own rotor frequency f[k]: the
 // root sum square of the amplitudes, mm/s.
-double oil_whirl(const axis_signals* axes, const double* f, int axis_count, double dt, double N);
+double oil_whirl(const AxisSignals* axes, const double* f, int axis_count, double dt, double N);
 
 // The four line amplitudes of `count` axes, each the root sum square over
 // the axes, and their prominences, each the largest over the axes (NaN
 // skipped), into the bearing result (the oil whirl stays as it is).
-void combine_bearing_lines(const numeric::coder::bearing_lines* lines, int count, bearing_result& r);
+void combine_bearing_lines(const numeric::coder::BearingLines* lines, int count, BearingResult& r);
 
 }  // namespace vibro_common

@@ -20,26 +20,26 @@ namespace nc = numeric::coder;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-bool has_sensor_check(axis_sensor s) { return s != axis_sensor::iis3dwb; }
+bool has_sensor_check(AxisSensor s) { return s != AxisSensor::iis3dwb; }
 
 template <int A>
-bool packet_usable(const axis_packet<A>& packet) {
+bool packet_usable(const AxisPacket<A>& packet) {
     for (int k = 0; k < A; ++k) {
         if (!is_sample_count(packet.N, *packet.rows[k])) return false;
-        if (packet.sensor != axis_sensor::kw87x && !is_divisor(packet.scale[k])) return false;
+        if (packet.sensor != AxisSensor::kw87x && !is_divisor(packet.scale[k])) return false;
     }
     return is_rate(packet.fd);
 }
 
-void convert(axis_sensor sensor, const array<double, 2>& raw, double scale, double fd, axis_signals& s) {
+void convert(AxisSensor sensor, const array<double, 2>& raw, double scale, double fd, AxisSignals& s) {
     array<double, 2> copy = raw;
     array<double, 2> g;
     double zeros = 0.0;
     switch (sensor) {
-        case axis_sensor::ads131: nc::v_data_ads131_v2(copy, scale, g, &zeros, &s.zero_windows); break;
-        case axis_sensor::ads131_single: nc::v_data_ads131_single(copy, scale, g, &zeros, &s.zero_windows); break;
-        case axis_sensor::iis3dwb: nc::v_data_IIS3DWBTR(copy, scale, g); break;
-        case axis_sensor::kw87x: nc::v_data_kw_87x_x(copy, g, &zeros, &s.zero_windows); break;
+        case AxisSensor::ads131: nc::v_data_ads131_v2(copy, scale, g, &zeros, &s.zero_windows); break;
+        case AxisSensor::ads131_single: nc::v_data_ads131_single(copy, scale, g, &zeros, &s.zero_windows); break;
+        case AxisSensor::iis3dwb: nc::v_data_IIS3DWBTR(copy, scale, g); break;
+        case AxisSensor::kw87x: nc::v_data_kw_87x_x(copy, g, &zeros, &s.zero_windows); break;
     }
     if (has_sensor_check(sensor)) {
         nc::detrend(g, s.a);
@@ -74,7 +74,7 @@ double disagreement(const double f[A]) {
 }
 
 template <int A>
-void defect_rules(const axis_packet<A>& packet, const axis_signals* axes, double f_ref, double dt,
+void defect_rules(const AxisPacket<A>& packet, const AxisSignals* axes, double f_ref, double dt,
                   std::string_view mode, nc::defect_status_T& status) {
     double count = 0.0;
     const auto& v = axes;
@@ -90,11 +90,11 @@ void defect_rules(const axis_packet<A>& packet, const axis_signals* axes, double
 
 // The results of one call, written to the entry's records at its end.
 template <int A>
-struct axis_results {
+struct AxisResults {
     numeric::coder::d_table_axes<A> table;
-    bearing_result bearing;
+    BearingResult bearing;
     double frm;
-    rotor_lines lines[A];
+    RotorLines lines[A];
     double imbalance[A];
     std::uint32_t defect_status[20];
     std::uint32_t fault;
@@ -102,7 +102,7 @@ struct axis_results {
 };
 
 template <int A>
-void preset(axis_results<A>& r) {
+void preset(AxisResults<A>& r) {
     set_nan(r.bearing);
     for (int k = 0; k < A; ++k) {
         set_nan(r.lines[k]);
@@ -115,7 +115,7 @@ void preset(axis_results<A>& r) {
 }
 
 template <int A>
-void write(const axis_results<A>& r, const axis_outputs<A>& out) {
+void write(const AxisResults<A>& r, const AxisOutputs<A>& out) {
     *out.table = r.table;
     *out.bearing = r.bearing;
     for (int k = 0; k < A; ++k) {
@@ -135,7 +135,7 @@ void write(const axis_results<A>& r, const axis_outputs<A>& out) {
 // on the caller's thread keeps one copy). The searches run when `search` is
 // set.
 template <int A>
-void search_and_statistics(const axis_packet<A>& packet, std::string_view mode, bool search, axis_signals* axes,
+void search_and_statistics(const AxisPacket<A>& packet, std::string_view mode, bool search, AxisSignals* axes,
                            double* f, nc::d_table_axes<A>& table) {
     nc::table accTables[A];
     nc::b_table velTables[A];
@@ -165,13 +165,13 @@ void search_and_statistics(const axis_packet<A>& packet, std::string_view mode, 
 // The imbalance of an axis is the amplitude of its 1x line: the same search
 // on the same band.
 template <int A>
-void measure(const axis_packet<A>& packet, const axis_signals* axes, const double* f, double frm,
-             std::string_view method, std::string_view mode, double (*line_flags)[3], axis_results<A>& r) {
+void measure(const AxisPacket<A>& packet, const AxisSignals* axes, const double* f, double frm,
+             std::string_view method, std::string_view mode, double (*line_flags)[3], AxisResults<A>& r) {
     const double dt = 1.0 / packet.fd;
     const bool whirl = (packet.config & kOilWhirl) != 0;
     const bool bearing = !whirl && is_usable(packet.geometry);
-    const bearing_geometry& g = packet.geometry;
-    nc::bearing_lines lines[A];
+    const BearingGeometry& g = packet.geometry;
+    nc::BearingLines lines[A];
 #pragma omp parallel
 #pragma omp masked
     {
@@ -198,7 +198,7 @@ void measure(const axis_packet<A>& packet, const axis_signals* axes, const doubl
 }
 
 template <int A>
-void evaluate(const axis_packet<A>& packet, axis_results<A>& r) {
+void evaluate(const AxisPacket<A>& packet, AxisResults<A>& r) {
     preset(r);
     if (!packet_usable(packet)) {
         nan_table(nc::velocity_unit_cp1251, r.table);
@@ -208,7 +208,7 @@ void evaluate(const axis_packet<A>& packet, axis_results<A>& r) {
     const std::string_view mode = drive_mode_text(packet.config);
     const bool search = (packet.config & kStatisticsOnly) == 0;
 
-    axis_signals axes[A];
+    AxisSignals axes[A];
     double f[A];
     search_and_statistics(packet, mode, search, axes, f, r.table);
 
@@ -242,14 +242,14 @@ void evaluate(const axis_packet<A>& packet, axis_results<A>& r) {
 }  // namespace
 
 template <int A>
-void evaluate_axes(const axis_packet<A>& packet, const axis_outputs<A>& outputs) {
-    axis_results<A> r;
+void evaluate_axes(const AxisPacket<A>& packet, const AxisOutputs<A>& outputs) {
+    AxisResults<A> r;
     evaluate(packet, r);
     write(r, outputs);
 }
 
-template void evaluate_axes<1>(const axis_packet<1>&, const axis_outputs<1>&);
-template void evaluate_axes<2>(const axis_packet<2>&, const axis_outputs<2>&);
-template void evaluate_axes<3>(const axis_packet<3>&, const axis_outputs<3>&);
+template void evaluate_axes<1>(const AxisPacket<1>&, const AxisOutputs<1>&);
+template void evaluate_axes<2>(const AxisPacket<2>&, const AxisOutputs<2>&);
+template void evaluate_axes<3>(const AxisPacket<3>&, const AxisOutputs<3>&);
 
 }  // namespace vibro_common

@@ -18,7 +18,7 @@ namespace vibro_common {
 using numeric::coder::array;
 
 // How the raw samples of an axis become acceleration in g.
-enum class axis_sensor {
+enum class AxisSensor {
     ads131,         // 24-bit counts, upper half c - 16777216, mV / sensitivity
     ads131_single,  // the same with c - 16777215
     iis3dwb,        // 16-bit counts times full scale / 32768; no sensor check, no trend removal
@@ -26,13 +26,13 @@ enum class axis_sensor {
 };
 
 template <int A>
-struct axis_packet {
+struct AxisPacket {
     const array<double, 2>* rows[A];
     double N;
     double fd;
     double p;
-    bearing_geometry geometry;
-    axis_sensor sensor;
+    BearingGeometry geometry;
+    AxisSensor sensor;
     double scale[A];  // sensitivity (mV/g) per axis, or the full scale (g) of each axis
     const double* limits;
     std::uint32_t config;
@@ -44,11 +44,11 @@ struct axis_packet {
 
 // Where the results go: the entry's own records.
 template <int A>
-struct axis_outputs {
+struct AxisOutputs {
     numeric::coder::d_table_axes<A>* table;
-    bearing_result* bearing;
+    BearingResult* bearing;
     double* frm;
-    rotor_lines* lines[A];
+    RotorLines* lines[A];
     double* imbalance[A];
     std::uint32_t* defect_status;  // 20 words
     std::uint32_t* fault;
@@ -61,6 +61,6 @@ struct axis_outputs {
 // caller's, else 0.6 mm/s) gives rotor frequency 0 and the status bit
 // kBelowRunningLevel.
 template <int A>
-void evaluate_axes(const axis_packet<A>& packet, const axis_outputs<A>& outputs);
+void evaluate_axes(const AxisPacket<A>& packet, const AxisOutputs<A>& outputs);
 
 }  // namespace vibro_common

@@ -28,14 +28,14 @@ bool is_rate(double f) { return std::isfinite(f) && f > 0.0; }
 
 bool is_divisor(double g) { return std::isfinite(g) && g != 0.0; }
 
-bool is_usable(const bearing_geometry& g) {
+bool is_usable(const BearingGeometry& g) {
     const auto positive = [](double v) { return std::isfinite(v) && v > 0.0; };
     return positive(g.d) && positive(g.D) && positive(g.n) && std::isfinite(g.phi);
 }
 
-void set_nan(bearing_result& r) { r = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN}; }
+void set_nan(BearingResult& r) { r = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN}; }
 
-void set_nan(rotor_lines& r) { r = {kNaN, kNaN, kNaN}; }
+void set_nan(RotorLines& r) { r = {kNaN, kNaN, kNaN}; }
 
 template <int A>
 void nan_table(unsigned char velocity_unit_byte, numeric::coder::d_table_axes<A>& t) {

@@ -34,11 +34,11 @@ bool is_divisor(double g);
 
 // Whether the bearing routines can use the geometry: d, D and n finite and
 // positive, phi finite (a record of zeros means no bearing was found).
-bool is_usable(const bearing_geometry& g);
+bool is_usable(const BearingGeometry& g);
 
 // Every value NaN.
-void set_nan(bearing_result& r);
-void set_nan(rotor_lines& r);
+void set_nan(BearingResult& r);
+void set_nan(RotorLines& r);
 
 // The output table of a call whose inputs cannot be evaluated: every
 // statistic NaN, the texts as an evaluated table has them.

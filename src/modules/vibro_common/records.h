@@ -7,7 +7,7 @@ namespace vibro_common {
 
 // d ball diameter, D pitch diameter, phi contact angle (rad), n rolling
 // elements.
-struct bearing_geometry {
+struct BearingGeometry {
     double d;
     double D;
     double phi;
@@ -18,7 +18,7 @@ struct bearing_geometry {
 // amplitudes in g, and the oil-whirl amplitude in mm/s; then how far each of
 // the four lines stands out of the envelope spectrum around it (the
 // largest over the axes).
-struct bearing_result {
+struct BearingResult {
     double outer_ring;
     double inner_ring;
     double ftf;
@@ -31,7 +31,7 @@ struct bearing_result {
 };
 
 // Velocity amplitudes of the 1x, 2x and 3x rotor lines, mm/s.
-struct rotor_lines {
+struct RotorLines {
     double first;
     double second;
     double third;
@@ -39,16 +39,16 @@ struct rotor_lines {
 
 // One value per axis: sensitivities in mV/g on the way in, 1x amplitudes in
 // mm/s on the way out.
-struct xyz_values {
+struct XyzValues {
     double X;
     double Y;
     double Z;
 };
-struct xy_values {
+struct XyValues {
     double X;
     double Y;
 };
-struct axis_value {
+struct AxisValue {
     double value;
 };
 

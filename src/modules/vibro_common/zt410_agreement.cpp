@@ -17,7 +17,7 @@ constexpr double kAgreementPercent = 1.0;
 
 }  // namespace
 
-axes_estimate combine_axes(const double f[3], std::uint32_t config) {
+AxesEstimate combine_axes(const double f[3], std::uint32_t config) {
     if ((config & kTwoHighestAxes) == 0) {
         return {((f[0] + f[1]) + f[2]) / 3.0, nc::internal::maximum(f, 3), nc::internal::minimum(f, 3)};
     }
@@ -26,7 +26,7 @@ axes_estimate combine_axes(const double f[3], std::uint32_t config) {
     return {(s[0] + s[1]) / 2.0, nc::internal::maximum(s, 2), nc::internal::minimum(s, 2)};
 }
 
-agreement_flags agree(const axes_estimate& axes, double P2, motor_speed& m) {
+AgreementFlags agree(const AxesEstimate& axes, double P2, MotorSpeed& m) {
     const double e_motor = std::fabs((100.0 * (m.F - axes.mean)) / axes.mean);
     const double e_axes = std::fabs((100.0 * (axes.highest - axes.lowest)) / axes.highest);
     if (e_motor > e_axes) {
@@ -38,7 +38,7 @@ agreement_flags agree(const axes_estimate& axes, double P2, motor_speed& m) {
     return {e_axes > kAgreementPercent ? 1.0 : 0.0, e_motor > kAgreementPercent ? 1.0 : 0.0};
 }
 
-bool passes_exits(double level, double gate, double weak_line, const agreement_flags& flags, motor_speed& m) {
+bool passes_exits(double level, double gate, double weak_line, const AgreementFlags& flags, MotorSpeed& m) {
     double value;
     if (flags.axis_spread != 0.0 && flags.motor_disagreement != 0.0) {
         value = level >= gate ? std::numeric_limits<double>::quiet_NaN() : 0.0;

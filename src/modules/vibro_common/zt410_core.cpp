@@ -27,17 +27,17 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kEstimatorRate = 500.0;
 
 // The results of one call, written to the entry's records at its end.
-struct zt410_results {
+struct Zt410Results {
     numeric::coder::d_table_3 table;
-    bearing_result bearing;
-    motor_speed motor{kNaN, kNaN, kNaN, kNaN};
+    BearingResult bearing;
+    MotorSpeed motor{kNaN, kNaN, kNaN, kNaN};
     double Amp_Freal = kNaN;
-    rotor_lines lines[3];
+    RotorLines lines[3];
     double imbalance[3] = {kNaN, kNaN, kNaN};
     double side1[4] = {kNaN, kNaN, kNaN, kNaN};
     double side2[4] = {kNaN, kNaN, kNaN, kNaN};
     double zero_windows[3] = {0.0, 0.0, 0.0};
-    agreement_flags agreement{0.0, 0.0};
+    AgreementFlags agreement{0.0, 0.0};
     double weak_line = 0.0;
     bool below_running_level = false;
     double line_flags[3][3] = {};
@@ -49,18 +49,18 @@ void zero_nan_samples(array<double, 2>& row) {
     }
 }
 
-bool axes_usable(const zt410_packet& p) {
+bool axes_usable(const Zt410Packet& p) {
     for (int k = 0; k < 3; ++k) {
         if (!is_sample_count(p.Lv, *p.rows[k]) || !is_divisor(p.scale[k])) return false;
     }
-    return p.model == zt410_model::lis344 ? is_divisor(p.ku) : is_rate(p.fv);
+    return p.model == Zt410Model::lis344 ? is_divisor(p.ku) : is_rate(p.fv);
 }
 
-bool magnet_usable(const zt410_packet& p) { return is_sample_count(p.Lm, *p.magnet) && is_rate(p.fm); }
+bool magnet_usable(const Zt410Packet& p) { return is_sample_count(p.Lm, *p.magnet) && is_rate(p.fm); }
 
-void convert(const zt410_packet& p, int k, axis_signals& s) {
+void convert(const Zt410Packet& p, int k, AxisSignals& s) {
     array<double, 2> copy = *p.rows[k];
-    if (p.model == zt410_model::lis344) {
+    if (p.model == Zt410Model::lis344) {
         double zeros = 0.0;
         nc::v_data_LIS344(copy, p.ku, p.scale[k], s.a, &zeros, &s.zero_windows);
         nc::ACC_VEL_DSP(s.a, s.acc, s.vel, s.dsp);
@@ -71,14 +71,14 @@ void convert(const zt410_packet& p, int k, axis_signals& s) {
 }
 
 // Converts and integrates the axes and builds the table.
-void axis_statistics(const zt410_packet& p, axis_signals* axes, zt410_results& r) {
+void axis_statistics(const Zt410Packet& p, AxisSignals* axes, Zt410Results& r) {
     nc::table accTables[3];
     nc::b_table velTables[3];
     nc::c_table dspTables[3];
     for (int k = 0; k < 3; ++k) {
         convert(p, k, axes[k]);
         r.zero_windows[k] = axes[k].zero_windows;
-        if (p.model == zt410_model::lis344) {
+        if (p.model == Zt410Model::lis344) {
             nc::paramData_v_LIS344(axes[k].acc, axes[k].vel, axes[k].dsp, p.Lv, accTables[k], velTables[k],
                                    dspTables[k]);
         } else {
@@ -92,7 +92,7 @@ void axis_statistics(const zt410_packet& p, axis_signals* axes, zt410_results& r
 // The motor estimate on the mean-free magnet row m. False when it gives no
 // supply frequency: the estimator rejected the line, or the magnet rate is
 // not the one the estimator reads.
-bool motor_estimate(const zt410_packet& p, const array<double, 2>& m, zt410_results& r) {
+bool motor_estimate(const Zt410Packet& p, const array<double, 2>& m, Zt410Results& r) {
     if (p.fm == kEstimatorRate) {
         double torque = 0.0;
         nc::cal_param_ad_par(m, p.power, p.P2, p.Lm, p.config, nc::LowSupplyRule::reject_below_10_hz, &r.motor.FREAL,
@@ -107,9 +107,9 @@ bool motor_estimate(const zt410_packet& p, const array<double, 2>& m, zt410_resu
 }
 
 // The bearing lines of one axis at the rotor frequency F.
-nc::bearing_lines bearing_lines_of(const zt410_packet& p, const axis_signals& axis, double F) {
-    const bearing_geometry& g = p.geometry;
-    return p.model == zt410_model::lis344
+nc::BearingLines bearing_lines_of(const Zt410Packet& p, const AxisSignals& axis, double F) {
+    const BearingGeometry& g = p.geometry;
+    return p.model == Zt410Model::lis344
                ? nc::vibro_rms_bpfio_lite(axis.acc, g.d, g.D, g.phi, g.n, F,
                                           p.bearing_method == kPrewhitenedMethodSetting)
                : nc::vibro_rms_bpfio(axis.a, p.fv, p.Lv, F, bearing_method_text(p.config, p.bearing_method), g.d, g.D,
@@ -117,8 +117,8 @@ nc::bearing_lines bearing_lines_of(const zt410_packet& p, const axis_signals& ax
 }
 
 // The side lines of the magnet channel.
-void side_lines(const zt410_packet& p, const array<double, 2>& m, zt410_results& r) {
-    if (p.model == zt410_model::lis344) {
+void side_lines(const Zt410Packet& p, const array<double, 2>& m, Zt410Results& r) {
+    if (p.model == Zt410Model::lis344) {
         nc::cal_param_ad_error(m, p.Lm, 2.0 * p.P2, r.motor.FREAL, r.motor.SAD, r.side1, r.side2);
     } else {
         nc::cal_param_ad_error(m, 1.0 / p.fm, p.Lm, 2.0 * p.P2, r.motor.FREAL, r.motor.SAD, r.side1, r.side2);
@@ -127,13 +127,13 @@ void side_lines(const zt410_packet& p, const array<double, 2>& m, zt410_results&
 
 // Every measurement at the motor's rotor frequency F a task of the packet's
 // team.
-void measure(const zt410_packet& p, const array<double, 2>& m, const axis_signals* axes, zt410_results& r) {
-    const double dt = p.model == zt410_model::lis344 ? nc::kZt410_2SampleInterval : 1.0 / p.fv;
+void measure(const Zt410Packet& p, const array<double, 2>& m, const AxisSignals* axes, Zt410Results& r) {
+    const double dt = p.model == Zt410Model::lis344 ? nc::kZt410_2SampleInterval : 1.0 / p.fv;
     const double F = r.motor.F;
     const double Fs[3] = {F, F, F};
     const bool whirl = (p.config & kOilWhirl) != 0;
     const bool bearing = !whirl && is_usable(p.geometry);
-    nc::bearing_lines lines[3];
+    nc::BearingLines lines[3];
 #pragma omp parallel
 #pragma omp masked
     {
@@ -163,11 +163,11 @@ void measure(const zt410_packet& p, const array<double, 2>& m, const axis_signal
 
 // The axes' rotor search checked against the motor estimate, the exits,
 // then the measurements.
-void evaluate(const zt410_packet& p, const array<double, 2>& m, const axis_signals* axes, zt410_results& r) {
+void evaluate(const Zt410Packet& p, const array<double, 2>& m, const AxisSignals* axes, Zt410Results& r) {
     double f[3];
     double amplitudes[3];
     double levels[3];
-    if (p.model == zt410_model::lis344) {
+    if (p.model == Zt410Model::lis344) {
         nc::search_rotor_frequency_vibro_Freal(r.motor.FREAL, axes[0].a, axes[1].a, axes[2].a, p.Lv, p.P2, p.config, f,
                                                amplitudes, levels, p.mains);
     } else {
@@ -182,7 +182,7 @@ void evaluate(const zt410_packet& p, const array<double, 2>& m, const axis_signa
     measure(p, m, axes, r);
 }
 
-void status(zt410_model model, const zt410_results& r, std::uint32_t* fault, std::uint32_t* bits) {
+void status(Zt410Model model, const Zt410Results& r, std::uint32_t* fault, std::uint32_t* bits) {
     const auto& L = r.line_flags;
     const std::array<double, 12> diagnostics = {r.agreement.axis_spread,
                                                 r.agreement.motor_disagreement,
@@ -196,7 +196,7 @@ void status(zt410_model model, const zt410_results& r, std::uint32_t* fault, std
                                                 L[2][0],
                                                 L[2][1],
                                                 L[2][2]};
-    if (model != zt410_model::lis344) {
+    if (model != Zt410Model::lis344) {
         nc::status_vector_fun_all(diagnostics, fault, bits);
     } else {
         // The LIS344 axes also report their all-zero windows, ahead of the rest.
@@ -207,7 +207,7 @@ void status(zt410_model model, const zt410_results& r, std::uint32_t* fault, std
     if (r.below_running_level) *bits |= kBelowRunningLevel;
 }
 
-void write(const zt410_results& r, const zt410_outputs& out) {
+void write(const Zt410Results& r, const Zt410Outputs& out) {
     *out.table = r.table;
     *out.bearing = r.bearing;
     *out.FREAL = r.motor.FREAL;
@@ -227,22 +227,22 @@ void write(const zt410_results& r, const zt410_outputs& out) {
 
 }  // namespace
 
-void evaluate_zt410(const zt410_packet& p, const zt410_outputs& out) {
+void evaluate_zt410(const Zt410Packet& p, const Zt410Outputs& out) {
     zero_nan_samples(*p.magnet);
     for (array<double, 2>* row : p.rows) zero_nan_samples(*row);
 
-    zt410_results r;
+    Zt410Results r;
     set_nan(r.bearing);
-    for (rotor_lines& lines : r.lines) set_nan(lines);
+    for (RotorLines& lines : r.lines) set_nan(lines);
     if (!axes_usable(p)) {
-        nan_table(p.model == zt410_model::lis344 ? nc::velocity_unit_cp1251 : nc::velocity_unit_ascii, r.table);
+        nan_table(p.model == Zt410Model::lis344 ? nc::velocity_unit_cp1251 : nc::velocity_unit_ascii, r.table);
     } else {
         // The motor estimate on the magnet channel runs as a task of the
         // packet's team beside the axes' statistics, which stay on this thread
         // (the plans of their long padded transforms stay with the thread that
         // made them).
         const bool evaluated = (p.config & kStatisticsOnly) == 0 && magnet_usable(p);
-        axis_signals axes[3];
+        AxisSignals axes[3];
         array<double, 2> m;
         bool estimated = false;
 #pragma omp parallel

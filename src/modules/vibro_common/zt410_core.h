@@ -18,10 +18,10 @@ using numeric::coder::array;
 
 // The two sensor models: LIS344 axes at a fixed 2000 Hz and a magnet
 // channel at 500 Hz, or IIS3DWB axes at fv and a magnet channel at fm.
-enum class zt410_model { lis344, iis3dwb };
+enum class Zt410Model { lis344, iis3dwb };
 
-struct zt410_packet {
-    zt410_model model;
+struct Zt410Packet {
+    Zt410Model model;
     // NaN samples of these four rows are set to 0 in place: the entry passes
     // the caller's rows, or a copy of a row it must not change.
     array<double, 2>* magnet;
@@ -34,7 +34,7 @@ struct zt410_packet {
     double scale[3];  // LIS344 divisor per axis, or the IIS3DWB full scale (g)
     double power;
     double P2;
-    bearing_geometry geometry;
+    BearingGeometry geometry;
     std::uint32_t config;
     double level_gate;     // the caller's running-level gate, mm/s (level_gate.h)
     numeric::Mains mains;  // the supply the motor estimate and the axes' search assume
@@ -43,15 +43,15 @@ struct zt410_packet {
     double bearing_method;
 };
 
-struct zt410_outputs {
+struct Zt410Outputs {
     numeric::coder::d_table_3* table;
-    bearing_result* bearing;
+    BearingResult* bearing;
     double* FREAL;
     double* Amp_Freal;
     double* FRM;
     double* SAD;
     double* SPEED;
-    rotor_lines* lines[3];
+    RotorLines* lines[3];
     double* imbalance[3];
     double* side_lines_1;  // 4 values
     double* side_lines_2;  // 4 values
@@ -65,6 +65,6 @@ struct zt410_outputs {
 // statistics-only outputs beside a computed table. Once the motor estimate
 // has given a supply frequency, a level below the gate (the caller's, else
 // 1.2 mm/s) sets the status bit kBelowRunningLevel.
-void evaluate_zt410(const zt410_packet& packet, const zt410_outputs& outputs);
+void evaluate_zt410(const Zt410Packet& packet, const Zt410Outputs& outputs);
 
 }  // namespace vibro_common

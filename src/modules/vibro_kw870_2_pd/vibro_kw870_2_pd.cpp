@@ -10,12 +10,12 @@ void vibro_kw870_2_pd(const coder::array<double, 2>& x, double N, double fd, dou
                       double* FRM, struct3_T* AFRM, struct4_T* IMBALANCE, std::uint32_t defect_status[20],
                       std::uint32_t* module_fault, std::uint32_t* module_status_bits) {
     using namespace vibro_common;
-    const axis_packet<1> packet{{&x},
+    const AxisPacket<1> packet{{&x},
                                 N,
                                 fd,
                                 p,
                                 {bearing->d, bearing->D, bearing->phi, bearing->n},
-                                axis_sensor::kw87x,
+                                AxisSensor::kw87x,
                                 {1.0},
                                 limits,
                                 CONFIG,
@@ -25,7 +25,7 @@ void vibro_kw870_2_pd(const coder::array<double, 2>& x, double N, double fd, dou
                                 rotor_search};
     evaluate_axes(
         packet,
-        axis_outputs<1>{
+        AxisOutputs<1>{
             table, bearing_result, FRM, {AFRM}, {&IMBALANCE->value}, defect_status, module_fault, module_status_bits});
 }
 

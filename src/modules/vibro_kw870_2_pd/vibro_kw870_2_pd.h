@@ -21,9 +21,9 @@ struct struct0_T {
     double n;    // rolling elements
     double phi;  // contact angle, rad
 };
-using struct2_T = vibro_common::bearing_result;
-using struct3_T = vibro_common::rotor_lines;
-using struct4_T = vibro_common::axis_value;
+using struct2_T = vibro_common::BearingResult;
+using struct3_T = vibro_common::RotorLines;
+using struct4_T = vibro_common::AxisValue;
 
 // Samples of the axis (1 x N, read only; micro-g) at fd Hz, p pole pairs,
 // the three velocity limits, the option word, the running-level gate in

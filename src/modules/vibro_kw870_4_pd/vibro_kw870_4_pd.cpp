@@ -11,12 +11,12 @@ void vibro_kw870_4_pd(const coder::array<double, 2>& x, const coder::array<doubl
                       double* FRM, struct2_T* AFRM_X, struct2_T* AFRM_Y, struct2_T* AFRM_Z, struct3_T* IMBALANCE,
                       std::uint32_t defect_status[20], std::uint32_t* module_fault, std::uint32_t* module_status_bits) {
     using namespace vibro_common;
-    const axis_packet<3> packet{{&x, &y, &z},
+    const AxisPacket<3> packet{{&x, &y, &z},
                                 N,
                                 fd,
                                 p,
                                 {d, D, phi, n},
-                                axis_sensor::kw87x,
+                                AxisSensor::kw87x,
                                 {1.0, 1.0, 1.0},
                                 limits,
                                 CONFIG,
@@ -24,7 +24,7 @@ void vibro_kw870_4_pd(const coder::array<double, 2>& x, const coder::array<doubl
                                 numeric::mains_of(supply_hz),
                                 bearing_method,
                                 rotor_search};
-    evaluate_axes(packet, axis_outputs<3>{table,
+    evaluate_axes(packet, AxisOutputs<3>{table,
                                           bearing_result,
                                           FRM,
                                           {AFRM_X, AFRM_Y, AFRM_Z},

@@ -10,9 +10,9 @@
 namespace vibro_kw870_4_pd_ns {
 
 using d_table = numeric::coder::d_table_3;
-using struct1_T = vibro_common::bearing_result;
-using struct2_T = vibro_common::rotor_lines;
-using struct3_T = vibro_common::xyz_values;
+using struct1_T = vibro_common::BearingResult;
+using struct2_T = vibro_common::RotorLines;
+using struct3_T = vibro_common::XyzValues;
 
 // Samples of X, Y, Z (1 x N each, read only; micro-g) at fd Hz, p pole
 // pairs, the bearing geometry d, D, phi, n, the three velocity limits, the

@@ -10,7 +10,7 @@ void vibro_zt410_2_pd(coder::array<double, 2>& magnet, coder::array<double, 2>& 
                       struct4_T* AFRM_Y, struct4_T* AFRM_Z, struct0_T* IMBALANCE, double side_lines_1[4],
                       double side_lines_2[4], std::uint32_t* module_fault, std::uint32_t* module_status_bits) {
     using namespace vibro_common;
-    const zt410_packet packet{zt410_model::lis344,
+    const Zt410Packet packet{Zt410Model::lis344,
                               &magnet,
                               {&x, &y, &z},
                               Lv,
@@ -26,7 +26,7 @@ void vibro_zt410_2_pd(coder::array<double, 2>& magnet, coder::array<double, 2>& 
                               level_gate,
                               numeric::mains_of(supply_hz),
                               bearing_method};
-    evaluate_zt410(packet, zt410_outputs{table,
+    evaluate_zt410(packet, Zt410Outputs{table,
                                          bearing_result,
                                          FREAL,
                                          Amp_Freal,

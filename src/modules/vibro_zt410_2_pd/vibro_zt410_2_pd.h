@@ -12,7 +12,7 @@ namespace vibro_zt410_2_pd_ns {
 using d_table = numeric::coder::d_table_3;
 }  // namespace vibro_zt410_2_pd_ns
 
-using struct0_T = vibro_common::xyz_values;
+using struct0_T = vibro_common::XyzValues;
 
 // The bearing geometry in this module's field order.
 struct struct1_T {
@@ -21,8 +21,8 @@ struct struct1_T {
     double phi;  // contact angle, rad
     double n;    // rolling elements
 };
-using struct3_T = vibro_common::bearing_result;
-using struct4_T = vibro_common::rotor_lines;
+using struct3_T = vibro_common::BearingResult;
+using struct4_T = vibro_common::RotorLines;
 
 // magnet (1 x Lm) and x, y, z (1 x Lv) are raw counts; their NaN samples are
 // set to 0 in place. g_del the divisor of each axis, ku the gain divisor,

@@ -17,7 +17,7 @@ void vibro_zt410_3_pd(const coder::array<double, 2>& magnet_x, const coder::arra
                       std::uint32_t* module_fault, std::uint32_t* module_status_bits) {
     using namespace vibro_common;
     coder::array<double, 2> magnet = magnet_x;  // the caller's row stays as it is
-    const zt410_packet packet{zt410_model::iis3dwb,
+    const Zt410Packet packet{Zt410Model::iis3dwb,
                               &magnet,
                               {&x, &y, &z},
                               Lv,
@@ -33,7 +33,7 @@ void vibro_zt410_3_pd(const coder::array<double, 2>& magnet_x, const coder::arra
                               level_gate,
                               numeric::mains_of(supply_hz),
                               bearing_method};
-    evaluate_zt410(packet, zt410_outputs{table,
+    evaluate_zt410(packet, Zt410Outputs{table,
                                          bearing_result,
                                          FREAL,
                                          Amp_Freal,

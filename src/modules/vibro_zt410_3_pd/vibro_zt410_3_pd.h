@@ -20,9 +20,9 @@ struct struct0_T {
     double phi;  // contact angle, rad
     double n;    // rolling elements
 };
-using struct2_T = vibro_common::bearing_result;
-using struct3_T = vibro_common::rotor_lines;
-using struct4_T = vibro_common::xyz_values;
+using struct2_T = vibro_common::BearingResult;
+using struct3_T = vibro_common::RotorLines;
+using struct4_T = vibro_common::XyzValues;
 
 // The bearing-band method text of the option word.
 std::string_view config_function(std::uint32_t CONFIG);

@@ -11,12 +11,12 @@ void vibro_zt430_2_single_pd(const coder::array<double, 2>& x, double N, double 
                              std::uint32_t defect_status[20], std::uint32_t* module_fault,
                              std::uint32_t* module_status_bits) {
     using namespace vibro_common;
-    const axis_packet<1> packet{{&x},
+    const AxisPacket<1> packet{{&x},
                                 N,
                                 fd,
                                 p,
                                 {bearing->d, bearing->D, bearing->phi, bearing->n},
-                                axis_sensor::ads131_single,
+                                AxisSensor::ads131_single,
                                 {g_del->value},
                                 limits,
                                 CONFIG,
@@ -26,7 +26,7 @@ void vibro_zt430_2_single_pd(const coder::array<double, 2>& x, double N, double 
                                 rotor_search};
     evaluate_axes(
         packet,
-        axis_outputs<1>{
+        AxisOutputs<1>{
             table, bearing_result, FRM, {AFRM}, {&IMBALANCE->value}, defect_status, module_fault, module_status_bits});
 }
 

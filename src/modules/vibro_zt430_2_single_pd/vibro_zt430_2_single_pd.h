@@ -21,9 +21,9 @@ struct struct0_T {
     double n;    // rolling elements
     double phi;  // contact angle, rad
 };
-using struct1_T = vibro_common::axis_value;
-using struct3_T = vibro_common::bearing_result;
-using struct4_T = vibro_common::rotor_lines;
+using struct1_T = vibro_common::AxisValue;
+using struct3_T = vibro_common::BearingResult;
+using struct4_T = vibro_common::RotorLines;
 
 // Raw 24-bit counts of the axis (1 x N, read only; a count of 16,777,215 is
 // 0 mV) at fd Hz, p pole pairs, the sensitivity g_del in mV/g, the three

@@ -11,12 +11,12 @@ void vibro_zt430_3_pd(const coder::array<double, 2>& x, const coder::array<doubl
                       double* FRM, struct3_T* AFRM_X, struct3_T* AFRM_Y, struct3_T* AFRM_Z, struct4_T* IMBALANCE,
                       std::uint32_t defect_status[20], std::uint32_t* module_fault, std::uint32_t* module_status_bits) {
     using namespace vibro_common;
-    const axis_packet<3> packet{{&x, &y, &z},
+    const AxisPacket<3> packet{{&x, &y, &z},
                                 N,
                                 fd,
                                 p,
                                 *bearing,
-                                axis_sensor::iis3dwb,
+                                AxisSensor::iis3dwb,
                                 {FS, FS, FS},
                                 limits,
                                 CONFIG,
@@ -24,7 +24,7 @@ void vibro_zt430_3_pd(const coder::array<double, 2>& x, const coder::array<doubl
                                 numeric::mains_of(supply_hz),
                                 bearing_method,
                                 rotor_search};
-    evaluate_axes(packet, axis_outputs<3>{table,
+    evaluate_axes(packet, AxisOutputs<3>{table,
                                           bearing_result,
                                           FRM,
                                           {AFRM_X, AFRM_Y, AFRM_Z},

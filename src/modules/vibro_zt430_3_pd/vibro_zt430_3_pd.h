@@ -10,10 +10,10 @@
 namespace vibro_zt430_3_pd_ns {
 
 using d_table = numeric::coder::d_table_3;
-using struct0_T = vibro_common::bearing_geometry;  // d, D, phi, n
-using struct2_T = vibro_common::bearing_result;
-using struct3_T = vibro_common::rotor_lines;
-using struct4_T = vibro_common::xyz_values;
+using struct0_T = vibro_common::BearingGeometry;  // d, D, phi, n
+using struct2_T = vibro_common::BearingResult;
+using struct3_T = vibro_common::RotorLines;
+using struct4_T = vibro_common::XyzValues;
 
 // Raw 16-bit counts of X, Y, Z (1 x N each, read only) at fd Hz, p pole
 // pairs, the accelerometer's full scale FS in g, the three velocity limits,

@@ -12,12 +12,12 @@ void vibro_zt430_4_pd(const coder::array<double, 2>& x, const coder::array<doubl
                       struct1_T* IMBALANCE, std::uint32_t defect_status[20], std::uint32_t* module_fault,
                       std::uint32_t* module_status_bits) {
     using namespace vibro_common;
-    const axis_packet<3> packet{{&x, &y, &z},
+    const AxisPacket<3> packet{{&x, &y, &z},
                                 N,
                                 fd,
                                 p,
                                 *bearing,
-                                axis_sensor::ads131,
+                                AxisSensor::ads131,
                                 {g_del->X, g_del->Y, g_del->Z},
                                 limits,
                                 CONFIG,
@@ -25,7 +25,7 @@ void vibro_zt430_4_pd(const coder::array<double, 2>& x, const coder::array<doubl
                                 numeric::mains_of(supply_hz),
                                 bearing_method,
                                 rotor_search};
-    evaluate_axes(packet, axis_outputs<3>{table,
+    evaluate_axes(packet, AxisOutputs<3>{table,
                                           bearing_result,
                                           FRM,
                                           {AFRM_X, AFRM_Y, AFRM_Z},

@@ -4,7 +4,7 @@
 
 using numeric::coder::zoom_dft_point_count;
 using numeric::coder::internal::harmonic_band;
-using numeric::coder::internal::line_band;
+using numeric::coder::internal::LineBand;
 using numeric::coder::internal::oil_whirl_band;
 using numeric::coder::internal::rotor_line_band;
 using numeric::coder::internal::supply_line_band;
@@ -12,7 +12,7 @@ using numeric::coder::internal::zt410_rotor_line_band;
 
 namespace {
 
-std::int32_t points(const line_band& band) { return zoom_dft_point_count(band.lo, band.step, band.hi); }
+std::int32_t points(const LineBand& band) { return zoom_dft_point_count(band.lo, band.step, band.hi); }
 
 }  // namespace
 
@@ -32,8 +32,8 @@ TEST(LineBands, RotorAndSupplyBandsHold201Points) {
 // On 60 Hz mains the supply bands sit at 60 and 120 Hz, 60/50 as wide on the
 // same steps: 241 points each.
 TEST(LineBands, SupplyBandsOnSixtyHertzMains) {
-    const line_band first = supply_line_band(1, numeric::Mains::hz60);
-    const line_band second = supply_line_band(2, numeric::Mains::hz60);
+    const LineBand first = supply_line_band(1, numeric::Mains::hz60);
+    const LineBand second = supply_line_band(2, numeric::Mains::hz60);
     EXPECT_EQ(first.lo, 59.76);
     EXPECT_EQ(first.step, 0.002);
     EXPECT_EQ(first.hi, 60.24);

@@ -17,7 +17,7 @@ using line_test::same_bits;
 using line_test::tone;
 using numeric::coder::b_find_max_ampl_for_freq;
 using numeric::coder::find_max_ampl_for_freq;
-using numeric::coder::internal::amplitude_rule;
+using numeric::coder::internal::AmplitudeRule;
 using numeric::coder::internal::line_amplitude;
 
 namespace {
@@ -161,8 +161,8 @@ TEST(LineAmplitude, RulesDivideByN) {
         {{0.0, 0.0}, 0.5, 0.0, 0.0},
     };
     for (const Case& c : cases) {
-        const double parts = line_amplitude(c.value, c.N, amplitude_rule::parts_over_n_then_modulus);
-        const double modulus = line_amplitude(c.value, c.N, amplitude_rule::modulus_over_n);
+        const double parts = line_amplitude(c.value, c.N, AmplitudeRule::parts_over_n_then_modulus);
+        const double modulus = line_amplitude(c.value, c.N, AmplitudeRule::modulus_over_n);
         if (std::isnan(c.parts_first)) {
             EXPECT_TRUE(std::isnan(parts) && std::isnan(modulus));
         } else {

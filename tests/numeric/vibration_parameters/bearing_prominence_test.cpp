@@ -22,7 +22,7 @@ constexpr int kN = 32768;
 constexpr double kShaft = 29.95;
 constexpr double kBall = 7.94, kPitch = 39.04, kBalls = 9;
 
-const bearing_frequencies kLines = bearing_defect_frequencies(kBall, kPitch, 0.0, kBalls, kShaft);
+const BearingFrequencies kLines = bearing_defect_frequencies(kBall, kPitch, 0.0, kBalls, kShaft);
 
 struct Prominences {
     double bpfo, bpfi, ftf, bsf;
@@ -32,7 +32,7 @@ Prominences prominences_of(const std::vector<double>& g, std::string_view method
     array<double, 2> x;
     x.set_size(1, static_cast<int>(g.size()));
     for (std::size_t k = 0; k < g.size(); ++k) x[static_cast<int>(k)] = g[k];
-    const bearing_lines b = vibro_rms_bpfio(x, kFs, kN, kShaft, method, kBall, kPitch, 0.0, kBalls);
+    const BearingLines b = vibro_rms_bpfio(x, kFs, kN, kShaft, method, kBall, kPitch, 0.0, kBalls);
     return {b.bpfoProminence, b.bpfiProminence, b.ftfProminence, b.bsfProminence};
 }
 

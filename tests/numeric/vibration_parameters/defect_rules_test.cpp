@@ -27,8 +27,8 @@ Fired fired_of(const defect_status_T& status) {
     return out;
 }
 
-defect_amplitudes flat(double one_x, double rest) {
-    defect_amplitudes h{};
+DefectAmplitudes flat(double one_x, double rest) {
+    DefectAmplitudes h{};
     for (int k = 0; k < 10; ++k) h.a[k] = h.b[k] = k == 0 ? one_x : rest;
     return h;
 }
@@ -36,13 +36,13 @@ defect_amplitudes flat(double one_x, double rest) {
 TEST(DefectRules, RulesOnAmplitudes) {
     struct Case {
         const char* what;
-        defect_amplitudes h;
+        DefectAmplitudes h;
         Fired expected;
     };
     std::vector<Case> cases;
     cases.push_back({"quiet", flat(1.0, 0.1), {}});
     {
-        defect_amplitudes h = flat(1.0, 0.1);
+        DefectAmplitudes h = flat(1.0, 0.1);
         h.a[0] = 0.7;
         cases.push_back({"ratio exactly 0.7", h, {{1, 1}}});
         h.a[0] = 1.2;
@@ -54,7 +54,7 @@ TEST(DefectRules, RulesOnAmplitudes) {
         cases.push_back({"both 1x zero", h, {}});
     }
     {
-        defect_amplitudes h = flat(1.0, 0.1);
+        DefectAmplitudes h = flat(1.0, 0.1);
         for (int k = 1; k < 7; ++k) h.a[k] = A;  // six harmonics exactly at A count for cA2
         cases.push_back({"six at A", h, {{2, 2}}});
         h = flat(1.0, 0.1);
@@ -72,7 +72,7 @@ TEST(DefectRules, RulesOnAmplitudes) {
         cases.push_back({"six high on b", h, {{2, 2}}});
     }
     {
-        defect_amplitudes h = flat(1.0, 0.1);
+        DefectAmplitudes h = flat(1.0, 0.1);
         h.supplyB = 4.0;
         cases.push_back({"supply alarm", h, {{5, 2}}});
         h.supplyB = 2.0;
@@ -86,7 +86,7 @@ TEST(DefectRules, RulesOnAmplitudes) {
 }
 
 TEST(DefectRules, ModeAndFailedRotorSearch) {
-    defect_amplitudes h = flat(2.0, 5.0);
+    DefectAmplitudes h = flat(2.0, 5.0);
     h.supplyA = 10.0;
     defect_status_T status;
     EXPECT_EQ(apply_defect_rules(h, kLimits, "frequency_control", true, status), 1);

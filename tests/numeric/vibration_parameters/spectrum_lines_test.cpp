@@ -37,14 +37,14 @@ TEST(SpectrumLines, WindowHoldsTheLinesStrictlyInside) {
                  {12.0, 1.0, 7.0, 1.0 + 11.0},   // line 12 alone
                  {11.5, 1.0, 7.0, 2.0 + 10.5}};  // lines 11 and 12
     for (const Case& c : cases) {
-        const spectrum_line line = window_line(s.a, s.F, c.f, c.w);
+        const SpectrumLine line = window_line(s.a, s.F, c.f, c.w);
         EXPECT_EQ(line.amplitude, c.amplitude) << c.f << " " << c.w;
         EXPECT_EQ(line.frequency, c.frequency) << c.f << " " << c.w;
     }
     s.a[11] = kNaN;
     EXPECT_EQ(window_line(s.a, s.F, 11.5, 1.0).amplitude, 7.0);  // NaN passed over
     for (const double f : {40.0, -10.0, kNaN, std::numeric_limits<double>::infinity()}) {
-        const spectrum_line none = window_line(s.a, s.F, f, 5.0);
+        const SpectrumLine none = window_line(s.a, s.F, f, 5.0);
         EXPECT_TRUE(std::isnan(none.amplitude) && std::isnan(none.frequency)) << f;
     }
 }

@@ -8,8 +8,8 @@
 
 namespace {
 
-vibro_common::bearing_result with_prominences(double outer, double inner, double ftf, double bsf) {
-    vibro_common::bearing_result b{};
+vibro_common::BearingResult with_prominences(double outer, double inner, double ftf, double bsf) {
+    vibro_common::BearingResult b{};
     b.outer_ring_prominence = outer;
     b.inner_ring_prominence = inner;
     b.ftf_prominence = ftf;
@@ -40,7 +40,7 @@ TEST(BearingDefects, EachLineReachingTheSettingRaisesItsCode) {
 }
 
 TEST(BearingDefects, NoCodesWithoutAUsableSetting) {
-    const vibro_common::bearing_result strong = with_prominences(100, 100, 100, 100);
+    const vibro_common::BearingResult strong = with_prominences(100, 100, 100, 100);
     for (const double threshold : {0.0, 1.0, 0.5, -5.0, std::nan("")}) {
         EXPECT_TRUE(adapters::bearing_defects(strong, threshold).empty()) << threshold;
     }

@@ -20,8 +20,8 @@ struct Note {
     bool diagnostic = false;
     int visualization = 0;
 
-    notice raised() const {
-        notice n;
+    Notice raised() const {
+        Notice n;
         n.source = source;
         n.gateway = gateway;
         n.time = date;

@@ -9,8 +9,8 @@ namespace {
 
 class QuotingTest : public StorageTest {};
 
-notice quoted_notice() {
-    notice n;
+Notice quoted_notice() {
+    Notice n;
     n.source = 10;
     n.time = "2026-03-05 07:04:09";
     n.level = 2;

@@ -18,8 +18,8 @@ struct Execution {
 };
 
 // An active notice of source 10 of the plant on channel 3, control point 4.
-notice plant_notice(const std::string& time) {
-    notice n;
+Notice plant_notice(const std::string& time) {
+    Notice n;
     n.source = 10;
     n.time = time;
     n.level = 2;

@@ -11,8 +11,8 @@ namespace {
 class StorageMetricsTest : public StorageTest {};
 
 // An informational notice of type 4 of source 7001.
-notice module_notice() {
-    notice n;
+Notice module_notice() {
+    Notice n;
     n.source = 7001;
     n.time = "2026-03-05 07:00:00";
     n.status = 1;

@@ -22,7 +22,7 @@ namespace {
 class RecordingStorage : public TestStorage {
 public:
     using TestStorage::TestStorage;
-    stored_values read_recent_values(int visualization_id, int32_t up_to_packet, int32_t status_calc,
+    StoredValues read_recent_values(int visualization_id, int32_t up_to_packet, int32_t status_calc,
                                      int32_t count) override {
         reads.push_back("visualization " + std::to_string(visualization_id) + " up to packet " +
                         std::to_string(up_to_packet) + " status " + std::to_string(status_calc) + " newest " +

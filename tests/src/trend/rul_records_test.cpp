@@ -13,7 +13,7 @@ TEST(RulRecords, TextIsLittleEndianOffsetsAndFloats) {
 }
 
 TEST(RulRecords, TextReadsWholeRecordsOnly) {
-    std::vector<rul_record> records;
+    std::vector<RulRecord> records;
     ASSERT_TRUE(read_rul_records("\\x50fbffffffffffff00008c4258020000000000000000a042", records));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].offset, -1200);
@@ -31,7 +31,7 @@ TEST(RulRecords, TextReadsWholeRecordsOnly) {
 }
 
 TEST(RulRecords, TextOutsideTheFormatIsRejected) {
-    std::vector<rul_record> records;
+    std::vector<RulRecord> records;
     for (const char* text : {"100e0000000000000000c03f", "\\x100e00000000000g0000c03f", "\\y00", "x", "\\x1 "}) {
         EXPECT_FALSE(read_rul_records(text, records)) << text;
         EXPECT_TRUE(records.empty());

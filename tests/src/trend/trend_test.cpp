@@ -200,7 +200,7 @@ TEST_F(TrendJob, ShortFirstSeriesLeavesTheOthersWritten) {
 class RecordingStorage : public WorkPostgreSQL {
 public:
     using WorkPostgreSQL::WorkPostgreSQL;
-    stored_values read_recent_rotor_frequencies(int frm_visualization_id, int32_t up_to_packet,
+    StoredValues read_recent_rotor_frequencies(int frm_visualization_id, int32_t up_to_packet,
                                                 const std::optional<std::string>& since, int32_t status_calc,
                                                 int32_t count) override {
         reads.push_back("FRM " + std::to_string(frm_visualization_id) + " up to packet " +
@@ -315,7 +315,7 @@ TEST_F(TrendJob, DaysToTheLastForecastPointDecideTheNotification) {
         s.rul_times = {c.last_offset - 600.0, c.last_offset};
         s.rul_values = {4.0, 4.5};
         job.series = {s};
-        notice of_packet;
+        Notice of_packet;
         of_packet.source = 1001;
         of_packet.organization_alias = "org_a";
         of_packet.channel = 301;

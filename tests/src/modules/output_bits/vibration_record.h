@@ -46,14 +46,14 @@ inline void add_table(const std::vector<double>& statistics, int axes, case_bits
     }
 }
 
-inline void add_bearing(const vibro_common::bearing_result& b, case_bits& out) {
+inline void add_bearing(const vibro_common::BearingResult& b, case_bits& out) {
     out.add("bearing", std::vector<double>{b.outer_ring, b.inner_ring, b.ftf, b.bsf, b.oil_whirl});
     out.add("bearing_prominence",
             std::vector<double>{b.outer_ring_prominence, b.inner_ring_prominence, b.ftf_prominence, b.bsf_prominence});
 }
 
 // The rotor lines of one axis (0 X, 1 Y, 2 Z).
-inline void add_lines(int axis, const vibro_common::rotor_lines& l, case_bits& out) {
+inline void add_lines(int axis, const vibro_common::RotorLines& l, case_bits& out) {
     out.add(std::string("AFRM_") + kAxisNames[axis], std::vector<double>{l.first, l.second, l.third});
 }
 

@@ -53,7 +53,7 @@ struct axis_call {
     double N = 0;
     double fd = 0;
     double p = 2;
-    vibro_common::bearing_geometry geometry{10, 50, 0, 8};
+    vibro_common::BearingGeometry geometry{10, 50, 0, 8};
     std::uint32_t config = 0;
     double scale = 0;  // sensitivity or full scale; 0: the default of the entry
     double limits[3] = {2.38, 4.5, 11.2};
@@ -76,9 +76,9 @@ inline axis_call call_of(entry e, const std::vector<std::vector<double>>& g, dou
 struct axis_outcome {
     std::vector<double> statistics;     // every value of the output table, by table_values
     std::vector<double> velocity_band;  // rms_cf_4 of each axis
-    vibro_common::bearing_result bearing;
+    vibro_common::BearingResult bearing;
     double frm;
-    std::vector<vibro_common::rotor_lines> lines;
+    std::vector<vibro_common::RotorLines> lines;
     std::vector<double> imbalance;
     std::array<std::uint32_t, 20> defects;
     std::uint32_t fault;
@@ -95,8 +95,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
     axis_outcome o{};
     const double s = c.scale != 0 ? c.scale : (e == entry::zt430_3 ? kFullScale : kSensitivity);
     const auto& r = c.raw;
-    const vibro_common::bearing_geometry& g = c.geometry;
-    vibro_common::rotor_lines lines[3];
+    const vibro_common::BearingGeometry& g = c.geometry;
+    vibro_common::RotorLines lines[3];
     double imbalance[3];
     std::uint32_t* const d = o.defects.data();
     switch (e) {

@@ -175,14 +175,14 @@ TEST_P(AxisEntries, BearingMethodSettingChoosesOverTheOptionWord) {
         call.bearing_method = setting;
         return run(e, call).bearing;
     };
-    const vibro_common::bearing_result zoom = bearing_of(0, 0), envelope = bearing_of(0x4, 0);
+    const vibro_common::BearingResult zoom = bearing_of(0, 0), envelope = bearing_of(0x4, 0);
     struct Case {
         std::uint32_t config;
         double setting;
-        const vibro_common::bearing_result& same_as;
+        const vibro_common::BearingResult& same_as;
     } cases[] = {{0x4, 1, zoom}, {0, 2, envelope}, {0x4, 7, envelope}, {0, -1, zoom}, {0x4, 2.5, envelope}};
     for (const Case& c : cases) {
-        const vibro_common::bearing_result b = bearing_of(c.config, c.setting);
+        const vibro_common::BearingResult b = bearing_of(c.config, c.setting);
         const double got[] = {
             b.outer_ring,     b.inner_ring,    b.ftf, b.bsf, b.outer_ring_prominence, b.inner_ring_prominence,
             b.ftf_prominence, b.bsf_prominence};
@@ -196,7 +196,7 @@ TEST_P(AxisEntries, BearingMethodSettingChoosesOverTheOptionWord) {
                                c.same_as.bsf_prominence};
         for (int i = 0; i < 8; ++i) EXPECT_EQ(got[i], want[i]) << c.config << " " << c.setting << " value " << i;
     }
-    const vibro_common::bearing_result prewhitened = bearing_of(0, 3);
+    const vibro_common::BearingResult prewhitened = bearing_of(0, 3);
     EXPECT_NE(prewhitened.outer_ring, zoom.outer_ring);
     EXPECT_NE(prewhitened.outer_ring, envelope.outer_ring);
     EXPECT_EQ(zoom.outer_ring_prominence, envelope.outer_ring_prominence);

@@ -18,12 +18,12 @@ struct AgreementCase {
     std::uint32_t config;
     double F;  // the motor estimate's rotor frequency
     double mean, highest, lowest;
-    agreement_flags flags;
-    motor_speed after;
+    AgreementFlags flags;
+    MotorSpeed after;
 };
 
 // The motor estimate: 50 Hz supply, 2 pole pairs, slip 0.02.
-constexpr motor_speed kMotor{50.0, 24.5, 0.02, 1470.0};
+constexpr MotorSpeed kMotor{50.0, 24.5, 0.02, 1470.0};
 
 TEST(Zt410Agreement, CombinesTheAxesAndSetsTheFlags) {
     const AgreementCase cases[] = {
@@ -77,7 +77,7 @@ TEST(Zt410Agreement, CombinesTheAxesAndSetsTheFlags) {
         {"equal errors", {25.0, 25.0, 1.0}, 0x2000, 25.0, 25.0, 25.0, 25.0, {0, 0}, {50.0, 25.0, 0.02, 1470}},
     };
     for (const AgreementCase& c : cases) {
-        const axes_estimate axes = combine_axes(c.f, c.config);
+        const AxesEstimate axes = combine_axes(c.f, c.config);
         if (std::isnan(c.mean)) {
             EXPECT_TRUE(std::isnan(axes.mean)) << c.what;
         } else {
@@ -85,8 +85,8 @@ TEST(Zt410Agreement, CombinesTheAxesAndSetsTheFlags) {
         }
         EXPECT_EQ(axes.highest, c.highest) << c.what;
         EXPECT_EQ(axes.lowest, c.lowest) << c.what;
-        motor_speed m{kMotor.FREAL, c.F, kMotor.SAD, kMotor.SPEED};
-        const agreement_flags flags = agree(axes, 2.0, m);
+        MotorSpeed m{kMotor.FREAL, c.F, kMotor.SAD, kMotor.SPEED};
+        const AgreementFlags flags = agree(axes, 2.0, m);
         EXPECT_EQ(flags.axis_spread, c.flags.axis_spread) << c.what;
         EXPECT_EQ(flags.motor_disagreement, c.flags.motor_disagreement) << c.what;
         EXPECT_EQ(m.FREAL, c.after.FREAL) << c.what;
@@ -106,7 +106,7 @@ TEST(Zt410Agreement, ExitsBeforeMeasuring) {
         double level;
         double gate;
         double weak_line;
-        agreement_flags flags;
+        AgreementFlags flags;
         bool goes_on;
         double value;  // FREAL, F, SAD and SPEED after an exit
     };
@@ -125,7 +125,7 @@ TEST(Zt410Agreement, ExitsBeforeMeasuring) {
         {"level 2 mm/s under a gate of 5", 2.0, 5.0, 0, {0, 1}, false, 0.0},
     };
     for (const Case& c : cases) {
-        motor_speed m = kMotor;
+        MotorSpeed m = kMotor;
         EXPECT_EQ(passes_exits(c.level, c.gate, c.weak_line, c.flags, m), c.goes_on) << c.what;
         if (c.goes_on) {
             EXPECT_EQ(m.FREAL, kMotor.FREAL) << c.what;

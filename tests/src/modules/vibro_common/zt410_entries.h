@@ -31,7 +31,7 @@ struct zt410_call {
     double ku = kKu;
     double divisors[3] = {kLisDivisor, kLisDivisor, kLisDivisor};
     double FS = kFullScale16;
-    vibro_common::bearing_geometry geometry{10, 50, 0, 8};
+    vibro_common::BearingGeometry geometry{10, 50, 0, 8};
     std::uint32_t config = 0;
     double level_gate = 0;      // mm/s; 0: the entry's built-in gate
     double supply_hz = 50;      // the mains frequency, Hz
@@ -74,10 +74,10 @@ inline zt410_call zt410_call_of(zt410 model, const std::vector<std::vector<doubl
 struct zt410_outcome {
     std::vector<double> statistics;  // every value of the output table, by table_values
     std::vector<double> velocity_band;
-    vibro_common::bearing_result bearing;
+    vibro_common::BearingResult bearing;
     double FREAL, Amp_Freal, FRM, SAD, SPEED;
-    vibro_common::rotor_lines lines[3];
-    vibro_common::xyz_values imbalance;
+    vibro_common::RotorLines lines[3];
+    vibro_common::XyzValues imbalance;
     double side1[4], side2[4];
     std::uint32_t fault, bits;
 };
