@@ -13,8 +13,11 @@ namespace {
 constexpr double kReach = 10.0;
 constexpr std::int32_t kOwnBins = 1;
 // White noise stands about 2 times its neighbourhood: only what stands
-// out more is evidence, ln(prominence / 2).
+// out more is evidence, ln(prominence / 2). A line 100 times its
+// neighbourhood is as sure a line as any: more does not make a lone line
+// outweigh a family.
 constexpr double kNoiseProminence = 2.0;
+constexpr double kSureProminence = 100.0;
 
 bool near_mains_harmonic(double f, double df, double supply_hz) {
     const double j = std::round(f / supply_hz);
@@ -74,7 +77,7 @@ FamilyEvidence::FamilyEvidence(const array<double, 1>& a, double df, double top_
         if (!count_mains && near_mains_harmonic(static_cast<double>(k) * df, df, supply_hz)) continue;
         const double median = around.median();
         if (!(median > 0.0)) continue;
-        const double prominence = a[k] / median;
+        const double prominence = std::min(a[k] / median, kSureProminence);
         if (prominence > kNoiseProminence) log_[static_cast<std::size_t>(k)] = std::log(prominence / kNoiseProminence);
     }
 }

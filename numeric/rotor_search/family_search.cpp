@@ -74,14 +74,19 @@ struct Series {
 // with their harmonics, the cage with its first two lines only (its
 // harmonics would reach the shaft's own lines, and a candidate 2.5 times
 // the shaft would take the shaft's family for its cage series); none for a
-// geometry that gives no finite positive orders.
+// geometry that gives no finite positive orders. An order within the slip
+// of one before it is the same series and counts once.
 std::vector<Series> bearing_series(const ShaftBearing& b) {
     constexpr std::int32_t kCageLines = 2;
     const bearing_frequencies o = bearing_defect_frequencies(b.d, b.D, b.phi, b.n, 1.0);
     const Series all[] = {{o.bpfo, kHarmonics}, {o.bpfi, kHarmonics}, {2.0 * o.bsf, kHarmonics}, {o.ftf, kCageLines}};
     std::vector<Series> usable;
     for (const Series& s : all) {
-        if (std::isfinite(s.order) && s.order > 0.0) usable.push_back(s);
+        if (!(std::isfinite(s.order) && s.order > 0.0)) continue;
+        const bool counted = std::any_of(usable.begin(), usable.end(), [&](const Series& u) {
+            return std::abs(s.order - u.order) <= kSlip * u.order;
+        });
+        if (!counted) usable.push_back(s);
     }
     return usable;
 }

@@ -68,7 +68,7 @@ struct ShaftFamily {
 // On the one-sided amplitude spectrum of the whole record x (fs Hz), a line
 // counts by the log of how far it stands out of the median of the spectrum
 // within 10 Hz (the line and the bins beside it left out) over 2, where it
-// does; the mains harmonics (within a line spacing) count not at all. The
+// does, at most 100 over 2; the mains harmonics (within a line spacing) count not at all. The
 // score of a candidate f of the range (from f0 by 1/30 of a line spacing):
 // the sum over h = 1 ... 30 of (L(h f) − L((h − 1/2) f)) / sqrt(h), plus
 // half the sum over the bearing orders o (BPFO, BPFI, 2 BSF, FTF) of the

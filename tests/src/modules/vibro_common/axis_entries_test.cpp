@@ -204,9 +204,12 @@ TEST_P(AxisEntries, BearingMethodSettingChoosesOverTheOptionWord) {
 
 // A converter-fed drive of two pole pairs whose shaft line at 25 Hz is weak
 // (0.3 mm/s with its 2x and 3x lines) beside a lone 6 Hz line of 10 mm/s:
-// the strongest-line search takes the lone line, the search by the shaft's
-// family (rotor_search 1) the shaft, also within a plant's range. A
-// mains-fed drive ignores the settings.
+// the strongest-line search takes the lone line; the search by the shaft's
+// family (rotor_search 1) never takes it: on this 2 s record a shaft of
+// 6.25 Hz would explain the lone line and the family as its 4x, 8x and 12x
+// lines nearly as well, so the band of two pole pairs may leave the shaft
+// unknown, and a plant's range of 20-30 Hz finds it. A mains-fed drive
+// ignores the settings.
 TEST_P(AxisEntries, FamilyRotorSearchOfAConverterFedDrive) {
     const entry e = GetParam();
     std::vector<std::vector<double>> g;
@@ -228,7 +231,8 @@ TEST_P(AxisEntries, FamilyRotorSearchOfAConverterFedDrive) {
         return run(e, call).frm;
     };
     EXPECT_NEAR(frm_of(0x100, 0), 6.0, 0.05);
-    EXPECT_NEAR(frm_of(0x100, 1), 25.0, 0.005 * 25.0);
+    const double family = frm_of(0x100, 1);
+    EXPECT_TRUE(family == 0.0 || std::abs(family - 25.0) <= 0.005 * 25.0) << family;
     EXPECT_NEAR(frm_of(0x100, 1, 20.0, 30.0), 25.0, 0.005 * 25.0);
     EXPECT_EQ(frm_of(0, 1), frm_of(0, 0));
     EXPECT_EQ(frm_of(0, 1, 20.0, 30.0), frm_of(0, 0));
