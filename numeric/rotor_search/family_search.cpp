@@ -34,14 +34,15 @@ constexpr double kSlip = 0.005;
 constexpr double kBearingWeight = 0.5;
 // The confidence rule: the winner's score reaches kConvincingScore and
 // exceeds every candidate beyond kRunnerUpDistance of it by the factor
-// kMargin. On white noise the best score stays near 3 and the winner's lead
-// below about 1.25.
+// kMargin. On white noise the best score stays below 2 and the winner's
+// lead below about 1.25.
 constexpr double kConvincingScore = 5.0;
 constexpr double kMargin = 1.15;
 constexpr double kRunnerUpDistance = 0.02;
 // The candidates lie 1/kHarmonics of a line spacing apart, so that the
 // highest harmonic moves by less than a line spacing from one to the next;
-// a range that would need more points than this is searched more coarsely.
+// a range (or a grid of series fundamentals) that would need more points
+// than this is searched more coarsely.
 constexpr double kMostCandidates = 1048576.0;
 
 double harmonic_weight(std::int32_t h) { return 1.0 / std::sqrt(static_cast<double>(h)); }
@@ -170,7 +171,10 @@ Scores score_candidates(const FamilyEvidence& e, const Range& r, const std::vect
     s.scores.resize(count);
     std::vector<SeriesSums> sums;
     for (const Series& b : series) {
-        sums.emplace_back(e, r.low * b.order * (1.0 - kSlip), r.high * b.order * (1.0 + kSlip), step / r.high, b.lines);
+        const double lowest = r.low * b.order * (1.0 - kSlip);
+        const double highest = r.high * b.order * (1.0 + kSlip);
+        const double ratio_step = std::max(step / r.high, std::log(highest / lowest) / kMostCandidates);
+        sums.emplace_back(e, lowest, highest, ratio_step, b.lines);
     }
     for (std::size_t i = 0; i < count; ++i) {
         const double f = static_cast<double>(i) * step + r.low;

@@ -136,6 +136,8 @@ TEST(ShaftFamilySearch, KeepsToThePlantsRange) {
     EXPECT_NEAR(search_shaft_family(v, kFs, search_of(1.0, 30.0, 50.0)).frequency, 41.0, 0.2);
     // One edge given: the band's other edge.
     EXPECT_NEAR(search_shaft_family(v, kFs, search_of(1.0, 30.0, 0.0)).frequency, 41.0, 0.2);
+    // A range beyond a quarter of the rate is cut there.
+    EXPECT_NEAR(search_shaft_family(v, kFs, search_of(1.0, 20.0, 1e9)).frequency, 24.0, 0.12);
     // A range needs no pole pairs of a band; an empty one finds nothing.
     EXPECT_NEAR(search_shaft_family(v, kFs, search_of(5.0, 30.0, 50.0)).frequency, 41.0, 0.2);
     EXPECT_FALSE(search_shaft_family(v, kFs, search_of(1.0, 50.0, 30.0)).known);
