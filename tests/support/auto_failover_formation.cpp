@@ -193,6 +193,14 @@ std::string AutoFailoverFormation::ports() const {
     return std::to_string(node_ports_[0]) + "," + std::to_string(node_ports_[1]);
 }
 
+std::filesystem::path AutoFailoverFormation::service_file(const std::string& service) const {
+    const std::filesystem::path path = dir_ / "pg_service.conf";
+    std::ofstream(path) << "[" << service << "]\nhost=" << hosts() << "\nport=" << ports()
+                        << "\ntarget_session_attrs=read-write\n"
+                           "keepalives_idle=10\nkeepalives_interval=5\nkeepalives_count=3\n";
+    return path;
+}
+
 std::string AutoFailoverFormation::connection_text(int node) const {
     return "host=127.0.0.1 port=" + std::to_string(node_ports_.at(node)) + " dbname=" + database_ + " user=" + owner();
 }

@@ -44,6 +44,10 @@ public:
     // libpq's host and port lists naming both nodes.
     std::string hosts() const;
     std::string ports() const;
+    // A connection service file (PGSERVICEFILE) whose section `service`
+    // names both nodes with target session "read-write" and TCP keepalives
+    // that notice a lost peer within half a minute.
+    std::filesystem::path service_file(const std::string& service) const;
     // libpq connection text of the database on node 0 or 1.
     std::string connection_text(int node) const;
     // The node the monitor reports as the primary.

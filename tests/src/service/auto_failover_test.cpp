@@ -1,6 +1,7 @@
 // The service under a pg_auto_failover formation: a monitor and two nodes,
-// the service given both nodes the libpq way (several hosts, target session
-// "read-write"). In the middle of a packet (its transaction open, the
+// the service given both nodes the libpq way, by a connection service file
+// (several hosts, target session "read-write", TCP keepalives) that wins
+// over the harness's PGHOST and PGPORT. In the middle of a packet (its transaction open, the
 // packets before it committed) the primary goes away: a failover ordered
 // with `pg_autoctl perform failover`, or the primary's node killed and the
 // monitor failing over on its own. Replication is synchronous, so the new
@@ -85,8 +86,10 @@ TEST_P(AutoFailover, NewPrimaryHoldsWhatAnUndisturbedRunStores) {
 
     pqxx::connection holder(formation.connection_text(old_primary));
     pqxx::nontransaction(holder).exec(kHold);
-    ServiceProcess service(arguments(name), {kOneThread, kTimeLapse, "PGHOST=" + formation.hosts(),
-                                             "PGPORT=" + formation.ports(), "PGTARGETSESSIONATTRS=read-write"});
+    // Without the harness's PGHOST, which the service would pass on as its
+    // host, before the service file's.
+    ServiceProcess service(arguments(name), {kOneThread, kTimeLapse, "PGHOST=", "PGSERVICE=plant",
+                                             "PGSERVICEFILE=" + formation.service_file("plant").string()});
     ASSERT_TRUE(wait_until(120s, [&] { return pqxx::nontransaction(holder).exec(kHeld)[0][0].as<int>() == 1; }))
         << service.output();
     ASSERT_EQ(progress(holder), 13);
