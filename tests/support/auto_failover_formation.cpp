@@ -72,6 +72,12 @@ bool alive(pid_t pid) {
     return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] != 'Z';
 }
 
+// Raises std::runtime_error with the end of its log when the pg_autoctl
+// `leader` has ended.
+void running(pid_t leader, const std::filesystem::path& log) {
+    if (!alive(leader)) throw std::runtime_error("pg_autoctl ended:\n" + log_tail(log));
+}
+
 // The processes whose parent is `parent` (none for 0).
 std::vector<pid_t> children(pid_t parent) {
     std::vector<pid_t> found;
@@ -125,6 +131,22 @@ std::string answer(const std::string& connection_text, const std::string& sql) {
     }
 }
 
+// Runs the statements, then reloads the server's configuration, until they
+// all succeed in one session: a server that pg_autoctl has just made may
+// still be restarted.
+bool settled(const std::string& connection_text, const std::vector<std::string>& statements) {
+    return poll_until(kComingUp, [&] {
+        try {
+            pqxx::connection db(connection_text);
+            for (const std::string& statement : statements) pqxx::nontransaction(db).exec(statement);
+            pqxx::nontransaction(db).exec("SELECT pg_reload_conf()");
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    });
+}
+
 }  // namespace
 
 AutoFailoverFormation::AutoFailoverFormation(const std::string& database)
@@ -136,35 +158,26 @@ AutoFailoverFormation::AutoFailoverFormation(const std::string& database)
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
                                            std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                                            std::filesystem::perms::others_exec);
-    if (as_root()) {
-        const passwd* postgres = getpwnam("postgres");
-        if (postgres == nullptr || chown(dir_.c_str(), postgres->pw_uid, postgres->pw_gid) != 0)
-            throw std::runtime_error("cannot hand " + dir_.string() + " to postgres");
+    try {
+        if (as_root()) {
+            const passwd* postgres = getpwnam("postgres");
+            if (postgres == nullptr || chown(dir_.c_str(), postgres->pw_uid, postgres->pw_gid) != 0)
+                throw std::runtime_error("cannot hand " + dir_.string() + " to postgres");
+        }
+        start_monitor();
+        start_node(0, "single");
+        // Nothing is lost when a process is killed, only when the machine is.
+        if (!settled(connection_text(0), {"ALTER SYSTEM SET fsync = off"}))
+            throw std::runtime_error("node1 takes no settings:\n" + log_tail(dir_ / "node1.log"));
+    } catch (...) {
+        tear_down();
+        throw;
     }
-
-    monitor_ = start("monitor", {"create", "monitor", "--pgdata", (dir_ / "monitor").string(), "--pgport",
-                                 std::to_string(monitor_port_), "--hostname", "127.0.0.1", "--auth", "trust",
-                                 "--no-ssl", "--pgctl", bin_ + "/pg_ctl", "--run"});
-    const bool monitor_up = poll_until(kComingUp, [&] {
-        if (!alive(monitor_.leader)) return false;
-        return answer(monitor_text(), "SELECT count(*) FROM pgautofailover.formation WHERE formationid = 'default'") ==
-               "1";
-    });
-    if (!monitor_up) throw std::runtime_error("the monitor did not come up:\n" + log_tail(dir_ / "monitor.log"));
-    {
-        pqxx::connection monitor(monitor_text());
-        for (const char* setting : kMonitorSettings)
-            pqxx::nontransaction(monitor).exec(std::string("ALTER SYSTEM SET ") + setting);
-        pqxx::nontransaction(monitor).exec("SELECT pg_reload_conf()");
-    }
-    start_node(0, "single");
-    pqxx::connection node(connection_text(0));
-    // Nothing is lost when a process is killed, only when the machine is.
-    pqxx::nontransaction(node).exec("ALTER SYSTEM SET fsync = off");
-    pqxx::nontransaction(node).exec("SELECT pg_reload_conf()");
 }
 
-AutoFailoverFormation::~AutoFailoverFormation() {
+AutoFailoverFormation::~AutoFailoverFormation() { tear_down(); }
+
+void AutoFailoverFormation::tear_down() {
     kill_group(failover_);
     for (Group& node : nodes_) kill_group(node);
     kill_group(monitor_);
@@ -197,7 +210,7 @@ std::filesystem::path AutoFailoverFormation::service_file(const std::string& ser
     const std::filesystem::path path = dir_ / "pg_service.conf";
     std::ofstream(path) << "[" << service << "]\nhost=" << hosts() << "\nport=" << ports()
                         << "\ntarget_session_attrs=read-write\n"
-                           "keepalives_idle=10\nkeepalives_interval=5\nkeepalives_count=3\n";
+                           "keepalives_idle=10\nkeepalives_interval=5\nkeepalives_count=3\ntcp_user_timeout=30000\n";
     return path;
 }
 
@@ -215,12 +228,11 @@ int AutoFailoverFormation::primary() {
 }
 
 bool AutoFailoverFormation::accepts_writes(int node) const {
-    try {
-        pqxx::connection session(connection_text(node) + " target_session_attrs=read-write connect_timeout=10");
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    // libpq judges a session by the settings its server process started
+    // with; one started just before pg_autoctl made the promoted node
+    // read-only may pass and turn read-only at its first statement.
+    return answer(connection_text(node) + " target_session_attrs=read-write connect_timeout=10",
+                  "SELECT NOT pg_is_in_recovery() AND current_setting('transaction_read_only') = 'off'") == "t";
 }
 
 void AutoFailoverFormation::order_failover() {
@@ -293,11 +305,25 @@ AutoFailoverFormation::Group AutoFailoverFormation::start(const std::string& nam
     return Group{pid, dir_ / name};
 }
 
-void AutoFailoverFormation::run(const std::string& name, const std::vector<std::string>& arguments) const {
+bool AutoFailoverFormation::run(const std::string& name, const std::vector<std::string>& arguments) const {
     const Group group = start(name, arguments);
     int status = 0;
-    if (waitpid(group.leader, &status, 0) != group.leader || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("pg_autoctl " + name + " failed:\n" + log_tail(dir_ / (name + ".log")));
+    return waitpid(group.leader, &status, 0) == group.leader && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void AutoFailoverFormation::start_monitor() {
+    monitor_ = start("monitor", {"create", "monitor", "--pgdata", (dir_ / "monitor").string(), "--pgport",
+                                 std::to_string(monitor_port_), "--hostname", "127.0.0.1", "--auth", "trust",
+                                 "--no-ssl", "--pgctl", bin_ + "/pg_ctl", "--run"});
+    const bool up = poll_until(kComingUp, [&] {
+        running(monitor_.leader, dir_ / "monitor.log");
+        return answer(monitor_text(), "SELECT count(*) FROM pgautofailover.formation WHERE formationid = 'default'") ==
+               "1";
+    });
+    std::vector<std::string> settings;
+    for (const char* setting : kMonitorSettings) settings.push_back(std::string("ALTER SYSTEM SET ") + setting);
+    if (!up || !settled(monitor_text(), settings))
+        throw std::runtime_error("the monitor did not come up:\n" + log_tail(dir_ / "monitor.log"));
 }
 
 void AutoFailoverFormation::start_node(int node, const std::string& state) {
@@ -328,7 +354,7 @@ void AutoFailoverFormation::start_node(int node, const std::string& state) {
                                 name + "', '" + state + "')" + (node == 1 ? ", ('node1', 'primary'))" : ")");
     const int expected = node == 1 ? 2 : 1;
     const bool up = poll_until(kComingUp, [&] {
-        if (!alive(nodes_[node].leader)) return false;
+        running(nodes_[node].leader, dir_ / (name + ".log"));
         // A base backup waits for a checkpoint of the primary, which the
         // primary spreads over minutes unless asked to hurry.
         if (node == 1) answer(connection_text(0), "CHECKPOINT");
@@ -341,8 +367,12 @@ void AutoFailoverFormation::start_node(int node, const std::string& state) {
 }
 
 void AutoFailoverFormation::configure_node(int node) const {
-    run("config", {"config", "set", "--pgdata", (dir_ / node_name(node)).string(), "timeout.network_partition_timeout",
-                   kNetworkPartitionTimeout});
+    // Tried again while the node's pg_autoctl may still be settling.
+    const bool set = poll_until(kComingUp, [&] {
+        return run("config", {"config", "set", "--pgdata", (dir_ / node_name(node)).string(),
+                              "timeout.network_partition_timeout", kNetworkPartitionTimeout});
+    });
+    if (!set) throw std::runtime_error("pg_autoctl config set failed:\n" + log_tail(dir_ / "config.log"));
 }
 
 std::string AutoFailoverFormation::monitor_text() const {

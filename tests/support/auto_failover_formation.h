@@ -45,15 +45,16 @@ public:
     std::string hosts() const;
     std::string ports() const;
     // A connection service file (PGSERVICEFILE) whose section `service`
-    // names both nodes with target session "read-write" and TCP keepalives
-    // that notice a lost peer within half a minute.
+    // names both nodes with target session "read-write", and TCP keepalives
+    // and a user timeout that notice a lost peer within half a minute.
     std::filesystem::path service_file(const std::string& service) const;
     // libpq connection text of the database on node 0 or 1.
     std::string connection_text(int node) const;
     // The node the monitor reports as the primary.
     int primary();
-    // Whether the node takes a session as libpq's target_session_attrs
-    // "read-write" does: up, out of recovery and not read-only.
+    // Whether the node takes writes: a session of libpq's target_session_attrs
+    // "read-write" opens, and its first statement finds the node out of
+    // recovery and not read-only.
     bool accepts_writes(int node) const;
 
     // `pg_autoctl perform failover`, in the background.
@@ -74,16 +75,21 @@ private:
     };
 
     // A pg_autoctl command with the formation's environment, as the
-    // servers' owner, waited for or started as a process group.
-    void run(const std::string& name, const std::vector<std::string>& arguments) const;
+    // servers' owner, waited for (whether it succeeded) or started as a
+    // process group.
+    bool run(const std::string& name, const std::vector<std::string>& arguments) const;
     Group start(const std::string& name, const std::vector<std::string>& arguments) const;
     std::vector<std::string> command(const std::vector<std::string>& arguments) const;
+    // Starts the monitor with the tests' settings.
+    void start_monitor();
     // Starts node `node` and waits until the monitor reports `state` for it.
     void start_node(int node, const std::string& state);
     // The node's pg_autoctl settings for the tests' short timeouts.
     void configure_node(int node) const;
     std::string monitor_text() const;
     void kill_group(Group& group);
+    // Every process killed, the directory removed.
+    void tear_down();
 
     std::filesystem::path dir_;
     std::string bin_;

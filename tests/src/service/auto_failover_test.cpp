@@ -1,15 +1,15 @@
 // The service under a pg_auto_failover formation: a monitor and two nodes,
 // the service given both nodes the libpq way, by a connection service file
-// (several hosts, target session "read-write", TCP keepalives) that wins
-// over the harness's PGHOST and PGPORT. In the middle of a packet (its transaction open, the
-// packets before it committed) the primary goes away: a failover ordered
-// with `pg_autoctl perform failover`, or the primary's node killed and the
-// monitor failing over on its own. Replication is synchronous, so the new
-// primary holds every commit the service saw; the service processes the
-// interrupted packet again and ends up storing what an undisturbed run
-// stores. It writes again at its first reconnect try after the new primary
-// takes writes: of the tries logged as failed, at most the one already
-// under way when the node began to take writes comes after that moment.
+// (several hosts, target session "read-write", TCP keepalives). In the
+// middle of a packet (its transaction open, the packets before it
+// committed) the primary goes away: a failover ordered with `pg_autoctl
+// perform failover`, or the primary's node killed and the monitor failing
+// over on its own. Replication is synchronous, so the new primary holds
+// every commit the service saw; the service processes the interrupted
+// packet again and ends up storing what an undisturbed run stores. It
+// writes again at its first reconnect try after the new primary takes
+// writes: of the tries logged as failed, at most the one already under way
+// when the node began to take writes comes after that moment.
 #include <chrono>
 #include <iostream>
 #include <string>
@@ -44,7 +44,11 @@ const char* const kHold = "SELECT pg_advisory_lock(8001, 14)";
 const char* const kHeld =
     "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND classid = 8001 AND objid = 14 AND NOT granted";
 
-const char* const kFailedTry = "reconnect pause ";
+// A failed reconnect try: no server took the session, or the one that
+// did refused the session's first statement.
+std::size_t failed_tries(const std::string& output) {
+    return occurrences(output, "reconnect pause ") + occurrences(output, "error: reconnect: ");
+}
 
 enum class Loss { ordered_failover, killed_primary };
 
@@ -102,12 +106,12 @@ TEST_P(AutoFailover, NewPrimaryHoldsWhatAnUndisturbedRunStores) {
     ASSERT_TRUE(wait_until(180s, [&] { return formation.accepts_writes(new_primary); }))
         << formation.monitor_report() << service.output();
     const auto writable = std::chrono::steady_clock::now();
-    const auto failed_tries = occurrences(service.output(), kFailedTry);
+    const std::size_t failed_before = failed_tries(service.output());
 
     pqxx::connection promoted(formation.connection_text(new_primary));
     ASSERT_TRUE(wait_until(120s, [&] { return progress(promoted) > 13; })) << service.output();
     const auto written = std::chrono::steady_clock::now();
-    EXPECT_LE(occurrences(service.output(), kFailedTry), failed_tries + 1) << service.output();
+    EXPECT_LE(failed_tries(service.output()), failed_before + 1) << service.output();
 
     ASSERT_EQ(service.wait(120s), 0) << service.output();
     EXPECT_EQ(crash_plant::stored_rows(promoted), expected);
