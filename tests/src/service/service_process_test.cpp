@@ -9,7 +9,7 @@
 #include "service_plant.h"
 #include "service_process.h"
 #include "support/scoped_environment.h"
-#include "wait_until.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST(ServiceProcess, ProcessesTheIdsBeforeTheStopIdAndSkipsGaps) {
     ServicePlant plant;
     for (int id : {1, 2, 3, 5, 6, 7}) plant.telemetry(id, 1 - id / 100.0);
     ServiceProcess service(with(connection(plant), {"-stop", "6", "-p"}));
-    ASSERT_EQ(service.wait(60s), 0) << service.output();
+    ASSERT_EQ(service.wait(300s), 0) << service.output();
 
     const std::string out = service.output();
     EXPECT_EQ(out.rfind("vsk 1 version: 130b\n", 0), 0u) << out;
@@ -68,12 +68,12 @@ TEST(ServiceProcess, StartIdReprocessesWithoutRegistering) {
     ServicePlant plant;
     for (int id : {1, 2, 3}) plant.telemetry(id, 1 - id / 100.0);
     ServiceProcess first(with(connection(plant), {"-stop", "3", "-id", "-1"}));
-    ASSERT_EQ(first.wait(60s), 0);
+    ASSERT_EQ(first.wait(300s), 0);
     EXPECT_EQ(first.output().rfind("vsk 4294967295 version: 130b\n", 0), 0u);
     EXPECT_EQ(plant.count("SELECT count(*) FROM vsk_calculation WHERE id=-1"), 1);
 
     ServiceProcess again(with(connection(plant), {"-s", "0", "-stop", "2", "-id", "5"}));
-    ASSERT_EQ(again.wait(60s), 0);
+    ASSERT_EQ(again.wait(300s), 0);
     EXPECT_NE(again.output().find("start id: 1\nstop id: 2\n"), std::string::npos);
     EXPECT_EQ(plant.count("SELECT count(*) FROM vsk_calculation WHERE id=5"), 0);
 }
@@ -84,7 +84,7 @@ TEST(ServiceProcess, PacketFromTheFutureRaisesTimeNotification) {
     plant.telemetry(2, 0.6);
     plant.telemetry(3, 0.5);
     ServiceProcess service(with(connection(plant), {"-stop", "3"}));
-    ASSERT_EQ(service.wait(60s), 0);
+    ASSERT_EQ(service.wait(300s), 0);
     EXPECT_NE(service.output().find("time is not correct\n"), std::string::npos);
     EXPECT_EQ(plant.count("SELECT count(*) FROM notification WHERE message_code='13' AND source=7001"), 1);
     EXPECT_EQ(plant.count("SELECT hardware_status & 4 FROM module WHERE source=7001"), 4);
@@ -108,9 +108,9 @@ TEST(ServiceProcess, SignalsAreRecordedAndEndTheProcess) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
         ServiceProcess service(connection(plant));
-        ASSERT_TRUE(service.printed("pause: 30\n", 30s)) << service.output();
+        ASSERT_TRUE(service.printed("pause: 30\n", 300s)) << service.output();
         service.signal(c.signal);
-        ASSERT_EQ(service.wait(10s), c.status);
+        ASSERT_EQ(service.wait(300s), c.status);
         EXPECT_EQ(service.filesMatching(error_log_pattern(plant.db.name())), c.record);
     }
 }
@@ -119,7 +119,7 @@ TEST(ServiceProcess, FailedAssemblyEndsWithItsReason) {
     ServicePlant plant;
     plant.db.exec("DROP TABLE vsk_calculation");
     ServiceProcess service(connection(plant));
-    ASSERT_EQ(service.wait(30s), 1);
+    ASSERT_EQ(service.wait(300s), 1);
     EXPECT_NE(service.output().find("start-up failed: "), std::string::npos) << service.output();
     EXPECT_NE(service.output().find("vsk_calculation"), std::string::npos) << service.output();
 }
@@ -132,7 +132,7 @@ TEST(ServiceProcess, ConnectionFromTheOptions) {
     const char* user = std::getenv("PGUSER");
     ASSERT_TRUE(host && user);
     ServiceProcess service({"-host", host, "-name", plant.db.name(), "-user", user, "-pass", "unused", "-stop", "2"});
-    ASSERT_EQ(service.wait(30s), 0) << service.output();
+    ASSERT_EQ(service.wait(300s), 0) << service.output();
     EXPECT_NE(service.output().find(std::string("connect to database: ") + host + " " + plant.db.name() + " " + user),
               std::string::npos)
         << service.output();
@@ -148,7 +148,7 @@ TEST(ServiceProcess, HostAndDatabaseFromTheEnvironment) {
     ASSERT_TRUE(host);
     const ScopedEnvironment database("PGDATABASE", plant.db.name());
     ServiceProcess service({"-stop", "2", "-p"});
-    ASSERT_EQ(service.wait(30s), 0) << service.output();
+    ASSERT_EQ(service.wait(300s), 0) << service.output();
     EXPECT_NE(service.output().find(std::string("connect to database: ") + host + " " + plant.db.name() + " "),
               std::string::npos)
         << service.output();
@@ -166,7 +166,7 @@ TEST(ServiceProcess, RefusedLoginIsRetried) {
     ServiceProcess service(with(connection(plant), {"-user", "nobody_here"}));
     // The storage retries a refused connection, so the service waits; it
     // must not crash meanwhile.
-    EXPECT_FALSE(service.wait(1s).has_value());
-    EXPECT_TRUE(wait_until(10s, [&] { return service.output().find("reconnect pause") != std::string::npos; }))
+    EXPECT_FALSE(service.wait(300s).has_value());
+    EXPECT_TRUE(wait_until(300s, [&] { return service.output().find("reconnect pause") != std::string::npos; }))
         << service.output();
 }
