@@ -36,6 +36,8 @@ TRENDED = 602  # the fan's velocity on X, with its remaining-life forecast
 VIBRATION = {105, 106, 107, 108, 401, 402, 403, 404, 601, 602, 603, 604, 605, 606, 607}
 ELECTRICAL = set(range(501, 511))
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+# How long a program the test runs may take on a machine as busy as it gets.
+SLOW_MACHINE_LIMIT = 900
 
 
 def on_server(statement):
@@ -73,7 +75,7 @@ class DemoReport(unittest.TestCase):
         with open(out_path, "w") as out:
             status = subprocess.run([os.environ["CALC_SERVICE"], "-name", cls.database, "-s", "1",
                                      "-stop", str(last + 1)], cwd=cls.work, stdout=out, stderr=subprocess.STDOUT,
-                                    timeout=300).returncode
+                                    timeout=SLOW_MACHINE_LIMIT).returncode
         if status != 0:
             with open(out_path) as out:
                 raise AssertionError(f"the service ended with {status}:\n{out.read()[-3000:]}")
@@ -160,7 +162,8 @@ class DemoReport(unittest.TestCase):
     def test_script_writes_the_png(self):
         output = os.path.join(self.work, "report", "report.png")
         run = subprocess.run([PYTHON, os.path.join(SCRIPTS, "demo_report.py"), "--output", output],
-                             env=dict(os.environ, MPLBACKEND="Agg"), capture_output=True, text=True, timeout=120)
+                             env=dict(os.environ, MPLBACKEND="Agg"), capture_output=True, text=True,
+                             timeout=SLOW_MACHINE_LIMIT)
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(run.stdout.strip(), output)
         with open(output, "rb") as png:
@@ -172,7 +175,7 @@ class DemoReport(unittest.TestCase):
 
     def test_summaries_say_what_the_picture_shows(self):
         run = subprocess.run([PYTHON, os.path.join(SCRIPTS, "demo_summary.py")], capture_output=True, text=True,
-                             timeout=120)
+                             timeout=SLOW_MACHINE_LIMIT)
         self.assertEqual(run.returncode, 0, run.stderr)
         text = run.stdout
         for module in ("vibration module 5001 (type 6)", "temperature module 5002 (type 8)",

@@ -176,7 +176,7 @@ void ReplicationPair::hold_wal_sender() {
     if (kill(held_sender_, SIGSTOP) != 0) throw std::runtime_error("cannot stop the WAL sender");
 }
 
-void ReplicationPair::fail_over() {
+void ReplicationPair::stop_primary() {
     const std::string bin = server_binaries();
     const std::string primary = (dir_ / "primary").string();
     run(as_owner(bin + "pg_ctl -D " + primary + " -m immediate -W stop > /dev/null"));
@@ -190,6 +190,21 @@ void ReplicationPair::fail_over() {
     }
     if (!wait_until(kPatience, [&] { return !std::filesystem::exists(primary + "/postmaster.pid"); }))
         throw std::runtime_error("the primary does not stop");
-    run(as_owner(bin + "pg_ctl -D " + (dir_ / "standby").string() + " -w -t 300 promote > /dev/null"));
+    // The WAL receiver has seen the connection end, and everything it
+    // received is replayed.
+    pqxx::connection standby = standby_reader();
+    if (!wait_until(kPatience, [&] {
+            return pqxx::nontransaction(standby)
+                .exec("SELECT NOT EXISTS (SELECT 1 FROM pg_stat_wal_receiver) AND "
+                      "pg_last_wal_replay_lsn() >= pg_last_wal_receive_lsn()")[0][0]
+                .as<bool>();
+        }))
+        throw std::runtime_error("the standby does not replay what it received");
+}
+
+pqxx::connection ReplicationPair::standby_reader() { return pqxx::connection(server_text(standby_port_, database_)); }
+
+void ReplicationPair::promote() {
+    run(as_owner(server_binaries() + "pg_ctl -D " + (dir_ / "standby").string() + " -w -t 300 promote > /dev/null"));
     failed_over_ = true;
 }

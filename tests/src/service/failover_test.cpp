@@ -144,13 +144,18 @@ TEST_P(Failover, PromotedStandbyHoldsWhatAnUndisturbedRunStores) {
         gates.open(14);
         ASSERT_TRUE(wait_until(300s, [&] { return progress(primary) == 14; })) << service.output();
     }
-    pair.fail_over();
-    pqxx::connection standby = pair.writer();
-    const int at_promotion = progress(standby);
+    pair.stop_primary();
     // Packet 12 is the last one the standby holds: the last one committed
     // at all with synchronous replication; with asynchronous replication
-    // the commits of 13 and 14 were lost.
+    // the commits of 13 and 14 were lost. (Read before the promotion: the
+    // service writes again as soon as it may.)
+    const int at_promotion = [&] {
+        pqxx::connection standby = pair.standby_reader();
+        return progress(standby);
+    }();
     EXPECT_EQ(at_promotion, 12);
+    pair.promote();
+    pqxx::connection standby = pair.writer();
     EXPECT_TRUE(wait_until(300s, [&] { return progress(standby) != at_promotion; })) << service.output();
 
     ASSERT_EQ(service.wait(300s), 0) << service.output();
@@ -187,9 +192,14 @@ TEST_P(Failover, RecalculationRequestEndsAsWithoutFailover) {
     // The primary fails while the worker works on 30.
     gates.open(15);
     ASSERT_TRUE(wait_until(300s, [&] { return request_progress_at(primary, 15); })) << service.output();
-    pair.fail_over();
+    pair.stop_primary();
+    {
+        // The commit of 15 was lost with asynchronous replication.
+        pqxx::connection standby = pair.standby_reader();
+        EXPECT_TRUE(request_progress_at(standby, GetParam() == Commits::asynchronous ? 11 : 15));
+    }
+    pair.promote();
     pqxx::connection standby = pair.writer();
-    EXPECT_TRUE(request_progress_at(standby, GetParam() == Commits::asynchronous ? 11 : 15));
     EXPECT_TRUE(wait_until(300s, [&] { return request_state(standby) == 3; })) << service.output();
     stop(service);
     EXPECT_EQ(crash_plant::request_rows(standby), expected);

@@ -79,6 +79,15 @@ TEST(LeastPrivilege, TheServiceRoleStoresWhatTheOwnerStores) {
 
     run_demo(owned, "");
     run_demo(granted, role.name());
+    // Which packets compute an equipment status depends on the loop's pass
+    // clock, that is on how fast the machine ran: the statuses are checked
+    // to be written, then left out of the comparison.
+    for (TestDatabase* db : {&owned, &granted}) {
+        EXPECT_GT(db->exec("SELECT count(*) FROM status_aggregate")[0][0].as<int>(), 0);
+        EXPECT_GT(db->exec("SELECT count(*) FROM aggregate WHERE status_at IS NOT NULL")[0][0].as<int>(), 0);
+        db->exec(
+            "DELETE FROM status_aggregate; UPDATE aggregate SET status = NULL, status_max = NULL, status_at = NULL");
+    }
     EXPECT_EQ(crash_plant::stored_rows(granted), crash_plant::stored_rows(owned));
     // It did store: the fan's trended values, the remaining-life notification.
     EXPECT_GT(granted.exec("SELECT count(*) FROM result_base WHERE trend IS NOT NULL")[0][0].as<int>(), 0);

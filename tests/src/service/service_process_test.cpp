@@ -8,6 +8,7 @@
 
 #include "service_plant.h"
 #include "service_process.h"
+#include "support/occurrences.h"
 #include "support/scoped_environment.h"
 #include "support/wait_until.h"
 
@@ -115,13 +116,18 @@ TEST(ServiceProcess, SignalsAreRecordedAndEndTheProcess) {
     }
 }
 
+// A statement refused at start for a reason that may pass ends the start
+// with status 1 (the unit starts it again); the refusals an operator must
+// mend end it with 78 (start_up_test.cpp).
 TEST(ServiceProcess, FailedAssemblyEndsWithItsReason) {
     ServicePlant plant;
-    plant.db.exec("DROP TABLE vsk_calculation");
+    plant.db.exec("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                  "$$ BEGIN RAISE EXCEPTION 'no new instances today'; END $$; "
+                  "CREATE TRIGGER refuse BEFORE INSERT ON vsk_calculation FOR EACH ROW EXECUTE FUNCTION refuse()");
     ServiceProcess service(connection(plant));
     ASSERT_EQ(service.wait(300s), 1);
     EXPECT_NE(service.output().find("start-up failed: "), std::string::npos) << service.output();
-    EXPECT_NE(service.output().find("vsk_calculation"), std::string::npos) << service.output();
+    EXPECT_NE(service.output().find("no new instances today"), std::string::npos) << service.output();
 }
 
 TEST(ServiceProcess, ConnectionFromTheOptions) {
@@ -161,12 +167,17 @@ TEST(ServiceProcess, HostAndDatabaseFromTheEnvironment) {
               1);
 }
 
-TEST(ServiceProcess, RefusedLoginIsRetried) {
+// A login refused for a reason that may pass (the role's connections used
+// up, 53300) is tried again after each pause, the service running on.
+TEST(ServiceProcess, LoginRefusedForAWhileIsRetried) {
     ServicePlant plant;
-    ServiceProcess service(with(connection(plant), {"-user", "nobody_here"}));
-    // The storage retries a refused connection, so the service waits; it
-    // must not crash meanwhile.
-    EXPECT_FALSE(service.wait(300s).has_value());
-    EXPECT_TRUE(wait_until(300s, [&] { return service.output().find("reconnect pause") != std::string::npos; }))
-        << service.output();
+    const std::string role = "calc_busy_" + plant.db.name();
+    plant.db.exec("CREATE ROLE " + role + " LOGIN CONNECTION LIMIT 0");
+    {
+        ServiceProcess service(with(connection(plant), {"-user", role}), {"CALC_SERVICE_PAUSE_SCALE=0.01"});
+        EXPECT_TRUE(wait_until(300s, [&] { return occurrences(service.output(), "reconnect pause") >= 2; }))
+            << service.output();
+        EXPECT_FALSE(service.wait(0ms).has_value()) << service.output();
+    }
+    plant.db.exec("DROP ROLE " + role);
 }
