@@ -17,7 +17,7 @@ namespace detrend_filter_group_mon_rul_ns {
 // above the level as the threshold (a rise that short of it says little
 // about its rate).
 inline constexpr std::int32_t kFewestFitted = 8;
-inline constexpr double kEvidenceRise = 4.0;
+inline constexpr double kEvidenceRise = 5.0;
 // The rate must exceed this many of its standard deviations, and the band
 // of the crossing reaches as far on either side of it.
 inline constexpr double kBandDeviations = 2.0;
