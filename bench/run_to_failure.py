@@ -99,39 +99,51 @@ class Replay:
         self.typical = float(numpy.median([runs[b]['t'][-1] for b in others]))  # rig seconds
         self.same_condition = [runs[b]['t'][-1] for b in others if condition(b) == condition(bearing)]
 
-    def connect(self, database):
+    @staticmethod
+    def run_sql(database, work):
+        """work(cursor) on its own autocommitting connection (a connection
+        used as a context manager would open a transaction)."""
         connection = psycopg2.connect(dbname=database)
         connection.autocommit = True
-        return connection
+        try:
+            with connection.cursor() as c:
+                return work(c)
+        finally:
+            connection.close()
 
     def prepare(self):
-        with self.connect('postgres') as admin, admin.cursor() as c:
-            c.execute('DROP DATABASE IF EXISTS %s' % self.database)
-            c.execute('CREATE DATABASE %s TEMPLATE %s' % (self.database, self.args.template))
+        self.run_sql('postgres', lambda c: (c.execute('DROP DATABASE IF EXISTS %s' % self.database),
+                                            c.execute('CREATE DATABASE %s TEMPLATE %s' %
+                                                      (self.database, self.args.template))))
         run = self.runs[self.bearing]
-        n = len(run['t'])
+        self.packets = len(run['t'])
         self.base = datetime.datetime.now().replace(microsecond=0) - datetime.timedelta(
             seconds=SCALE * run['t'][-1] + 3600)
-        with self.connect(self.database) as db, db.cursor() as c:
-            for name, alarm in self.alarms.items():
-                c.execute('UPDATE visualization SET green = %s, yellow = %s, orange = %s WHERE name_param = %s',
-                          (alarm / 4, alarm / 2, alarm, name))
-            settings = [('rul_typical_days', self.typical * SCALE / 86400.0),
-                        ('shaft_hz', SHAFT_HZ[condition(self.bearing)])]
-            if self.method == 2:
-                settings.append(('rul_method', 2))
-            for name, value in settings:
-                c.execute("INSERT INTO module_param (name, value, type_module, type_param, module_revision, "
-                          "type_settings, sub_1_packet) VALUES (%s, %s, 12, 0, 1, 1, '')", (name, value))
-            for k in range(n):
-                c.execute('INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, kind) '
-                          'VALUES (%s, %s, 12, 1, %s, 0)', (k + 1, SOURCE, self.time_of(run['t'][k])))
-                c.execute("INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data, settings) "
-                          "VALUES (%s, 2, 4, 'x', %s, '')", (k + 1, psycopg2.Binary(counts_hex(run['g'][k]))))
-            # Past the stop id, so that the loop never waits for a packet.
+        self.run_sql(self.database, self.store_plant)
+
+    def store_plant(self, c):
+        run = self.runs[self.bearing]
+        n = self.packets
+        c.execute('BEGIN')
+        for name, alarm in self.alarms.items():
+            c.execute('UPDATE visualization SET green = %s, yellow = %s, orange = %s WHERE name_param = %s',
+                      (alarm / 4, alarm / 2, alarm, name))
+        settings = [('rul_typical_days', self.typical * SCALE / 86400.0),
+                    ('shaft_hz', SHAFT_HZ[condition(self.bearing)])]
+        if self.method == 2:
+            settings.append(('rul_method', 2))
+        for name, value in settings:
+            c.execute("INSERT INTO module_param (name, value, type_module, type_param, module_revision, "
+                      "type_settings, sub_1_packet) VALUES (%s, %s, 12, 0, 1, 1, '')", (name, value))
+        for k in range(n):
             c.execute('INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, kind) '
-                      'VALUES (%s, %s, 12, 0, %s, 0)', (n + 1, SOURCE, self.time_of(run['t'][-1] + 10.0)))
-        self.packets = n
+                      'VALUES (%s, %s, 12, 1, %s, 0)', (k + 1, SOURCE, self.time_of(run['t'][k])))
+            c.execute("INSERT INTO fu_raw (param_info_id, param_type_id, c_type, sub_channel, data, settings) "
+                      "VALUES (%s, 2, 4, 'x', %s, '')", (k + 1, psycopg2.Binary(counts_hex(run['g'][k]))))
+        # Past the stop id, so that the loop never waits for a packet.
+        c.execute('INSERT INTO param_info (id, source, type_mod, type_param, receipt_date, kind) '
+                  'VALUES (%s, %s, 12, 0, %s, 0)', (n + 1, SOURCE, self.time_of(run['t'][-1] + 10.0)))
+        c.execute('COMMIT')
 
     def time_of(self, rig_seconds):
         return self.base + datetime.timedelta(seconds=SCALE * float(rig_seconds))
@@ -148,24 +160,25 @@ class Replay:
             self.seconds = time.monotonic() - start
         if done.returncode != 0:
             raise RuntimeError('%s exited with %d: %s' % (self.database, done.returncode, done.stderr[-2000:]))
-        with self.connect(self.database) as db, db.cursor() as c:
-            c.execute('SELECT count(*) FROM math_history')
-            stored = c.fetchone()[0]
-            if stored != self.packets:
-                raise RuntimeError('%s: %d of %d packets stored' % (self.database, stored, self.packets))
-            c.execute('SELECT visualization_id, written_at, rul_data FROM bench_forecasts ORDER BY written_at')
-            self.forecasts = c.fetchall()
-            self.stored = {}
-            for name, vid in VALUES.items():
-                c.execute('SELECT receipt_date, value FROM result_base WHERE visualization_id = %s '
-                          'ORDER BY receipt_date', (vid,))
-                rows = c.fetchall()
-                self.stored[name] = (numpy.array([self.rig_seconds(r[0]) for r in rows]),
-                                     numpy.array([r[1] for r in rows], dtype=numpy.float64))
+        self.run_sql(self.database, self.read_results)
         if not self.args.keep:
-            with self.connect('postgres') as admin, admin.cursor() as c:
-                c.execute('DROP DATABASE %s' % self.database)
+            self.run_sql('postgres', lambda c: c.execute('DROP DATABASE %s' % self.database))
         return self
+
+    def read_results(self, c):
+        c.execute('SELECT count(*) FROM math_history')
+        stored = c.fetchone()[0]
+        if stored != self.packets:
+            raise RuntimeError('%s: %d of %d packets stored' % (self.database, stored, self.packets))
+        c.execute('SELECT visualization_id, written_at, rul_data FROM bench_forecasts ORDER BY written_at')
+        self.forecasts = c.fetchall()
+        self.stored = {}
+        for name, vid in VALUES.items():
+            c.execute('SELECT receipt_date, value FROM result_base WHERE visualization_id = %s '
+                      'ORDER BY receipt_date', (vid,))
+            rows = c.fetchall()
+            self.stored[name] = (numpy.array([self.rig_seconds(r[0]) for r in rows]),
+                                 numpy.array([r[1] for r in rows], dtype=numpy.float64))
 
     def standing(self, name, cut_time):
         """The forecast standing after the packet of the cut: (basis, remaining rig seconds)."""
