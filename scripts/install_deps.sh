@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing, packaging and running
-# need (the demo's report uses Debian's python3 with matplotlib and psycopg2;
-# the package tests use dpkg-dev, lintian and systemd-nspawn). One line per
-# step; apt's own output goes to a log file that the lines name, and its
-# last lines are shown only when a step fails.
+# need (the demo's report uses Debian's python3 with matplotlib and psycopg2,
+# the remaining-life benchmark numpy and psycopg2; the package tests use
+# dpkg-dev, lintian and systemd-nspawn). One line per step; apt's own output
+# goes to a log file that the lines name, and its last lines are shown only
+# when a step fails.
 #
 # Another apt or dpkg run may hold the package locks meanwhile: the install
 # waits up to LOCK_WAIT seconds for the dpkg lock, and the update of the
@@ -12,7 +13,7 @@
 set -euo pipefail
 PACKAGES="g++ cmake make pkg-config libpqxx-dev nlohmann-json3-dev prometheus-cpp-dev libgtest-dev libgmock-dev
           libbenchmark-dev postgresql postgresql-client systemd systemd-container dpkg-dev lintian python3
-          python3-matplotlib python3-psycopg2"
+          python3-matplotlib python3-numpy python3-psycopg2"
 LOCK_WAIT=${LOCK_WAIT:-600}
 
 missing=""

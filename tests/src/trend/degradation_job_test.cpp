@@ -62,10 +62,12 @@ protected:
         }
     }
 
-    // The trend job of packet k with the forecast settings.
-    void run_job(int k, ForecastSettings settings) {
+    // The trend job of packet k with the forecast settings, logging to
+    // `logger` where one is given.
+    void run_job(int k, ForecastSettings settings, PrintLog* logger = nullptr) {
+        PrintLog& job_log = logger != nullptr ? *logger : log;
         storage->readParamInfo(1, opened.info);
-        auto parsing = opened.open(storage.get(), &log, false);
+        auto parsing = opened.open(storage.get(), &job_log, false);
         parsing->packet_id = k;
         parsing->forecast = settings;
         calc_result result;
@@ -78,7 +80,7 @@ protected:
         parsing->values = result.values;
         parsing->organization_alias = "org_a";
         updateLatest(*parsing, 0, opened.shown->getData({1, 2, 3}, 301, 201));
-        computeTrend(*parsing, *storage, *storage, log, "", 28, shown(), 0);
+        computeTrend(*parsing, *storage, *storage, job_log, "", 28, shown(), 0);
     }
     static std::string receipt(int k) {
         const int seconds = (k - 1) * 600;
@@ -213,19 +215,7 @@ TEST_F(DegradationJob, BeforeAnOnsetTheTypicalLifeLessTheTimeInService) {
 TEST_F(DegradationJob, AnotherMethodIsLoggedAndTakenForTheCubicForecast) {
     PrintLog console(true, false, "");
     testing::internal::CaptureStdout();
-    storage->readParamInfo(1, opened.info);
-    auto parsing = opened.open(storage.get(), &console, false);
-    parsing->packet_id = 230;
-    parsing->forecast = {3.0, 0.0, 0.0, true};
-    calc_result result;
-    result.param_info_id = 230;
-    result.receipt_date = receipt(230);
-    result.channel = 301;
-    result.control_point = 201;
-    result.values = {{"AFRM_1_X", 2.0f}, {"FRM", 25.0f}};
-    parsing->results = {result};
-    parsing->values = result.values;
-    computeTrend(*parsing, *storage, *storage, console, "", 28, shown(), 0);
+    run_job(230, {3.0, 0.0, 0.0, true}, &console);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("rul_method 3 is neither 1 nor 2: 1 used\n"), std::string::npos) << out;
     // The cubic forecast needs six trended series: nothing is stored.
