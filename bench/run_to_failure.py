@@ -2,8 +2,8 @@
 """Remaining-life forecasts of the six bearings run to failure, replayed
 through the service's main loop and scored leave-one-out.
 
-Each run of ../shared/data/run-to-failure (copied into the project by
-bench/run_to_failure.sh, or named by --data) goes through calc-service as
+Each run of ../shared/data/run-to-failure (or of the copy that --data
+names; bench/run_to_failure.sh passes its DATA) goes through calc-service as
 type-12 packets of the plant bench/run_to_failure_plant.sql: one packet per
 kept snapshot (20 s of rig time apart), its horizontal channel as 24-bit
 counts at 20 mV/g, the rig's time multiplied by 60, so that a snapshot every

@@ -7,7 +7,11 @@
 -- deviation), both with a remaining-life forecast whose orange threshold
 -- is the alarm level (set per run), and the four more trended values a
 -- trend job of the trend module needs; the rotor frequency is shown. The
--- horizon is 30 days, the trend start none: every packet is trended.
+-- horizon is 30 days, the trend start none: every packet is trended. The
+-- bearing lines are measured on the prewhitened envelope (bearing_method
+-- 3), as for a rolling-element bearing: the zoom DFT of the option word
+-- would add its bearing lines to the rotor lines' own zoom DFTs, most of a
+-- packet's time, and gives the forecast values nothing.
 
 INSERT INTO organization_object (alias_name, name, utc_value) VALUES ('rig', 'Bearing rig', 'UTC+0:00');
 INSERT INTO observed_node (id, organization_alias, title) VALUES (1, 'rig', 'Test bench');
@@ -27,7 +31,8 @@ INSERT INTO control_point_motor (control_point_id, motor_id) VALUES (1, 1);
 INSERT INTO control_point_bearing (control_point_id, bearing_id) VALUES (1, 1);
 
 INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, sub_1_packet) VALUES
-    ('fd', 25600, 12, 0, 1, 1, ''), ('g_del', 20, 12, 0, 1, 1, 'vibro_x'), ('level_gate', 0.05, 12, 0, 1, 1, '');
+    ('fd', 25600, 12, 0, 1, 1, ''), ('g_del', 20, 12, 0, 1, 1, 'vibro_x'), ('level_gate', 0.05, 12, 0, 1, 1, ''),
+    ('bearing_method', 3, 12, 0, 1, 1, '');
 
 INSERT INTO observed_param (name, type_corridor) VALUES
     ('FRM', 1), ('ACC_PEAK2PEAK', 1), ('ACC_STD', 1), ('ACC_KURTOSIS', 1), ('ACC_PEAK2RMS', 1), ('VEL_STD', 1),
