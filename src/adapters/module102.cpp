@@ -37,9 +37,9 @@ bool computeModule102(DataParsing& parsing, PrintLog& log) {
             log, "vibro_kw870_2_pd", parsing.packet_id,
             [&] {
                 vibro_kw870_2_pd(waves.axes[0], waves.n, fd, p, &geometry, limits.data(), option, settings.level_gate,
-                                 settings.supply_hz, settings.bearing_method, settings.rotor_search, &table, &lines,
-                                 &parsing.frm, &harmonics, &imbalance, parsing.defect_table.data(), &fault,
-                                 &status_bits);
+                                 settings.supply_hz, settings.bearing_method, settings.rotor_search,
+                                 settings.zoom_method, &table, &lines, &parsing.frm, &harmonics, &imbalance,
+                                 parsing.defect_table.data(), &fault, &status_bits);
             },
             [&] {
                 parsing_TimeSignalData_1x(table, parsing.run_values);

@@ -21,6 +21,9 @@ inline constexpr const char* kBearingMethodSetting = "bearing_method";
 inline constexpr const char* kRotorSearchSetting = "rotor_search";
 // The prominence at which a bearing line raises its defect code.
 inline constexpr const char* kBearingProminenceSetting = "bearing_prominence";
+// How the vibration and electrical modules compute their zoom-DFT grids: 2
+// the chirp-z transform; 1, another value or none, the direct sum.
+inline constexpr const char* kZoomMethodSetting = "zoom_method";
 
 // A module setting of the whole packet: the packet settings first (an entry
 // of any sub_1_packet), then the module parameters of the packet's type or
@@ -42,6 +45,7 @@ struct VibrationSettings {
     double supply_hz;  // as supply_frequency gives it
     double bearing_method;
     double rotor_search;
+    double zoom_method;
 };
 VibrationSettings vibration_settings(const DataParsing& parsing, PrintLog& log);
 

@@ -6,9 +6,9 @@ namespace vibro_kw_870_2_pd_ns {
 
 void vibro_kw870_2_pd(const coder::array<double, 2>& x, double N, double fd, double p, const struct0_T* bearing,
                       const double* limits, std::uint32_t CONFIG, double level_gate, double supply_hz,
-                      double bearing_method, double rotor_search, coder::d_table* table, struct2_T* bearing_result,
-                      double* FRM, struct3_T* AFRM, struct4_T* IMBALANCE, std::uint32_t defect_status[20],
-                      std::uint32_t* module_fault, std::uint32_t* module_status_bits) {
+                      double bearing_method, double rotor_search, double zoom_method, coder::d_table* table,
+                      struct2_T* bearing_result, double* FRM, struct3_T* AFRM, struct4_T* IMBALANCE,
+                      std::uint32_t defect_status[20], std::uint32_t* module_fault, std::uint32_t* module_status_bits) {
     using namespace vibro_common;
     const axis_packet<1> packet{{&x},
                                 N,
@@ -22,7 +22,8 @@ void vibro_kw870_2_pd(const coder::array<double, 2>& x, double N, double fd, dou
                                 level_gate,
                                 numeric::mains_of(supply_hz),
                                 bearing_method,
-                                rotor_search};
+                                rotor_search,
+                                numeric::zoom_method_of(zoom_method)};
     evaluate_axes(
         packet,
         axis_outputs<1>{

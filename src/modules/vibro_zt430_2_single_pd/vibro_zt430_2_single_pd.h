@@ -34,11 +34,13 @@ using struct4_T = vibro_common::rotor_lines;
 // rotor_search (1: the converter-fed search scored by harmonics) are the
 // caller's settings; 0 or any other value keeps the option word's choice.
 // The bearing result carries the lines' prominences beside their amplitudes.
+// zoom_method 2 computes every zoom-DFT grid by the chirp-z transform (the
+// same values up to rounding); 0, 1 or any other value by the direct sum.
 void vibro_zt430_2_single_pd(const coder::array<double, 2>& x, double N, double fd, double p, const struct0_T* bearing,
                              const struct1_T* g_del, const double* limits, std::uint32_t CONFIG, double level_gate,
-                             double supply_hz, double bearing_method, double rotor_search, coder::d_table* table,
-                             struct3_T* bearing_result, double* FRM, struct4_T* AFRM, struct1_T* IMBALANCE,
-                             std::uint32_t defect_status[20], std::uint32_t* module_fault,
+                             double supply_hz, double bearing_method, double rotor_search, double zoom_method,
+                             coder::d_table* table, struct3_T* bearing_result, double* FRM, struct4_T* AFRM,
+                             struct1_T* IMBALANCE, std::uint32_t defect_status[20], std::uint32_t* module_fault,
                              std::uint32_t* module_status_bits);
 
 void vibro_zt430_2_single_pd_initialize();
