@@ -7,16 +7,13 @@
 // search scored by harmonics finds the shaft of every record.
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "service_process.h"
+#include "support/npy_record.h"
 #include "vibration_service_plant.h"
 
 #ifndef BEARING_RECORDS_DIR
@@ -28,20 +25,9 @@ namespace {
 using namespace std::chrono_literals;
 using namespace vibration_service;
 
-// The samples (g) of a 1-D little-endian float32 NumPy file.
+// The samples (g) of a record.
 std::vector<double> bearing_record(const std::string& name) {
-    std::ifstream file(std::string(BEARING_RECORDS_DIR) + "/" + name + ".npy", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::uint16_t header = 0;
-    std::memcpy(&header, bytes.data() + 8, 2);
-    const std::size_t start = 10 + header;
-    std::vector<double> g((bytes.size() - start) / 4);
-    for (std::size_t k = 0; k < g.size(); ++k) {
-        float v;
-        std::memcpy(&v, bytes.data() + start + 4 * k, 4);
-        g[k] = v;
-    }
-    return g;
+    return npy_float32_record(std::string(BEARING_RECORDS_DIR) + "/" + name + ".npy");
 }
 
 struct Record {
