@@ -4,9 +4,13 @@
 // one-axis packet of module type 12 with "level_gate" 0.05: the
 // prewhitened envelope and "bearing_prominence" 5 tell the inner and the
 // outer race apart and leave the healthy bearing alone; the converter-fed
-// search scored by harmonics finds the shaft of every record.
+// search scored by harmonics finds the shaft of every record; with
+// "zoom_method" 2 (every zoom-DFT grid by the chirp-z transform) the
+// mains-fed packets store the codes and status words of the direct sums
+// and values within 1e-9 of theirs.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -86,6 +90,24 @@ protected:
         return rows.empty() || rows[0][0].is_null() ? NAN : rows[0][0].as<double>();
     }
 
+    // Every stored value of the packet by visualization (NaN for NULL).
+    std::map<int, double> results(int packet) {
+        std::map<int, double> values;
+        for (const auto& row : db.exec("SELECT visualization_id, value FROM result_base WHERE param_info_id = " +
+                                       std::to_string(packet))) {
+            values[row[0].as<int>()] = row[1].is_null() ? NAN : row[1].as<double>();
+        }
+        return values;
+    }
+
+    // The packet's status code and word as "code:word".
+    std::string status(int packet) {
+        const pqxx::result rows = db.exec("SELECT status_calc || ':' || status_vector FROM math_history WHERE "
+                                          "param_info_id = " +
+                                          std::to_string(packet));
+        return rows.empty() ? "" : rows[0][0].c_str();
+    }
+
     // The packet's DEFECTS row as "code:level", "" without one.
     std::string defect(int packet) {
         const pqxx::result rows =
@@ -107,7 +129,7 @@ protected:
 
 }  // namespace
 
-TEST_F(BearingRecords, PrewhitenedEnvelopeTellsTheRacesApartAndHarmonicSearchFindsTheShaft) {
+TEST_F(BearingRecords, PrewhitenedEnvelopeTellsTheRacesApartHarmonicSearchFindsTheShaftChirpZKeepsTheResults) {
     // Mains-fed: packets 2 … 5 the four records, 6 and 7 the halves of the
     // healthy one.
     int id = 2;
@@ -150,6 +172,7 @@ TEST_F(BearingRecords, PrewhitenedEnvelopeTellsTheRacesApartAndHarmonicSearchFin
     EXPECT_LT(std::max(first, second), 2.0 * std::min(first, second));
 
     // Converter-fed with the search scored by harmonics: packets 9 … 12.
+    const std::string mains_fed_config = db.exec("SELECT config FROM module WHERE source = 3012")[0][0].c_str();
     db.exec("UPDATE module SET config = '0x100' WHERE source = 3012; "
             "INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, "
             "sub_1_packet) VALUES ('rotor_search', 1, 12, 0, 1, 1, '')");
@@ -164,5 +187,42 @@ TEST_F(BearingRecords, PrewhitenedEnvelopeTellsTheRacesApartAndHarmonicSearchFin
     for (int packet = 9; packet <= 12; ++packet) {
         const Record& r = kRecords[packet - 9];
         EXPECT_NEAR(stored(packet, kFrm), r.shaft_hz, 0.005 * r.shaft_hz) << r.name;
+    }
+
+    // Mains-fed again with every zoom-DFT grid by the chirp-z transform:
+    // packets 14 … 17 store the codes and status words of packets 2 … 5 and
+    // values within 1e-9 of theirs.
+    db.exec("UPDATE module SET config = " + db.connection().quote(mains_fed_config) +
+            " WHERE source = 3012; DELETE FROM module_param WHERE name = 'rotor_search'; "
+            "INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, "
+            "sub_1_packet) VALUES ('zoom_method', 2, 12, 0, 1, 1, '')");
+    id = 14;
+    for (const Record& r : kRecords) {
+        const std::vector<double> g = bearing_record(r.name);
+        packet(id++, g, 0, g.size());
+    }
+    insert_packet(db, 18, kAdapters[0]);  // past the stop id
+    ServiceProcess chirp_z({"-name", db.name(), "-stop", "18"});
+    ASSERT_EQ(chirp_z.wait(600s), 0) << chirp_z.output();
+    for (int k = 0; k < 4; ++k) {
+        const int direct = 2 + k;
+        const int chirp = 14 + k;
+        SCOPED_TRACE(kRecords[k].name);
+        EXPECT_EQ(defect(direct), defect(chirp));
+        EXPECT_NE(status(chirp), "");
+        EXPECT_EQ(status(direct), status(chirp));
+        EXPECT_EQ(stored(direct, kFrm), stored(chirp, kFrm));
+        const std::map<int, double> expected = results(direct);
+        const std::map<int, double> values = results(chirp);
+        EXPECT_GE(values.size(), 5u);
+        ASSERT_EQ(expected.size(), values.size());
+        for (const auto& [visualization, value] : expected) {
+            const double v = values.at(visualization);
+            if (std::isnan(value) || std::isnan(v)) {
+                EXPECT_EQ(std::isnan(value), std::isnan(v)) << visualization;
+            } else {
+                EXPECT_LE(std::abs(v - value), 1e-9 * std::max(std::abs(v), std::abs(value))) << visualization;
+            }
+        }
     }
 }
