@@ -90,6 +90,14 @@ std::int32_t zoom_dft_point_count(double f1, double step, double f2) {
     return grid.size(1);
 }
 
+double zoom_dft_work(std::int32_t samples, std::int32_t points, ZoomMethod method) {
+    const double n = static_cast<double>(samples > 0 ? samples : 0);
+    const double m = static_cast<double>(points > 0 ? points : 0);
+    if (method == ZoomMethod::direct) return n * m;
+    const double length = std::exp2(std::ceil(std::log2(n + m > 1.0 ? n + m - 1.0 : 1.0)));
+    return length * std::log2(length) / 4.0 + n + m;
+}
+
 void cor_for(const array<creal_T, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S,
              ZoomMethod method) {
     zoom_dft(x, dt, f1, step, f2, N, S, method);

@@ -42,6 +42,13 @@ void cor_for(const array<double, 2>& x, double dt, double f1, double step, doubl
 // Number of grid points of the zoom DFT for f1, step, f2 (the rule above).
 std::int32_t zoom_dft_point_count(double f1, double step, double f2);
 
+// The work of one grid of `points` values over `samples` samples, in units
+// of one cos/sin pair (core/parallel_values.h): samples * points for the
+// direct sums; for the chirp-z transform its chirps and three transforms of
+// L points, about L log2(L) / 4 + samples + points. Callers that measure
+// several grids of one record spread them over the cores by it.
+double zoom_dft_work(std::int32_t samples, std::int32_t points, ZoomMethod method);
+
 // One zoom-DFT value formed from a record and the cosine and sine rows of
 // one frequency: sum over p of x_p * (c_p - j * s_p), summed in blocks of
 // 1024 (0 + 0j for no products). The record operand is x_0 ... x_last; an

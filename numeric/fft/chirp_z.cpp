@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numeric/fft/fft.h"
+#include "numeric/fft/recent_items.h"
 
 namespace numeric::coder {
 namespace {
@@ -28,12 +29,13 @@ struct Kernel {
 };
 
 // The kernels each thread used last, most recent first, within these
-// bounds: a bearing window, a harmonic band and a rotor line of one packet
-// share their step, record and point count, so most grids of a packet
-// reuse a kernel made for an earlier one.
-constexpr std::size_t kKeptKernels = 6;
-constexpr std::size_t kKeptKernelBytes = std::size_t{48} << 20;
-thread_local std::vector<std::shared_ptr<const Kernel>> recent_kernels;
+// bounds: the grids of a packet's axes share a few steps (0.001 to 0.015
+// Hz), their record and point counts, so most grids of a packet reuse a
+// kernel made for an earlier one; twelve hold every step of a packet, 4 MB
+// each for a record of 131,072 samples.
+constexpr std::size_t kKeptKernels = 12;
+constexpr std::size_t kKeptKernelBytes = std::size_t{64} << 20;
+thread_local internal::RecentItems<const Kernel> recent_kernels(kKeptKernels, kKeptKernelBytes);
 
 // The work row of the thread's transforms: every entry is written before
 // it is read.
@@ -63,27 +65,10 @@ std::size_t kernel_bytes(const Kernel& k) { return sizeof(Kernel) + k.spectrum.s
 // The kernel of the grid, made or kept on this thread. A kept kernel holds
 // the same values as a new one: the result never depends on the cache.
 std::shared_ptr<const Kernel> kernel_of(double phi, int length, int points) {
-    const auto found = std::find_if(recent_kernels.begin(), recent_kernels.end(), [&](const auto& k) {
-        return k->length == length && k->points == points && k->phi == phi;
-    });
-    std::shared_ptr<const Kernel> kernel;
-    if (found != recent_kernels.end()) {
-        kernel = *found;
-        recent_kernels.erase(found);
-    } else {
-        kernel = std::make_shared<const Kernel>(make_kernel(phi, length, points));
-    }
-    recent_kernels.insert(recent_kernels.begin(), kernel);
-    std::size_t total = 0;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < recent_kernels.size(); ++i) {
-        const std::size_t bytes = kernel_bytes(*recent_kernels[i]);
-        if (kept == kKeptKernels || total + bytes > kKeptKernelBytes) continue;
-        total += bytes;
-        if (kept != i) recent_kernels[kept] = std::move(recent_kernels[i]);
-        ++kept;
-    }
-    recent_kernels.resize(kept);
+    std::shared_ptr<const Kernel> kernel =
+        recent_kernels.take([&](const Kernel& k) { return k.length == length && k.points == points && k.phi == phi; });
+    if (kernel == nullptr) kernel = std::make_shared<const Kernel>(make_kernel(phi, length, points));
+    recent_kernels.keep(kernel, kernel_bytes);
     return kernel;
 }
 

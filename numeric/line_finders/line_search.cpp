@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "numeric/conditioning/sample_count.h"
 #include "numeric/conditioning/zoom_dft.h"
+#include "numeric/core/parallel_values.h"
 #include "numeric/fft/fft.h"
 #include "numeric/stats/complex_order.h"
 #include "numeric/stats/math_helpers.h"
@@ -94,9 +96,13 @@ void measure_lines(const array<double, 2>& x, double dt, double N, const line_ba
                    amplitude_rule rule, ZoomMethod zoom, measured_line* lines) {
     array<creal_T, 2> z;
     hilbert(x, z);
-    for (std::int32_t k = 0; k < count; ++k) {
-        lines[k] = measure_line(z, dt, bands[k], N, rule, zoom);
-    }
+    if (count <= 0) return;
+    // The bands of a finder hold grids of one size; each line is measured
+    // whole by one thread.
+    const double work = zoom_dft_work(internal::samples_used(N, z.numel()),
+                                      zoom_dft_point_count(bands[0].lo, bands[0].step, bands[0].hi), zoom);
+    internal::for_each_value(count, work,
+                             [&](std::int32_t k) { lines[k] = measure_line(z, dt, bands[k], N, rule, zoom); });
 }
 
 double measure_line_over_f(const array<double, 2>& x, double* f, double dt, const line_band& band, double N,

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "numeric/conditioning/sample_count.h"
 #include "numeric/conditioning/zoom_dft.h"
+#include "numeric/core/parallel_values.h"
 #include "numeric/fft/fft.h"
 #include "numeric/spectral/spectral.h"
 #include "numeric/stats/complex_order.h"
@@ -21,6 +23,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // reach of the neighbourhood a prominence is judged against, Hz.
 constexpr double kWindowLines = 5.0;
 constexpr double kNeighbourhood = 10.0;
+// Points of a zoom-DFT window: f - 1 to f + 1 Hz by 0.01 Hz.
+constexpr std::int32_t kCorrelationPoints = 201;
 
 using Line = spectrum_line;
 constexpr Line kUnmeasured{kNaN, kNaN};
@@ -100,14 +104,15 @@ Line correlation_line(const array<creal_T, 2>& z, double fs, double N, double f,
     return {rt_hypotd_snf(best.re, best.im), static_cast<double>(p - 1) * 0.01 + (f - 1.0)};
 }
 
+// The five windows (the ball's two), each measured whole by one thread.
 Measured on_correlation(const array<double, 2>& x, double fs, double N, const bearing_frequencies& f, ZoomMethod zoom) {
     array<creal_T, 2> z;
     hilbert(x, z);
-    Measured m{correlation_line(z, fs, N, f.bpfo, zoom),
-               correlation_line(z, fs, N, f.bpfi, zoom),
-               correlation_line(z, fs, N, f.ftf, zoom),
-               stronger(correlation_line(z, fs, N, f.bsf, zoom), correlation_line(z, fs, N, 2.0 * f.bsf, zoom)),
-               {}};
+    const double at[5] = {f.bpfo, f.bpfi, f.ftf, f.bsf, 2.0 * f.bsf};
+    Line lines[5];
+    internal::for_each_value(5, zoom_dft_work(internal::samples_used(N, z.numel()), kCorrelationPoints, zoom),
+                             [&](std::int32_t k) { lines[k] = correlation_line(z, fs, N, at[k], zoom); });
+    Measured m{lines[0], lines[1], lines[2], stronger(lines[3], lines[4]), {}};
     prominences(envelope_of(x, fs, false), f, m);
     return m;
 }

@@ -36,7 +36,7 @@ struct Line {
 };
 
 // A record of acceleration (g) at `rate` with the shaft frequency of its
-// machine.
+// machine and its bearing (6205 where the rig has no other).
 struct Record {
     std::string name;
     double rate;
@@ -44,6 +44,7 @@ struct Record {
     double p;
     numeric::Mains mains;
     std::vector<double> g;
+    double d = 7.94, D = 39.04, n = 9;
 };
 
 coder::array<double, 2> row_of(const std::vector<double>& v) {
@@ -117,6 +118,12 @@ std::vector<Line> lines_of(const Record& r, ZoomMethod zoom) {
     Line refined{r.shaft_hz, 0.0};
     refined.amplitude = nc::find_rotor_freq_zt410(vel, &refined.frequency, dt, N, zoom);
     lines.push_back(refined);
+    const nc::bearing_lines b =
+        nc::vibro_rms_bpfio(x, r.rate, N, r.shaft_hz, nc::kCorrelationMethod, r.d, r.D, 0.0, r.n, zoom);
+    lines.insert(lines.end(), {{b.bpfoFrequency, b.bpfoAmplitude},
+                               {b.bpfiFrequency, b.bpfiAmplitude},
+                               {b.ftfFrequency, b.ftfAmplitude},
+                               {b.bsfFrequency, b.bsfAmplitude}});
     return lines;
 }
 
@@ -171,11 +178,15 @@ int compare(const std::string& what, const std::vector<Line>& direct, const std:
 }
 
 TEST(ZoomMethodPositions, EveryLineAtTheSamePositionOrATie) {
+    Record mfpt = recording("mfpt_OR_vload_6", 24414, 24.8, 2, numeric::Mains::hz50);
+    mfpt.d = 5.969;
+    mfpt.D = 31.623;
+    mfpt.n = 8;
     const Record records[] = {
         synthetic(),
         recording("inner_race", 12000, 29.95, 2, numeric::Mains::hz60),
         recording("mfs_OR5_1200", 25600, 20.0, 1, numeric::Mains::hz50),
-        recording("mfpt_OR_vload_6", 24414, 24.8, 2, numeric::Mains::hz50),
+        mfpt,
     };
     int ties = 0;
     int lines = 0;

@@ -90,6 +90,15 @@ protected:
         return rows.empty() || rows[0][0].is_null() ? NAN : rows[0][0].as<double>();
     }
 
+    // Packets first … first + 3: the four records whole, in the order of
+    // kRecords.
+    void whole_records(int first) {
+        for (const Record& r : kRecords) {
+            const std::vector<double> g = bearing_record(r.name);
+            packet(first++, g, 0, g.size());
+        }
+    }
+
     // Every stored value of the packet by visualization (NaN for NULL).
     std::map<int, double> results(int packet) {
         std::map<int, double> values;
@@ -132,11 +141,7 @@ protected:
 TEST_F(BearingRecords, PrewhitenedEnvelopeTellsTheRacesApartHarmonicSearchFindsTheShaftChirpZKeepsTheResults) {
     // Mains-fed: packets 2 … 5 the four records, 6 and 7 the halves of the
     // healthy one.
-    int id = 2;
-    for (const Record& r : kRecords) {
-        const std::vector<double> g = bearing_record(r.name);
-        packet(id++, g, 0, g.size());
-    }
+    whole_records(2);
     const std::vector<double> healthy = bearing_record("healthy");
     packet(6, healthy, 0, healthy.size() / 2);
     packet(7, healthy, healthy.size() / 2, healthy.size());
@@ -176,11 +181,7 @@ TEST_F(BearingRecords, PrewhitenedEnvelopeTellsTheRacesApartHarmonicSearchFindsT
     db.exec("UPDATE module SET config = '0x100' WHERE source = 3012; "
             "INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, "
             "sub_1_packet) VALUES ('rotor_search', 1, 12, 0, 1, 1, '')");
-    id = 9;
-    for (const Record& r : kRecords) {
-        const std::vector<double> g = bearing_record(r.name);
-        packet(id++, g, 0, g.size());
-    }
+    whole_records(9);
     insert_packet(db, 13, kAdapters[0]);  // past the stop id
     ServiceProcess service({"-name", db.name(), "-stop", "13"});
     ASSERT_EQ(service.wait(600s), 0) << service.output();
@@ -196,11 +197,7 @@ TEST_F(BearingRecords, PrewhitenedEnvelopeTellsTheRacesApartHarmonicSearchFindsT
             " WHERE source = 3012; DELETE FROM module_param WHERE name = 'rotor_search'; "
             "INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, "
             "sub_1_packet) VALUES ('zoom_method', 2, 12, 0, 1, 1, '')");
-    id = 14;
-    for (const Record& r : kRecords) {
-        const std::vector<double> g = bearing_record(r.name);
-        packet(id++, g, 0, g.size());
-    }
+    whole_records(14);
     insert_packet(db, 18, kAdapters[0]);  // past the stop id
     ServiceProcess chirp_z({"-name", db.name(), "-stop", "18"});
     ASSERT_EQ(chirp_z.wait(600s), 0) << chirp_z.output();

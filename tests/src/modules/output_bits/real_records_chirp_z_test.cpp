@@ -60,14 +60,21 @@ std::vector<std::vector<double>> axes_of(const real_record& r, int count) {
     return axes;
 }
 
-void run_axis_entry(entry e, const real_record& r, double zoom_method, entry_bits& bits) {
-    const int axes = vibro_test::axes_of(e);
-    vibro_test::axis_call call = vibro_test::call_of(e, axes_of(r, axes), r.rate, r.config);
-    call.p = r.p;
+// The record's machine and plant, a low running-level gate and the zoom
+// method, on a call of either kind.
+template <typename Call>
+void set_up(Call& call, const real_record& r, double zoom_method) {
     call.geometry = r.geometry;
     call.supply_hz = r.supply_hz;
     call.level_gate = 0.01;
     call.zoom_method = zoom_method;
+}
+
+void run_axis_entry(entry e, const real_record& r, double zoom_method, entry_bits& bits) {
+    const int axes = vibro_test::axes_of(e);
+    vibro_test::axis_call call = vibro_test::call_of(e, axes_of(r, axes), r.rate, r.config);
+    call.p = r.p;
+    set_up(call, r, zoom_method);
     case_bits out = bits.in_case(r.name);
     record(vibro_test::run(e, call), axes, out);
 }
@@ -77,10 +84,7 @@ void run_zt410_entry(zt410 model, const real_record& r, double zoom_method, entr
         model, axes_of(r, 3), vibro_test::motor_magnet(8192, r.supply_hz, r.shaft_hz), r.config);
     call.fv = model == zt410::model_2 ? 2000 : r.rate;
     call.P2 = r.p;
-    call.geometry = r.geometry;
-    call.supply_hz = r.supply_hz;
-    call.level_gate = 0.01;
-    call.zoom_method = zoom_method;
+    set_up(call, r, zoom_method);
     case_bits out = bits.in_case(r.name);
     record(vibro_test::run(model, call), out);
 }
