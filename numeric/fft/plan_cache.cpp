@@ -10,11 +10,12 @@ namespace {
 
 // At most this many plans per thread, holding at most this much memory
 // together; a plan larger than that is made for its call only. The bound
-// keeps the plan of the 16-fold padded spectrum of a 16,000-sample record
-// (256,000 points, about 36 MB) beside the record's own: made again for
-// every call it would cost more than the transform itself.
-constexpr std::size_t kKeptPlans = 4;
-constexpr std::size_t kKeptBytes = std::size_t{64} << 20;
+// keeps the plan of the 16-fold padded spectrum of a record (36 MB for
+// 16,000 samples, 50 MB for 131,072) beside the record's own and those of
+// its chirp-z grids (twice the record's length): made again for every call
+// it would cost more than the transform itself.
+constexpr std::size_t kKeptPlans = 6;
+constexpr std::size_t kKeptBytes = std::size_t{96} << 20;
 
 thread_local RecentItems<TransformPlan> recent_plans(kKeptPlans, kKeptBytes);
 
