@@ -199,6 +199,9 @@ const packet kPackets[] = {
 };
 
 constexpr double kZoomMethods[] = {1, 2};
+// Each repetition of a packet runs it for at least this long, so that a
+// packet of a few tens of milliseconds is timed over many runs.
+constexpr double kMinSeconds = 2.0;
 
 std::vector<std::vector<double>> axes_of(const packet& p, int count) {
     if (p.record == nullptr) return axes(p.rate, p.samples, count);
@@ -245,9 +248,13 @@ void run_packet(benchmark::State& state, const packet* p, double zoom_method, in
     packet_call call(*p, zoom_method);
     const OmpThreads running_on(threads);
     // The threads' FFT plans and chirp kernels are made before the timing
-    // starts; the rotor frequency shows that the packet was evaluated in
-    // full.
+    // starts, as a service that has run a while holds them: each thread
+    // keeps its own, and the grids of a packet land on any thread of the
+    // team, so with the chirp-z transform a few packets pass before every
+    // thread holds those of this one. The rotor frequency shows that the
+    // packet was evaluated in full.
     const double frm = call.run();
+    for (int k = 1; zoom_method == 2 && k < 2 * threads; ++k) call.run();
     const std::int64_t zoom_before = zoom_nanoseconds;
     const std::int64_t transforms_before = transform_nanoseconds;
     for (auto _ : state) benchmark::DoNotOptimize(call.run());
@@ -420,11 +427,13 @@ int main(int argc, char** argv) {
         for (const double zoom_method : kZoomMethods) {
             benchmark::RegisterBenchmark(name_of(p, zoom_method, "threads:1").c_str(), run_packet, &p, zoom_method, 1)
                 ->Unit(benchmark::kMillisecond)
+                ->MinTime(kMinSeconds)
                 ->MeasureProcessCPUTime()
                 ->UseRealTime();
             benchmark::RegisterBenchmark(name_of(p, zoom_method, "threads:all").c_str(), run_packet, &p, zoom_method,
                                          all_threads())
                 ->Unit(benchmark::kMillisecond)
+                ->MinTime(kMinSeconds)
                 ->MeasureProcessCPUTime()
                 ->UseRealTime();
         }
