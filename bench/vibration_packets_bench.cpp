@@ -176,7 +176,7 @@ const packet kPackets[] = {
     {1, "zt410_2, 3 x 8,000 at 2,000 Hz, magnet 5,000 at 500 Hz", 2000, 8000, false, {}, true, zt410::model_2, 0},
     {10, "zt410_3, 3 x 16,000 at 3,200 Hz, magnet 5,000 at 500 Hz", 3200, 16000, false, {}, true, zt410::model_3, 0},
     // The same packets with the settings: the prewhitened envelope, and
-    // the converter-fed search scored by harmonics.
+    // the converter-fed search by the shaft's family.
     {12, "zt430_2_single as above, bearing_method 3", 2560, 16000, false, entry::zt430_2_single, false, {}, 0, 3},
     {5, "zt430_4 as above, bearing_method 3", 2560, 16000, false, entry::zt430_4, false, {}, 0, 3},
     {7, "zt430_3 as above, rotor_search 1", 3200, 16000, false, entry::zt430_3, false, {}, 0x100, 0, 1},

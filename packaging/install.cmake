@@ -1,5 +1,5 @@
-# What `cmake --install` puts in place: the program; the schema, the demo
-# plant, the example of an instance's environment file and the Grafana
+# What `cmake --install` puts in place: the program; the schema, the
+# service's role and its grants, the demo plant, the example of an instance's environment file and the Grafana
 # dashboard under share/calc-service/; the copyright and changelog under
 # share/doc/calc-service/; the systemd template unit; the login file and the
 # log rotation. Nothing installed holds a password.
@@ -14,14 +14,15 @@ set(CALC_SERVICE_SHARE ${CMAKE_INSTALL_DATADIR}/calc-service)
 set(CALC_SERVICE_DOC ${CMAKE_INSTALL_DATADIR}/doc/calc-service)
 
 install(TARGETS calc-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/db/schema.sql ${CMAKE_SOURCE_DIR}/db/demo_plant.sql
+install(FILES ${CMAKE_SOURCE_DIR}/db/schema.sql ${CMAKE_SOURCE_DIR}/db/roles.sql ${CMAKE_SOURCE_DIR}/db/demo_plant.sql
               ${CMAKE_CURRENT_LIST_DIR}/systemd/calc-service.env.example
               ${CMAKE_CURRENT_LIST_DIR}/grafana/calc-service.json
         DESTINATION ${CALC_SERVICE_SHARE})
 
-# The changelog in Debian's form, made by package.cmake.
+# The changelog and the manual page in Debian's form, made by package.cmake.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.Debian.gz
         DESTINATION ${CALC_SERVICE_DOC})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/calc-service.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The unit and the configuration, placed by the prefix given when installing.
 install(CODE "

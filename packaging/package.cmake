@@ -9,9 +9,12 @@ set(CALC_SERVICE_MAINTAINER "Calculation service developers <calc-service@exampl
 file(STRINGS ${CMAKE_SOURCE_DIR}/src/service/version_text.h CALC_SERVICE_VERSION_LINE REGEX "kServiceVersion = ")
 string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" CALC_SERVICE_VERSION "${CALC_SERVICE_VERSION_LINE}")
 
-# The changelog in Debian's form: compressed, without a time stamp.
+# The changelog and the manual page in Debian's form: compressed, without a
+# time stamp.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.Debian @ONLY)
 execute_process(COMMAND gzip -9 -n -f ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.Debian COMMAND_ERROR_IS_FATAL ANY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/man/calc-service.1.in ${CMAKE_CURRENT_BINARY_DIR}/packaging/calc-service.1 @ONLY)
+execute_process(COMMAND gzip -9 -n -f ${CMAKE_CURRENT_BINARY_DIR}/packaging/calc-service.1 COMMAND_ERROR_IS_FATAL ANY)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME calc-service)
@@ -33,6 +36,7 @@ sensor type and writes results, statuses and notifications back. One
 systemd unit per instance (calc-service@ID), a sandbox around it, metrics
 for Prometheus and a Grafana dashboard of them.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/postinst
+                                       ${CMAKE_CURRENT_LIST_DIR}/debian/prerm
                                        ${CMAKE_CURRENT_LIST_DIR}/debian/postrm
                                        ${CMAKE_CURRENT_LIST_DIR}/debian/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

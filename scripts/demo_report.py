@@ -1,8 +1,8 @@
 """Draws what the service found in a plant's database (the one libpq's PG*
 variables name) into a PNG: the trended value with its stored trend, its
 thresholds and where the forecast crosses the alarm level; the latest
-vibration and electrical values as bars against their green, yellow and
-orange limits.
+vibration and electrical values, each as a bar on the scale of its unit
+against its green, yellow and orange limits, named in plain words.
 
     /usr/bin/python3 scripts/demo_report.py [--output FILE]   (default .demo/report.png)
 """
@@ -20,27 +20,23 @@ import matplotlib.dates as mdates  # noqa: E402
 from matplotlib.figure import Figure  # noqa: E402
 
 import plant_results  # noqa: E402
+from value_names import labelled, plain_name, with_unit  # noqa: E402
 
 DEFAULT_OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, ".demo", "report.png")
 
 ZONE_COLOURS = {"green": "#2ca02c", "yellow": "#e6c619", "orange": "#ff7f0e", "red": "#d62728"}
-ROW_HEIGHT = 0.32  # inches per bar
+ROW_HEIGHT = 0.5  # inches per value
 TREND_HEIGHT = 3.6  # inches
 
 
-def zones(value):
-    """The colour zones of a value's scale as (start, end, colour), in units
-    of its scale (the largest threshold): upper bounds on the normal scale,
-    lower bounds on the inverse one (orange not above yellow)."""
+def zones(value, left, right):
+    """The colour zones of a value's scale as (start, end, colour) in its
+    unit, from `left` to `right`: upper bounds on the normal scale, lower
+    bounds on the inverse one (orange not above yellow)."""
     g, y, o = value.green, value.yellow, value.orange
     if o > y:
-        return [(0.0, g, "green"), (g, y, "yellow"), (y, o, "orange"), (o, None, "red")]
-    return [(0.0, o, "red"), (o, y, "orange"), (y, g, "yellow"), (g, None, "green")]
-
-
-def scale_of(value):
-    largest = max(abs(value.green), abs(value.yellow), abs(value.orange))
-    return largest if largest > 0 else 1.0
+        return [(left, g, "green"), (g, y, "yellow"), (y, o, "orange"), (o, right, "red")]
+    return [(left, o, "red"), (o, y, "orange"), (y, g, "yellow"), (g, right, "green")]
 
 
 def draw_trend(ax, forecast):
@@ -50,14 +46,15 @@ def draw_trend(ax, forecast):
         ax.set_axis_off()
         return
     value = forecast.value
+    name, unit = plain_name(value.name)
     ax.plot(forecast.times, forecast.values, "o", ms=3.5, color="0.45", label="measured", gid="measured")
     ax.plot(forecast.trend_times, forecast.trends, "-", lw=2, color="tab:blue", label="trend", gid="trend")
     if forecast.forecast_times:
         ax.plot(forecast.forecast_times, forecast.forecast_values, "--", lw=2, color="tab:blue",
                 label="forecast", gid="forecast")
-    for name, level in (("green", value.green), ("yellow", value.yellow), ("orange", value.orange)):
-        label = f"{name} limit {level:.4g}" + (" (alarm level)" if name == "orange" else "")
-        ax.axhline(level, color=ZONE_COLOURS[name], ls=":", lw=1.5, label=label, gid=f"threshold-{name}")
+    for level_name, level in (("green", value.green), ("yellow", value.yellow), ("orange", value.orange)):
+        label = f"{level_name} limit {with_unit(level, unit)}" + (" (alarm level)" if level_name == "orange" else "")
+        ax.axhline(level, color=ZONE_COLOURS[level_name], ls=":", lw=1.5, label=label, gid=f"threshold-{level_name}")
     if forecast.crossing_at is not None:
         ax.axvline(forecast.crossing_at, color=ZONE_COLOURS["red"], lw=1, label="forecast reaches the alarm level",
                    gid="crossing")
@@ -71,41 +68,50 @@ def draw_trend(ax, forecast):
     ax.set_ylim(lowest, highest + 0.2 * (highest - lowest))
     times = forecast.times + forecast.forecast_times + ([forecast.crossing_at] if forecast.crossing_at else [])
     ax.set_xlim(min(times) - timedelta(days=1), max(times) + timedelta(days=1))
-    ax.set_title(f"{value.place}: {value.name}, trend and remaining-life forecast", fontsize=11, loc="left")
-    ax.set_ylabel(value.name)
+    ax.set_title(f"{value.place}: {name}, trend and remaining-life forecast", fontsize=11, loc="left")
+    ax.set_ylabel(labelled(value.name))
     ax.xaxis.set_major_formatter(mdates.DateFormatter("%d %b"))
     ax.grid(True, color="0.9")
     ax.legend(loc="lower right", fontsize=8, ncol=2)
 
 
-def draw_bars(ax, values, kind):
-    ax.set_gid(kind)
+def draw_bar(ax, value, kind):
+    """One value on a scale of its own unit: its bar, the zones of its
+    limits and the limits as ticks, named in plain words."""
+    ax.set_gid(f"{kind}:{value.visualization_id}")
+    name, unit = plain_name(value.name)
+    limits = [value.green, value.yellow, value.orange]
+    left = min([0.0, value.latest] + limits)
+    right = max([value.latest] + limits)
+    right += 0.25 * ((right - left) or 1.0)
+    for start, end, colour in zones(value, left, right):
+        ax.axvspan(start, end, color=ZONE_COLOURS[colour], alpha=0.18, lw=0)
+    ax.barh(0, value.latest, height=0.5, color=ZONE_COLOURS[value.colour], edgecolor="0.25", lw=0.6,
+            gid=f"value:{value.visualization_id}")
+    for level_name, level in zip(("green", "yellow", "orange"), limits):
+        ax.vlines(level, -0.45, 0.45, colors=ZONE_COLOURS[level_name], lw=1.6,
+                  gid=f"threshold-{level_name}:{value.visualization_id}")
+    ax.text(max(value.latest, left), 0, f" {with_unit(value.latest, unit)}", va="center", fontsize=8,
+            fontweight="bold", gid=f"value-text:{value.visualization_id}")
+    ax.set_xlim(left, right)
+    ax.set_ylim(-0.5, 0.5)
+    ax.set_yticks([])
+    ax.set_xticks(limits, [f"{level:.4g}" for level in limits], fontsize=7)
+    ax.tick_params(axis="x", length=2, pad=1)
+    ax.set_ylabel(f"{labelled(value.name)}\n{value.place}", rotation=0, ha="right", va="center", fontsize=8)
+
+
+def draw_bars(panel, values, kind):
     if not values:
+        ax = panel.subplots()
+        ax.set_gid(kind)
         ax.set_title(f"Latest {kind} values: none stored", fontsize=11, loc="left")
         ax.set_axis_off()
         return
-    rows = list(reversed(values))  # the first value on top
-    ratios = [value.latest / scale_of(value) for value in rows]
-    widest = max([1.3] + [ratio * 1.15 for ratio in ratios])
-    for row, (value, ratio) in enumerate(zip(rows, ratios)):
-        scale = scale_of(value)
-        for start, end, name in zones(value):
-            left = start / scale
-            right = widest if end is None else end / scale
-            ax.barh(row, right - left, left=left, height=0.8, color=ZONE_COLOURS[name], alpha=0.18, lw=0)
-        ax.barh(row, ratio, height=0.38, color=ZONE_COLOURS[value.colour], edgecolor="0.25", lw=0.6,
-                gid=f"value:{value.visualization_id}")
-        for name, level in (("green", value.green), ("yellow", value.yellow), ("orange", value.orange)):
-            ax.vlines(level / scale, row - 0.4, row + 0.4, colors=ZONE_COLOURS[name], lw=1.6,
-                      gid=f"threshold-{name}:{value.visualization_id}")
-        ax.text(max(ratio, 0.0) + 0.01, row, f"{value.latest:.4g}", va="center", fontsize=8)
-    ax.set_xlim(0, widest)
-    ax.set_ylim(-0.6, len(rows) - 0.4)
-    ax.set_yticks(range(len(rows)))
-    ax.set_yticklabels([f"{v.name}  ({v.place})" for v in rows], fontsize=8)
-    ax.set_xlabel("latest value over its largest limit, the orange one where high values are bad "
-                  "(ticks: green / yellow / orange limits)", fontsize=8)
-    ax.set_title(f"Latest {kind} values against their green / yellow / orange limits", fontsize=11, loc="left")
+    panel.suptitle(f"Latest {kind} values on the scales of their units, against their green / yellow / orange "
+                   "limits (the ticks)", x=0.01, ha="left", fontsize=11)
+    for ax, value in zip(panel.subplots(len(values), 1, squeeze=False)[:, 0], values):
+        draw_bar(ax, value, kind)
 
 
 def shown_values(modules, kind):
@@ -115,12 +121,12 @@ def shown_values(modules, kind):
 def build_figure(modules, forecast):
     vibration = shown_values(modules, "vibration")
     electrical = shown_values(modules, "electrical")
-    heights = [TREND_HEIGHT, 0.8 + ROW_HEIGHT * max(len(vibration), 2), 0.8 + ROW_HEIGHT * max(len(electrical), 2)]
-    figure = Figure(figsize=(11, sum(heights) + 1.2), layout="constrained")
-    trend_ax, vibration_ax, electrical_ax = figure.subplots(3, 1, gridspec_kw={"height_ratios": heights})
-    draw_trend(trend_ax, forecast)
-    draw_bars(vibration_ax, vibration, "vibration")
-    draw_bars(electrical_ax, electrical, "electrical")
+    heights = [TREND_HEIGHT, 0.6 + ROW_HEIGHT * max(len(vibration), 2), 0.6 + ROW_HEIGHT * max(len(electrical), 2)]
+    figure = Figure(figsize=(11, sum(heights) + 0.6), layout="constrained")
+    trend_panel, vibration_panel, electrical_panel = figure.subfigures(3, 1, height_ratios=heights)
+    draw_trend(trend_panel.subplots(), forecast)
+    draw_bars(vibration_panel, vibration, "vibration")
+    draw_bars(electrical_panel, electrical, "electrical")
     return figure
 
 

@@ -7,6 +7,7 @@ import sys
 import textwrap
 
 import plant_results
+from value_names import plain_name, with_unit
 
 MOST_VALUES = 12
 WIDTH = 100
@@ -17,7 +18,8 @@ def number(value):
 
 
 def describe_value(value):
-    text = f"{value.name} {number(value.latest)} {value.colour}"
+    _, unit = plain_name(value.name)
+    text = f"{value.name} {with_unit(value.latest, unit)} {value.colour}"
     extras = []
     if value.median is not None:
         extras.append(f"median {number(value.median)}")
@@ -65,15 +67,23 @@ def listed(title, items):
 
 
 def remaining_life_sentence(forecast):
+    """The trended value's forecast in words, beside what the service's
+    remaining-life notification says (which counts whole days to the end of
+    the forecast, rounded up)."""
     if forecast is None:
         return "Remaining life: no value has been trended."
     value = forecast.value
+    name, unit = plain_name(value.name)
+    where = f"{value.place}: {with_unit(value.latest, unit)} now, alarm level {with_unit(value.orange, unit)}"
     when = forecast.when_text()
-    where = f"{value.place}: {number(value.latest)} now, alarm level {number(value.orange)}"
     if when is None:
-        return f"Remaining life: the forecast of {value.name} does not reach its alarm level ({where})."
-    exact = f"{forecast.days_to_alarm():.1f} days after the newest measurement, on {forecast.crossing_at:%Y-%m-%d}"
-    return f"Remaining life: {value.name} reaches its alarm level {when} ({exact}; {where})."
+        return f"Remaining life: the forecast of {value.name} ({name}) does not reach its alarm level ({where})."
+    text = (f"Remaining life: {value.name} ({name}) reaches its alarm level {when} after the newest measurement, "
+            f"on {forecast.crossing_at:%Y-%m-%d}, where its forecast crosses it ({where}).")
+    if forecast.notice is not None:
+        text += (f" Notification {forecast.notice.code} says \"{forecast.notice.latest_text}\": "
+                 f"{forecast.forecast_days()} days, the whole days to the end of the forecast, rounded up.")
+    return text
 
 
 def main():
@@ -84,7 +94,7 @@ def main():
         if module.packets:
             print(module_summary(module))
     print()
-    print(remaining_life_sentence(forecast))
+    print(textwrap.fill(remaining_life_sentence(forecast), WIDTH))
     return 0
 
 

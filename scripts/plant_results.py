@@ -6,6 +6,7 @@ The connection takes everything from libpq's defaults, as the service
 does: PGHOST, PGPORT, PGDATABASE, PGUSER, PGPASSWORD or ~/.pgpass.
 """
 
+import math
 import struct
 from dataclasses import dataclass, field
 from datetime import datetime, timedelta
@@ -106,6 +107,8 @@ class Forecast:
     forecast_times: list
     forecast_values: list
     crossing_at: datetime = None
+    # The newest remaining-life notification of the value: its code and text.
+    notice: Notification = None
 
     def days_to_alarm(self):
         """Days from the newest trended sample to the crossing."""
@@ -113,16 +116,20 @@ class Forecast:
             return None
         return (self.crossing_at - self.trend_times[-1]) / timedelta(days=1)
 
+    def forecast_days(self):
+        """Whole days from the newest trended sample to the forecast's last
+        point, rounded up: the number the service's remaining-life
+        notification gives."""
+        if not self.forecast_times:
+            return None
+        return math.ceil((self.forecast_times[-1] - self.trend_times[-1]) / timedelta(days=1))
+
     def when_text(self):
-        """"in about N days" (whole days) or "within a day"; None without a
-        crossing."""
+        """"in 6.4 days" or "within a day"; None without a crossing."""
         days = self.days_to_alarm()
         if days is None:
             return None
-        if days < 0.5:
-            return "within a day"
-        whole = round(days)
-        return f"in about {whole} day{'s' if whole != 1 else ''}"
+        return "within a day" if days < 1 else f"in {days:.1f} days"
 
 
 def connect():
@@ -188,6 +195,16 @@ FROM module m
 ORDER BY m.source
 """
 
+# The newest remaining-life notification (message type 6) of a visualization.
+RUL_NOTICE_SQL = """
+SELECT n.message_code, coalesce(l.description, ''), count(*) OVER (), n.date_of_creation,
+       coalesce(n.additional_info, '')
+FROM notification n LEFT JOIN list_of_messages l ON l.code = n.message_code
+WHERE n.visualization_id = %s AND n.type_message_id = 6
+ORDER BY n.date_of_creation DESC, n.id DESC
+LIMIT 1
+"""
+
 NOTIFICATIONS_SQL = """
 SELECT n.source, n.message_code, coalesce(l.description, ''), count(*), max(n.date_of_creation),
        (array_agg(coalesce(n.additional_info, '') ORDER BY n.date_of_creation DESC, n.id DESC))[1]
@@ -238,10 +255,13 @@ def read_forecast(connection):
             SELECT receipt_date, value, trend FROM result_base
             WHERE visualization_id = %s AND value IS NOT NULL ORDER BY receipt_date""", (value.visualization_id,))
         history = cursor.fetchall()
+        cursor.execute(RUL_NOTICE_SQL, (value.visualization_id,))
+        notice = cursor.fetchone()
     trended = [(at, trend) for at, _, trend in history if trend is not None]
     forecast = Forecast(value=value, times=[at for at, _, _ in history], values=[v for _, v, _ in history],
                         trend_times=[at for at, _ in trended], trends=[t for _, t in trended],
-                        forecast_times=[], forecast_values=[])
+                        forecast_times=[], forecast_values=[],
+                        notice=Notification(*notice) if notice else None)
     records = forecast_records(row[13])
     if records and trended:
         # The stored offsets count from the newest sample of the evaluation

@@ -2,6 +2,7 @@
 // polling loop until the stop id or a signal ends the process.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -16,7 +17,7 @@
 #include "service/signals.h"
 #include "service/version_text.h"
 #include "storage/database_login.h"
-#include "storage/failures.h"
+#include "storage/start_refusal.h"
 
 int main(int argc, char** argv) {
     ServiceStart start;
@@ -41,8 +42,18 @@ int main(int argc, char** argv) {
     start.metrics = &metrics;
     log.set_metrics(metrics);
 
-    if (const Failure failure = attempt([&] { run_service(start, &log); })) {
-        log.print("start-up failed: " + (failure.what.empty() ? std::string("unknown error") : failure.what) + "\n");
+    try {
+        run_service(start, &log);
+    } catch (const storage::StartRefused& refusal) {
+        // Trying again cannot help: one line, and a status that tells the
+        // unit not to restart the service.
+        log.print("cannot start, fix the configuration: " + std::string(refusal.what()) + "\n");
+        return storage::kConfigurationExitStatus;
+    } catch (const std::exception& e) {
+        log.print("start-up failed: " + std::string(e.what()) + "\n");
+        return 1;
+    } catch (...) {
+        log.print("start-up failed: unknown error\n");
         return 1;
     }
     // A recalculation worker may still be running on its detached thread:

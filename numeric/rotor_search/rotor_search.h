@@ -1,8 +1,8 @@
 // Rotor-speed search: the running frequency of a rotor found as the
 // strongest line of a narrow band, chosen by the motor's pole pairs p, on a
 // 0.01 Hz zoom-DFT grid of the band-filtered analytic signal of one axis,
-// or, for converter-fed drives on request, as the grid point whose
-// harmonics stand out most of the record's amplitude spectrum.
+// or, for converter-fed drives on request, as the fundamental of the
+// family of lines that stands out most of the record's amplitude spectrum.
 // Every routine writes all its outputs on every call, raises nothing and
 // keeps nothing between calls; its work memory belongs to the call, so any
 // number of threads may run any of them at once. `zoom` chooses how the
@@ -46,34 +46,54 @@ void search_rotor_frequency_control(const array<double, 2>& x, double fs, double
                                     double* amplitude, double* level, double* peak_flag,
                                     ZoomMethod zoom = ZoomMethod::direct);
 
-// Converter-fed drives, each candidate of the same grid scored by its
-// harmonics instead of by one line of the decimated record: on the
-// one-sided amplitude spectrum of the whole record x (fs Hz), the
-// prominence of a line at g Hz is the strongest line strictly within one
-// line spacing of g over the median of the spectrum within 10 Hz of g,
-// that window left out (spectrum_lines.h); with L(g) = ln of it where it
-// is above 1, else 0, the score of f is 2·L(f) + L(2f) + L(3f) − L(f/2) −
-// L(1.5f) − L(2.5f), summed in that order. frequency = the first grid
-// point of the highest score, amplitude = its window line (the unit of x),
-// level = 20 log10 of its prominence in dB, peak flag 0.0 when the highest
-// peak of the score curve lies there, else 1.0. p other than exactly 1 ...
-// 4 gives 0, 0, 0 and flag 1.0; an fs that is not finite or not above 0
-// gives 0, 0, NaN and flag 1.0.
-void search_rotor_frequency_harmonic(const array<double, 2>& x, double fs, double p, double* frequency,
-                                     double* amplitude, double* level, double* peak_flag);
-
-// Which search serves converter-fed drives: the strongest line of the
-// decimated record, or the harmonic score.
-enum class ConverterSearch : std::uint8_t { strongest_line, harmonics };
+// Converter-fed drives, the shaft found from its whole family (on request,
+// in place of the strongest line). The bearing of the control point: ball
+// diameter d, pitch diameter D, contact angle phi (rad), n rolling elements.
+struct ShaftBearing {
+    double d;
+    double D;
+    double phi;
+    double n;
+};
+struct ShaftSearch {
+    double p;              // pole pairs: the band of the converter-fed search
+    ShaftBearing bearing;  // its defect orders count for each candidate
+    Mains mains;           // the supply whose harmonics make no shaft
+    double min_hz;         // the plant's range; 0 or not finite: the band's
+    double max_hz;         // first and last frequency
+};
+struct ShaftFamily {
+    double frequency;  // Hz; 0 when unknown
+    double score;      // of the winning candidate
+    double runner_up;  // the best score more than 2 % away from the winner
+    bool known;        // whether the winner is convincing
+};
+// On the one-sided amplitude spectrum of the whole record x (fs Hz), a line
+// counts by the log of how far it stands out of the median of the spectrum
+// within 10 Hz (the line and the bins beside it left out) over 2, where it
+// does, at most 100 over 2; the mains harmonics (within a line spacing) count not at all. The
+// score of a candidate f of the range (from f0 by 1/30 of a line spacing):
+// the sum over h = 1 ... 30 of (L(h f) − L((h − 1/2) f)) / sqrt(h), plus
+// half the sum over the bearing orders o (BPFO, BPFI, 2 BSF, FTF) of the
+// largest harmonic sum of a fundamental within 0.5 % of o·f. The winner
+// (the first highest score) is known when its score reaches 5 and 1.15
+// times the best score more than 2 % away from it; its frequency is then
+// refined from its harmonics that stand out (each line's frequency,
+// interpolated on the log amplitudes, over h, weighted by h² and the line's
+// evidence). Nothing convincing with no score of 5 anywhere: searched again
+// with the mains counted. The range is the band of p (grids of the
+// strongest-line search) where the plant gives none, at most fs / 4; an
+// empty range, p outside 1 ... 4 without a range, an fs that is not finite
+// and positive or fewer than two samples give 0, unknown.
+ShaftFamily search_shaft_family(const array<double, 2>& x, double fs, const ShaftSearch& search);
 
 // Drive-mode dispatch: the text (mode, its size pair {1, L}) "frequency_control"
-// runs the converter-fed search `converter`, "frequency_fixed" the mains-fed
+// runs the converter-fed search, "frequency_fixed" the mains-fed
 // one on `mains`, both compared exactly (length first, then byte for byte);
 // any other text runs nothing. Gives the search's frequency and amplitude,
 // or 0 and 0 when no search ran or its peak flag is 1.0.
 void find_rotor_freq_base(const array<double, 2>& x, double fs, const char* mode, const std::int32_t mode_size[2],
                           double p, double* frequency, double* amplitude, Mains mains = Mains::hz50,
-                          ConverterSearch converter = ConverterSearch::strongest_line,
                           ZoomMethod zoom = ZoomMethod::direct);
 
 // ------------------------------------ three-axis modules' search -------

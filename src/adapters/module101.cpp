@@ -63,9 +63,10 @@ bool computeModule101(DataParsing& parsing, PrintLog& log) {
             [&] {
                 vibro_kw870_4_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, fd, parsing.motor.p2, g.d, g.D,
                                  g.phi, g.n, limits.data(), option, settings.level_gate, settings.supply_hz,
-                                 settings.bearing_method, settings.rotor_search, settings.zoom_method, &table, &lines,
-                                 &parsing.frm, &harmonics[0], &harmonics[1], &harmonics[2], &imbalance,
-                                 parsing.defect_table.data(), &fault, &status_bits);
+                                 settings.bearing_method, settings.rotor_search, settings.shaft_min_hz,
+                                 settings.shaft_max_hz, settings.zoom_method, &table, &lines, &parsing.frm,
+                                 &harmonics[0], &harmonics[1], &harmonics[2], &imbalance, parsing.defect_table.data(),
+                                 &fault, &status_bits);
             },
             [&] {
                 parsing_TimeSignalData(table, parsing.run_values);
@@ -76,6 +77,7 @@ bool computeModule101(DataParsing& parsing, PrintLog& log) {
             });
         if (!done) return false;
         adapters::log_level_gate(log, status_bits, table, settings.level_gate, vibro_common::kAxisLevelGate);
+        adapters::log_rotor_unknown(log, status_bits);
         copy_defects(parsing.defect_table, parsing.defects);
     }
     if (adapters::velocity_above_limit(parsing.run_values, {"VEL_RMS_CF_4_X", "VEL_RMS_CF_4_Y", "VEL_RMS_CF_4_Z"}))

@@ -38,8 +38,9 @@ bool computeModule102(DataParsing& parsing, PrintLog& log) {
             [&] {
                 vibro_kw870_2_pd(waves.axes[0], waves.n, fd, p, &geometry, limits.data(), option, settings.level_gate,
                                  settings.supply_hz, settings.bearing_method, settings.rotor_search,
-                                 settings.zoom_method, &table, &lines, &parsing.frm, &harmonics, &imbalance,
-                                 parsing.defect_table.data(), &fault, &status_bits);
+                                 settings.shaft_min_hz, settings.shaft_max_hz, settings.zoom_method, &table, &lines,
+                                 &parsing.frm, &harmonics, &imbalance, parsing.defect_table.data(), &fault,
+                                 &status_bits);
             },
             [&] {
                 parsing_TimeSignalData_1x(table, parsing.run_values);
@@ -50,6 +51,7 @@ bool computeModule102(DataParsing& parsing, PrintLog& log) {
             });
         if (!done) return false;
         adapters::log_level_gate(log, status_bits, table, settings.level_gate, vibro_common::kAxisLevelGate);
+        adapters::log_rotor_unknown(log, status_bits);
     }
     if (adapters::velocity_above_limit(parsing.run_values, {"VEL_RMS_CF_4"})) fault = 1;
     adapters::append_module_result(parsing, std::move(result), fault, status_bits);

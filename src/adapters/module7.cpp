@@ -75,9 +75,9 @@ bool computeModule7(DataParsing& parsing, PrintLog& log) {
         [&] {
             vibro_zt430_3_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, s.fd, p, &geometry, s.FS,
                              limits.data(), option, settings.level_gate, settings.supply_hz, settings.bearing_method,
-                             settings.rotor_search, settings.zoom_method, &table, &lines, &parsing.frm, &harmonics[0],
-                             &harmonics[1], &harmonics[2], &imbalance, parsing.defect_table.data(), &fault,
-                             &status_bits);
+                             settings.rotor_search, settings.shaft_min_hz, settings.shaft_max_hz, settings.zoom_method,
+                             &table, &lines, &parsing.frm, &harmonics[0], &harmonics[1], &harmonics[2], &imbalance,
+                             parsing.defect_table.data(), &fault, &status_bits);
         },
         [&] {
             parsing_TimeSignalData(table, parsing.run_values);
@@ -88,6 +88,7 @@ bool computeModule7(DataParsing& parsing, PrintLog& log) {
         });
     if (!done) return false;
     adapters::log_level_gate(log, status_bits, table, settings.level_gate, vibro_common::kAxisLevelGate);
+    adapters::log_rotor_unknown(log, status_bits);
     copy_defects(parsing.defect_table, parsing.defects);
     adapters::append_module_result(parsing, std::move(result), fault, status_bits);
     return true;

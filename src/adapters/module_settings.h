@@ -17,8 +17,11 @@ inline constexpr const char* kSupplySetting = "supply_hz";
 // How the vibration modules measure the bearing lines: 1 zoom DFT, 2
 // envelope, 3 prewhitened envelope; another value or none, the option word.
 inline constexpr const char* kBearingMethodSetting = "bearing_method";
-// 1: the converter-fed rotor search scores its grid by harmonics.
+// 1: the converter-fed rotor search finds the shaft from its whole family.
 inline constexpr const char* kRotorSearchSetting = "rotor_search";
+// The shaft-speed range of the converter-fed family search, Hz.
+inline constexpr const char* kShaftMinSetting = "shaft_min_hz";
+inline constexpr const char* kShaftMaxSetting = "shaft_max_hz";
 // The prominence at which a bearing line raises its defect code.
 inline constexpr const char* kBearingProminenceSetting = "bearing_prominence";
 // How the vibration and electrical modules compute their zoom-DFT grids: 2
@@ -45,6 +48,8 @@ struct VibrationSettings {
     double supply_hz;  // as supply_frequency gives it
     double bearing_method;
     double rotor_search;
+    double shaft_min_hz;
+    double shaft_max_hz;
     double zoom_method;
 };
 VibrationSettings vibration_settings(const DataParsing& parsing, PrintLog& log);

@@ -11,6 +11,7 @@
 #include "adapters/adapter_frame.h"
 #include "adapters/bearing_defects.h"
 #include "log/PrintLog.h"
+#include "modules/vibro_common/frame.h"
 
 namespace adapters {
 
@@ -164,6 +165,12 @@ std::string level_gate_line(double level, double gate) {
     line << std::fixed << std::setprecision(2) << "level " << level << " mm/s below the gate " << gate
          << " mm/s: rotor lines not evaluated\n";
     return line.str();
+}
+
+void log_rotor_unknown(PrintLog& log, uint32_t status_bits) {
+    if ((status_bits & vibro_common::kRotorFrequencyUnknown) != 0) {
+        log.print("rotor frequency unknown: rotor lines not evaluated\n");
+    }
 }
 
 void append_module_result(DataParsing& parsing, calc_result result, uint32_t fault, uint32_t status_bits) {

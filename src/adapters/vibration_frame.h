@@ -104,6 +104,11 @@ void log_level_gate(PrintLog& log, uint32_t status_bits, const numeric::coder::d
     log.print(level_gate_line(vibro_common::vibration_level(table), gate));
 }
 
+// Logs "rotor frequency unknown: rotor lines not evaluated\n" when the
+// module's status word says that its family search found no convincing
+// shaft.
+void log_rotor_unknown(PrintLog& log, uint32_t status_bits);
+
 // Appends the result of a module call: the module's fault added to the
 // status code, its status word as the result's.
 void append_module_result(DataParsing& parsing, calc_result result, uint32_t fault, uint32_t status_bits);

@@ -1,11 +1,15 @@
 #include "service/service_assembly.h"
 
+#include <optional>
+
 #include "adapters/adapter_table.h"
 #include "func/saturated.h"
 #include "log/PrintLog.h"
 #include "service/Calculation.h"
 #include "storage/WorkPostgreSQL.h"
 #include "storage/database_login.h"
+#include "storage/failures.h"
+#include "storage/start_refusal.h"
 #include "supervision/ModuleWork.h"
 
 namespace {
@@ -18,9 +22,7 @@ void log_start(PrintLog* log, int32_t current_id, const CommandLine& options, in
     if (options.middle_counter != 0) log->print("middlecounter: " + std::to_string(options.middle_counter) + "\n");
 }
 
-}  // namespace
-
-void run_service(const ServiceStart& start, PrintLog* log) {
+void assemble_and_run(const ServiceStart& start, PrintLog* log, bool& running) {
     const CommandLine& options = start.options;
     const storage::DatabaseLogin login = storage::resolve_database_login(
         storage::DatabaseOptions{options.host, options.name, options.user, options.password}, start.login_file);
@@ -30,7 +32,8 @@ void run_service(const ServiceStart& start, PrintLog* log) {
     // Each session named after the instance and its thread.
     const std::string instance_name = "calc-service " + std::to_string(static_cast<uint32_t>(options.vsk_id));
     WorkPostgreSQL db(login.host, login.dbname, login.user, login.password, log, timing.retry,
-                      storage::FaultHook::from_environment("main"), instance_name + " main");
+                      storage::FaultHook::from_environment("main"), instance_name + " main",
+                      storage::Refusals::raised_at_first_connect);
     db.set_metrics(*start.metrics);
     Calculation instance(&db, options.vsk_id);
     if (options.start_id == 0) {
@@ -67,7 +70,26 @@ void run_service(const ServiceStart& start, PrintLog* log) {
     loop.recalculation = RecalculationLaunch{login.host,   login.dbname, login.user,    login.password,
                                              timing.retry, 10,           start.metrics, instance_name + " worker"};
     const AdapterTable adapters = module_adapters();
-    MainLoop(PacketServices{&db, log, &instance, &supervisor, &adapters, start.metrics}, loop, current_id,
-             reprocessing_bound)
-        .run();
+    MainLoop main_loop(PacketServices{&db, log, &instance, &supervisor, &adapters, start.metrics}, loop, current_id,
+                       reprocessing_bound);
+    running = true;
+    main_loop.run();
+}
+
+}  // namespace
+
+void run_service(const ServiceStart& start, PrintLog* log) {
+    // Until the loop runs, a statement refused for a reason an operator
+    // must mend (the service's tables missing, a privilege missing) ends
+    // the start.
+    bool running = false;
+    try {
+        assemble_and_run(start, log, running);
+    } catch (const pqxx::sql_error& e) {
+        if (running) throw;
+        if (std::optional<storage::StartRefused> refusal =
+                storage::statement_refusal_to_mend(statement_sqlstate(e), e.what()))
+            throw *refusal;
+        throw;
+    }
 }

@@ -1,7 +1,9 @@
 // The service as the main function assembles it after start-up: storage
 // connection, instance registration with the version text, supervisor,
 // module adapters, reprocessing bound and first packet id; then the polling
-// loop until the stop id. Failures of the assembly propagate to the caller.
+// loop until the stop id. Failures of the assembly propagate to the caller;
+// a start that an operator must mend first (a refused login, a missing
+// database, tables or privileges) as storage::StartRefused.
 #pragma once
 
 #include <cstdint>

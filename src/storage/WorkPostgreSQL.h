@@ -27,6 +27,7 @@
 #include "storage/DataBase.h"
 #include "storage/fault_hook.h"
 #include "storage/pauses.h"
+#include "storage/start_refusal.h"
 #include "storage/statement_parameters.h"
 
 namespace storage {
@@ -41,9 +42,12 @@ public:
     // libpq's defaults and environment. The password is never logged.
     // `fault` is the test aid of fault_hook.h; off unless given.
     // `application_name` names the sessions in the server's views; none
-    // when empty.
+    // when empty. With Refusals::raised_at_first_connect a first connect
+    // that an operator must mend (start_refusal.h) raises StartRefused
+    // instead of being tried again.
     WorkPostgreSQL(std::string host, std::string dbname, std::string user, std::string password, PrintLog* log,
-                   storage::Pauses reconnect_pauses = {}, storage::FaultHook fault = {}, std::string application_name = {});
+                   storage::Pauses reconnect_pauses = {}, storage::FaultHook fault = {},
+                   std::string application_name = {}, storage::Refusals refusals = storage::Refusals::retried);
     ~WorkPostgreSQL() override;
 
     // Reports there the reopened connections, the statements the server
@@ -265,6 +269,7 @@ private:
     std::string application_name;
     storage::Pauses reconnect_pauses;
     storage::FaultHook fault;
+    storage::Refusals refusals;
     bool broken = false;                                     // the connection was lost; not reopened yet
     std::unordered_set<const storage::Statement*> prepared;  // on this connection
     std::unordered_set<const storage::Statement*> outdated;  // to be dropped and prepared anew

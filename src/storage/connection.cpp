@@ -25,7 +25,7 @@ const char* const kSavepoint = "SAVEPOINT statement";
 
 WorkPostgreSQL::WorkPostgreSQL(std::string host, std::string dbname, std::string user, std::string password,
                                PrintLog* log, storage::Pauses reconnect_pauses, storage::FaultHook fault,
-                               std::string application_name)
+                               std::string application_name, storage::Refusals refusals)
     : log(log),
       host(std::move(host)),
       dbname(std::move(dbname)),
@@ -33,7 +33,8 @@ WorkPostgreSQL::WorkPostgreSQL(std::string host, std::string dbname, std::string
       password(std::move(password)),
       application_name(std::move(application_name)),
       reconnect_pauses(reconnect_pauses),
-      fault(fault) {
+      fault(fault),
+      refusals(refusals) {
     openConnect();
 }
 
@@ -67,6 +68,8 @@ void WorkPostgreSQL::openConnect() {
             }
             break;
         } catch (const pqxx::broken_connection& e) {
+            if (!reconnecting && refusals == storage::Refusals::raised_at_first_connect)
+                if (std::optional<storage::StartRefused> refusal = storage::refusal_to_mend(text)) throw *refusal;
             const std::chrono::milliseconds pause = reconnect_pauses.after(++failures);
             log->print(std::string(e.what()) + "reconnect pause " +
                        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(pause).count()) + "c\n");

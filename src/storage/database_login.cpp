@@ -1,5 +1,7 @@
 #include "storage/database_login.h"
 
+#include "storage/start_refusal.h"
+
 #include <sys/stat.h>
 #include <cstdlib>
 #include <fstream>
@@ -40,14 +42,14 @@ FileSettings read_settings_file(const std::string& path) {
         const auto equals = text.find('=');
         const std::string key = equals == std::string::npos ? text : trimmed(text.substr(0, equals));
         const std::string where = path + ":" + std::to_string(number) + ": ";
-        if (equals == std::string::npos) throw std::runtime_error(where + "expected key = value");
+        if (equals == std::string::npos) throw StartRefused("", where + "expected key = value");
         const std::string value = trimmed(text.substr(equals + 1));
         if (key == "user") {
             settings.user = value;
         } else if (key == "password") {
             settings.password = value;
         } else {
-            throw std::runtime_error(where + "unknown key '" + key + "'");
+            throw StartRefused("", where + "unknown key '" + key + "'");
         }
     }
     return settings;

@@ -39,7 +39,8 @@ std::string option_or_environment(const std::optional<std::string>& option, cons
 
 // Resolves the login from the command-line options, the environment and the
 // settings file. A settings file that does not exist gives no defaults; one
-// that cannot be parsed raises std::runtime_error naming file and line.
+// that cannot be parsed raises StartRefused (start_refusal.h) naming file
+// and line.
 DatabaseLogin resolve_database_login(const DatabaseOptions& command_line, const std::string& settings_file);
 
 // "host='..' dbname='..' user='..' password='..' application_name='..'":

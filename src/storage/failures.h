@@ -56,6 +56,13 @@ inline std::string rollback_sqlstate(const pqxx::transaction_rollback& e) {
     return "40000";
 }
 
+// The SQLSTATE of a refused statement. The client library raises a refusal
+// for lack of privilege (42501) by its own type, without its code.
+inline std::string statement_sqlstate(const pqxx::sql_error& e) {
+    if (e.sqlstate().empty() && dynamic_cast<const pqxx::insufficient_privilege*>(&e) != nullptr) return "42501";
+    return e.sqlstate();
+}
+
 // Runs `work` and returns how it failed; Kind::none when it did not.
 template <typename Work>
 Failure attempt(Work&& work) {
@@ -65,7 +72,7 @@ Failure attempt(Work&& work) {
     } catch (const pqxx::broken_connection& e) {
         return {Failure::Kind::lost_connection, e.what(), "08006", std::current_exception()};
     } catch (const pqxx::sql_error& e) {
-        return {Failure::Kind::statement, e.what(), e.sqlstate(), std::current_exception()};
+        return {Failure::Kind::statement, e.what(), statement_sqlstate(e), std::current_exception()};
     } catch (const pqxx::transaction_rollback& e) {
         // The client library raises the refusals of class 40 by their own
         // types, which carry no SQLSTATE.

@@ -24,11 +24,12 @@ DESTDIR=$STAGE "$CMAKE" --install "$BUILD" --prefix "$PREFIX" >/dev/null
 
 [ -x "$ROOT/bin/calc-service" ] || fail "no program bin/calc-service"
 SHARE=$ROOT/share/calc-service
-for name in schema.sql demo_plant.sql; do
+for name in schema.sql roles.sql demo_plant.sql; do
   cmp -s "$SHARE/$name" "$SOURCE/db/$name" || fail "share/calc-service/$name is not db/$name"
 done
 for file in "$SHARE/calc-service.env.example" "$SHARE/calc-service.json" "$ROOT/share/doc/calc-service/copyright" \
-            "$ROOT/share/doc/calc-service/changelog.Debian.gz" "$ROOT/etc/logrotate.d/calc-service"; do
+            "$ROOT/share/doc/calc-service/changelog.Debian.gz" "$ROOT/share/man/man1/calc-service.1.gz" \
+            "$ROOT/etc/logrotate.d/calc-service"; do
   [ -s "$file" ] || fail "no ${file#"$ROOT"/}"
 done
 LOGIN=$ROOT/etc/calc-service/calc-service.conf

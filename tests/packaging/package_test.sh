@@ -3,7 +3,8 @@
 # administrator would before installing it: what dpkg-deb shows (the
 # program, the unit, the examples, the conffiles and the maintainer
 # scripts, Depends from the linked libraries), a stripped program, no
-# password in any file, no lintian error; then, on the machine's root file
+# password in any file, a manual page that man reads without warnings, no
+# lintian error and no missing manual page; then, on the machine's root file
 # system under a throwaway overlay with the package unpacked into it,
 # `systemd-analyze verify` accepts instance 1 and `systemd-analyze
 # security` rates it 2.0 or better.
@@ -23,13 +24,15 @@ if [ -z "${CALC_OVERLAY_NAMESPACE:-}" ]; then
   for field in "Package: calc-service" "Architecture: amd64" "Depends: adduser, .*libpqxx-6.4.*libprometheus-cpp-pull"; do
     grep -Eq "^ $field" <<<"$info" || fail "control has no '$field'"
   done
-  for script in postinst postrm conffiles; do
+  for script in postinst prerm postrm conffiles; do
     grep -Eq "^ +[0-9]+ bytes, +[0-9]+ lines +\*? +$script\b" <<<"$info" || fail "no $script in the control archive"
   done
   for path in ./usr/bin/calc-service ./lib/systemd/system/calc-service@.service \
               ./usr/share/calc-service/calc-service.env.example ./usr/share/calc-service/calc-service.json \
-              ./usr/share/calc-service/schema.sql ./usr/share/calc-service/demo_plant.sql \
+              ./usr/share/calc-service/schema.sql ./usr/share/calc-service/roles.sql \
+              ./usr/share/calc-service/demo_plant.sql \
               ./usr/share/doc/calc-service/copyright ./usr/share/doc/calc-service/changelog.Debian.gz \
+              ./usr/share/man/man1/calc-service.1.gz \
               ./etc/calc-service/calc-service.conf ./etc/logrotate.d/calc-service; do
     grep -qxF "$path" <<<"$contents" || fail "the package holds no $path"
   done
@@ -45,9 +48,19 @@ if [ -z "${CALC_OVERLAY_NAMESPACE:-}" ]; then
   grep -Eq '^[[:space:]]*PGPASSWORD=' "$UNPACKED/usr/share/calc-service/calc-service.env.example" &&
     fail "the environment example sets a password"
 
+  page="$UNPACKED/usr/share/man/man1/calc-service.1.gz"
+  for section in OPTIONS ENVIRONMENT FILES SIGNALS "EXIT STATUS"; do
+    zcat "$page" | grep -qx "\.SH \"\?$section\"\?" || fail "the manual page has no section $section"
+  done
+  if command -v man >/dev/null; then
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns about the manual page: $warnings"
+  fi
+
   if ! tags=$(lintian --fail-on error "$DEB" 2>&1); then
     fail "lintian reports errors"
   fi
+  grep -q "no-manual-page" <<<"$tags" && fail "lintian finds no manual page"
   echo "lintian:"; sed 's/^/  /' <<<"$tags"
 
   [ "$failures" -eq 0 ] || exit 1

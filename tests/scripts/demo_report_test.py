@@ -6,6 +6,7 @@ Run by CTest through scripts/with_test_db.sh, which exports the PG*
 variables of a throwaway server; CALC_SERVICE names the service program.
 """
 
+import math
 import os
 import re
 import shutil
@@ -28,12 +29,15 @@ sys.path.insert(0, SCRIPTS)
 
 import demo_report  # noqa: E402
 import plant_results  # noqa: E402
+from value_names import plain_name  # noqa: E402
 
 PYTHON = "/usr/bin/python3"
 TRENDED = 602  # the fan's velocity on X, with its remaining-life forecast
 VIBRATION = {105, 106, 107, 108, 401, 402, 403, 404, 601, 602, 603, 604, 605, 606, 607}
 ELECTRICAL = set(range(501, 511))
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+# How long a program the test runs may take on a machine as busy as it gets.
+SLOW_MACHINE_LIMIT = 900
 
 
 def on_server(statement):
@@ -71,7 +75,7 @@ class DemoReport(unittest.TestCase):
         with open(out_path, "w") as out:
             status = subprocess.run([os.environ["CALC_SERVICE"], "-name", cls.database, "-s", "1",
                                      "-stop", str(last + 1)], cwd=cls.work, stdout=out, stderr=subprocess.STDOUT,
-                                    timeout=300).returncode
+                                    timeout=SLOW_MACHINE_LIMIT).returncode
         if status != 0:
             with open(out_path) as out:
                 raise AssertionError(f"the service ended with {status}:\n{out.read()[-3000:]}")
@@ -81,6 +85,11 @@ class DemoReport(unittest.TestCase):
             cls.trended_values = [row[0] for row in cursor.fetchall()]
             cursor.execute("SELECT id, latest_raw_value, green, yellow, orange FROM visualization")
             cls.shown = {row[0]: row[1:] for row in cursor.fetchall()}
+            cursor.execute("SELECT id, name_param FROM visualization")
+            cls.names = dict(cursor.fetchall())
+            cursor.execute("SELECT additional_info FROM notification WHERE visualization_id = %s AND "
+                           "message_code = '3001' ORDER BY date_of_creation DESC, id DESC LIMIT 1", (TRENDED,))
+            cls.life_notice = cursor.fetchone()[0]
             cursor.execute("SELECT rul_data FROM visualization WHERE id = %s", (TRENDED,))
             data = bytes(cursor.fetchone()[0])
             cls.records = [struct.unpack_from("<qf", data, at) for at in range(0, len(data) - 11, 12)]
@@ -95,11 +104,15 @@ class DemoReport(unittest.TestCase):
 
     def test_draws_with_agg(self):
         self.assertEqual(matplotlib.get_backend().lower(), "agg")
-        self.assertEqual([ax.get_gid() for ax in self.figure.axes], ["trend", "vibration", "electrical"])
+        gids = [ax.get_gid() for ax in self.figure.axes]
+        self.assertEqual(gids[0], "trend")
+        self.assertEqual(sorted(gids[1:]), sorted([f"vibration:{id}" for id in VIBRATION] +
+                                                  [f"electrical:{id}" for id in ELECTRICAL]))
 
     def test_trend_panel_holds_history_trend_forecast_thresholds_and_crossing(self):
         ax = self.figure.axes[0]
-        self.assertIn("VEL_RMS_CF_1_X", ax.get_title(loc="left"))
+        self.assertIn("vibration velocity RMS, X", ax.get_title(loc="left"))
+        self.assertEqual(ax.get_ylabel(), "vibration velocity RMS, X (mm/s)")
         lines = lines_by_gid(ax)
         self.assertLessEqual({"measured", "trend", "forecast", "threshold-green", "threshold-yellow",
                               "threshold-orange", "crossing", "crossing-point"}, set(lines))
@@ -123,27 +136,34 @@ class DemoReport(unittest.TestCase):
         self.assertEqual(list(lines["crossing-point"].get_ydata()), [orange])
         labels = [text.get_text() for text in ax.get_legend().get_texts()]
         self.assertEqual(labels[:3], ["measured", "trend", "forecast"])
-        self.assertIn("orange limit 7.1 (alarm level)", labels)
+        self.assertIn("orange limit 7.1 mm/s (alarm level)", labels)
 
-    def test_bar_panels_hold_each_latest_value_against_its_limits(self):
-        for ax, expected in ((self.figure.axes[1], VIBRATION), (self.figure.axes[2], ELECTRICAL)):
-            with self.subTest(ax.get_gid()):
-                bars = {patch.get_gid(): patch for patch in ax.patches if patch.get_gid()}
-                self.assertEqual(set(bars), {f"value:{id}" for id in expected})
-                ticks = {collection.get_gid(): collection for collection in ax.collections}
-                for id in expected:
+    def test_each_bar_holds_its_latest_value_and_limits_in_its_unit(self):
+        axes = {ax.get_gid(): ax for ax in self.figure.axes}
+        for kind, expected in (("vibration", VIBRATION), ("electrical", ELECTRICAL)):
+            for id in expected:
+                with self.subTest(kind=kind, visualization=id):
+                    ax = axes[f"{kind}:{id}"]
                     latest, green, yellow, orange = self.shown[id]
-                    scale = max(abs(green), abs(yellow), abs(orange))
-                    self.assertAlmostEqual(bars[f"value:{id}"].get_width(), latest / scale, places=12)
-                    for name, level in (("green", green), ("yellow", yellow), ("orange", orange)):
-                        segment = ticks[f"threshold-{name}:{id}"].get_segments()[0]
-                        self.assertAlmostEqual(segment[0][0], level / scale, places=12)
-                self.assertEqual(len(ax.get_yticklabels()), len(expected))
+                    name, unit = plain_name(self.names[id])
+                    bars = [patch for patch in ax.patches if patch.get_gid() == f"value:{id}"]
+                    self.assertEqual(len(bars), 1)
+                    self.assertEqual(bars[0].get_width(), latest)
+                    ticks = {collection.get_gid(): collection for collection in ax.collections}
+                    for level_name, level in (("green", green), ("yellow", yellow), ("orange", orange)):
+                        self.assertEqual(ticks[f"threshold-{level_name}:{id}"].get_segments()[0][0][0], level)
+                    self.assertEqual([float(x) for x in ax.get_xticks()], [green, yellow, orange])
+                    # A plain name with its unit, and the value in that unit.
+                    self.assertNotIn(self.names[id], ax.get_ylabel())
+                    self.assertTrue(ax.get_ylabel().startswith(f"{name} ({unit})"), ax.get_ylabel())
+                    value_text = [t.get_text() for t in ax.texts if t.get_gid() == f"value-text:{id}"]
+                    self.assertEqual(value_text, [f" {latest:.4g} {unit}"])
 
     def test_script_writes_the_png(self):
         output = os.path.join(self.work, "report", "report.png")
         run = subprocess.run([PYTHON, os.path.join(SCRIPTS, "demo_report.py"), "--output", output],
-                             env=dict(os.environ, MPLBACKEND="Agg"), capture_output=True, text=True, timeout=120)
+                             env=dict(os.environ, MPLBACKEND="Agg"), capture_output=True, text=True,
+                             timeout=SLOW_MACHINE_LIMIT)
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(run.stdout.strip(), output)
         with open(output, "rb") as png:
@@ -155,22 +175,29 @@ class DemoReport(unittest.TestCase):
 
     def test_summaries_say_what_the_picture_shows(self):
         run = subprocess.run([PYTHON, os.path.join(SCRIPTS, "demo_summary.py")], capture_output=True, text=True,
-                             timeout=120)
+                             timeout=SLOW_MACHINE_LIMIT)
         self.assertEqual(run.returncode, 0, run.stderr)
         text = run.stdout
         for module in ("vibration module 5001 (type 6)", "temperature module 5002 (type 8)",
                        "pressure module 5003 (type 2)", "vibration module 5004 (type 10)",
                        "electrical module 5005 (type 3)", "vibration module 5006 (type 6)"):
             self.assertIn(module, text)
-        self.assertRegex(text, r"U_A 231\.3 green")
+        self.assertRegex(text, r"U_A 231\.3 V green")
         self.assertRegex(text, r"3001 remaining life: the forecast reaches the alarm level")
-        days = re.search(r"VEL_RMS_CF_1_X reaches its alarm level in about (\d+) days", text)
-        self.assertIsNotNone(days, text)
+        sentence = text[text.index("Remaining life:"):].replace("\n", " ")
+        days = re.search(r"VEL_RMS_CF_1_X \(vibration velocity RMS, X\) reaches its alarm level in (\d+\.\d) days",
+                         sentence)
+        self.assertIsNotNone(days, sentence)
         # The days from the stored forecast: its first point above the alarm level.
         first_above = next(seconds for seconds, value in self.records if value >= self.shown[TRENDED][3])
-        self.assertLessEqual(abs(int(days.group(1)) - first_above / 86400), 0.5 + 600 / 86400)
+        self.assertLessEqual(abs(float(days.group(1)) - first_above / 86400), 0.05 + 600 / 86400)
         annotation = [t.get_text() for t in self.figure.axes[0].texts]
-        self.assertTrue(any(f"in about {days.group(1)} days" in t for t in annotation), annotation)
+        self.assertTrue(any(f"in {days.group(1)} days" in t for t in annotation), annotation)
+        # Beside it, the stored notification and its number: the whole days
+        # to the forecast's last point, rounded up.
+        whole_days = math.ceil(self.records[-1][0] / 86400)
+        self.assertIn(f'Notification 3001 says "{self.life_notice}": {whole_days} days', sentence)
+        self.assertIn(f" {whole_days} ", self.life_notice)
 
 
 if __name__ == "__main__":

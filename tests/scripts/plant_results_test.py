@@ -1,5 +1,6 @@
 """The pieces of the demo's reading that need no database: status colours,
-stored forecast records and where a forecast reaches a level."""
+stored forecast records and where a forecast reaches a level, the plain
+names and units of stored values."""
 
 import os
 import struct
@@ -9,6 +10,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "scripts"))
 
 import plant_results  # noqa: E402
+import value_names  # noqa: E402
 
 
 class Colour(unittest.TestCase):
@@ -47,6 +49,29 @@ class ForecastRecords(unittest.TestCase):
         self.assertEqual(plant_results.crossing_seconds(records, 5.0), 600.0)  # above from the first point
         self.assertIsNone(plant_results.crossing_seconds(records, 9.5))
         self.assertIsNone(plant_results.crossing_seconds([], 1.0))
+
+
+class PlainNames(unittest.TestCase):
+    def test_each_kind_of_name_with_its_unit(self):
+        cases = [
+            # stored name, plain name, unit
+            ("VEL_RMS_CF_1_X", "vibration velocity RMS, X", "mm/s"),
+            ("VEL_RMS_CF_4", "vibration velocity RMS 10-990 Hz", "mm/s"),  # a one-axis module's
+            ("ACC_PEAK2RMS_Y", "vibration acceleration crest factor, Y", ""),  # a ratio has no unit
+            ("DSP_PEAK2PEAK_Z", "vibration displacement peak-to-peak, Z", "mm"),
+            ("AFRM_2_Y", "rotor line 2x, Y", "mm/s"),
+            ("U_A", "voltage, phase A", "V"),
+            ("U_AB", "voltage, phases A-B", "V"),
+            ("THD_I_C", "current distortion (THD), phase C", "%"),
+            ("FREAL", "supply frequency", "Hz"),
+            ("VEL_SOMETHING_X", "VEL_SOMETHING_X", ""),  # unknown: as stored
+        ]
+        for name, plain, unit in cases:
+            with self.subTest(name=name):
+                self.assertEqual(value_names.plain_name(name), (plain, unit))
+        self.assertEqual(value_names.labelled("FRM"), "rotor frequency (Hz)")
+        self.assertEqual(value_names.with_unit(4.675, "mm/s"), "4.675 mm/s")
+        self.assertEqual(value_names.with_unit(None, "mm/s"), "-")
 
 
 if __name__ == "__main__":

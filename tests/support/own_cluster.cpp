@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "support/temp_files.h"
@@ -29,7 +31,8 @@ std::string server_programs() {
 
 }  // namespace
 
-OwnCluster::OwnCluster() : bin_(server_programs()) {
+OwnCluster::OwnCluster(std::string settings, std::string environment)
+    : bin_(server_programs()), settings_(std::move(settings)), environment_(std::move(environment)) {
     dir_ = make_temp_directory("calc_cluster").string();
     std::filesystem::permissions(dir_, std::filesystem::perms::all & ~std::filesystem::perms::others_write &
                                            ~std::filesystem::perms::group_write);
@@ -54,9 +57,36 @@ void OwnCluster::stop() {
 
 void OwnCluster::start() {
     if (!run("pg_ctl", "-D '" + dir_ + "/data' -l '" + dir_ + "/server.log' -w -o \"-c listen_addresses='' -k '" +
-                           dir_ + "' -p " + std::to_string(port_) + " -c fsync=off\" start"))
+                           dir_ + "' -p " + std::to_string(port_) + " -c fsync=off " + settings_ + "\" start"))
         throw std::runtime_error("the cluster in " + dir_ + " did not start");
 }
+
+void OwnCluster::require_passwords() {
+    const char* owner = std::getenv("PGUSER");
+    // Read by the server at its start: it asks for passwords once it accepts connections again.
+    stop();
+    std::ofstream(dir_ + "/data/pg_hba.conf", std::ios::trunc)
+        << "local all " << (owner != nullptr ? owner : "all") << " trust\n"
+        << "local all all scram-sha-256\n";
+    start();
+}
+
+void OwnCluster::start_as_standby() {
+    std::ofstream(dir_ + "/data/standby.signal");
+    if (geteuid() == 0 && std::system(("chown postgres '" + dir_ + "/data/standby.signal'").c_str()) != 0)
+        throw std::runtime_error("cannot hand standby.signal to postgres");
+    const std::string plain = settings_;
+    settings_ += " -c hot_standby=off";
+    start();
+    settings_ = plain;
+}
+
+void OwnCluster::promote() {
+    if (!run("pg_ctl", "-D '" + dir_ + "/data' -w promote"))
+        throw std::runtime_error("the standby in " + dir_ + " was not promoted");
+}
+
+std::string OwnCluster::server_log() const { return read_file(dir_ + "/server.log"); }
 
 std::string OwnCluster::connection_text(const std::string& database) const {
     return "host='" + dir_ + "' port=" + std::to_string(port_) + " dbname='" + database + "'";
@@ -65,5 +95,7 @@ std::string OwnCluster::connection_text(const std::string& database) const {
 bool OwnCluster::run(const std::string& program, const std::string& arguments) const {
     // The server refuses to run as root.
     const std::string as_owner = geteuid() == 0 ? "runuser -u postgres -- " : "";
-    return std::system((as_owner + bin_ + "/" + program + " " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+    const std::string environment = environment_.empty() ? "" : "env " + environment_ + " ";
+    return std::system(
+               (as_owner + environment + bin_ + "/" + program + " " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }

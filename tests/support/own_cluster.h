@@ -9,8 +9,10 @@
 
 class OwnCluster {
 public:
-    // Made and started; std::runtime_error when either fails.
-    OwnCluster();
+    // Made and started; std::runtime_error when either fails. `settings`
+    // adds server settings ("-c name=value ..."), `environment` variables of
+    // the server's ("NAME=value ...").
+    explicit OwnCluster(std::string settings = {}, std::string environment = {});
     // Stopped at once and removed.
     ~OwnCluster();
     OwnCluster(const OwnCluster&) = delete;
@@ -20,9 +22,20 @@ public:
     void stop();
     // Started again; returns once it accepts connections.
     void start();
+    // Restarted so that a login over the socket asks every role but the
+    // owner for its password (scram-sha-256).
+    void require_passwords();
+    // Started (after stop) as a standby without hot standby, which answers
+    // every connection that it is not accepting connections (57P03) until
+    // it is promoted.
+    void start_as_standby();
+    // The standby promoted; returns once it accepts writes.
+    void promote();
 
     const std::string& socket_directory() const { return dir_; }
     int port() const { return port_; }
+    // What the server has logged so far.
+    std::string server_log() const;
     // libpq connection text of one of its databases.
     std::string connection_text(const std::string& database) const;
 
@@ -31,6 +44,8 @@ private:
     bool run(const std::string& program, const std::string& arguments) const;
 
     std::string bin_;
+    std::string settings_;
+    std::string environment_;
     std::string dir_;
     int port_ = 0;
 };

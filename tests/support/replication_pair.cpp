@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/temp_files.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -42,6 +43,21 @@ int free_port() {
     return 40000 + static_cast<int>(random() % 20000);
 }
 
+// How long the servers may take for what the pair waits on, on a machine
+// as busy as it may be.
+constexpr std::chrono::minutes kPatience{5};
+
+// Whether the process `pid` has SIGQUIT pending (a stopped process keeps
+// the signals sent to it until it runs again).
+bool quit_pending(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigPnd:", 0) == 0)
+            if (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGQUIT - 1))) return true;
+    // A process that is gone has nothing left to send.
+    return !status.is_open() && !std::filesystem::exists("/proc/" + std::to_string(pid));
+}
+
 }  // namespace
 
 ReplicationPair::ReplicationPair(Commits commits, const std::string& database)
@@ -58,7 +74,7 @@ ReplicationPair::ReplicationPair(Commits commits, const std::string& database)
     run(as_owner(bin + "pg_ctl -D " + primary + " -l " + dir_.string() +
                  "/primary.log -w -o \"-c listen_addresses='' -k " + dir_.string() + " -p " +
                  std::to_string(primary_port_) +
-                 " -c wal_level=replica -c max_wal_senders=4 -c fsync=off\" start > /dev/null"));
+                 " -c wal_level=replica -c max_wal_senders=4 -c fsync=off\" -t 300 start > /dev/null"));
     {
         pqxx::connection admin(server_text(primary_port_, "postgres"));
         pqxx::nontransaction(admin).exec("CREATE DATABASE " + database_);
@@ -71,7 +87,7 @@ ReplicationPair::ReplicationPair(Commits commits, const std::string& database)
         << " application_name=standby'\n";
     run(as_owner(bin + "pg_ctl -D " + standby + " -l " + dir_.string() +
                  "/standby.log -w -o \"-c listen_addresses='' -k " + dir_.string() + " -p " +
-                 std::to_string(standby_port_) + " -c fsync=off\" start > /dev/null"));
+                 std::to_string(standby_port_) + " -c fsync=off\" -t 300 start > /dev/null"));
     if (commits == Commits::synchronous) {
         // Only now: a synchronous primary would wait for the standby with
         // every commit, also while the standby is being made.
@@ -102,15 +118,13 @@ void ReplicationPair::run(const std::string& command) const {
 void ReplicationPair::wait_for_standby(bool synchronous) const {
     const std::string condition = synchronous ? "state = 'streaming' AND sync_state = 'sync'" : "state = 'streaming'";
     pqxx::connection primary(server_text(primary_port_, "postgres"));
-    for (int tries = 0; tries < 500; ++tries) {
-        if (pqxx::nontransaction(primary)
-                .exec("SELECT count(*) FROM pg_stat_replication WHERE application_name = 'standby' AND " +
-                      condition)[0][0]
-                .as<int>() == 1)
-            return;
-        std::this_thread::sleep_for(20ms);
-    }
-    throw std::runtime_error("the standby does not stream from the primary");
+    if (!wait_until(kPatience, [&] {
+            return pqxx::nontransaction(primary)
+                       .exec("SELECT count(*) FROM pg_stat_replication WHERE application_name = 'standby' AND " +
+                             condition)[0][0]
+                       .as<int>() == 1;
+        }))
+        throw std::runtime_error("the standby does not stream from the primary");
 }
 
 void ReplicationPair::copy_from(const std::string& source) {
@@ -133,14 +147,12 @@ void ReplicationPair::wait_for_replay() {
     pqxx::connection primary(server_text(primary_port_, database_));
     const std::string position = pqxx::nontransaction(primary).exec("SELECT pg_current_wal_lsn()")[0][0].c_str();
     pqxx::connection standby(server_text(standby_port_, database_));
-    for (int tries = 0; tries < 500; ++tries) {
-        if (pqxx::nontransaction(standby)
+    if (!wait_until(kPatience, [&] {
+            return pqxx::nontransaction(standby)
                 .exec("SELECT pg_last_wal_replay_lsn() >= '" + position + "'::pg_lsn")[0][0]
-                .as<bool>())
-            return;
-        std::this_thread::sleep_for(20ms);
-    }
-    throw std::runtime_error("the standby does not replay the plant");
+                .as<bool>();
+        }))
+        throw std::runtime_error("the standby does not replay what the primary committed");
 }
 
 std::string ReplicationPair::hosts() const { return dir_.string() + "," + dir_.string(); }
@@ -164,19 +176,35 @@ void ReplicationPair::hold_wal_sender() {
     if (kill(held_sender_, SIGSTOP) != 0) throw std::runtime_error("cannot stop the WAL sender");
 }
 
-void ReplicationPair::fail_over() {
+void ReplicationPair::stop_primary() {
     const std::string bin = server_binaries();
     const std::string primary = (dir_ / "primary").string();
     run(as_owner(bin + "pg_ctl -D " + primary + " -m immediate -W stop > /dev/null"));
     if (held_sender_ != 0) {
         // Once the server has told it to quit, a held WAL sender quits the
         // moment it runs again, before it sends anything.
-        std::this_thread::sleep_for(200ms);
+        if (!wait_until(kPatience, [&] { return quit_pending(held_sender_); }))
+            throw std::runtime_error("the held WAL sender was not told to quit");
         kill(held_sender_, SIGCONT);
         held_sender_ = 0;
     }
-    for (int tries = 0; tries < 500 && std::filesystem::exists(primary + "/postmaster.pid"); ++tries)
-        std::this_thread::sleep_for(20ms);
-    run(as_owner(bin + "pg_ctl -D " + (dir_ / "standby").string() + " -w promote > /dev/null"));
+    if (!wait_until(kPatience, [&] { return !std::filesystem::exists(primary + "/postmaster.pid"); }))
+        throw std::runtime_error("the primary does not stop");
+    // The WAL receiver has seen the connection end, and everything it
+    // received is replayed.
+    pqxx::connection standby = standby_reader();
+    if (!wait_until(kPatience, [&] {
+            return pqxx::nontransaction(standby)
+                .exec("SELECT NOT EXISTS (SELECT 1 FROM pg_stat_wal_receiver) AND "
+                      "pg_last_wal_replay_lsn() >= pg_last_wal_receive_lsn()")[0][0]
+                .as<bool>();
+        }))
+        throw std::runtime_error("the standby does not replay what it received");
+}
+
+pqxx::connection ReplicationPair::standby_reader() { return pqxx::connection(server_text(standby_port_, database_)); }
+
+void ReplicationPair::promote() {
+    run(as_owner(server_binaries() + "pg_ctl -D " + (dir_ / "standby").string() + " -w -t 300 promote > /dev/null"));
     failed_over_ = true;
 }

@@ -40,8 +40,13 @@ public:
     // from now on reach only the primary (async) until it is stopped.
     void hold_wal_sender();
     // The primary stopped at once (no shutdown checkpoint, nothing more
-    // sent), the standby promoted; returns when it accepts writes.
-    void fail_over();
+    // sent); returns once the standby has replayed all it received.
+    void stop_primary();
+    // A connection to the database on the standby, read-only until it is
+    // promoted.
+    pqxx::connection standby_reader();
+    // The standby promoted; returns when it accepts writes.
+    void promote();
 
 private:
     std::string server_text(int port, const std::string& database) const;

@@ -49,17 +49,31 @@ void convert(axis_sensor sensor, const array<double, 2>& raw, double scale, doub
     nc::ACC_VEL_DSP(s.a, fd, s.acc, s.vel, s.dsp);
 }
 
-// The rotor frequency of one axis on its velocity in mm/s; 0 when the
-// search found no valid line.
-double rotor_frequency(const array<double, 2>& vel, double fd, std::string_view mode, double p, numeric::Mains mains,
-                       nc::ConverterSearch converter, numeric::ZoomMethod zoom) {
+// The rotor frequency of one axis found on its velocity in mm/s: 0 when
+// the search found no valid line; unknown when the family search found no
+// convincing shaft.
+struct axis_rotor {
+    double frequency;
+    bool known;
+};
+
+template <int A>
+axis_rotor rotor_frequency(const axis_packet<A>& packet, const array<double, 2>& vel, std::string_view mode) {
     array<double, 2> mm;
     to_mm(vel, mm);
+    if (mode == kControlText && family_search(packet.rotor_search)) {
+        const bearing_geometry& g = packet.geometry;
+        const nc::ShaftBearing bearing =
+            is_usable(g) ? nc::ShaftBearing{g.d, g.D, g.phi, g.n} : nc::ShaftBearing{kNaN, kNaN, kNaN, kNaN};
+        const nc::ShaftFamily family = nc::search_shaft_family(
+            mm, packet.fd, {packet.p, bearing, packet.mains, packet.shaft_min_hz, packet.shaft_max_hz});
+        return {family.frequency, family.known};
+    }
     const std::int32_t size[2] = {1, static_cast<std::int32_t>(mode.size())};
     double f = 0.0;
     double amplitude = 0.0;
-    nc::find_rotor_freq_base(mm, fd, mode.data(), size, p, &f, &amplitude, mains, converter, zoom);
-    return f;
+    nc::find_rotor_freq_base(mm, packet.fd, mode.data(), size, packet.p, &f, &amplitude, packet.mains, packet.zoom);
+    return {f, true};
 }
 
 template <int A>
@@ -136,7 +150,7 @@ void write(const axis_results<A>& r, const axis_outputs<A>& out) {
 // set.
 template <int A>
 void search_and_statistics(const axis_packet<A>& packet, std::string_view mode, bool search, axis_signals* axes,
-                           double* f, nc::d_table_axes<A>& table) {
+                           axis_rotor* f, nc::d_table_axes<A>& table) {
     nc::table accTables[A];
     nc::b_table velTables[A];
     nc::c_table dspTables[A];
@@ -147,8 +161,7 @@ void search_and_statistics(const axis_packet<A>& packet, std::string_view mode, 
             convert(packet.sensor, *packet.rows[k], packet.scale[k], packet.fd, axes[k]);
             if (search) {
 #pragma omp task firstprivate(k)
-                f[k] = rotor_frequency(axes[k].vel, packet.fd, mode, packet.p, packet.mains,
-                                       converter_search(packet.rotor_search), packet.zoom);
+                f[k] = rotor_frequency(packet, axes[k].vel, mode);
             }
         }
         for (int k = 0; k < A; ++k) {
@@ -210,17 +223,27 @@ void evaluate(const axis_packet<A>& packet, axis_results<A>& r) {
     const bool search = (packet.config & kStatisticsOnly) == 0;
 
     axis_signals axes[A];
+    axis_rotor found[A];
+    search_and_statistics(packet, mode, search, axes, found, r.table);
     double f[A];
-    search_and_statistics(packet, mode, search, axes, f, r.table);
+    bool known = true;
+    for (int k = 0; k < A; ++k) {
+        f[k] = found[k].frequency;
+        known = known && found[k].known;
+    }
 
     double e = 0.0;
     bool below = false;
+    bool unknown = false;
     double line_flags[A][3] = {};
     double frm = kNaN;
     if (search) {
-        e = disagreement<A>(f);
         below = below_gate(vibration_level(r.table), running_level_gate(packet.level_gate, kAxisLevelGate));
-        if (e != 0.0 || below) {
+        // Below the gate the search is not read at all; an axis without a
+        // convincing shaft leaves no frequency to compare.
+        unknown = !below && !known;
+        if (known) e = disagreement<A>(f);
+        if (e != 0.0 || below || unknown) {
             frm = 0.0;
         } else {
             frm = f[A > 1 ? 1 : 0];
@@ -236,6 +259,7 @@ void evaluate(const axis_packet<A>& packet, axis_results<A>& r) {
     }
     if (e != 0.0) r.bits |= 0x100u;
     if (below) r.bits |= kBelowRunningLevel;
+    if (unknown) r.bits |= kRotorFrequencyUnknown;
     for (int k = 0; k < A; ++k) r.bits |= rotor_line_bits(k, line_flags[k]);
     r.frm = frm;
 }

@@ -40,6 +40,8 @@ struct axis_packet {
     numeric::Mains mains;      // the supply of the mains-fed search and the supply line
     double bearing_method;     // the caller's bearing-method setting (option_word.h)
     double rotor_search;       // the caller's converter-fed search setting (option_word.h)
+    double shaft_min_hz;       // the plant's shaft-speed range for the family search;
+    double shaft_max_hz;       // 0: the band of p
     numeric::ZoomMethod zoom;  // how every zoom-DFT grid of the packet is computed
 };
 
@@ -60,7 +62,10 @@ struct axis_outputs {
 // cannot be used gives the statistics-only outputs with a table of NaN
 // statistics, fault 0 and status word 0. A level below the gate (the
 // caller's, else 0.6 mm/s) gives rotor frequency 0 and the status bit
-// kBelowRunningLevel.
+// kBelowRunningLevel. A converter-fed call with the family search whose
+// axes do not all find a convincing shaft gives rotor frequency 0 and the
+// status bit kRotorFrequencyUnknown, and measures nothing at the rotor
+// frequency, as the gate does.
 template <int A>
 void evaluate_axes(const axis_packet<A>& packet, const axis_outputs<A>& outputs);
 

@@ -45,6 +45,10 @@ void set_nan(rotor_lines& r);
 template <int A>
 void nan_table(unsigned char velocity_unit_byte, numeric::coder::d_table_axes<A>& t);
 
+// Status bit: the family search found no convincing shaft on an axis, so
+// the rotor frequency is reported as 0 and nothing was measured at it.
+inline constexpr std::uint32_t kRotorFrequencyUnknown = 0x200000u;
+
 // Bits 0x800 << (3·axis + h) for the three rotor-line flags of an axis
 // (0 X, 1 Y, 2 Z): a flag that is not 0 (NaN included) sets its bit.
 std::uint32_t rotor_line_bits(int axis, const double flags[3]);

@@ -44,13 +44,11 @@ inline std::string_view bearing_method_text(std::uint32_t config, double setting
     return bearing_method_text(config);
 }
 
-// The converter-fed rotor search of a call: the caller's setting 1 scores
-// the grid by harmonics; any other value keeps the strongest line of the
-// decimated record.
-inline numeric::coder::ConverterSearch converter_search(double setting) {
-    return setting == 1.0 ? numeric::coder::ConverterSearch::harmonics
-                          : numeric::coder::ConverterSearch::strongest_line;
-}
+// The converter-fed rotor search of a call: the caller's setting 1 finds
+// the shaft from its whole family of lines; any other value keeps the
+// strongest line of the decimated record.
+inline constexpr double kFamilySearchSetting = 1.0;
+inline bool family_search(double setting) { return setting == kFamilySearchSetting; }
 
 // Drive mode: bit 0x100 set, converter-fed; clear, mains-fed.
 inline std::string_view drive_mode_text(std::uint32_t config) {

@@ -3,11 +3,16 @@
 // motor on 60 Hz mains, drive-end bearing 6205, 12 kHz), each sent as a
 // one-axis packet of module type 12 with "level_gate" 0.05: the
 // prewhitened envelope and "bearing_prominence" 5 tell the inner and the
-// outer race apart and leave the healthy bearing alone; the converter-fed
-// search scored by harmonics finds the shaft of every record; with
-// "zoom_method" 2 (every zoom-DFT grid by the chirp-z transform) the
-// mains-fed packets store the codes and status words of the direct sums
-// and values within 1e-9 of theirs.
+// outer race apart and leave the healthy bearing alone, and with
+// "zoom_method" 2 (every zoom-DFT grid by the chirp-z transform) they store
+// the codes and status words of the direct sums and values within 1e-9 of
+// theirs. Then these and four
+// records of two other rigs (tests/data/bearing_records/other_rigs: a
+// machinery fault simulator on a converter, one pole pair, and the MFPT
+// rig), each at its own rate, with its own bearing and pole pairs, as a
+// converter-fed plant without a baseline would set them: the search by the
+// shaft's whole family finds the shaft of every fault record, or declares
+// the rotor frequency of a healthy one unknown, and the bearing codes follow.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -36,7 +41,7 @@ std::vector<double> bearing_record(const std::string& name) {
 
 struct Record {
     const char* name;
-    double shaft_hz;  // the rig's tachometer
+    double shaft_hz;  // the rig's tachometer, or the shaft line its README gives
 };
 constexpr Record kRecords[] = {
     {"healthy", 1796 / 60.0}, {"inner_race", 1797 / 60.0}, {"outer_race", 1796 / 60.0}, {"ball", 1796 / 60.0}};
@@ -66,7 +71,63 @@ INSERT INTO list_of_messages (code, visible, description) VALUES
     ON CONFLICT (code) DO UPDATE SET visible = true;
 )SQL";
 
-constexpr int kFrm = 764, kBsf = 790, kOuterProminence = 791, kInnerProminence = 792;
+constexpr int kFrm = 764, kBsf = 790, kOuterProminence = 791, kInnerProminence = 792, kFtfProminence = 793,
+              kBsfProminence = 794;
+constexpr double kBearingSetting = 5.0;
+
+// A rig of the converter-fed run: its rate, pole pairs, mains, running-level
+// gate (mm/s, low enough for its quietest record) and bearing (ball
+// diameter, count, inner and outer diameter of the pitch circle's ring pair
+// in mm), and its records with their shaft lines and the prominence of the
+// family each should name (the visualization of its prominence; 0 for none).
+// A code is notified when it appears, so the prominences tell what each
+// packet found.
+struct RigRecord {
+    const char* name;
+    double shaft_hz;
+    int family;
+};
+struct Rig {
+    const char* what;
+    int fd;
+    int p;
+    int supply_hz;
+    double level_gate;
+    double ball, balls, inner, outer;
+    std::vector<RigRecord> records;
+};
+const Rig kRigs[] = {
+    // The ball record's small fault stands out about 2.5 times at most:
+    // no code, as on the mains-fed run.
+    {"CWRU",
+     12000,
+     2,
+     60,
+     0.05,
+     7.94,
+     9,
+     25.0,
+     53.08,
+     {{"healthy", 1796 / 60.0, 0},
+      {"inner_race", 1797 / 60.0, kInnerProminence},
+      {"outer_race", 1796 / 60.0, kOuterProminence},
+      {"ball", 1796 / 60.0, 0}}},
+    {"MFS",
+     25600,
+     1,
+     50,
+     0.0002,
+     7.94,
+     9,
+     25.0,
+     53.08,
+     {{"other_rigs/mfs_IR2_600", 10.11, kInnerProminence},
+      {"other_rigs/mfs_OR5_1200", 20.0, kOuterProminence},
+      {"other_rigs/mfs_Normal_900", 15.2, 0}}},
+    // 0.235 in rollers on a 1.245 in (31.623 mm) pitch.
+    {"MFPT", 24414, 2, 50, 0.05, 5.969, 8, 25.0, 38.246, {{"other_rigs/mfpt_OR_vload_6", 24.8, kOuterProminence}}},
+};
+constexpr std::uint32_t kUnknownRotor = 0x200000u, kBelowGate = 0x100000u;
 
 class BearingRecords : public testing::Test {
 protected:
@@ -124,6 +185,13 @@ protected:
         return rows.empty() ? "" : rows[0][0].c_str();
     }
 
+    // The status word of the packet's result.
+    std::uint32_t status_word(int packet) {
+        const pqxx::result rows =
+            db.exec("SELECT status_vector FROM math_history WHERE param_info_id = " + std::to_string(packet));
+        return rows.empty() ? 0xFFFFFFFFu : static_cast<std::uint32_t>(rows[0][0].as<long long>());
+    }
+
     // The bearing notifications of the packet's receipt time.
     std::string notified(int packet) {
         const pqxx::result rows =
@@ -138,7 +206,7 @@ protected:
 
 }  // namespace
 
-TEST_F(BearingRecords, PrewhitenedEnvelopeTellsTheRacesApartHarmonicSearchFindsTheShaftChirpZKeepsTheResults) {
+TEST_F(BearingRecords, PrewhitenedEnvelopeTellsTheRacesApartChirpZKeepsTheResults) {
     // Mains-fed: packets 2 … 5 the four records, 6 and 7 the halves of the
     // healthy one.
     whole_records(2);
@@ -176,34 +244,18 @@ TEST_F(BearingRecords, PrewhitenedEnvelopeTellsTheRacesApartHarmonicSearchFindsT
     const double first = stored(6, kBsf), second = stored(7, kBsf);
     EXPECT_LT(std::max(first, second), 2.0 * std::min(first, second));
 
-    // Converter-fed with the search scored by harmonics: packets 9 … 12.
-    const std::string mains_fed_config = db.exec("SELECT config FROM module WHERE source = 3012")[0][0].c_str();
-    db.exec("UPDATE module SET config = '0x100' WHERE source = 3012; "
-            "INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, "
-            "sub_1_packet) VALUES ('rotor_search', 1, 12, 0, 1, 1, '')");
+    // Mains-fed again with every zoom-DFT grid by the chirp-z transform:
+    // packets 9 … 12 store the codes and status words of packets 2 … 5 and
+    // values within 1e-9 of theirs.
+    db.exec("INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, "
+            "sub_1_packet) VALUES ('zoom_method', 2, 12, 0, 1, 1, '')");
     whole_records(9);
     insert_packet(db, 13, kAdapters[0]);  // past the stop id
-    ServiceProcess service({"-name", db.name(), "-stop", "13"});
-    ASSERT_EQ(service.wait(600s), 0) << service.output();
-    for (int packet = 9; packet <= 12; ++packet) {
-        const Record& r = kRecords[packet - 9];
-        EXPECT_NEAR(stored(packet, kFrm), r.shaft_hz, 0.005 * r.shaft_hz) << r.name;
-    }
-
-    // Mains-fed again with every zoom-DFT grid by the chirp-z transform:
-    // packets 14 … 17 store the codes and status words of packets 2 … 5 and
-    // values within 1e-9 of theirs.
-    db.exec("UPDATE module SET config = " + db.connection().quote(mains_fed_config) +
-            " WHERE source = 3012; DELETE FROM module_param WHERE name = 'rotor_search'; "
-            "INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, "
-            "sub_1_packet) VALUES ('zoom_method', 2, 12, 0, 1, 1, '')");
-    whole_records(14);
-    insert_packet(db, 18, kAdapters[0]);  // past the stop id
-    ServiceProcess chirp_z({"-name", db.name(), "-stop", "18"});
+    ServiceProcess chirp_z({"-name", db.name(), "-stop", "13"});
     ASSERT_EQ(chirp_z.wait(600s), 0) << chirp_z.output();
     for (int k = 0; k < 4; ++k) {
         const int direct = 2 + k;
-        const int chirp = 14 + k;
+        const int chirp = 9 + k;
         SCOPED_TRACE(kRecords[k].name);
         EXPECT_EQ(defect(direct), defect(chirp));
         EXPECT_NE(status(chirp), "");
@@ -221,5 +273,63 @@ TEST_F(BearingRecords, PrewhitenedEnvelopeTellsTheRacesApartHarmonicSearchFindsT
                 EXPECT_LE(std::abs(v - value), 1e-9 * std::max(std::abs(v), std::abs(value))) << visualization;
             }
         }
+    }
+}
+
+TEST_F(BearingRecords, FamilySearchFindsTheShaftOfEveryFaultRecordOnThreeRigs) {
+    db.exec("UPDATE module SET config = '0x100' WHERE source = 3012; "
+            "INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, "
+            "sub_1_packet) VALUES ('rotor_search', 1, 12, 0, 1, 1, '')");
+    int id = 2;
+    for (const Rig& rig : kRigs) {
+        SCOPED_TRACE(rig.what);
+        db.exec("UPDATE module_param SET value = " + std::to_string(rig.fd) +
+                " WHERE name = 'fd' AND type_module = 12; "
+                "UPDATE module_param SET value = " +
+                std::to_string(rig.supply_hz) +
+                " WHERE name = 'supply_hz' AND type_module = 12; "
+                "UPDATE module_param SET value = " +
+                std::to_string(rig.level_gate) +
+                " WHERE name = 'level_gate' AND type_module = 12; "
+                "UPDATE motor SET p2 = " +
+                std::to_string(rig.p) +
+                " WHERE id = 401; "
+                "UPDATE bearing SET ball_diameter = " +
+                std::to_string(rig.ball) + ", count_balls = " + std::to_string(rig.balls) + ", inner_diameter = " +
+                std::to_string(rig.inner) + ", external_diameter = " + std::to_string(rig.outer) + " WHERE id = 503");
+        const int first = id;
+        for (const RigRecord& r : rig.records) {
+            const std::vector<double> g = bearing_record(r.name);
+            packet(id++, g, 0, g.size());
+        }
+        insert_packet(db, id, kAdapters[0]);  // past the stop id
+        ServiceProcess service({"-name", db.name(), "-stop", std::to_string(id)});
+        ASSERT_EQ(service.wait(600s), 0) << service.output();
+        for (std::size_t k = 0; k < rig.records.size(); ++k) {
+            const RigRecord& r = rig.records[k];
+            const int packet = first + static_cast<int>(k);
+            SCOPED_TRACE(r.name);
+            const std::uint32_t word = status_word(packet);
+            EXPECT_EQ(word & kBelowGate, 0u);
+            const double frm = stored(packet, kFrm);
+            if (r.family == 0 && (word & kUnknownRotor) != 0) {
+                // A healthy bearing may leave the shaft unknown: nothing is
+                // then measured at it.
+                EXPECT_EQ(frm, 0.0);
+                EXPECT_TRUE(std::isnan(stored(packet, kOuterProminence)));
+            } else {
+                EXPECT_EQ(word & kUnknownRotor, 0u);
+                EXPECT_NEAR(frm, r.shaft_hz, 0.005 * r.shaft_hz);
+            }
+            if (r.family != 0) {
+                EXPECT_GE(stored(packet, r.family), kBearingSetting);
+            } else {
+                for (const int v : {kOuterProminence, kInnerProminence, kFtfProminence, kBsfProminence}) {
+                    const double prominence = stored(packet, v);
+                    EXPECT_TRUE(std::isnan(prominence) || prominence < kBearingSetting) << v;
+                }
+            }
+        }
+        id = id + 1;
     }
 }

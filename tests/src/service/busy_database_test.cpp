@@ -6,7 +6,6 @@
 // used without a restart.
 #include <signal.h>
 
-#include <atomic>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -16,7 +15,7 @@
 #include "support/metrics_scrape.h"
 #include "support/occurrences.h"
 #include "support/tcp_ports.h"
-#include "wait_until.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -51,30 +50,24 @@ protected:
     ServicePlant plant;
 };
 
-// Another session holds RESULT_BASE locked for 2.5 s while packets wait,
-// past a statement timeout of 1 s: the first packet's statement is
-// cancelled and the packet is run again after 1 s; every packet is stored
+// Another session holds RESULT_BASE locked while packets wait, past a
+// statement timeout of 1 s, until the first packet's statement has been
+// cancelled and the packet runs again (after 1 s); every packet is stored
 // once and nothing is lost.
 TEST_F(BusyDatabase, LockHeldPastTheStatementTimeoutIsWaitedOut) {
     for (int id = 1; id <= 10; ++id) plant.telemetry(id, 1 - id / 100.0);
     plant.db.exec("ALTER DATABASE " + plant.db.name() + " SET statement_timeout = '1s'");
-    std::atomic<bool> locked{false};
-    std::thread holder([&] {
-        pqxx::connection own(plant.db.connection_text());
-        pqxx::work work(own);
-        work.exec("LOCK TABLE result_base IN ACCESS EXCLUSIVE MODE");
-        locked = true;
-        std::this_thread::sleep_for(2500ms);
-        work.commit();
-    });
-    wait_until(10s, [&] { return locked.load(); });
+    pqxx::connection own(plant.db.connection_text());
+    pqxx::work holder(own);
+    holder.exec("LOCK TABLE result_base IN ACCESS EXCLUSIVE MODE");
     const int port = free_tcp_port();
     ServiceProcess service({"-name", plant.db.name(), "-metrics", "127.0.0.1:" + std::to_string(port)});
-    holder.join();
-    ASSERT_TRUE(service.printed("pause: 30\n", 60s)) << service.output();
+    ASSERT_TRUE(service.printed("retry in 1 s: 57014", 300s)) << service.output();
+    holder.commit();
+    ASSERT_TRUE(service.printed("pause: 30\n", 300s)) << service.output();
     const std::string metrics = scrape_metrics(port);
     service.signal(SIGTERM);
-    ASSERT_EQ(service.wait(10s), 0);
+    ASSERT_EQ(service.wait(300s), 0);
 
     EXPECT_EQ(processed(), "1,2,3,4,5,6,7,8,9,10");
     EXPECT_EQ(plant.count("SELECT count(*) FROM result_base"), 40);
@@ -96,16 +89,16 @@ TEST_F(BusyDatabase, DeadlockWithAnotherSessionIsRunAgain) {
     pqxx::nontransaction session(other);
     session.exec("BEGIN; SET LOCAL deadlock_timeout = '30s'; UPDATE visualization SET active = active WHERE id = 801");
     ServiceProcess service({"-name", plant.db.name(), "-metrics", "127.0.0.1:" + std::to_string(port)});
-    ASSERT_TRUE(wait_until(30s, [&] { return service_waits_for_a_lock(); })) << service.output();
+    ASSERT_TRUE(wait_until(300s, [&] { return service_waits_for_a_lock(); })) << service.output();
     // Waits for the packet's uncommitted result row until the server
     // refuses the packet's statement (after its deadlock_timeout of 1 s).
     session.exec("INSERT INTO result_base (param_info_id, receipt_date, visualization_id) "
                  "SELECT 99, receipt_date, 801 FROM param_info WHERE id = 1");
     session.exec("ROLLBACK");
-    ASSERT_TRUE(service.printed("pause: 30\n", 30s)) << service.output();
+    ASSERT_TRUE(service.printed("pause: 30\n", 300s)) << service.output();
     const std::string metrics = scrape_metrics(port);
     service.signal(SIGTERM);
-    ASSERT_EQ(service.wait(10s), 0);
+    ASSERT_EQ(service.wait(300s), 0);
 
     EXPECT_EQ(processed(), "1");
     EXPECT_EQ(results_of(1), 4);
@@ -126,10 +119,10 @@ TEST_F(BusyDatabase, StatementTimeoutThatNeverClearsGivesThePacketUpAfterTenTrie
                   "CREATE TRIGGER slow BEFORE INSERT ON math_history FOR EACH ROW EXECUTE FUNCTION slow()");
     const int port = free_tcp_port();
     ServiceProcess service({"-name", plant.db.name(), "-metrics", "127.0.0.1:" + std::to_string(port)}, {kTimeLapse});
-    ASSERT_TRUE(service.printed("pause: 30\n", 60s)) << service.output();
+    ASSERT_TRUE(service.printed("pause: 30\n", 300s)) << service.output();
     const std::string metrics = scrape_metrics(port);
     service.signal(SIGTERM);
-    ASSERT_EQ(service.wait(10s), 0);
+    ASSERT_EQ(service.wait(300s), 0);
 
     EXPECT_EQ(processed(), "1,3");
     EXPECT_EQ(results_of(2), 4);
@@ -154,7 +147,7 @@ TEST_F(BusyDatabase, RefusedValueKeepsWhatCameBeforeIt) {
     for (int id : {1, 2, 3}) plant.telemetry(id, 1 - id / 100.0);
     plant.db.exec("ALTER TABLE math_history ADD CONSTRAINT refuse_2 CHECK (param_info_id <> 2)");
     ServiceProcess service({"-name", plant.db.name(), "-stop", "4"});
-    ASSERT_EQ(service.wait(60s), 0) << service.output();
+    ASSERT_EQ(service.wait(300s), 0) << service.output();
 
     EXPECT_EQ(processed(), "1,3");
     EXPECT_EQ(results_of(2), 4);
@@ -171,10 +164,10 @@ TEST_F(BusyDatabase, RefusedValueKeepsWhatCameBeforeIt) {
 TEST_F(BusyDatabase, ModuleAddedWhileTheServiceRunsIsProcessed) {
     plant.telemetry(1, 0.5);
     ServiceProcess service({"-name", plant.db.name()}, {kTimeLapse});
-    ASSERT_TRUE(wait_until(30s, [&] { return processed() == "1"; })) << service.output();
+    ASSERT_TRUE(wait_until(300s, [&] { return processed() == "1"; })) << service.output();
     plant.add_second_module();
     plant.packet(2, 0, 0.4, "23;-70;1;36", ServicePlant::kSecondSource);
-    ASSERT_TRUE(wait_until(30s, [&] { return processed() == "1,2"; })) << service.output();
+    ASSERT_TRUE(wait_until(300s, [&] { return processed() == "1,2"; })) << service.output();
     EXPECT_EQ(results_of(2), 4);
     EXPECT_EQ(service.output().find("no channels for module 7002"), std::string::npos) << service.output();
 }
@@ -187,13 +180,19 @@ TEST_F(BusyDatabase, ChangedThresholdIsUsedWithinAMinute) {
                   "'{\"corridorActive\": [{\"codeMessage\": \"T1\", \"recommendations\": []}]}' WHERE id = 804");
     plant.telemetry(1, 0.5);  // temperature 23: below the threshold
     ServiceProcess service({"-name", plant.db.name()}, {kTimeLapse});
-    ASSERT_TRUE(wait_until(30s, [&] { return processed() == "1"; })) << service.output();
+    ASSERT_TRUE(wait_until(300s, [&] { return processed() == "1"; })) << service.output();
     EXPECT_EQ(plant.count("SELECT count(*) FROM notification WHERE message_code = 'T1'"), 0);
 
     plant.db.exec("UPDATE visualization SET yellow = 10 WHERE id = 804");
-    std::this_thread::sleep_for(700ms);
+    // The model is read again at the start of the first pass a minute (0.6 s)
+    // after its last reading. Idle pauses last 0.3 s at least, and each
+    // says so when it begins: the third to begin after the change begins
+    // in a pass that started 0.6 s after the change or later.
+    const std::size_t pauses = occurrences(service.output(), "pause: 30\n");
+    ASSERT_TRUE(wait_until(300s, [&] { return occurrences(service.output(), "pause: 30\n") >= pauses + 3; }))
+        << service.output();
     plant.telemetry(2, 0.4);
-    ASSERT_TRUE(wait_until(30s, [&] { return processed() == "1,2"; })) << service.output();
+    ASSERT_TRUE(wait_until(300s, [&] { return processed() == "1,2"; })) << service.output();
     EXPECT_EQ(plant.count("SELECT count(*) FROM notification WHERE message_code = 'T1' AND type_message_id = 2"), 1);
 }
 

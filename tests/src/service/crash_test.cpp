@@ -32,7 +32,7 @@ protected:
     std::string uninterrupted() {
         TestDatabase copy(plant);
         ServiceProcess service(arguments(copy), {kOneThread});
-        EXPECT_EQ(service.wait(120s), 0) << service.output();
+        EXPECT_EQ(service.wait(300s), 0) << service.output();
         return crash_plant::stored_rows(copy);
     }
 
@@ -47,7 +47,7 @@ TEST_P(ServiceCrash, StoresWhatAnUninterruptedRunStores) {
         TestDatabase copy(plant);
         {
             ServiceProcess service(arguments(copy), {kOneThread, "CALC_SERVICE_FAULT=main:kill:" + std::to_string(k)});
-            const auto status = service.wait(120s);
+            const auto status = service.wait(300s);
             ASSERT_TRUE(status.has_value()) << service.output();
             if (*status == 0) {
                 // The run has fewer statements: nothing to end.
@@ -58,7 +58,7 @@ TEST_P(ServiceCrash, StoresWhatAnUninterruptedRunStores) {
         }
         ++crashes;
         ServiceProcess again(arguments(copy), {kOneThread});
-        ASSERT_EQ(again.wait(120s), 0) << again.output();
+        ASSERT_EQ(again.wait(300s), 0) << again.output();
         ASSERT_EQ(crash_plant::stored_rows(copy), expected);
     }
     EXPECT_GT(crashes, 5);

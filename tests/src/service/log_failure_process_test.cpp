@@ -21,7 +21,7 @@
 #include "support/metrics_scrape.h"
 #include "support/tcp_ports.h"
 #include "support/temp_files.h"
-#include "wait_until.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ TEST(LogFailureProcess, AFullLogDirectorySpeaksOnceLosesNoPacketAndSpeaksWhenItC
     const int port = free_tcp_port();
     ServiceProcess service({"-name", plant.db.name(), "-p", "-metrics", "127.0.0.1:" + std::to_string(port)}, {},
                            logs.dir());
-    ASSERT_TRUE(service.printed("pause: 30\n", 60s)) << service.output() << service.errors();
+    ASSERT_TRUE(service.printed("pause: 30\n", 300s)) << service.output() << service.errors();
 
     // Every packet stored, one line on standard error, every lost text counted.
     EXPECT_EQ(plant.text("SELECT string_agg(DISTINCT param_info_id::text, ',') FROM math_history"), "1,2,3,4,5");
@@ -89,7 +89,7 @@ TEST(LogFailureProcess, AFullLogDirectorySpeaksOnceLosesNoPacketAndSpeaksWhenItC
     // Space again: the next text is written, and standard error says so.
     logs.free();
     service.signal(SIGHUP);
-    ASSERT_TRUE(wait_until(10s, [&] { return lines(service.errors()) == 2; })) << service.errors();
+    ASSERT_TRUE(wait_until(300s, [&] { return lines(service.errors()) == 2; })) << service.errors();
     const std::string scrape = scrape_metrics(port);
     EXPECT_EQ(service.errors().substr(failing.size()), "log: the main log " + logs.dir().string() + "/" + log_file +
                                                            " is written again (" +
@@ -99,5 +99,5 @@ TEST(LogFailureProcess, AFullLogDirectorySpeaksOnceLosesNoPacketAndSpeaksWhenItC
     EXPECT_EQ(service.file(log_file).rfind("SIGHUP: reload\n", 0), 0u) << service.file(log_file);
 
     service.signal(SIGTERM);
-    EXPECT_EQ(service.wait(10s), 0);
+    EXPECT_EQ(service.wait(300s), 0);
 }

@@ -146,7 +146,7 @@ TEST_F(MainLoopAndWorker, WorkerStoresTheMainLoopsResultsExceptWhereItIsMeantToD
     {
         ServiceProcess service({"-name", looped.name(), "-stop", std::to_string(kLastPacket + 1)},
                                {"OMP_NUM_THREADS=1"});
-        ASSERT_EQ(service.wait(120s), 0) << service.output();
+        ASSERT_EQ(service.wait(300s), 0) << service.output();
     }
 
     TestDatabase worked(plant);
@@ -170,7 +170,7 @@ TEST_F(MainLoopAndWorker, WorkerStoresTheMainLoopsResultsExceptWhereItIsMeantToD
             for (; next_foreign <= progress + 3; ++next_foreign) foreign_packet(worked, next_foreign);
             return false;
         };
-        ASSERT_TRUE(wait_until(60s, all_finished, 100ms)) << service.output();
+        ASSERT_TRUE(wait_until(300s, all_finished, 100ms)) << service.output();
         const std::string out = service.output();
         for (size_t k = 0; k < std::size(kRequests); ++k) {
             SCOPED_TRACE("source " + std::to_string(kRequests[k].source));

@@ -345,22 +345,28 @@ TEST_F(MainLoopTest, RejectedRawDataAreNamedInTheMainLog) {
 
 // A packet of a source the equipment model in memory does not know has the
 // model read again, though not twice within a second: a module added a
-// second ago is processed like one added a day ago.
+// second ago is processed like one added a day ago. The loops' pause scale
+// stretches that second to an hour for one loop and shrinks it to nothing
+// for the other, so that neither depends on how fast the machine is.
 TEST_F(MainLoopTest, UnknownSourceHasTheModelReadAgainAtMostOnceASecond) {
     plant.telemetry(1, 0.5);
-    MainLoop loop(services(), options(), 1, 0);
+    LoopOptions within_the_second = options();
+    within_the_second.timing.retry.scale = 3600;
+    MainLoop loop(services(), within_the_second, 1, 0);
     ASSERT_TRUE(loop.pass());  // reads the model with the settings
-    const auto read = std::chrono::steady_clock::now();
+    LoopOptions seconds_later = options();
+    seconds_later.timing.retry.scale = 1e-9;
+    MainLoop later(services(), seconds_later, 3, 0);
+    ASSERT_TRUE(later.pass());  // reads the model with the settings; no packet 3 yet
+
     plant.add_second_module();
     plant.packet(2, 0, 0.4, "23;-70;1;36", ServicePlant::kSecondSource);
     ASSERT_TRUE(loop.pass());
-    ASSERT_LT(std::chrono::steady_clock::now() - read, std::chrono::milliseconds(900)) << "too slow to tell";
     EXPECT_EQ(processed(), "1");
     EXPECT_NE(mainLog().find("no channels for module 7002\n"), std::string::npos) << mainLog();
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     plant.packet(3, 0, 0.3, "23;-70;1;36", ServicePlant::kSecondSource);
-    ASSERT_TRUE(loop.pass());
+    ASSERT_TRUE(later.pass());
     EXPECT_EQ(processed(), "1,3");
     EXPECT_EQ(plant.count("SELECT count(*) FROM result_base WHERE param_info_id = 3"), 4);
 }

@@ -47,10 +47,10 @@ TEST(MetricsProcess, ScrapedWhileItRunsAndOnceItHasCaughtUp) {
 
     const std::string port = std::to_string(free_tcp_port());
     ServiceProcess service({"-name", db.name(), "-metrics", "127.0.0.1:" + port});
-    ASSERT_TRUE(service.printed("metrics: serving http://127.0.0.1:" + port + "/metrics\n", 30s)) << service.output();
+    ASSERT_TRUE(service.printed("metrics: serving http://127.0.0.1:" + port + "/metrics\n", 300s)) << service.output();
     const std::string running = scrape_metrics(std::stoi(port));
     EXPECT_EQ(sample(running, "calc_service_info{instance_id=\"1\",version=\"130b\"}"), 1) << running;
-    ASSERT_TRUE(service.printed("pause: 30\n", 120s)) << service.output();
+    ASSERT_TRUE(service.printed("pause: 30\n", 300s)) << service.output();
     const std::string done = scrape_metrics(std::stoi(port));
 
     // Every packet of each module type observed once; those with results
@@ -76,7 +76,7 @@ TEST(MetricsProcess, ScrapedWhileItRunsAndOnceItHasCaughtUp) {
     EXPECT_EQ(sample(done, "calc_service_statement_errors_total"), 0);
 
     service.signal(SIGTERM);
-    EXPECT_EQ(service.wait(10s), 0);
+    EXPECT_EQ(service.wait(300s), 0);
 }
 
 TEST(MetricsProcess, ListensOnlyWhereTheOptionSays) {
@@ -93,10 +93,10 @@ TEST(MetricsProcess, ListensOnlyWhereTheOptionSays) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words.size());
         ServiceProcess service(c.words);
-        ASSERT_TRUE(service.printed("pause: 30\n", 30s)) << service.output();
+        ASSERT_TRUE(service.printed("pause: 30\n", 300s)) << service.output();
         EXPECT_EQ(listening_tcp_ports(service.pid()), c.ports);
         service.signal(SIGTERM);
-        EXPECT_EQ(service.wait(10s), 0);
+        EXPECT_EQ(service.wait(300s), 0);
     }
 }
 
@@ -115,7 +115,7 @@ TEST(MetricsProcess, AnAddressItCannotUseCostsOneLogLineNotTheService) {
         ServicePlant plant;
         for (int id : {1, 2, 3}) plant.telemetry(id, 1 - id / 100.0);
         ServiceProcess service({"-name", plant.db.name(), "-metrics", c.address, "-stop", "3"});
-        ASSERT_EQ(service.wait(60s), 0) << service.output();
+        ASSERT_EQ(service.wait(300s), 0) << service.output();
         EXPECT_EQ(metrics_lines(service.output()), std::vector<std::string>{c.line}) << service.output();
         EXPECT_EQ(plant.text("SELECT string_agg(DISTINCT param_info_id::text, ',') FROM math_history"), "1,2");
     }

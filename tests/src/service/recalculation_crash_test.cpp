@@ -49,18 +49,18 @@ protected:
     // ended, and then ends it: its exit status, 0 when the request finished
     // first.
     static int runUntilFinished(TestDatabase& db, ServiceProcess& service) {
-        wait_until(120s, [&] { return service.wait(0ms) || request_state(db) == 3; });
+        wait_until(300s, [&] { return service.wait(0ms) || request_state(db) == 3; });
         if (const auto status = service.wait(0ms)) return *status;
         // Its signal handler is in place once it has shown its version.
-        service.printed("version: ", 30s);
+        service.printed("version: ", 300s);
         service.signal(SIGTERM);
-        return service.wait(30s).value_or(-1);
+        return service.wait(300s).value_or(-1);
     }
 
     // Until the sessions of a killed process have ended, its worker holds
     // the request.
     static void waitForTheDeadSessions(TestDatabase& db) {
-        ASSERT_TRUE(wait_until(30s, [&] {
+        ASSERT_TRUE(wait_until(300s, [&] {
             return db.exec(TestDatabase::advisory_lock_count("classid=7301 AND objid=" +
                                                              std::to_string(crash_plant::kRequest)))[0][0]
                        .as<int>() == 0;

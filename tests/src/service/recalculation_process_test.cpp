@@ -43,23 +43,23 @@ TEST(RecalculationProcess, KilledWorkersRequestIsResumedAfterItsProgressByTheNex
     {
         ServiceProcess service({"-name", plant.db.name()});
         // The worker has done packet 5 and waits to record it.
-        ASSERT_TRUE(wait_until(30s, [&] {
+        ASSERT_TRUE(wait_until(300s, [&] {
             return plant.count(TestDatabase::advisory_lock_count("objid=7399 AND NOT granted")) == 1;
         })) << service.output();
         service.signal(SIGKILL);
-        ASSERT_EQ(service.wait(10s), 128 + SIGKILL);
+        ASSERT_EQ(service.wait(300s), 128 + SIGKILL);
         const std::string out = service.output();
         EXPECT_NE(out.find("task: 9, param_info_id: 4\n"), std::string::npos) << out;
         EXPECT_NE(out.find("task: 9, param_info_id: 5\n"), std::string::npos) << out;
     }
     // The server ends the dead worker's session once its statement returns.
     plant.db.exec("SELECT pg_advisory_unlock(7399)");
-    ASSERT_TRUE(wait_until(10s, [&] { return worker_lock_held() == 0; }));
+    ASSERT_TRUE(wait_until(300s, [&] { return worker_lock_held() == 0; }));
     EXPECT_EQ(plant.text("SELECT state || ' ' || time_calculation FROM recalculation WHERE id=9"), "2 " + receipt_4);
 
     for (int id : {7, 8, 9}) plant.telemetry(id, 0.01 - id / 1000.0);
     ServiceProcess next({"-name", plant.db.name()});
-    ASSERT_TRUE(wait_until(30s, [&] { return plant.count("SELECT state FROM recalculation WHERE id=9") == 3; }))
+    ASSERT_TRUE(wait_until(300s, [&] { return plant.count("SELECT state FROM recalculation WHERE id=9") == 3; }))
         << next.output();
     const std::string out = next.output();
     EXPECT_NE(out.find("task 9: its worker is gone, waiting again\n"), std::string::npos) << out;

@@ -10,7 +10,7 @@
 #include "support/metrics_scrape.h"
 #include "support/occurrences.h"
 #include "support/scoped_environment.h"
-#include "wait_until.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -51,12 +51,12 @@ protected:
     }
     // Waits until the request is finished and its workers have left.
     std::string finished(int id) {
-        wait_until(20s, [&] { return row(id).rfind("3 ", 0) == 0; });
+        wait_until(300s, [&] { return row(id).rfind("3 ", 0) == 0; });
         waitForWorkers();
         return row(id);
     }
     void waitForWorkers() {
-        wait_until(20s, [&] {
+        wait_until(300s, [&] {
             return plant.count("SELECT count(*) FROM pg_stat_activity WHERE datname=current_database() "
                                "AND pid<>pg_backend_pid() AND backend_type='client backend'") <= 1;
         });
@@ -304,7 +304,7 @@ TEST_F(RecalculationTest, OneWorkerPerRequest) {
     const auto lock_released = [&] {
         return plant.count(TestDatabase::advisory_lock_count("classid=7301 AND objid=8")) == 0;
     };
-    wait_until(10s, lock_released, 10ms);  // the server ends the session on its own time
+    wait_until(300s, lock_released, 10ms);  // the server ends the session on its own time
     check();
     EXPECT_EQ(finished(8), "3 " + receipt(1));
 }
@@ -324,7 +324,7 @@ TEST_F(RecalculationTest, TwoInstancesCheckingAtOnceRunTheRequestOnce) {
         std::latch both_ready(2);
         const auto instance = [&](WorkPostgreSQL* db, PrintLog* instance_log) {
             both_ready.arrive_and_wait();
-            const auto until = std::chrono::steady_clock::now() + 20s;
+            const auto until = std::chrono::steady_clock::now() + 300s;
             while (db->getValueInt("SELECT state FROM recalculation WHERE id=9") != 3 &&
                    std::chrono::steady_clock::now() < until) {
                 start_recalculation(db, instance_log, launch);

@@ -28,33 +28,46 @@ TEST_F(ReloadRequest, TakenOnceHoweverOftenAskedFor) {
     EXPECT_FALSE(take_reload_request());
 }
 
+// The pauses are long where a request must end them early, so that no
+// bound depends on how fast the machine answers: a pause that ran whole
+// would take ten minutes.
 TEST_F(ReloadRequest, EndsThePauseEarlyAndStaysForTheLoop) {
+    using std::chrono::steady_clock;
     const struct {
         const char* when;
         std::chrono::milliseconds asked_after;  // negative: no request
-        std::chrono::milliseconds pause, at_least, at_most;
+        std::chrono::milliseconds pause;
     } cases[] = {
-        {"none: the whole pause", -1ms, 300ms, 300ms, 2000ms},
-        {"before the pause", 0ms, 10s, 0ms, 1000ms},
-        {"during the pause", 100ms, 10s, 100ms, 1000ms},
+        {"none: the whole pause", -1ms, 300ms},
+        {"before the pause", 0ms, 600s},
+        {"during the pause", 100ms, 600s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
         std::thread asker;
-        if (c.asked_after == 0ms)
+        steady_clock::time_point asked{};
+        if (c.asked_after == 0ms) {
             request_reload();
-        else if (c.asked_after > 0ms)
+            asked = steady_clock::now();
+        } else if (c.asked_after > 0ms) {
             asker = std::thread([&] {
                 std::this_thread::sleep_for(c.asked_after);
+                asked = steady_clock::now();
                 request_reload();
             });
-        const auto start = std::chrono::steady_clock::now();
+        }
+        const auto start = steady_clock::now();
         const std::chrono::milliseconds paused = pause_unless_reload(c.pause);
-        const auto measured = std::chrono::steady_clock::now() - start;
+        const auto measured = steady_clock::now() - start;
         if (asker.joinable()) asker.join();
-        EXPECT_GE(paused, c.at_least);
-        EXPECT_LE(paused, c.at_most);
         EXPECT_LE(paused, measured);
+        if (c.asked_after < 0ms) {
+            EXPECT_GE(paused, c.pause);
+        } else {
+            // Not before the request came, and long before the pause's end.
+            EXPECT_GE(paused, std::chrono::duration_cast<std::chrono::milliseconds>(asked - start));
+            EXPECT_LT(paused, c.pause);
+        }
         EXPECT_EQ(take_reload_request(), c.asked_after >= 0ms);
     }
 }

@@ -24,12 +24,12 @@ TEST(RoundTrips, ATelemetryPacketTakesSevenAndABatchOne) {
     for (int id = 1; id <= kPackets; ++id) plant.telemetry(id, 1 - id / 100.0);
     plant.db.exec("ALTER DATABASE " + plant.db.name() + " SET log_statement = 'all'");
     ServiceProcess service({"-name", plant.db.name()});
-    ASSERT_TRUE(service.printed("pause: 30\n", 30s)) << service.output();
+    ASSERT_TRUE(service.printed("pause: 30\n", 300s)) << service.output();
     const std::string pid = plant.text("SELECT pid FROM pg_stat_activity WHERE application_name = "
                                        "'calc-service 1 main' AND datname = current_database()");
     ASSERT_FALSE(pid.empty());
     service.signal(SIGTERM);
-    ASSERT_EQ(service.wait(10s), 0);
+    ASSERT_EQ(service.wait(300s), 0);
 
     // Each unit begins with BEGIN; the batches are read between the units.
     std::vector<std::vector<std::string>> units;
@@ -50,8 +50,7 @@ TEST(RoundTrips, ATelemetryPacketTakesSevenAndABatchOne) {
                                           "LOG:  execute writeLatestData_at",
                                           "LOG:  execute updateCalculation",
                                           "LOG:  statement"};
-    for (int unit = kPackets / 2; unit < kPackets - 1; ++unit)
-        EXPECT_EQ(units[unit], steady) << "packet " << unit + 1;
+    for (int unit = kPackets / 2; unit < kPackets - 1; ++unit) EXPECT_EQ(units[unit], steady) << "packet " << unit + 1;
 }
 
 }  // namespace

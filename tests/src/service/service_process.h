@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "support/temp_files.h"
-#include "wait_until.h"
+#include "support/wait_until.h"
 
 // The names of the main log and the error log of instance 1 on `database`.
 inline std::regex main_log_pattern(const std::string& database) {

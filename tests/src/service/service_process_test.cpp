@@ -8,8 +8,9 @@
 
 #include "service_plant.h"
 #include "service_process.h"
+#include "support/occurrences.h"
 #include "support/scoped_environment.h"
-#include "wait_until.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST(ServiceProcess, ProcessesTheIdsBeforeTheStopIdAndSkipsGaps) {
     ServicePlant plant;
     for (int id : {1, 2, 3, 5, 6, 7}) plant.telemetry(id, 1 - id / 100.0);
     ServiceProcess service(with(connection(plant), {"-stop", "6", "-p"}));
-    ASSERT_EQ(service.wait(60s), 0) << service.output();
+    ASSERT_EQ(service.wait(300s), 0) << service.output();
 
     const std::string out = service.output();
     EXPECT_EQ(out.rfind("vsk 1 version: 130b\n", 0), 0u) << out;
@@ -68,12 +69,12 @@ TEST(ServiceProcess, StartIdReprocessesWithoutRegistering) {
     ServicePlant plant;
     for (int id : {1, 2, 3}) plant.telemetry(id, 1 - id / 100.0);
     ServiceProcess first(with(connection(plant), {"-stop", "3", "-id", "-1"}));
-    ASSERT_EQ(first.wait(60s), 0);
+    ASSERT_EQ(first.wait(300s), 0);
     EXPECT_EQ(first.output().rfind("vsk 4294967295 version: 130b\n", 0), 0u);
     EXPECT_EQ(plant.count("SELECT count(*) FROM vsk_calculation WHERE id=-1"), 1);
 
     ServiceProcess again(with(connection(plant), {"-s", "0", "-stop", "2", "-id", "5"}));
-    ASSERT_EQ(again.wait(60s), 0);
+    ASSERT_EQ(again.wait(300s), 0);
     EXPECT_NE(again.output().find("start id: 1\nstop id: 2\n"), std::string::npos);
     EXPECT_EQ(plant.count("SELECT count(*) FROM vsk_calculation WHERE id=5"), 0);
 }
@@ -84,7 +85,7 @@ TEST(ServiceProcess, PacketFromTheFutureRaisesTimeNotification) {
     plant.telemetry(2, 0.6);
     plant.telemetry(3, 0.5);
     ServiceProcess service(with(connection(plant), {"-stop", "3"}));
-    ASSERT_EQ(service.wait(60s), 0);
+    ASSERT_EQ(service.wait(300s), 0);
     EXPECT_NE(service.output().find("time is not correct\n"), std::string::npos);
     EXPECT_EQ(plant.count("SELECT count(*) FROM notification WHERE message_code='13' AND source=7001"), 1);
     EXPECT_EQ(plant.count("SELECT hardware_status & 4 FROM module WHERE source=7001"), 4);
@@ -108,20 +109,25 @@ TEST(ServiceProcess, SignalsAreRecordedAndEndTheProcess) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
         ServiceProcess service(connection(plant));
-        ASSERT_TRUE(service.printed("pause: 30\n", 30s)) << service.output();
+        ASSERT_TRUE(service.printed("pause: 30\n", 300s)) << service.output();
         service.signal(c.signal);
-        ASSERT_EQ(service.wait(10s), c.status);
+        ASSERT_EQ(service.wait(300s), c.status);
         EXPECT_EQ(service.filesMatching(error_log_pattern(plant.db.name())), c.record);
     }
 }
 
+// A statement refused at start for a reason that may pass ends the start
+// with status 1 (the unit starts it again); the refusals an operator must
+// mend end it with 78 (start_up_test.cpp).
 TEST(ServiceProcess, FailedAssemblyEndsWithItsReason) {
     ServicePlant plant;
-    plant.db.exec("DROP TABLE vsk_calculation");
+    plant.db.exec("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                  "$$ BEGIN RAISE EXCEPTION 'no new instances today'; END $$; "
+                  "CREATE TRIGGER refuse BEFORE INSERT ON vsk_calculation FOR EACH ROW EXECUTE FUNCTION refuse()");
     ServiceProcess service(connection(plant));
-    ASSERT_EQ(service.wait(30s), 1);
+    ASSERT_EQ(service.wait(300s), 1);
     EXPECT_NE(service.output().find("start-up failed: "), std::string::npos) << service.output();
-    EXPECT_NE(service.output().find("vsk_calculation"), std::string::npos) << service.output();
+    EXPECT_NE(service.output().find("no new instances today"), std::string::npos) << service.output();
 }
 
 TEST(ServiceProcess, ConnectionFromTheOptions) {
@@ -132,7 +138,7 @@ TEST(ServiceProcess, ConnectionFromTheOptions) {
     const char* user = std::getenv("PGUSER");
     ASSERT_TRUE(host && user);
     ServiceProcess service({"-host", host, "-name", plant.db.name(), "-user", user, "-pass", "unused", "-stop", "2"});
-    ASSERT_EQ(service.wait(30s), 0) << service.output();
+    ASSERT_EQ(service.wait(300s), 0) << service.output();
     EXPECT_NE(service.output().find(std::string("connect to database: ") + host + " " + plant.db.name() + " " + user),
               std::string::npos)
         << service.output();
@@ -148,7 +154,7 @@ TEST(ServiceProcess, HostAndDatabaseFromTheEnvironment) {
     ASSERT_TRUE(host);
     const ScopedEnvironment database("PGDATABASE", plant.db.name());
     ServiceProcess service({"-stop", "2", "-p"});
-    ASSERT_EQ(service.wait(30s), 0) << service.output();
+    ASSERT_EQ(service.wait(300s), 0) << service.output();
     EXPECT_NE(service.output().find(std::string("connect to database: ") + host + " " + plant.db.name() + " "),
               std::string::npos)
         << service.output();
@@ -161,12 +167,17 @@ TEST(ServiceProcess, HostAndDatabaseFromTheEnvironment) {
               1);
 }
 
-TEST(ServiceProcess, RefusedLoginIsRetried) {
+// A login refused for a reason that may pass (the role's connections used
+// up, 53300) is tried again after each pause, the service running on.
+TEST(ServiceProcess, LoginRefusedForAWhileIsRetried) {
     ServicePlant plant;
-    ServiceProcess service(with(connection(plant), {"-user", "nobody_here"}));
-    // The storage retries a refused connection, so the service waits; it
-    // must not crash meanwhile.
-    EXPECT_FALSE(service.wait(1s).has_value());
-    EXPECT_TRUE(wait_until(10s, [&] { return service.output().find("reconnect pause") != std::string::npos; }))
-        << service.output();
+    const std::string role = "calc_busy_" + plant.db.name();
+    plant.db.exec("CREATE ROLE " + role + " LOGIN CONNECTION LIMIT 0");
+    {
+        ServiceProcess service(with(connection(plant), {"-user", role}), {"CALC_SERVICE_PAUSE_SCALE=0.01"});
+        EXPECT_TRUE(wait_until(300s, [&] { return occurrences(service.output(), "reconnect pause") >= 2; }))
+            << service.output();
+        EXPECT_FALSE(service.wait(0ms).has_value()) << service.output();
+    }
+    plant.db.exec("DROP ROLE " + role);
 }

@@ -22,6 +22,7 @@
 #include "crash_plant.h"
 #include "service_plant.h"
 #include "service_process.h"
+#include "support/occurrences.h"
 #include "support/server_log.h"
 
 namespace {
@@ -201,14 +202,14 @@ TEST(SharedPlant, SourceNoInstanceOwnsCostsNoStatement) {
     }
     plant.db.exec("ALTER DATABASE " + plant.db.name() + " SET log_statement = 'all'");
     ServiceProcess service(instance_arguments(plant.db, 1), {kTimeLapse});
-    ASSERT_TRUE(wait_until(30s, [&] {
+    ASSERT_TRUE(wait_until(300s, [&] {
         return plant.count("SELECT coalesce(max(last_calculated), 0) FROM vsk_calculation") == 1020;
     })) << service.output();
     const std::string pid = plant.text("SELECT pid FROM pg_stat_activity WHERE application_name = "
                                        "'calc-service 1 main' AND datname = current_database()");
     ASSERT_FALSE(pid.empty());
     service.signal(SIGTERM);
-    ASSERT_EQ(service.wait(10s), 0) << service.output();
+    ASSERT_EQ(service.wait(300s), 0) << service.output();
 
     EXPECT_EQ(plant.text("SELECT string_agg(DISTINCT p.source::text, ',') FROM math_history m JOIN param_info p "
                          "ON p.id = m.param_info_id"),
@@ -248,13 +249,13 @@ TEST(SharedPlant, NewInstanceStartsAfterItsOwnShareProcessed) {
     register_instance(plant.db, 2, 0,
                       R"({"analyze_module": 0, "control_task": 0, "calc_source": 1, "source": [7002]})");
     ServiceProcess other(instance_arguments(plant.db, 2, 11), {kTimeLapse});
-    ASSERT_EQ(other.wait(30s), 0) << other.output();
+    ASSERT_EQ(other.wait(300s), 0) << other.output();
     ASSERT_EQ(plant.count("SELECT max(param_info_id) FROM math_history"), 10);
 
     register_instance(plant.db, 1, 0,
                       R"({"analyze_module": 0, "control_task": 0, "calc_source": 1, "source": [7001]})");
     ServiceProcess fresh(instance_arguments(plant.db, 1, 11), {kTimeLapse});
-    ASSERT_EQ(fresh.wait(30s), 0) << fresh.output();
+    ASSERT_EQ(fresh.wait(300s), 0) << fresh.output();
     EXPECT_NE(fresh.output().find("start id: 1\n"), std::string::npos) << fresh.output();
     EXPECT_EQ(plant.text("SELECT string_agg(m.param_info_id::text, ',' ORDER BY m.param_info_id) FROM math_history m "
                          "JOIN param_info p ON p.id = m.param_info_id WHERE p.source = 7001"),
@@ -275,11 +276,10 @@ TEST(SharedPlant, PacketOfAWriterCommittingAfterAHigherIdIsProcessed) {
     struct Case {
         const char* name;
         int missing_id_wait;  // nominal seconds; the time lapse makes them hundredths
-        std::chrono::milliseconds writer_open;
         bool processed;
     };
-    for (const Case c : {Case{"the writer commits within the wait", 1000, 2000ms, true},
-                         Case{"the writer stays open past the wait", 100, 3000ms, false}}) {
+    for (const Case c : {Case{"the writer commits within the wait", 30000, true},
+                         Case{"the writer stays open past the wait", 100, false}}) {
         SCOPED_TRACE(c.name);
         ServicePlant plant;
         register_instance(plant.db, 1, 100,
@@ -287,7 +287,7 @@ TEST(SharedPlant, PacketOfAWriterCommittingAfterAHigherIdIsProcessed) {
                               std::to_string(c.missing_id_wait) + "}");
         for (int id = 101; id <= 103; ++id) plant.telemetry(id, 1 - (id - 100) / 100.0);
         ServiceProcess service(instance_arguments(plant.db, 1), {kTimeLapse});
-        ASSERT_TRUE(wait_until(30s, [&] { return plant.count("SELECT count(*) FROM math_history") == 3; }))
+        ASSERT_TRUE(wait_until(300s, [&] { return plant.count("SELECT count(*) FROM math_history") == 3; }))
             << service.output();
 
         pqxx::connection writer_a(plant.db.connection_text());
@@ -299,25 +299,40 @@ TEST(SharedPlant, PacketOfAWriterCommittingAfterAHigherIdIsProcessed) {
         const auto processed = [&](int id) {
             return plant.count("SELECT count(*) FROM math_history WHERE param_info_id = " + std::to_string(id));
         };
-        std::this_thread::sleep_for(c.writer_open);
         if (c.processed) {
+            // Two reads of the next packets that began after 105 was
+            // committed: the first saw 105 behind the missing 104, and
+            // would have handed it out before the second began.
+            const std::string committed = plant.text("SELECT clock_timestamp()::text");
+            std::set<std::string> reads;
+            ASSERT_TRUE(wait_until(300s, [&] {
+                const std::string started = plant.text(
+                    "SELECT coalesce(max(query_start)::text, '') FROM pg_stat_activity WHERE application_name = "
+                    "'calc-service 1 main' AND datname = current_database() AND query LIKE 'WITH looked_at AS %' "
+                    "AND query_start > '" +
+                    committed + "'::timestamptz");
+                if (!started.empty()) reads.insert(started);
+                return reads.size() >= 2;
+            })) << service.output();
             EXPECT_EQ(processed(105), 0) << "105 did not wait for the open writer\n" << service.output();
             a.commit();
-            ASSERT_TRUE(wait_until(20s, [&] { return processed(105) == 1; })) << service.output();
+            ASSERT_TRUE(wait_until(300s, [&] { return processed(105) == 1; })) << service.output();
             EXPECT_EQ(processed(104), 1);
             const std::string out = service.output();
             EXPECT_LT(out.find("id_current: 104\n"), out.find("id_current: 105\n")) << out;
             EXPECT_EQ(out.find("passed as missing"), std::string::npos) << out;
         } else {
-            ASSERT_TRUE(wait_until(20s, [&] { return processed(105) == 1; })) << service.output();
+            ASSERT_TRUE(wait_until(300s, [&] { return processed(105) == 1; })) << service.output();
             EXPECT_NE(service.output().find("packet 104 passed as missing\n"), std::string::npos) << service.output();
             a.commit();
-            std::this_thread::sleep_for(1s);
+            // A later packet processed: 104, committed before it, was passed for good.
+            plant.telemetry(106, 0.94);
+            ASSERT_TRUE(wait_until(300s, [&] { return processed(106) == 1; })) << service.output();
             EXPECT_EQ(processed(104), 0) << service.output();
         }
         EXPECT_EQ(plant.count("SELECT count(*) - count(DISTINCT param_info_id) FROM math_history"), 0);
         service.signal(SIGTERM);
-        EXPECT_EQ(service.wait(10s), 0) << service.output();
+        EXPECT_EQ(service.wait(300s), 0) << service.output();
     }
 }
 
@@ -379,7 +394,7 @@ INSERT INTO list_of_messages (code, visible) VALUES ('27', true);
     // every instance's progress is at the last packet; whether it came.
     bool all_processed(int instances) {
         finish_writing();
-        return wait_until(30s, [&] {
+        return wait_until(300s, [&] {
             return processed() >= last_ - kFirst + 1 &&
                    plant.count("SELECT count(*) FROM vsk_calculation WHERE last_calculated = " +
                                std::to_string(last_)) == instances;
@@ -439,22 +454,28 @@ TEST(SharedPlant, SourcesMovedBetweenRunningInstancesMissNothingAndDoubleNothing
         ServiceProcess taker(instance_arguments(live.plant.db, 2), {kTimeLapse});
         live.start_writing(240, 20ms);
 
-        ASSERT_TRUE(wait_until(20s, [&] { return live.written() >= 100; }));
+        ASSERT_TRUE(wait_until(300s, [&] { return live.written() >= 100; }));
         const int moved_before = live.plant.count("SELECT last_calculated FROM vsk_calculation WHERE id = 1");
         // Both rows at once, as one transaction of the operator's.
         pqxx::connection& db = live.plant.db.connection();
         live.plant.db.exec("UPDATE vsk_calculation SET settings = CASE id WHEN 1 THEN " +
                            db.quote(listed(c.giver_after)) + " ELSE " + db.quote(listed(c.taker_after)) +
                            " END WHERE id IN (1, 2)");
-        (c.taker_first ? taker : giver).signal(SIGHUP);
-        std::this_thread::sleep_for(300ms);
+        // The first has taken its reload (its share changed) before the other is asked to.
+        ServiceProcess& first = c.taker_first ? taker : giver;
+        const std::size_t shares = occurrences(first.output(), "share: ");
+        first.signal(SIGHUP);
+        ASSERT_TRUE(wait_until(300s, [&] {
+            const std::string out = first.output();
+            return out.find("SIGHUP: reload\n") != std::string::npos && occurrences(out, "share: ") > shares;
+        })) << first.output();
         (c.taker_first ? giver : taker).signal(SIGHUP);
 
         ASSERT_TRUE(live.all_processed(2)) << giver.output() << "\n----\n" << taker.output();
         giver.signal(SIGTERM);
         taker.signal(SIGTERM);
-        EXPECT_EQ(giver.wait(10s), 0) << giver.output();
-        EXPECT_EQ(taker.wait(10s), 0) << taker.output();
+        EXPECT_EQ(giver.wait(300s), 0) << giver.output();
+        EXPECT_EQ(taker.wait(300s), 0) << taker.output();
 
         live.expect_each_packet_once();
         const std::string giver_log = giver.output();
@@ -493,17 +514,17 @@ TEST(SharedPlant, InstanceKilledAndRestartedMissesNothingAndDoublesNothing) {
     std::string killed_output;
     {
         ServiceProcess second(instance_arguments(live.plant.db, 2), {kTimeLapse});
-        ASSERT_TRUE(wait_until(20s, [&] {
+        ASSERT_TRUE(wait_until(300s, [&] {
             return live.plant.count("SELECT count(*) FROM math_history m JOIN param_info p ON p.id = "
                                     "m.param_info_id WHERE p.source = 7003") >= 20;
         }));
         second.signal(SIGKILL);
-        ASSERT_EQ(second.wait(10s), 128 + SIGKILL);
+        ASSERT_EQ(second.wait(300s), 128 + SIGKILL);
         killed_output = second.output();
     }
     const int killed_at = live.plant.count("SELECT last_calculated FROM vsk_calculation WHERE id = 2");
     // The others run on meanwhile.
-    ASSERT_TRUE(wait_until(20s, [&] {
+    ASSERT_TRUE(wait_until(300s, [&] {
         return live.written() >= 180 &&
                live.plant.count("SELECT min(last_calculated) FROM vsk_calculation WHERE id IN (1, 3)") > killed_at + 30;
     }));
@@ -561,6 +582,17 @@ public:
         for (const auto& instance : instances) text += instance->output() + "\n----\n";
         return text;
     }
+    // Waits until every instance has run its supervision `passes` more times.
+    bool supervise(std::size_t passes) {
+        const char* const kSupervised = "control object, module, gateway\n";
+        std::vector<std::size_t> done;
+        for (const auto& instance : instances) done.push_back(occurrences(instance->output(), kSupervised));
+        return wait_until(300s, [&] {
+            for (std::size_t i = 0; i < instances.size(); ++i)
+                if (occurrences(instances[i]->output(), kSupervised) < done[i] + passes) return false;
+            return true;
+        });
+    }
 
     int notifications(const std::string& condition) {
         return plant.count("SELECT count(*) FROM notification WHERE " + condition);
@@ -589,14 +621,14 @@ TEST(SharedPlant, LostModuleIsNotifiedOnceNotOncePerInstance) {
     plant.telemetry(1, 1.0);
     plant.packet(2, 0, 1.0 / 60, "23;-70;1;36", ServicePlant::kSecondSource);
     supervised.start();
-    ASSERT_TRUE(wait_until(20s, [&] { return supervised.notifications("message_code = '1' AND source = 7001") > 0; }))
+    ASSERT_TRUE(wait_until(300s, [&] { return supervised.notifications("message_code = '1' AND source = 7001") > 0; }))
         << supervised.output();
-    // Several supervision passes of both instances.
-    std::this_thread::sleep_for(2s);
+    // Several supervision passes of every instance.
+    ASSERT_TRUE(supervised.supervise(3)) << supervised.output();
     plant.telemetry(3, 0.0);
-    ASSERT_TRUE(wait_until(20s, [&] { return supervised.notifications("message_code = '8' AND source = 7001") > 0; }))
+    ASSERT_TRUE(wait_until(300s, [&] { return supervised.notifications("message_code = '8' AND source = 7001") > 0; }))
         << supervised.output();
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(supervised.supervise(3)) << supervised.output();
     supervised.stop();
 
     const std::string where = "source = 7001 AND channel_id = 70 AND control_point_id = 700 AND message_code = ";
@@ -617,11 +649,11 @@ TEST(SharedPlant, LostModuleIsNotifiedOnceNotOncePerInstance) {
 TEST(SharedPlant, LostGatewayAndOrganizationAreNotifiedOnce) {
     SupervisedPlant supervised("2 hours", 0);
     supervised.start();
-    ASSERT_TRUE(wait_until(20s, [&] {
+    ASSERT_TRUE(wait_until(300s, [&] {
         return supervised.notifications("message_code = '2'") > 0 &&
                supervised.notifications("message_code = '24'") > 0;
     })) << supervised.output();
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(supervised.supervise(3)) << supervised.output();
     supervised.stop();
 
     EXPECT_EQ(supervised.notifications("message_code = '2' AND gateway_id = 1"), 1);

@@ -58,15 +58,15 @@ TEST(TwoInstances, EachProcessesEveryPacketOfItsSourceOnce) {
     ServiceProcess other(instance(2));
     {
         ServiceProcess first(instance(1), {"CALC_SERVICE_FAULT=main:kill:150"});
-        ASSERT_EQ(first.wait(60s), 128 + SIGKILL) << first.output();
+        ASSERT_EQ(first.wait(300s), 128 + SIGKILL) << first.output();
     }
-    ASSERT_EQ(other.wait(60s), 0) << other.output();
+    ASSERT_EQ(other.wait(300s), 0) << other.output();
     const int killed_at = plant.count("SELECT last_calculated FROM vsk_calculation WHERE id = 1");
     ASSERT_LT(killed_at, kLast - 5);
     ASSERT_EQ(plant.count("SELECT max(param_info_id) FROM math_history"), kLast);
 
     ServiceProcess again(instance(1));
-    ASSERT_EQ(again.wait(60s), 0) << again.output();
+    ASSERT_EQ(again.wait(300s), 0) << again.output();
     // It resumes after its own progress, not after the other's.
     EXPECT_NE(again.output().find("start id: " + std::to_string(killed_at + 1) + "\n"), std::string::npos)
         << again.output();

@@ -10,6 +10,7 @@
 #include "src/storage/storage_fixture.h"
 #include "storage/database_login.h"
 #include "support/scoped_environment.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -216,8 +217,12 @@ TEST_F(ConnectionTest, RetriesWithItsPauseUntilTheDatabaseExists) {
             "", name, "", secret, log_.get(),
             storage::Pauses{std::chrono::milliseconds(100), std::chrono::milliseconds(100)});
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(350));
-    rows("SELECT 1");  // the fixture's own connection is up
+    // It has tried once and is pausing before the next try.
+    const std::string failure = "database \"" + name + "\" does not exist";
+    const std::string pause = "reconnect pause 0c\n";
+    ASSERT_TRUE(wait_until(std::chrono::minutes(5), [&] {
+        return logged().find(failure + "\n" + pause) != std::string::npos;
+    })) << logged();
     {
         pqxx::connection admin("dbname=postgres");
         pqxx::nontransaction(admin).exec("CREATE DATABASE " + name);
@@ -231,8 +236,6 @@ TEST_F(ConnectionTest, RetriesWithItsPauseUntilTheDatabaseExists) {
     }
 
     const std::string text = logged();
-    const std::string failure = "database \"" + name + "\" does not exist";
-    const std::string pause = "reconnect pause 0c\n";
     const std::string connected = "connect to database:  " + name + " \n";
     EXPECT_NE(text.find(failure), std::string::npos) << text;
     EXPECT_NE(text.find(failure + "\n" + pause), std::string::npos) << text;
@@ -260,10 +263,9 @@ TEST_F(ConnectionTest, UserNameWithQuoteBlankAndEqualsSignConnects) {
     EXPECT_EQ(odd.getValueString("SELECT current_user"), user);
     odd.closeConnect();
     // The session owns its scratch table until the server has ended it.
-    for (int wait = 0; wait < 500 && value("SELECT count(*) FROM pg_stat_activity WHERE usename = " +
-                                           db_->connection().quote(user)) != "0";
-         ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(wait_until(std::chrono::minutes(5), [&] {
+        return value("SELECT count(*) FROM pg_stat_activity WHERE usename = " + db_->connection().quote(user)) == "0";
+    }));
     rows("DROP ROLE " + db_->connection().quote_name(user));
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "src/service/wait_until.h"
 #include "src/storage/storage_fixture.h"
+#include "support/wait_until.h"
 
 namespace {
 

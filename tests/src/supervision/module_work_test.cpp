@@ -91,9 +91,10 @@ void startOfSecond() {
 TEST_F(ModuleWorkTest, SyncGatewaysAreJudgedByTheAgeOfTheirSynchronisation) {
     // The 1,200 s boundary is judged to the second: when a busy machine lets
     // the clock pass into the next second between the inserts and the
-    // judgement, the case is set up again.
+    // judgement, the case is set up again, as often as that takes.
     std::unique_ptr<ModuleWork> pass;
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);;) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until) << "no judgement within the second of its set-up";
         db.exec("DELETE FROM notification; DELETE FROM gateway WHERE id BETWEEN 10 AND 14");
         db.exec("INSERT INTO notification (gateway_id, type_message_id, status, organization_alias, "
                 "message_code, date_of_creation) VALUES (14, 4, 0, 'org1', '2', " +

@@ -55,7 +55,7 @@ void contact_angle_nan(axis_call& c) { c.geometry.phi = NAN; }
 void no_pole_pairs(axis_call& c) { c.p = 0; }
 void prewhitened(axis_call& c) { c.bearing_method = 3; }
 void zoom_by_setting(axis_call& c) { c.bearing_method = 1; }
-void harmonic_search(axis_call& c) { c.rotor_search = 1; }
+void family_search(axis_call& c) { c.rotor_search = 1; }
 
 // Mains-fed (0x100 clear) and converter-fed (0x100), the zoom-DFT (0x4
 // clear) and the envelope (0x4) bearing method, oil whirl (0x10) and
@@ -83,11 +83,14 @@ const axis_case kCases[] = {
     {"mains_zoom_60_hz", kFd, kShort, {29.83, 29.83, 29.83}, 1, 0, nullptr, false, false, 60},
     {"mains_envelope_60_hz", kFd, kShort, {29.83, 29.83, 29.83}, 1, 0x4, nullptr, false, false, 60},
     // The settings: the prewhitened envelope, the zoom DFT in place of the
-    // option word's envelope, the converter-fed search scored by harmonics.
+    // option word's envelope, the converter-fed search by the shaft's
+    // family: on half a second no convincing shaft (unknown), on 3 s the
+    // shaft.
     {"prewhitened_envelope", kFd, kShort, {25, 25, 25}, 1, 0, prewhitened},
     {"long_record_prewhitened", kFdLong, kLong, {25, 25, 25}, 1, 0, prewhitened},
     {"zoom_by_setting", kFd, kShort, {25, 25, 25}, 1, 0x4, zoom_by_setting},
-    {"converter_harmonics", kFd, kShort, {17.5, 17.5, 17.5}, 1, 0x100, harmonic_search},
+    {"converter_family", kFd, kShort, {17.5, 17.5, 17.5}, 1, 0x100, family_search},
+    {"converter_family_3_s", kFd, 3 * 2048, {17.5, 17.5, 17.5}, 1, 0x100, family_search},
 };
 
 // The outputs of every case, supply_hz 50 given as `supply_hz`, the zoom

@@ -61,7 +61,9 @@ struct axis_call {
     double supply_hz = 50;      // the mains frequency, Hz
     double bearing_method = 0;  // 0: as the option word says
     double rotor_search = 0;    // 0: the converter-fed search of the decimated record
-    double zoom_method = 0;     // 0: the direct zoom-DFT sums
+    double shaft_min_hz = 0;    // the family search's range; 0: the band of p
+    double shaft_max_hz = 0;
+    double zoom_method = 0;  // 0: the direct zoom-DFT sums
 };
 
 // A call with the axes' accelerations converted to the entry's raw rows.
@@ -107,8 +109,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_zt430_4_pd_ns::struct1_T imb;
             vibro_zt430_4_pd_ns::vibro_zt430_4_pd(r[0], r[1], r[2], c.N, c.fd, c.p, &g, &gains, c.limits, c.config,
                                                   c.level_gate, c.supply_hz, c.bearing_method, c.rotor_search,
-                                                  c.zoom_method, &t, &o.bearing, &o.frm, &lines[0], &lines[1],
-                                                  &lines[2], &imb, d, &o.fault, &o.bits);
+                                                  c.shaft_min_hz, c.shaft_max_hz, c.zoom_method, &t, &o.bearing, &o.frm,
+                                                  &lines[0], &lines[1], &lines[2], &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y, imbalance[2] = imb.Z;
             break;
@@ -118,8 +120,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_zt430_3_pd_ns::struct4_T imb;
             vibro_zt430_3_pd_ns::vibro_zt430_3_pd(r[0], r[1], r[2], c.N, c.fd, c.p, &g, s, c.limits, c.config,
                                                   c.level_gate, c.supply_hz, c.bearing_method, c.rotor_search,
-                                                  c.zoom_method, &t, &o.bearing, &o.frm, &lines[0], &lines[1],
-                                                  &lines[2], &imb, d, &o.fault, &o.bits);
+                                                  c.shaft_min_hz, c.shaft_max_hz, c.zoom_method, &t, &o.bearing, &o.frm,
+                                                  &lines[0], &lines[1], &lines[2], &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y, imbalance[2] = imb.Z;
             break;
@@ -130,8 +132,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_zt430_2_pd_ns::struct1_T imb;
             vibro_zt430_2_pd_ns::vibro_zt430_2_pd(r[0], r[1], c.N, c.fd, c.p, &g, &gains, c.limits, c.config,
                                                   c.level_gate, c.supply_hz, c.bearing_method, c.rotor_search,
-                                                  c.zoom_method, &t, &o.bearing, &o.frm, &lines[0], &lines[1], &imb, d,
-                                                  &o.fault, &o.bits);
+                                                  c.shaft_min_hz, c.shaft_max_hz, c.zoom_method, &t, &o.bearing, &o.frm,
+                                                  &lines[0], &lines[1], &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y;
             break;
@@ -141,8 +143,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_kw870_4_pd_ns::struct3_T imb;
             vibro_kw870_4_pd_ns::vibro_kw870_4_pd(r[0], r[1], r[2], c.N, c.fd, c.p, g.d, g.D, g.phi, g.n, c.limits,
                                                   c.config, c.level_gate, c.supply_hz, c.bearing_method, c.rotor_search,
-                                                  c.zoom_method, &t, &o.bearing, &o.frm, &lines[0], &lines[1],
-                                                  &lines[2], &imb, d, &o.fault, &o.bits);
+                                                  c.shaft_min_hz, c.shaft_max_hz, c.zoom_method, &t, &o.bearing, &o.frm,
+                                                  &lines[0], &lines[1], &lines[2], &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y, imbalance[2] = imb.Z;
             break;
@@ -154,7 +156,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_zt430_2_single_pd_ns::struct1_T imb;
             vibro_zt430_2_single_pd_ns::vibro_zt430_2_single_pd(
                 r[0], c.N, c.fd, c.p, &geometry, &gain, c.limits, c.config, c.level_gate, c.supply_hz, c.bearing_method,
-                c.rotor_search, c.zoom_method, &t, &o.bearing, &o.frm, &lines[0], &imb, d, &o.fault, &o.bits);
+                c.rotor_search, c.shaft_min_hz, c.shaft_max_hz, c.zoom_method, &t, &o.bearing, &o.frm, &lines[0], &imb,
+                d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.value;
             break;
@@ -164,8 +167,9 @@ inline axis_outcome run(entry e, const axis_call& c) {
             const vibro_kw_870_2_pd_ns::struct0_T geometry{g.D, g.d, g.n, g.phi};
             vibro_kw_870_2_pd_ns::struct4_T imb;
             vibro_kw_870_2_pd_ns::vibro_kw870_2_pd(r[0], c.N, c.fd, c.p, &geometry, c.limits, c.config, c.level_gate,
-                                                   c.supply_hz, c.bearing_method, c.rotor_search, c.zoom_method, &t,
-                                                   &o.bearing, &o.frm, &lines[0], &imb, d, &o.fault, &o.bits);
+                                                   c.supply_hz, c.bearing_method, c.rotor_search, c.shaft_min_hz,
+                                                   c.shaft_max_hz, c.zoom_method, &t, &o.bearing, &o.frm, &lines[0],
+                                                   &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.value;
             break;

@@ -204,10 +204,13 @@ TEST_P(AxisEntries, BearingMethodSettingChoosesOverTheOptionWord) {
 
 // A converter-fed drive of two pole pairs whose shaft line at 25 Hz is weak
 // (0.3 mm/s with its 2x and 3x lines) beside a lone 6 Hz line of 10 mm/s:
-// the strongest-line search takes the lone line, the search scored by
-// harmonics (rotor_search 1) the shaft. A mains-fed drive ignores the
-// setting.
-TEST_P(AxisEntries, HarmonicRotorSearchOfAConverterFedDrive) {
+// the strongest-line search takes the lone line; the search by the shaft's
+// family (rotor_search 1) never takes it: on this 2 s record a shaft of
+// 6.25 Hz would explain the lone line and the family as its 4x, 8x and 12x
+// lines nearly as well, so the band of two pole pairs may leave the shaft
+// unknown, and a plant's range of 20-30 Hz finds it. A mains-fed drive
+// ignores the settings.
+TEST_P(AxisEntries, FamilyRotorSearchOfAConverterFedDrive) {
     const entry e = GetParam();
     std::vector<std::vector<double>> g;
     for (int k = 0; k < axes_of(e); ++k) {
@@ -219,15 +222,49 @@ TEST_P(AxisEntries, HarmonicRotorSearchOfAConverterFedDrive) {
                                                 {6, acceleration_for(10, 6, kFd)}}),
                                   0.002));
     }
-    const auto frm_of = [&](std::uint32_t config, double rotor_search) {
+    const auto frm_of = [&](std::uint32_t config, double rotor_search, double min_hz = 0.0, double max_hz = 0.0) {
         axis_call call = call_of(e, g, kFd, config);
         call.level_gate = 0.1;  // a quiet machine: 0.4 mm/s in the 10-990 Hz band
         call.rotor_search = rotor_search;
+        call.shaft_min_hz = min_hz;
+        call.shaft_max_hz = max_hz;
         return run(e, call).frm;
     };
     EXPECT_NEAR(frm_of(0x100, 0), 6.0, 0.05);
-    EXPECT_NEAR(frm_of(0x100, 1), 25.0, kFd / kN);
+    const double family = frm_of(0x100, 1);
+    EXPECT_TRUE(family == 0.0 || std::abs(family - 25.0) <= 0.005 * 25.0) << family;
+    EXPECT_NEAR(frm_of(0x100, 1, 20.0, 30.0), 25.0, 0.005 * 25.0);
     EXPECT_EQ(frm_of(0, 1), frm_of(0, 0));
+    EXPECT_EQ(frm_of(0, 1, 20.0, 30.0), frm_of(0, 0));
+}
+
+// A converter-fed drive whose record holds no shaft family (noise alone,
+// above a low gate): the family search declares the rotor frequency
+// unknown, and nothing is measured at it, as below the running level.
+TEST_P(AxisEntries, UnknownRotorFrequencyMeasuresNothing) {
+    const entry e = GetParam();
+    std::vector<std::vector<double>> g;
+    for (int k = 0; k < axes_of(e); ++k) {
+        g.push_back(
+            output_bits::noise(static_cast<std::uint64_t>(k + 11)).added_to(std::vector<double>(kN, 0.0), 0.05));
+    }
+    axis_call call = call_of(e, g, kFd, 0x100);
+    call.level_gate = 1e-6;
+    call.rotor_search = 1;
+    call.geometry = {7.94, 39.04, 0, 9};
+    const axis_outcome o = run(e, call);
+    EXPECT_EQ(o.frm, 0.0);
+    EXPECT_EQ(o.bits & 0x200000u, 0x200000u);
+    EXPECT_EQ(o.bits & (0x100000u | 0x100u), 0u);
+    for (const double v :
+         {o.bearing.outer_ring, o.bearing.inner_ring, o.bearing.ftf, o.bearing.bsf, o.bearing.outer_ring_prominence,
+          o.bearing.inner_ring_prominence, o.bearing.ftf_prominence, o.bearing.bsf_prominence}) {
+        EXPECT_TRUE(std::isnan(v));
+    }
+    for (const vibro_common::rotor_lines& l : o.lines) EXPECT_TRUE(std::isnan(l.first) && std::isnan(l.third));
+    for (const std::uint32_t d : o.defects) EXPECT_EQ(d, 0u);
+    // The statistics stay.
+    EXPECT_GT(o.velocity_band[0], 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, AxisEntries,

@@ -1,0 +1,106 @@
+#include "numeric/rotor_search/family_evidence.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/trend/grouping.h"  // mean2
+
+namespace numeric::coder::internal {
+namespace {
+
+// A line's neighbourhood reaches 10 Hz on either side, the line and the
+// bins beside it left out, as the bearing prominences are judged.
+constexpr double kReach = 10.0;
+constexpr std::int32_t kOwnBins = 1;
+// White noise stands about 2 times its neighbourhood: only what stands
+// out more is evidence, ln(prominence / 2). A line 100 times its
+// neighbourhood is as sure a line as any: more does not make a lone line
+// outweigh a family.
+constexpr double kNoiseProminence = 2.0;
+constexpr double kSureProminence = 100.0;
+
+bool near_mains_harmonic(double f, double df, double supply_hz) {
+    const double j = std::round(f / supply_hz);
+    return j >= 1.0 && std::abs(f - j * supply_hz) <= df;
+}
+
+}  // namespace
+
+// The values of a spectrum's neighbourhood in ascending order, slid along
+// the bins one value in and one out at a time.
+class SortedWindow {
+public:
+    void insert(double v) { values_.insert(std::upper_bound(values_.begin(), values_.end(), v), v); }
+    void erase(double v) { values_.erase(std::lower_bound(values_.begin(), values_.end(), v)); }
+    // The median: the middle value, or mean2 of the two middle values, the
+    // upper one first.
+    double median() const {
+        const std::size_t m = values_.size();
+        if (m == 0) return rtNaN;
+        if (m % 2 == 1) return values_[m / 2];
+        return mean2(values_[m / 2], values_[m / 2 - 1]);
+    }
+
+private:
+    std::vector<double> values_;
+};
+
+FamilyEvidence::FamilyEvidence(const array<double, 1>& a, double df, double top_hz, double supply_hz, bool count_mains)
+    : a_(a), df_(df) {
+    const std::int32_t n = a.size(0);
+    const double wanted = std::ceil(top_hz / df) + 2.0;
+    const std::int32_t bins = wanted < static_cast<double>(n) ? static_cast<std::int32_t>(wanted) : n;
+    log_.assign(static_cast<std::size_t>(bins > 0 ? bins : 0), 0.0);
+    for (std::int32_t k = 0; k < n; ++k) {
+        if (!std::isfinite(a[k])) return;  // no evidence in a spectrum that is not finite
+    }
+    const auto reach = static_cast<std::int32_t>(std::floor(kReach / df + 1e-9));
+    // The neighbourhood of bin k: the bins within reach of it, those within
+    // kOwnBins of it left out.
+    const auto in_neighbourhood = [&](std::int32_t j, std::int32_t k) {
+        return j >= 0 && j < n && j >= k - reach && j <= k + reach && (j < k - kOwnBins || j > k + kOwnBins);
+    };
+    SortedWindow around;
+    for (std::int32_t j = 0; j <= reach && j < n; ++j) {
+        if (in_neighbourhood(j, 0)) around.insert(a[j]);
+    }
+    for (std::int32_t k = 1; k < bins; ++k) {
+        // From the neighbourhood of k - 1 to that of k: a bin leaves at the
+        // lower edge and one enters at the upper edge; k - 2 leaves the line's
+        // own bins into the neighbourhood and k + 1 leaves it for them.
+        for (const std::int32_t j : {k - 1 - reach, k - 2, k + kOwnBins, k + reach}) {
+            const bool before = in_neighbourhood(j, k - 1);
+            const bool now = in_neighbourhood(j, k);
+            if (before && !now) around.erase(a[j]);
+            if (!before && now) around.insert(a[j]);
+        }
+        if (!count_mains && near_mains_harmonic(static_cast<double>(k) * df, df, supply_hz)) continue;
+        const double median = around.median();
+        if (!(median > 0.0)) continue;
+        const double prominence = std::min(a[k] / median, kSureProminence);
+        if (prominence > kNoiseProminence) log_[static_cast<std::size_t>(k)] = std::log(prominence / kNoiseProminence);
+    }
+}
+
+double FamilyEvidence::at(double x) const {
+    if (!(x > df_) || !std::isfinite(x)) return 0.0;
+    const double k = std::floor(x / df_);
+    if (!(k + 1.0 < static_cast<double>(log_.size()))) return 0.0;
+    const auto bin = static_cast<std::size_t>(k);
+    return std::max(log_[bin], log_[bin + 1]);
+}
+
+std::int32_t FamilyEvidence::line_bin(double x, double least) const {
+    if (!(x > df_) || !std::isfinite(x)) return -1;
+    const double k0 = std::floor(x / df_);
+    std::int32_t best = -1;
+    for (double k = k0 - 1.0; k <= k0 + 2.0; k = k + 1.0) {
+        if (!(std::abs(k * df_ - x) < df_) || k < 1.0 || !(k + 1.0 < static_cast<double>(log_.size()))) continue;
+        const auto bin = static_cast<std::int32_t>(k);
+        if (best < 0 || a_[bin] > a_[best]) best = bin;
+    }
+    if (best < 0 || !(log_[static_cast<std::size_t>(best)] >= least)) return -1;
+    return a_[best] >= a_[best - 1] && a_[best] >= a_[best + 1] ? best : -1;
+}
+
+}  // namespace numeric::coder::internal
