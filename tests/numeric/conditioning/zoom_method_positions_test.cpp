@@ -89,8 +89,7 @@ std::vector<Line> lines_of(const Record& r, ZoomMethod zoom) {
     for (const char* mode : {"frequency_fixed", "frequency_control"}) {
         const std::int32_t size[2] = {1, static_cast<std::int32_t>(std::string(mode).size())};
         Line search{};
-        nc::find_rotor_freq_base(vel, r.rate, mode, size, r.p, &search.frequency, &search.amplitude, r.mains,
-                                 nc::ConverterSearch::strongest_line, zoom);
+        nc::find_rotor_freq_base(vel, r.rate, mode, size, r.p, &search.frequency, &search.amplitude, r.mains, zoom);
         lines.push_back(search);
     }
     coder::array<creal_T, 2> z;
