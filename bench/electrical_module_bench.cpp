@@ -47,7 +47,7 @@ void electrical_module(benchmark::State& state) {
     std::uint32_t status20[20], fault, bits;
     for (auto _ : state) {
         calc_modul_7Q_full(rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], 0, 0, 0, 1, 1, 1, 0, 0, 0, 1, 1, 1,
-                           &rn, n, &bearing, &motor, kind, option, &U[0], &U[1], &U[2], &U[3], &U[4], &U[5], &U[6],
+                           &rn, n, &bearing, &motor, kind, option, 0.0, &U[0], &U[1], &U[2], &U[3], &U[4], &U[5], &U[6],
                            &currents, &current_thd, &voltage_thd, &power, &bands, &voltage_harmonics,
                            &current_harmonics, status20, &fault, &bits);
         benchmark::DoNotOptimize(power.P);

@@ -1,12 +1,15 @@
 // One packet of each vibration module type through its entry, on one thread
-// and on every core. For types 7 and 5 the packet's cos/sin pairs are
-// counted and the same number of pairs is timed in a bare loop: the floor
-// under the fixed operation order, where every phase of every zoom-DFT value
-// is computed on its own.
+// and on every core, with the zoom-DFT grids summed directly (zoom_method 1)
+// and by the chirp-z transform (zoom_method 2). For types 7 and 5 the
+// packet's cos/sin pairs are counted and the same number of pairs is timed
+// in a bare loop: the floor under the fixed operation order, where every
+// phase of every zoom-DFT value is computed on its own. The time a packet
+// spends in its zoom-DFT grids and in its transforms is measured through
+// linker wrappers of those routines.
 //
 // Run (the build directory's own build type, RelWithDebInfo by default;
 // benchmarks on, see bench/README.md):
-//     bash bench/vibration_packets.sh            idle machine, every type
+//     bash bench/vibration_packets.sh            every type, repetitions interleaved
 //     bash bench/vibration_packets.sh --load 8   beside 8 CPU-bound processes
 #include <benchmark/benchmark.h>
 #include <omp.h>
@@ -16,6 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -25,10 +30,16 @@
 #include <string>
 #include <vector>
 
+#include "numeric/common.h"
 #include "omp_threads.h"
 #include "src/modules/output_bits/noise.h"
 #include "src/modules/vibro_common/axis_entries.h"
 #include "src/modules/vibro_common/zt410_entries.h"
+#include "support/npy_record.h"
+
+#ifndef BEARING_RECORDS_DIR
+#error "BEARING_RECORDS_DIR names the folder of the bearing records"
+#endif
 
 // The bench links with --wrap=sincos: every sincos call of the library (the
 // compiler turns a cos and a sin of one phase into one) and of the bare loop
@@ -43,6 +54,70 @@ extern "C" void __wrap_sincos(double x, double* s, double* c) {
     ++sincos_calls;
     __real_sincos(x, s, c);
 }
+
+// The zoom-DFT routines (the general grid, the chirp-z transform, the
+// sideband search with its combined scan) and the public transforms are
+// wrapped alike: the time of each outermost call of either kind is added up
+// over every thread, a call inside another of its kind (the transforms of
+// a chirp-z grid inside its zoom-DFT call) counted once.
+namespace {
+std::atomic<std::int64_t> zoom_nanoseconds{0};
+std::atomic<std::int64_t> transform_nanoseconds{0};
+thread_local int zoom_depth = 0;
+thread_local int transform_depth = 0;
+
+template <typename Call>
+void timed(std::atomic<std::int64_t>& total, int& depth, Call call) {
+    if (depth++ > 0) {
+        call();
+        --depth;
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    total += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    --depth;
+}
+}  // namespace
+
+using ComplexRow = coder::array<creal_T, 2>;
+using RealRow = coder::array<double, 2>;
+using ComplexColumn = coder::array<creal_T, 1>;
+using RealColumn = coder::array<double, 1>;
+using numeric::ZoomMethod;
+
+// Each wrapped routine: its __real_ and __wrap_ symbols under its mangled
+// name (bench/CMakeLists.txt names the same list to the linker).
+#define WRAPPED(kind, symbol, params, args)                                     \
+    extern "C" void __real_##symbol params;                                     \
+    extern "C" void __wrap_##symbol params {                                    \
+        timed(kind##_nanoseconds, kind##_depth, [&] { __real_##symbol args; }); \
+    }
+
+WRAPPED(zoom, _ZN7numeric5coder7cor_forERKN5coder5arrayI7creal_TLi2EEEdddddRS4_NS_10ZoomMethodE,
+        (const ComplexRow& x, double dt, double f1, double step, double f2, double N, ComplexRow& S, ZoomMethod m),
+        (x, dt, f1, step, f2, N, S, m))
+WRAPPED(zoom, _ZN7numeric5coder7cor_forERKN5coder5arrayIdLi2EEEdddddRNS2_I7creal_TLi2EEENS_10ZoomMethodE,
+        (const RealRow& x, double dt, double f1, double step, double f2, double N, ComplexRow& S, ZoomMethod m),
+        (x, dt, f1, step, f2, N, S, m))
+WRAPPED(zoom, _ZN7numeric5coder18cor_left_and_rightERKN5coder5arrayI7creal_TLi2EEEdddddddPdS7_NS_10ZoomMethodE,
+        (const ComplexRow& x, double Freal, double p, double L1, double L2, double R1, double R2, double N,
+         double* slip, double* Frm, ZoomMethod m),
+        (x, Freal, p, L1, L2, R1, R2, N, slip, Frm, m))
+WRAPPED(transform, _ZN7numeric5coder3fftERKN5coder5arrayIdLi1EEERNS2_I7creal_TLi1EEE,
+        (const RealColumn& x, ComplexColumn& y), (x, y))
+WRAPPED(transform, _ZN7numeric5coder3fftERKN5coder5arrayIdLi1EEEdRNS2_I7creal_TLi1EEE,
+        (const RealColumn& x, double n, ComplexColumn& y), (x, n, y))
+WRAPPED(transform, _ZN7numeric5coder7fft_rowERKN5coder5arrayIdLi2EEEdRNS2_I7creal_TLi2EEE,
+        (const RealRow& x, double n, ComplexRow& y), (x, n, y))
+WRAPPED(transform, _ZN7numeric5coder11fft_columnsERKN5coder5arrayIdLi2EEEdRNS2_I7creal_TLi2EEE,
+        (const RealRow& x, double n, ComplexRow& y), (x, n, y))
+WRAPPED(transform, _ZN7numeric5coder4ifftERKN5coder5arrayI7creal_TLi1EEERS4_,
+        (const ComplexColumn& x, ComplexColumn& y), (x, y))
+WRAPPED(transform, _ZN7numeric5coder7hilbertERKN5coder5arrayIdLi2EEERNS2_I7creal_TLi2EEE,
+        (const RealRow& x, ComplexRow& y), (x, y))
+WRAPPED(transform, _ZN7numeric5coder17HilbertColumnwiseERKN5coder5arrayIdLi1EEERNS2_I7creal_TLi1EEE,
+        (const RealColumn& x, ComplexColumn& y), (x, y))
 
 namespace {
 
@@ -83,6 +158,12 @@ struct packet {
     std::uint32_t config;
     double bearing_method = 0;  // the module settings; 0: none
     double rotor_search = 0;
+    // A real recording (tests/data/bearing_records) on every axis in place
+    // of the synthetic ones, with its motor's pole pairs and a running-level
+    // gate below its level.
+    const char* record = nullptr;
+    double p = 2;
+    double level_gate = 0;
 };
 
 const packet kPackets[] = {
@@ -99,22 +180,52 @@ const packet kPackets[] = {
     {12, "zt430_2_single as above, bearing_method 3", 2560, 16000, false, entry::zt430_2_single, false, {}, 0, 3},
     {5, "zt430_4 as above, bearing_method 3", 2560, 16000, false, entry::zt430_4, false, {}, 0, 3},
     {7, "zt430_3 as above, rotor_search 1", 3200, 16000, false, entry::zt430_3, false, {}, 0x100, 0, 1},
+    // A real one-axis packet of 5.12 s: the outer-race record of the MFS
+    // rig (a converter-fed motor of one pole pair at 20 Hz).
+    {12,
+     "zt430_2_single, 1 x 131,072 at 25,600 Hz, MFS record, converter-fed",
+     25600,
+     131072,
+     false,
+     entry::zt430_2_single,
+     false,
+     {},
+     0x100,
+     0,
+     0,
+     "mfs_OR5_1200",
+     1,
+     0.01},
 };
+
+constexpr double kZoomMethods[] = {1, 2};
+// Each repetition of a packet runs it for at least this long, so that a
+// packet of a few tens of milliseconds is timed over many runs.
+constexpr double kMinSeconds = 2.0;
+
+std::vector<std::vector<double>> axes_of(const packet& p, int count) {
+    if (p.record == nullptr) return axes(p.rate, p.samples, count);
+    std::vector<double> g = npy_float32_record(std::string(BEARING_RECORDS_DIR) + "/" + p.record + ".npy");
+    g.resize(static_cast<std::size_t>(p.samples));
+    return std::vector<std::vector<double>>(static_cast<std::size_t>(count), g);
+}
 
 // Runs the packet's entry once; returns its rotor frequency so that the
 // call cannot be dropped.
 class packet_call {
 public:
-    explicit packet_call(const packet& p) : p_(p) {
+    packet_call(const packet& p, double zoom_method) : p_(p) {
         if (p.zt410_entry) {
-            zt410_ = vibro_test::zt410_call_of(p.zt410_model, axes(p.rate, p.samples, 3), vibro_test::motor_magnet(),
-                                               p.config);
+            zt410_ = vibro_test::zt410_call_of(p.zt410_model, axes_of(p, 3), vibro_test::motor_magnet(), p.config);
             zt410_.fv = p.rate;
+            zt410_.zoom_method = zoom_method;
         } else {
-            axis_ = vibro_test::call_of(p.axis_entry, axes(p.rate, p.samples, vibro_test::axes_of(p.axis_entry)),
-                                        p.rate, p.config);
+            axis_ = vibro_test::call_of(p.axis_entry, axes_of(p, vibro_test::axes_of(p.axis_entry)), p.rate, p.config);
             axis_.bearing_method = p.bearing_method;
             axis_.rotor_search = p.rotor_search;
+            axis_.p = p.p;
+            axis_.level_gate = p.level_gate;
+            axis_.zoom_method = zoom_method;
         }
     }
 
@@ -133,20 +244,31 @@ private:
 
 int all_threads() { return omp_get_num_procs(); }
 
-void run_packet(benchmark::State& state, const packet* p, int threads) {
-    packet_call call(*p);
+void run_packet(benchmark::State& state, const packet* p, double zoom_method, int threads) {
+    packet_call call(*p, zoom_method);
     const OmpThreads running_on(threads);
-    // The threads' FFT plans are made before the timing starts; the rotor
-    // frequency shows that the packet was evaluated in full.
+    // The threads' FFT plans and chirp kernels are made before the timing
+    // starts, as a service that has run a while holds them: each thread
+    // keeps its own, and the grids of a packet land on any thread of the
+    // team, so with the chirp-z transform a few packets pass before every
+    // thread holds those of this one. The rotor frequency shows that the
+    // packet was evaluated in full.
     const double frm = call.run();
+    for (int k = 1; zoom_method == 2 && k < 2 * threads; ++k) call.run();
+    const std::int64_t zoom_before = zoom_nanoseconds;
+    const std::int64_t transforms_before = transform_nanoseconds;
     for (auto _ : state) benchmark::DoNotOptimize(call.run());
+    const double iterations = static_cast<double>(state.iterations());
     state.counters["threads"] = threads;
     state.counters["FRM"] = frm;
+    // Milliseconds per packet, over every thread.
+    state.counters["zoom_ms"] = static_cast<double>(zoom_nanoseconds - zoom_before) * 1e-6 / iterations;
+    state.counters["fft_ms"] = static_cast<double>(transform_nanoseconds - transforms_before) * 1e-6 / iterations;
 }
 
 // The pairs one packet evaluates, counted on one thread.
 std::uint64_t pairs_of(const packet& p) {
-    packet_call call(p);
+    packet_call call(p, 1);
     const OmpThreads running_on(1);
     call.run();
     const std::uint64_t before = sincos_calls;
@@ -181,26 +303,33 @@ void run_floor(benchmark::State& state, const packet* p) {
     state.counters["pairs"] = static_cast<double>(pairs);
 }
 
-std::string name_of(const packet& p, const char* what) {
+std::string packet_name(const packet& p) {
     std::string name = "type " + std::to_string(p.type);
     if (p.bearing_method != 0) name += " bearing_method " + std::to_string(static_cast<int>(p.bearing_method));
     if (p.rotor_search != 0) name += " rotor_search " + std::to_string(static_cast<int>(p.rotor_search));
-    return name + "/" + what;
+    if (p.record != nullptr) name += std::string(" ") + p.record;
+    return name;
 }
 
-// Keeps the fastest real time per iteration of each benchmark over its
-// repetitions, for the summary: on a machine that other work shares, the
-// fastest run is the one least disturbed.
+std::string name_of(const packet& p, double zoom_method, const char* threads) {
+    return packet_name(p) + "/zoom_method " + std::to_string(static_cast<int>(zoom_method)) + "/" + threads;
+}
+
+std::string floor_name(const packet& p) { return packet_name(p) + "/floor"; }
+
+// Keeps the fastest repetition of each benchmark (its real and processor
+// time per iteration and its counters), for the summary: on a machine that
+// other work shares, the fastest run is the one least disturbed.
 class summary_reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            const std::string& name = r.run_name.function_name;
-            keep_fastest(seconds_, name, r.GetAdjustedRealTime() * 1e-3);  // ms to s
-            keep_fastest(cpu_seconds_, name, r.GetAdjustedCPUTime() * 1e-3);
-            if (r.counters.count("pairs") != 0) pairs_[name] = r.counters.at("pairs");
+            const double seconds = r.GetAdjustedRealTime() * 1e-3;  // ms to s
+            const auto kept = fastest_.find(r.run_name.function_name);
+            if (kept != fastest_.end() && kept->second.seconds <= seconds) continue;
+            fastest_[r.run_name.function_name] = {seconds, counter(r, "zoom_ms") * 1e-3, counter(r, "fft_ms") * 1e-3};
         }
     }
 
@@ -208,40 +337,49 @@ public:
         ConsoleReporter::Finalize();
         double load[3] = {0, 0, 0};
         getloadavg(load, 3);
-        std::printf("\nload average at the end: %.2f %.2f %.2f; the fastest repetition of each\n", load[0], load[1],
-                    load[2]);
-        std::printf("%-5s %-58s %10s %10s %8s %12s %10s %7s %7s\n", "type", "packet", "1 thread", "all", "speed-up",
-                    "pairs", "floor", "ratio", "cpu");
+        std::printf("\nload average at the end: %.2f %.2f %.2f; the fastest repetition of each; zoom_method 1: the\n"
+                    "direct sums, 2: the chirp-z transform; zoom and FFT: their share of the one-thread time\n",
+                    load[0], load[1], load[2]);
+        std::printf("%-5s %-70s %9s %9s %7s %9s %9s %7s %7s %12s %6s %6s %7s\n", "type", "packet", "1 thr. 1",
+                    "1 thr. 2", "1: 1/2", "all 1", "all 2", "all 1/2", "2: 1/all", "zoom 1 -> 2", "FFT 2", "x FFT",
+                    "floor");
         for (const packet& p : kPackets) {
-            const auto one = seconds_.find(name_of(p, "threads:1"));
-            const auto all = seconds_.find(name_of(p, "threads:all"));
-            if (one == seconds_.end() && all == seconds_.end()) continue;
-            const auto cell = [](const std::map<std::string, double>::const_iterator& it,
-                                 const std::map<std::string, double>& in) {
-                return it == in.end() ? std::nan("") : it->second;
-            };
-            const double t1 = cell(one, seconds_);
-            const double tn = cell(all, seconds_);
-            std::printf("%-5d %-58s %9.3fs %9.3fs %7.2fx", p.type, p.what, t1, tn, t1 / tn);
-            const auto floor = seconds_.find(name_of(p, "floor"));
-            if (floor != seconds_.end()) {
-                const double cpu_ratio = cpu_seconds_[name_of(p, "threads:1")] / cpu_seconds_[name_of(p, "floor")];
-                std::printf(" %12.0f %9.3fs %6.2fx %6.2fx", pairs_[name_of(p, "floor")], floor->second,
-                            t1 / floor->second, cpu_ratio);
+            const Kept d1 = kept(name_of(p, 1, "threads:1"));
+            const Kept z1 = kept(name_of(p, 2, "threads:1"));
+            const Kept dn = kept(name_of(p, 1, "threads:all"));
+            const Kept zn = kept(name_of(p, 2, "threads:all"));
+            if (std::isnan(d1.seconds) && std::isnan(z1.seconds) && std::isnan(dn.seconds) && std::isnan(zn.seconds)) {
+                continue;
             }
+            std::printf("%-5d %-70s %8.3fs %8.3fs %6.1fx %8.3fs %8.3fs %6.1fx %7.2fx %5.1f%% %5.1f%% %5.1f%% %6.1fx",
+                        p.type, p.what, d1.seconds, z1.seconds, d1.seconds / z1.seconds, dn.seconds, zn.seconds,
+                        dn.seconds / zn.seconds, z1.seconds / zn.seconds, 100.0 * d1.zoom / d1.seconds,
+                        100.0 * z1.zoom / z1.seconds, 100.0 * z1.fft / z1.seconds, z1.seconds / z1.fft);
+            const Kept floor = kept(floor_name(p));
+            if (!std::isnan(floor.seconds)) std::printf(" %6.2fx", d1.seconds / floor.seconds);
             std::printf("\n");
         }
     }
 
 private:
-    static void keep_fastest(std::map<std::string, double>& kept, const std::string& name, double seconds) {
-        const auto it = kept.find(name);
-        if (it == kept.end() || seconds < it->second) kept[name] = seconds;
+    struct Kept {
+        double seconds;
+        double zoom;  // s per packet in the zoom-DFT routines
+        double fft;   // s per packet in the transforms
+    };
+
+    static double counter(const Run& r, const char* name) {
+        const auto it = r.counters.find(name);
+        return it == r.counters.end() ? std::nan("") : static_cast<double>(it->second);
     }
 
-    std::map<std::string, double> seconds_;
-    std::map<std::string, double> cpu_seconds_;
-    std::map<std::string, double> pairs_;
+    Kept kept(const std::string& name) const {
+        const auto it = fastest_.find(name);
+        const double nan = std::nan("");
+        return it == fastest_.end() ? Kept{nan, nan, nan} : it->second;
+    }
+
+    std::map<std::string, Kept> fastest_;
 };
 
 // `count` processes that keep one core busy each until they are stopped.
@@ -286,16 +424,21 @@ int load_argument(int& argc, char** argv) {
 int main(int argc, char** argv) {
     const int load = load_argument(argc, argv);
     for (const packet& p : kPackets) {
-        benchmark::RegisterBenchmark(name_of(p, "threads:1").c_str(), run_packet, &p, 1)
-            ->Unit(benchmark::kMillisecond)
-            ->MeasureProcessCPUTime()
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(name_of(p, "threads:all").c_str(), run_packet, &p, all_threads())
-            ->Unit(benchmark::kMillisecond)
-            ->MeasureProcessCPUTime()
-            ->UseRealTime();
+        for (const double zoom_method : kZoomMethods) {
+            benchmark::RegisterBenchmark(name_of(p, zoom_method, "threads:1").c_str(), run_packet, &p, zoom_method, 1)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(kMinSeconds)
+                ->MeasureProcessCPUTime()
+                ->UseRealTime();
+            benchmark::RegisterBenchmark(name_of(p, zoom_method, "threads:all").c_str(), run_packet, &p, zoom_method,
+                                         all_threads())
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(kMinSeconds)
+                ->MeasureProcessCPUTime()
+                ->UseRealTime();
+        }
         if (p.floor) {
-            benchmark::RegisterBenchmark(name_of(p, "floor").c_str(), run_floor, &p)
+            benchmark::RegisterBenchmark(floor_name(p).c_str(), run_floor, &p)
                 ->Unit(benchmark::kMillisecond)
                 ->MeasureProcessCPUTime()
                 ->UseRealTime();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing, packaging and running
-# need (the demo's report uses Debian's python3 with matplotlib and psycopg2;
+# need (the demo's report uses Debian's python3 with matplotlib and psycopg2,
+# the remaining-life benchmark numpy and psycopg2;
 # the package tests use dpkg-dev, lintian and systemd-nspawn; the failover
 # tests run a pg_auto_failover formation; the start-up tests compile a
 # Russian locale from the sources of locales). One line per
@@ -15,7 +16,7 @@
 set -euo pipefail
 PACKAGES="g++ cmake make pkg-config libpq-dev libpqxx-dev nlohmann-json3-dev prometheus-cpp-dev libgtest-dev libgmock-dev
           libbenchmark-dev postgresql postgresql-client systemd systemd-container dpkg-dev lintian python3
-          python3-matplotlib python3-psycopg2 postgresql-15-auto-failover locales"
+          python3-matplotlib python3-numpy python3-psycopg2 postgresql-15-auto-failover locales"
 LOCK_WAIT=${LOCK_WAIT:-600}
 
 missing=""

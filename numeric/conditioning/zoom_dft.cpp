@@ -5,6 +5,7 @@
 #include "numeric/conditioning/rotated_sum.h"
 #include "numeric/conditioning/sample_count.h"
 #include "numeric/core/parallel_values.h"
+#include "numeric/fft/fft.h"
 #include "numeric/stats/colon.h"
 
 namespace numeric::coder {
@@ -40,14 +41,20 @@ creal_T grid_value(const Sample* x, std::int32_t samples, double w, double dt) {
 }
 
 template <typename Sample>
-void zoom_dft(const array<Sample, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S) {
+void zoom_dft(const array<Sample, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S,
+              ZoomMethod method) {
     const std::int32_t n = zoom_dft_point_count(f1, step, f2);
     // Computed apart from S, which may be the record itself.
     array<creal_T, 2> result;
     result.set_size(1, n);
 
     const std::int32_t samples = internal::samples_used(N, x.numel());
-    if (std::isfinite(f1) && std::isfinite(f2) && std::isfinite(step) && samples > 0 && n > 0) {
+    const bool evaluated = std::isfinite(f1) && std::isfinite(f2) && std::isfinite(step) && samples > 0 && n > 0;
+    if (evaluated && method == ZoomMethod::chirp_z && chirp_z(x, samples, f1, step, dt, n, result)) {
+        S = std::move(result);
+        return;
+    }
+    if (evaluated) {
         const Sample* xs = x.data();
         creal_T* out = result.data();
         internal::for_each_value(n, static_cast<double>(samples), [=](std::int32_t i) {
@@ -83,12 +90,22 @@ std::int32_t zoom_dft_point_count(double f1, double step, double f2) {
     return grid.size(1);
 }
 
-void cor_for(const array<creal_T, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S) {
-    zoom_dft(x, dt, f1, step, f2, N, S);
+double zoom_dft_work(std::int32_t samples, std::int32_t points, ZoomMethod method) {
+    const double n = static_cast<double>(samples > 0 ? samples : 0);
+    const double m = static_cast<double>(points > 0 ? points : 0);
+    if (method == ZoomMethod::direct) return n * m;
+    const double length = std::exp2(std::ceil(std::log2(n + m > 1.0 ? n + m - 1.0 : 1.0)));
+    return length * std::log2(length) / 4.0 + n + m;
 }
 
-void cor_for(const array<double, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S) {
-    zoom_dft(x, dt, f1, step, f2, N, S);
+void cor_for(const array<creal_T, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S,
+             ZoomMethod method) {
+    zoom_dft(x, dt, f1, step, f2, N, S, method);
+}
+
+void cor_for(const array<double, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S,
+             ZoomMethod method) {
+    zoom_dft(x, dt, f1, step, f2, N, S, method);
 }
 
 }  // namespace numeric::coder

@@ -27,11 +27,27 @@ namespace numeric::coder {
 // S may be the same array as x. Large grids are evaluated on all cores; each
 // value is summed in one thread, so the result never depends on the thread
 // count.
-void cor_for(const array<creal_T, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S);
-void cor_for(const array<double, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S);
+//
+// ZoomMethod::chirp_z computes the same grid (point count, edge rules and
+// zeros alike) by the chirp-z transform of numeric/fft/fft.h: the same sums
+// up to rounding, on the calling thread. A record with a sample that is not
+// finite, or a grid too long for a transform, is summed directly (the
+// transform refuses it), so that its infinities and NaN come out as the
+// direct sum gives them.
+void cor_for(const array<creal_T, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S,
+             ZoomMethod method = ZoomMethod::direct);
+void cor_for(const array<double, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S,
+             ZoomMethod method = ZoomMethod::direct);
 
 // Number of grid points of the zoom DFT for f1, step, f2 (the rule above).
 std::int32_t zoom_dft_point_count(double f1, double step, double f2);
+
+// The work of one grid of `points` values over `samples` samples, in units
+// of one cos/sin pair (core/parallel_values.h): samples * points for the
+// direct sums; for the chirp-z transform its chirps and three transforms of
+// L points, about L log2(L) / 4 + samples + points. Callers that measure
+// several grids of one record spread them over the cores by it.
+double zoom_dft_work(std::int32_t samples, std::int32_t points, ZoomMethod method);
 
 // One zoom-DFT value formed from a record and the cosine and sine rows of
 // one frequency: sum over p of x_p * (c_p - j * s_p), summed in blocks of
@@ -46,30 +62,38 @@ creal_T zoom_dft_value(const array<double, 2>& x, std::int32_t last, const array
 
 // Fixed forms: the general routine with the named grid step and sample
 // interval (2mHz = 0.002 Hz, dt2ms = 0.002 s, dt100us = 0.0001 s).
-inline void cor_for_2mHz_dt2ms(const array<creal_T, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S) {
-    cor_for(x, 0.002, f1, 0.002, f2, N, S);
+inline void cor_for_2mHz_dt2ms(const array<creal_T, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S,
+                               ZoomMethod method = ZoomMethod::direct) {
+    cor_for(x, 0.002, f1, 0.002, f2, N, S, method);
 }
-inline void cor_for_10mHz_dt2ms(const array<creal_T, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S) {
-    cor_for(x, 0.002, f1, 0.01, f2, N, S);
+inline void cor_for_10mHz_dt2ms(const array<creal_T, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S,
+                                ZoomMethod method = ZoomMethod::direct) {
+    cor_for(x, 0.002, f1, 0.01, f2, N, S, method);
 }
-inline void cor_for_10mHz_dt100us(const array<creal_T, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S) {
-    cor_for(x, 0.0001, f1, 0.01, f2, N, S);
+inline void cor_for_10mHz_dt100us(const array<creal_T, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S,
+                                  ZoomMethod method = ZoomMethod::direct) {
+    cor_for(x, 0.0001, f1, 0.01, f2, N, S, method);
 }
-inline void cor_for_2mHz_dt100us(const array<creal_T, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S) {
-    cor_for(x, 0.0001, f1, 0.002, f2, N, S);
+inline void cor_for_2mHz_dt100us(const array<creal_T, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S,
+                                 ZoomMethod method = ZoomMethod::direct) {
+    cor_for(x, 0.0001, f1, 0.002, f2, N, S, method);
 }
-inline void cor_for_5mHz_dt2ms(const array<double, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S) {
-    cor_for(x, 0.002, f1, 0.005, f2, N, S);
+inline void cor_for_5mHz_dt2ms(const array<double, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S,
+                               ZoomMethod method = ZoomMethod::direct) {
+    cor_for(x, 0.002, f1, 0.005, f2, N, S, method);
 }
 // Fixed step, sample interval given.
-inline void cor_for_5mHz(const array<double, 2>& x, double dt, double f1, double f2, double N, array<creal_T, 2>& S) {
-    cor_for(x, dt, f1, 0.005, f2, N, S);
+inline void cor_for_5mHz(const array<double, 2>& x, double dt, double f1, double f2, double N, array<creal_T, 2>& S,
+                         ZoomMethod method = ZoomMethod::direct) {
+    cor_for(x, dt, f1, 0.005, f2, N, S, method);
 }
-inline void cor_for_10mHz(const array<creal_T, 2>& x, double dt, double f1, double f2, double N, array<creal_T, 2>& S) {
-    cor_for(x, dt, f1, 0.01, f2, N, S);
+inline void cor_for_10mHz(const array<creal_T, 2>& x, double dt, double f1, double f2, double N, array<creal_T, 2>& S,
+                          ZoomMethod method = ZoomMethod::direct) {
+    cor_for(x, dt, f1, 0.01, f2, N, S, method);
 }
-inline void cor_for_2mHz(const array<creal_T, 2>& x, double dt, double f1, double f2, double N, array<creal_T, 2>& S) {
-    cor_for(x, dt, f1, 0.002, f2, N, S);
+inline void cor_for_2mHz(const array<creal_T, 2>& x, double dt, double f1, double f2, double N, array<creal_T, 2>& S,
+                         ZoomMethod method = ZoomMethod::direct) {
+    cor_for(x, dt, f1, 0.002, f2, N, S, method);
 }
 
 }  // namespace numeric::coder

@@ -19,6 +19,8 @@
 // result instead of touching memory out of bounds.
 #pragma once
 
+#include <cstdint>
+
 #include "numeric/common.h"
 
 namespace numeric::coder {
@@ -55,5 +57,31 @@ void hilbert(const coder::array<double, 2>& x, coder::array<creal_T, 2>& y);
 
 // Analytic signal of a real column, the same values as `hilbert`.
 void HilbertColumnwise(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y);
+
+// Chirp-z transform on a frequency grid: S (1 x points) with
+// S_i = sum over k = 1 ... n of x_k * e^(-j k 2 pi (f1 + i step) dt),
+// i = 0 ... points - 1, over the first n = samples stored values of x (at
+// most its element count; none below 1: zeros). The same sums as the direct
+// zoom DFT (numeric/conditioning/zoom_dft.h) up to rounding, formed as one
+// circular convolution of L points, the smallest power of two not below
+// n + points - 1: a chirp-weighted record, a chirp kernel and three
+// transforms of L points, about L log L operations in place of n * points
+// cos/sin pairs. step may be negative (a grid run downward from f1).
+//
+// Rounding: each phase is formed whole (k (theta + phi k / 2) with
+// theta = 2 pi f1 dt and phi = 2 pi step dt), so its error is a few units
+// in the last place of the phase, as in the direct sum; the transforms add
+// an error of the order of 1e-16 log2(L) times the root sum square of the
+// record.
+//
+// Returns false, leaving S as it is, when f1, step or dt or one of the n
+// samples is not finite (a transform would spread its NaN or infinity over
+// every value) or L would exceed kMaxTransformLength. The kernel of a grid depends on step,
+// dt, L and the point count only; each thread keeps the few it used last,
+// and a kept kernel gives the same bits as a new one.
+bool chirp_z(const coder::array<creal_T, 2>& x, std::int32_t samples, double f1, double step, double dt,
+             std::int32_t points, coder::array<creal_T, 2>& S);
+bool chirp_z(const coder::array<double, 2>& x, std::int32_t samples, double f1, double step, double dt,
+             std::int32_t points, coder::array<creal_T, 2>& S);
 
 }  // namespace numeric::coder

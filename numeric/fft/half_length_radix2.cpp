@@ -61,11 +61,14 @@ void half_length_transform(const coder::array<double, 1>& x, coder::array<creal_
 
 void radix2_forward(const coder::array<double, 1>& x, int n, const kernels::Twiddles& half,
                     coder::array<creal_T, 1>& y) {
+    // The transform writes every bin (the gather puts zeros wherever no
+    // sample reaches), so y is cleared only for an empty record: a y kept
+    // by its caller at this size is neither allocated nor written twice.
     y.set_size(n);
-    if (n > x.numel()) {
+    if (x.numel() == 0) {
         for (creal_T& v : y) v = {0.0, 0.0};
+        return;
     }
-    if (x.numel() == 0) return;
     if (n == 1) {
         y[0] = {x[0], 0.0};
         return;

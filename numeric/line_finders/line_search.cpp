@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "numeric/conditioning/sample_count.h"
 #include "numeric/conditioning/zoom_dft.h"
+#include "numeric/core/parallel_values.h"
 #include "numeric/fft/fft.h"
 #include "numeric/stats/complex_order.h"
 #include "numeric/stats/math_helpers.h"
@@ -30,7 +32,7 @@ double peak_flag(const array<creal_T, 2>& S, std::int32_t p) {
 }  // namespace
 
 void find_max_ampl_for_freq(const array<creal_T, 2>& Z, double dt, double f_lo, double step, double f_hi, double N,
-                            creal_T* value, double* frequency, double* flag) {
+                            creal_T* value, double* frequency, double* flag, ZoomMethod zoom) {
     *value = kNaNValue;
     *flag = 1.0;
     if (f_hi < f_lo || step <= 0.0) {
@@ -42,7 +44,7 @@ void find_max_ampl_for_freq(const array<creal_T, 2>& Z, double dt, double f_lo, 
         return;
     }
     array<creal_T, 2> S;
-    cor_for(Z, dt, f_lo, step, f_hi, N, S);
+    cor_for(Z, dt, f_lo, step, f_hi, N, S, zoom);
     if (S.size(1) == 0) {
         *frequency = rtNaN;
         return;
@@ -80,29 +82,33 @@ double line_amplitude(const creal_T& value, double N, AmplitudeRule rule) {
     return rt_hypotd_snf(re, im);
 }
 
-MeasuredLine measure_line(const array<creal_T, 2>& z, double dt, const LineBand& band, double N,
-                           AmplitudeRule rule) {
+MeasuredLine measure_line(const array<creal_T, 2>& z, double dt, const LineBand& band, double N, AmplitudeRule rule,
+                           ZoomMethod zoom) {
     creal_T value;
     MeasuredLine line;
-    find_max_ampl_for_freq(z, dt, band.lo, band.step, band.hi, N, &value, &line.frequency, &line.flag);
+    find_max_ampl_for_freq(z, dt, band.lo, band.step, band.hi, N, &value, &line.frequency, &line.flag, zoom);
     const double length = static_cast<double>(z.numel());
     line.amplitude = line_amplitude(value, N > length ? length : N, rule);
     return line;
 }
 
 void measure_lines(const array<double, 2>& x, double dt, double N, const LineBand* bands, std::int32_t count,
-                   AmplitudeRule rule, MeasuredLine* lines) {
+                   AmplitudeRule rule, ZoomMethod zoom, MeasuredLine* lines) {
     array<creal_T, 2> z;
     hilbert(x, z);
-    for (std::int32_t k = 0; k < count; ++k) {
-        lines[k] = measure_line(z, dt, bands[k], N, rule);
-    }
+    if (count <= 0) return;
+    // The bands of a finder hold grids of one size; each line is measured
+    // whole by one thread.
+    const double work = zoom_dft_work(internal::samples_used(N, z.numel()),
+                                      zoom_dft_point_count(bands[0].lo, bands[0].step, bands[0].hi), zoom);
+    internal::for_each_value(count, work,
+                             [&](std::int32_t k) { lines[k] = measure_line(z, dt, bands[k], N, rule, zoom); });
 }
 
 double measure_line_over_f(const array<double, 2>& x, double* f, double dt, const LineBand& band, double N,
-                           AmplitudeRule rule, double* flag) {
+                           AmplitudeRule rule, ZoomMethod zoom, double* flag) {
     MeasuredLine line;
-    measure_lines(x, dt, N, &band, 1, rule, &line);
+    measure_lines(x, dt, N, &band, 1, rule, zoom, &line);
     *f = line.frequency;
     *flag = line.flag;
     return line.amplitude;

@@ -24,8 +24,10 @@ namespace numeric::coder {
 // flag 1.0; a NaN or infinite edge or step gives NaN + NaN j, frequency
 // f_lo, flag 1.0 (the zoom DFT would leave such a grid at 0, which would
 // read as a measured line of amplitude 0).
+//
+// `zoom` chooses how the grid is computed (zoom_dft.h).
 void find_max_ampl_for_freq(const array<creal_T, 2>& Z, double dt, double f_lo, double step, double f_hi, double N,
-                            creal_T* value, double* frequency, double* flag);
+                            creal_T* value, double* frequency, double* flag, ZoomMethod zoom = ZoomMethod::direct);
 
 // The short search of the rotor line: step 0.002 Hz, no flag.
 void find_max_ampl_for_freq(const array<creal_T, 2>& Z, double dt, double f_lo, double f_hi, double N, creal_T* value,
@@ -64,16 +66,17 @@ struct MeasuredLine {
 
 // The line search over band, its value turned into an amplitude by rule;
 // the divisor is N, or the length of z when N exceeds it.
-MeasuredLine measure_line(const array<creal_T, 2>& z, double dt, const LineBand& band, double N, AmplitudeRule rule);
+MeasuredLine measure_line(const array<creal_T, 2>& z, double dt, const LineBand& band, double N, AmplitudeRule rule,
+                           ZoomMethod zoom);
 
 // lines[k] = the line of bands[k], k = 0 ... count - 1, all measured on one
 // analytic signal of the real row x, formed for this call.
 void measure_lines(const array<double, 2>& x, double dt, double N, const LineBand* bands, std::int32_t count,
-                   AmplitudeRule rule, MeasuredLine* lines);
+                   AmplitudeRule rule, ZoomMethod zoom, MeasuredLine* lines);
 
 // The one line of band; the frequency is written over *f.
 double measure_line_over_f(const array<double, 2>& x, double* f, double dt, const LineBand& band, double N,
-                           AmplitudeRule rule, double* flag);
+                           AmplitudeRule rule, ZoomMethod zoom, double* flag);
 
 }  // namespace internal
 }  // namespace numeric::coder

@@ -5,11 +5,11 @@ namespace numeric::coder {
 using internal::AmplitudeRule;
 
 void find_rotor_freq_all(const array<double, 2>& x, double f, double dt, double N, double* A1, double* A2, double* A3,
-                         double* F1, double* F2, double* F3, double* P1, double* P2, double* P3) {
+                         double* F1, double* F2, double* F3, double* P1, double* P2, double* P3, ZoomMethod zoom) {
     const internal::LineBand bands[3] = {internal::rotor_line_band(1, f), internal::rotor_line_band(2, f),
                                           internal::rotor_line_band(3, f)};
     internal::MeasuredLine lines[3];
-    internal::measure_lines(x, dt, N, bands, 3, AmplitudeRule::parts_over_n_then_modulus, lines);
+    internal::measure_lines(x, dt, N, bands, 3, AmplitudeRule::parts_over_n_then_modulus, zoom, lines);
     *A1 = lines[0].amplitude;
     *A2 = lines[1].amplitude;
     *A3 = lines[2].amplitude;
@@ -21,16 +21,16 @@ void find_rotor_freq_all(const array<double, 2>& x, double f, double dt, double 
     *P3 = lines[2].flag;
 }
 
-double find_rotor_freq(const array<double, 2>& x, double* f, double dt, double N) {
+double find_rotor_freq(const array<double, 2>& x, double* f, double dt, double N, ZoomMethod zoom) {
     double flag;
     return internal::measure_line_over_f(x, f, dt, internal::rotor_line_band(1, *f), N,
-                                         AmplitudeRule::parts_over_n_then_modulus, &flag);
+                                         AmplitudeRule::parts_over_n_then_modulus, zoom, &flag);
 }
 
-double find_rotor_freq_zt410(const array<double, 2>& x, double* f, double dt, double N) {
+double find_rotor_freq_zt410(const array<double, 2>& x, double* f, double dt, double N, ZoomMethod zoom) {
     double flag;
     return internal::measure_line_over_f(x, f, dt, internal::zt410_rotor_line_band(*f), N,
-                                         AmplitudeRule::modulus_over_n, &flag);
+                                         AmplitudeRule::modulus_over_n, zoom, &flag);
 }
 
 double find_rotor_freq_zt410_2(const array<double, 2>& x, double* f, double N) {

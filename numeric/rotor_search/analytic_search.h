@@ -19,6 +19,7 @@ struct AnalyticLine {
     bool ran;  // false: p unsupported or no filter for fs
 };
 
-AnalyticLine search_analytic(const array<creal_T, 2>& x, double fs, double N, double p, AnalyticTaps taps, Mains mains);
+AnalyticLine search_analytic(const array<creal_T, 2>& x, double fs, double N, double p, AnalyticTaps taps, Mains mains,
+                             ZoomMethod zoom);
 
 }  // namespace numeric::coder::internal

@@ -54,7 +54,7 @@ std::vector<double> moduli(const internal::SearchBand& band, const array<creal_T
     return magnitudes;
 }
 
-SearchResult run_search(const internal::SearchBand* band, const array<double, 2>& x, double fs) {
+SearchResult run_search(const internal::SearchBand* band, const array<double, 2>& x, double fs, ZoomMethod zoom) {
     if (band == nullptr) return kUnsupported;
     // Below this rate the band's last edge lies beyond the decimated
     // record's Nyquist frequency and no filter exists.
@@ -70,7 +70,7 @@ SearchResult run_search(const internal::SearchBand* band, const array<double, 2>
     const std::int32_t n = y.numel();
 
     array<creal_T, 2> S;
-    internal::band_grid_values(*band, y, 1.0 / fs8, static_cast<double>(n), S);
+    internal::band_grid_values(*band, y, 1.0 / fs8, static_cast<double>(n), zoom, S);
     const internal::StrongestLine line = internal::strongest_line(*band, S);
     const double magnitude = rt_hypotd_snf(line.value.re, line.value.im);
     return {internal::grid_frequency(*band, line.index), magnitude / static_cast<double>(n),
@@ -87,14 +87,14 @@ void write(const SearchResult& r, double* frequency, double* amplitude, double* 
 }  // namespace
 
 void search_rotor_frequency_fixed(const array<double, 2>& x, double fs, double p, double* frequency, double* amplitude,
-                                  double* level, double* peak_flag, Mains mains) {
+                                  double* level, double* peak_flag, Mains mains, ZoomMethod zoom) {
     const std::optional<internal::SearchBand> band = internal::mains_band(p, mains);
-    write(run_search(band ? &*band : nullptr, x, fs), frequency, amplitude, level, peak_flag);
+    write(run_search(band ? &*band : nullptr, x, fs, zoom), frequency, amplitude, level, peak_flag);
 }
 
 void search_rotor_frequency_control(const array<double, 2>& x, double fs, double p, double* frequency,
-                                    double* amplitude, double* level, double* peak_flag) {
-    write(run_search(internal::converter_band(p), x, fs), frequency, amplitude, level, peak_flag);
+                                    double* amplitude, double* level, double* peak_flag, ZoomMethod zoom) {
+    write(run_search(internal::converter_band(p), x, fs, zoom), frequency, amplitude, level, peak_flag);
 }
 
 }  // namespace numeric::coder

@@ -16,14 +16,14 @@ bool names(const char* text, std::int32_t length, std::string_view mode) {
 }  // namespace
 
 void find_rotor_freq_base(const array<double, 2>& x, double fs, const char* mode, const std::int32_t mode_size[2],
-                          double p, double* frequency, double* amplitude, Mains mains) {
+                          double p, double* frequency, double* amplitude, Mains mains, ZoomMethod zoom) {
     const std::int32_t length = mode_size[1];
     double level = 0.0;
     double flag = 0.0;
     if (names(mode, length, "frequency_control")) {
-        search_rotor_frequency_control(x, fs, p, frequency, amplitude, &level, &flag);
+        search_rotor_frequency_control(x, fs, p, frequency, amplitude, &level, &flag, zoom);
     } else if (names(mode, length, "frequency_fixed")) {
-        search_rotor_frequency_fixed(x, fs, p, frequency, amplitude, &level, &flag, mains);
+        search_rotor_frequency_fixed(x, fs, p, frequency, amplitude, &level, &flag, mains, zoom);
     } else {
         *frequency = 0.0;
         *amplitude = 0.0;

@@ -5,7 +5,8 @@
 // family of lines that stands out most of the record's amplitude spectrum.
 // Every routine writes all its outputs on every call, raises nothing and
 // keeps nothing between calls; its work memory belongs to the call, so any
-// number of threads may run any of them at once.
+// number of threads may run any of them at once. `zoom` chooses how the
+// zoom-DFT grids are computed (zoom_dft.h).
 #pragma once
 
 #include <cstdint>
@@ -34,14 +35,16 @@ namespace numeric::coder {
 // that: 56.4-61.2, 26.4-31.2, 16.8-20.4 and 10.8-15.6 Hz (481, 481, 361 and
 // 481 points; fs above 1056, 576, 403.2 and 326.4 Hz).
 void search_rotor_frequency_fixed(const array<double, 2>& x, double fs, double p, double* frequency, double* amplitude,
-                                  double* level, double* peak_flag, Mains mains = Mains::hz50);
+                                  double* level, double* peak_flag, Mains mains = Mains::hz50,
+                                  ZoomMethod zoom = ZoomMethod::direct);
 
 // Converter-fed drives: grids 7-61, 5-31, 5-21 and 5-16 Hz; p = 1 is
 // band-passed (stop bands to 3 and from 65 Hz), p = 2 low-passed (31/35 Hz),
 // p = 3 and 4 low-passed alike (21/25 Hz); fs above 1040, 560, 400 and 400
 // Hz.
 void search_rotor_frequency_control(const array<double, 2>& x, double fs, double p, double* frequency,
-                                    double* amplitude, double* level, double* peak_flag);
+                                    double* amplitude, double* level, double* peak_flag,
+                                    ZoomMethod zoom = ZoomMethod::direct);
 
 // Converter-fed drives, the shaft found from its whole family (on request,
 // in place of the strongest line). The bearing of the control point: ball
@@ -90,7 +93,8 @@ ShaftFamily search_shaft_family(const array<double, 2>& x, double fs, const Shaf
 // any other text runs nothing. Gives the search's frequency and amplitude,
 // or 0 and 0 when no search ran or its peak flag is 1.0.
 void find_rotor_freq_base(const array<double, 2>& x, double fs, const char* mode, const std::int32_t mode_size[2],
-                          double p, double* frequency, double* amplitude, Mains mains = Mains::hz50);
+                          double p, double* frequency, double* amplitude, Mains mains = Mains::hz50,
+                          ZoomMethod zoom = ZoomMethod::direct);
 
 // ------------------------------------ three-axis modules' search -------
 // The analytic record x (1 x n) at fs Hz, filtered without padding or delay
@@ -103,11 +107,13 @@ void find_rotor_freq_base(const array<double, 2>& x, double fs, const char* mode
 // p other than exactly 1 ... 4 gives 0, 0, 0; fs not finite or fs / 2 not
 // above the band's upper stop edge gives 0, 0, NaN.
 void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double fs, double N, double p, double* frequency,
-                                           double* amplitude, double* level, Mains mains = Mains::hz50);
+                                           double* amplitude, double* level, Mains mains = Mains::hz50,
+                                           ZoomMethod zoom = ZoomMethod::direct);
 // The 2000 Hz form, filtering with the fixed tables of those designs (their
 // twins on 60 Hz mains).
 void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double N, double p, double* frequency,
-                                           double* amplitude, double* level, Mains mains = Mains::hz50);
+                                           double* amplitude, double* level, Mains mains = Mains::hz50,
+                                           ZoomMethod zoom = ZoomMethod::direct);
 
 // Three-axis search: each acceleration row (g) is integrated to velocity,
 // its analytic signal searched as above on `mains`; amplitudes come out as
@@ -121,11 +127,11 @@ void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double N,
 void search_rotor_frequency_vibro_Freal(double Freal, const array<double, 2>& x, const array<double, 2>& y,
                                         const array<double, 2>& z, double fs, double N, double p, std::uint32_t options,
                                         double frequency[3], double amplitude[3], double level[3],
-                                        Mains mains = Mains::hz50);
+                                        Mains mains = Mains::hz50, ZoomMethod zoom = ZoomMethod::direct);
 // The 2000 Hz form of the zt410_2 module (its integration and filter tables).
 void search_rotor_frequency_vibro_Freal(double Freal, const array<double, 2>& x, const array<double, 2>& y,
                                         const array<double, 2>& z, double N, double p, std::uint32_t options,
                                         double frequency[3], double amplitude[3], double level[3],
-                                        Mains mains = Mains::hz50);
+                                        Mains mains = Mains::hz50, ZoomMethod zoom = ZoomMethod::direct);
 
 }  // namespace numeric::coder

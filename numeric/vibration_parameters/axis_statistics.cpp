@@ -71,7 +71,10 @@ Spectrum padded_spectrum(array<double, 2>& x, double N, int padding, bool oneSid
     }
     const int nfft = padding * x.numel();
     array<double, 1> column(x.data(), x.numel());
-    array<creal_T, 1> X;
+    // The transform's memory stays with the thread for its next spectra
+    // (32 MB for 131,072 samples), so that a packet's longest transforms
+    // neither allocate nor clear it anew.
+    thread_local array<creal_T, 1> X;
     fft(column, static_cast<double>(nfft), X);
     const int count = oneSided ? nfft / 2 + 1 : nfft;
     s.lines.set_size(1, count);

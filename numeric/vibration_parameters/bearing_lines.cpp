@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "numeric/conditioning/sample_count.h"
 #include "numeric/conditioning/zoom_dft.h"
+#include "numeric/core/parallel_values.h"
 #include "numeric/fft/fft.h"
 #include "numeric/spectral/spectral.h"
 #include "numeric/stats/complex_order.h"
@@ -21,6 +23,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // reach of the neighbourhood a prominence is judged against, Hz.
 constexpr double kWindowLines = 5.0;
 constexpr double kNeighbourhood = 10.0;
+// Points of a zoom-DFT window: f - 1 to f + 1 Hz by 0.01 Hz.
+constexpr std::int32_t kCorrelationPoints = 201;
 
 using Line = SpectrumLine;
 constexpr Line kUnmeasured{kNaN, kNaN};
@@ -89,10 +93,10 @@ Measured on_envelope(const Envelope& env, const BearingFrequencies& f) {
 }
 
 // Strongest zoom-DFT value of the analytic signal z from f − 1 to f + 1 Hz.
-Line correlation_line(const array<creal_T, 2>& z, double fs, double N, double f) {
+Line correlation_line(const array<creal_T, 2>& z, double fs, double N, double f, ZoomMethod zoom) {
     if (!std::isfinite(f) || !(N >= 1.0 && std::isfinite(N)) || !(std::isfinite(fs) && fs > 0.0)) return kUnmeasured;
     array<creal_T, 2> S;
-    cor_for_10mHz(z, 1.0 / fs, f - 1.0, f + 1.0, N, S);
+    cor_for_10mHz(z, 1.0 / fs, f - 1.0, f + 1.0, N, S, zoom);
     if (S.numel() == 0) return kUnmeasured;
     creal_T best{};
     std::int32_t p = 0;
@@ -100,14 +104,15 @@ Line correlation_line(const array<creal_T, 2>& z, double fs, double N, double f)
     return {rt_hypotd_snf(best.re, best.im), static_cast<double>(p - 1) * 0.01 + (f - 1.0)};
 }
 
-Measured on_correlation(const array<double, 2>& x, double fs, double N, const BearingFrequencies& f) {
+// The five windows (the ball's two), each measured whole by one thread.
+Measured on_correlation(const array<double, 2>& x, double fs, double N, const BearingFrequencies& f, ZoomMethod zoom) {
     array<creal_T, 2> z;
     hilbert(x, z);
-    Measured m{correlation_line(z, fs, N, f.bpfo),
-               correlation_line(z, fs, N, f.bpfi),
-               correlation_line(z, fs, N, f.ftf),
-               stronger(correlation_line(z, fs, N, f.bsf), correlation_line(z, fs, N, 2.0 * f.bsf)),
-               {}};
+    const double at[5] = {f.bpfo, f.bpfi, f.ftf, f.bsf, 2.0 * f.bsf};
+    Line lines[5];
+    internal::for_each_value(5, zoom_dft_work(internal::samples_used(N, z.numel()), kCorrelationPoints, zoom),
+                             [&](std::int32_t k) { lines[k] = correlation_line(z, fs, N, at[k], zoom); });
+    Measured m{lines[0], lines[1], lines[2], stronger(lines[3], lines[4]), {}};
     prominences(envelope_of(x, fs, false), f, m);
     return m;
 }
@@ -134,14 +139,14 @@ BearingFrequencies bearing_defect_frequencies(double d, double D, double phi, do
 }
 
 BearingLines vibro_rms_bpfio(const array<double, 2>& x, double fs, double N, double fr, std::string_view method,
-                              double d, double D, double phi, double nb) {
+                              double d, double D, double phi, double nb, ZoomMethod zoom) {
     const bool envelope = method == kEnvelopeMethod;
     const bool prewhitened = method == kPrewhitenedMethod;
     if (!envelope && !prewhitened && method != kCorrelationMethod) return zeros();
     if (x.numel() < 2) return unmeasured();
     const BearingFrequencies f = bearing_defect_frequencies(d, D, phi, nb, fr);
     if (envelope || prewhitened) return assemble(on_envelope(envelope_of(x, fs, prewhitened), f));
-    return assemble(on_correlation(x, fs, N, f));
+    return assemble(on_correlation(x, fs, N, f, zoom));
 }
 
 BearingLines vibro_rms_bpfio_lite(const array<double, 2>& x, double d, double D, double phi, double nb, double fr,

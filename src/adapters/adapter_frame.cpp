@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 
+#include "adapters/forecast_settings.h"
 #include "log/PrintLog.h"
 
 namespace {
@@ -120,6 +121,7 @@ void set_value(DataParsing& parsing, const std::string& name, float value) {
 
 void append_result(DataParsing& parsing, calc_result result) {
     result.values = parsing.run_values;
+    parsing.forecast = adapters::forecast_settings(parsing);
     parsing.results.push_back(std::move(result));
 }
 

@@ -135,7 +135,8 @@ bool guarded_module_call(PrintLog& log, const std::string& entry, int32_t packet
 calc_result new_result(const DataParsing& parsing, uint32_t status_calc);
 // A named value of this adapter call, and of the packet.
 void set_value(DataParsing& parsing, const std::string& name, float value);
-// The result with the call's named values appended.
+// The result with the call's named values appended; the packet's forecast
+// settings read for the trend job.
 void append_result(DataParsing& parsing, calc_result result);
 // A temperature sensor fault of the named reading: NaN, the fault's status
 // code and word, and its notification asked for unless reprocessing (and,

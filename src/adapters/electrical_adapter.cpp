@@ -59,6 +59,7 @@ bool computeModule3(DataParsing& parsing, PrintLog& log) {
     const struct2_T machine{static_cast<double>(parsing.motor.p2), adapters::supply_frequency(parsing, log),
                             static_cast<double>(parsing.motor.speed), static_cast<double>(parsing.motor.power)};
     const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
+    const double zoom_method = adapters::module_setting(parsing, adapters::kZoomMethodSetting);
 
     const int32_t Lwin = window_length(parsing.raws);
     const coder::array<double, 2> U_a = waveform(parsing.raws, adapters::kVoltageForm, ua, Lwin);
@@ -85,8 +86,8 @@ bool computeModule3(DataParsing& parsing, PrintLog& log) {
                            channel_setting(v.ku, uc), channel_setting(c.rk, ia), channel_setting(c.rk, ib),
                            channel_setting(c.rk, ic), channel_setting(c.ku, ia), channel_setting(c.ku, ib),
                            channel_setting(c.ku, ic), &rn, static_cast<double>(Lwin), &geometry, &machine,
-                           static_cast<double>(parsing.type_param), option, &U_A, &U_B, &U_C, &U_AB, &U_BC, &U_CA, &U_0,
-                           &currents, &current_thd, &voltage_thd, &power, &bands, &voltage_harmonics,
+                           static_cast<double>(parsing.type_param), option, zoom_method, &U_A, &U_B, &U_C, &U_AB, &U_BC,
+                           &U_CA, &U_0, &currents, &current_thd, &voltage_thd, &power, &bands, &voltage_harmonics,
                            &current_harmonics, parsing.defect_table.data(), &module_fault, &module_status_bits);
     };
     const auto map_outputs = [&] {

@@ -126,10 +126,10 @@ bool computeModule1(DataParsing& parsing, PrintLog& log) {
         [&] {
             vibro_zt410_2_pd(magnet, waves.axes[0], waves.axes[1], waves.axes[2], waves.n, static_cast<double>(Lm),
                              &sensitivities, ku, parsing.motor.power, parsing.motor.p2, &geometry, option,
-                             settings.level_gate, settings.supply_hz, settings.bearing_method, &table, &lines,
-                             &estimate.FREAL, &estimate.Amp_Freal, &parsing.frm, &estimate.SAD, &estimate.SPEED,
-                             &harmonics[0], &harmonics[1], &harmonics[2], &imbalance, estimate.side_lines_1,
-                             estimate.side_lines_2, &fault, &status_bits);
+                             settings.level_gate, settings.supply_hz, settings.bearing_method, settings.zoom_method,
+                             &table, &lines, &estimate.FREAL, &estimate.Amp_Freal, &parsing.frm, &estimate.SAD,
+                             &estimate.SPEED, &harmonics[0], &harmonics[1], &harmonics[2], &imbalance,
+                             estimate.side_lines_1, estimate.side_lines_2, &fault, &status_bits);
         },
         [&] {
             adapters::write_motor_estimate(parsing, estimate);

@@ -112,10 +112,10 @@ bool computeModule10(DataParsing& parsing, PrintLog& log) {
         [&] {
             vibro_zt410_3_pd(magnet[0], magnet[1], magnet[2], axes[0], axes[1], axes[2], static_cast<double>(Lv), s.fv,
                              static_cast<double>(Lm), s.fm, parsing.motor.power, parsing.motor.p2, &geometry, s.FS,
-                             option, settings.level_gate, settings.supply_hz, settings.bearing_method, &table, &lines,
-                             &estimate.FREAL, &estimate.Amp_Freal, &parsing.frm, &estimate.SAD, &estimate.SPEED,
-                             &harmonics[0], &harmonics[1], &harmonics[2], &imbalance, estimate.side_lines_1,
-                             estimate.side_lines_2, &fault, &status_bits);
+                             option, settings.level_gate, settings.supply_hz, settings.bearing_method,
+                             settings.zoom_method, &table, &lines, &estimate.FREAL, &estimate.Amp_Freal, &parsing.frm,
+                             &estimate.SAD, &estimate.SPEED, &harmonics[0], &harmonics[1], &harmonics[2], &imbalance,
+                             estimate.side_lines_1, estimate.side_lines_2, &fault, &status_bits);
         },
         [&] {
             adapters::write_motor_estimate(parsing, estimate);

@@ -64,8 +64,9 @@ bool computeModule101(DataParsing& parsing, PrintLog& log) {
                 vibro_kw870_4_pd(waves.axes[0], waves.axes[1], waves.axes[2], waves.n, fd, parsing.motor.p2, g.d, g.D,
                                  g.phi, g.n, limits.data(), option, settings.level_gate, settings.supply_hz,
                                  settings.bearing_method, settings.rotor_search, settings.shaft_min_hz,
-                                 settings.shaft_max_hz, &table, &lines, &parsing.frm, &harmonics[0], &harmonics[1],
-                                 &harmonics[2], &imbalance, parsing.defect_table.data(), &fault, &status_bits);
+                                 settings.shaft_max_hz, settings.zoom_method, &table, &lines, &parsing.frm,
+                                 &harmonics[0], &harmonics[1], &harmonics[2], &imbalance, parsing.defect_table.data(),
+                                 &fault, &status_bits);
             },
             [&] {
                 parsing_TimeSignalData(table, parsing.run_values);

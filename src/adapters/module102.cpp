@@ -38,8 +38,9 @@ bool computeModule102(DataParsing& parsing, PrintLog& log) {
             [&] {
                 vibro_kw870_2_pd(waves.axes[0], waves.n, fd, p, &geometry, limits.data(), option, settings.level_gate,
                                  settings.supply_hz, settings.bearing_method, settings.rotor_search,
-                                 settings.shaft_min_hz, settings.shaft_max_hz, &table, &lines, &parsing.frm, &harmonics,
-                                 &imbalance, parsing.defect_table.data(), &fault, &status_bits);
+                                 settings.shaft_min_hz, settings.shaft_max_hz, settings.zoom_method, &table, &lines,
+                                 &parsing.frm, &harmonics, &imbalance, parsing.defect_table.data(), &fault,
+                                 &status_bits);
             },
             [&] {
                 parsing_TimeSignalData_1x(table, parsing.run_values);

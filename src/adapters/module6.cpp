@@ -48,9 +48,9 @@ bool computeModule6(DataParsing& parsing, PrintLog& log) {
         [&] {
             vibro_zt430_2_pd(waves.axes[0], waves.axes[1], waves.n, fd, p, &geometry, &sensitivities, limits.data(),
                              option, settings.level_gate, settings.supply_hz, settings.bearing_method,
-                             settings.rotor_search, settings.shaft_min_hz, settings.shaft_max_hz, &table, &lines,
-                             &parsing.frm, &harmonics_x, &harmonics_y, &imbalance, parsing.defect_table.data(), &fault,
-                             &status_bits);
+                             settings.rotor_search, settings.shaft_min_hz, settings.shaft_max_hz, settings.zoom_method,
+                             &table, &lines, &parsing.frm, &harmonics_x, &harmonics_y, &imbalance,
+                             parsing.defect_table.data(), &fault, &status_bits);
         },
         [&] {
             parsing_TimeSignalData_2x(table, parsing.run_values);

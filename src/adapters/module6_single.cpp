@@ -67,9 +67,9 @@ bool computeModule6_single(DataParsing& parsing, PrintLog& log) {
         [&] {
             vibro_zt430_2_single_pd(waves.axes[0], waves.n, fd, p, &geometry, &g_del, limits.data(), option,
                                     settings.level_gate, settings.supply_hz, settings.bearing_method,
-                                    settings.rotor_search, settings.shaft_min_hz, settings.shaft_max_hz, &table, &lines,
-                                    &parsing.frm, &harmonics, &imbalance, parsing.defect_table.data(), &fault,
-                                    &status_bits);
+                                    settings.rotor_search, settings.shaft_min_hz, settings.shaft_max_hz,
+                                    settings.zoom_method, &table, &lines, &parsing.frm, &harmonics, &imbalance,
+                                    parsing.defect_table.data(), &fault, &status_bits);
         },
         [&] {
             parsing_TimeSignalData_1x(table, parsing.run_values);

@@ -28,6 +28,7 @@ VibrationSettings vibration_settings(const DataParsing& parsing, PrintLog& log) 
     s.rotor_search = module_setting(parsing, kRotorSearchSetting);
     s.shaft_min_hz = module_setting(parsing, kShaftMinSetting);
     s.shaft_max_hz = module_setting(parsing, kShaftMaxSetting);
+    s.zoom_method = module_setting(parsing, kZoomMethodSetting);
     return s;
 }
 

@@ -24,6 +24,9 @@ inline constexpr const char* kShaftMinSetting = "shaft_min_hz";
 inline constexpr const char* kShaftMaxSetting = "shaft_max_hz";
 // The prominence at which a bearing line raises its defect code.
 inline constexpr const char* kBearingProminenceSetting = "bearing_prominence";
+// How the vibration and electrical modules compute their zoom-DFT grids: 2
+// the chirp-z transform; 1, another value or none, the direct sum.
+inline constexpr const char* kZoomMethodSetting = "zoom_method";
 
 // A module setting of the whole packet: the packet settings first (an entry
 // of any sub_1_packet), then the module parameters of the packet's type or
@@ -47,6 +50,7 @@ struct VibrationSettings {
     double rotor_search;
     double shaft_min_hz;
     double shaft_max_hz;
+    double zoom_method;
 };
 VibrationSettings vibration_settings(const DataParsing& parsing, PrintLog& log);
 

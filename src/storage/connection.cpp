@@ -7,6 +7,7 @@
 #include "storage/client_library.h"
 #include "storage/database_login.h"
 #include "storage/equipment_snapshot.h"
+#include "storage/failures.h"
 #include "storage/stored_values.h"
 
 namespace {
@@ -50,6 +51,7 @@ void WorkPostgreSQL::openConnect() {
     const bool reconnecting = connection != nullptr;
     const std::string text = storage::connection_text(host, dbname, user, password, application_name);
     for (int failures = 0;;) {
+        std::string refused;
         try {
             auto fresh = std::make_unique<storage::Connection>(text);
             closeConnect();
@@ -63,20 +65,26 @@ void WorkPostgreSQL::openConnect() {
             work_notifications.clear();
             try {
                 send(kScratchTable);
-            } catch (const pqxx::sql_error&) {
+                break;
+            } catch (const pqxx::sql_error& e) {
                 // Without its own scratch table the session must not be used.
                 broken = true;
-                throw;
+                if (e.sqlstate() != storage::kReadOnlySession) throw;
+                // A server that takes no writes (a standby, or a primary its
+                // operator or orchestrator has fenced) is waited for as one
+                // that is down: libpq finds the writable host of several, or
+                // this one once it takes writes again.
+                refused = e.what();
             }
-            break;
         } catch (const pqxx::broken_connection& e) {
             if (!reconnecting && refusals == storage::Refusals::raised_at_first_connect)
                 if (std::optional<storage::StartRefused> refusal = storage::refusal_to_mend(text)) throw *refusal;
-            const std::chrono::milliseconds pause = reconnect_pauses.after(++failures);
-            log->print(std::string(e.what()) + "reconnect pause " +
-                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(pause).count()) + "c\n");
-            reconnect_pauses.sleep(pause);
+            refused = e.what();
         }
+        const std::chrono::milliseconds pause = reconnect_pauses.after(++failures);
+        log->print(refused + "reconnect pause " +
+                   std::to_string(std::chrono::duration_cast<std::chrono::seconds>(pause).count()) + "c\n");
+        reconnect_pauses.sleep(pause);
     }
     log->print("connect to database: " + host + " " + dbname + " " + user + "\n");
     if (reconnecting) metrics->reconnected();

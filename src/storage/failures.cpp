@@ -28,7 +28,10 @@ Failure attempt(const std::function<void()>& work) {
     } catch (const pqxx::broken_connection& e) {
         return {Failure::Kind::lost_connection, e.what(), "08006", std::current_exception()};
     } catch (const pqxx::sql_error& e) {
-        return {Failure::Kind::statement, e.what(), statement_sqlstate(e), std::current_exception()};
+        const std::string sqlstate = statement_sqlstate(e);
+        const Failure::Kind kind =
+            sqlstate == storage::kReadOnlySession ? Failure::Kind::lost_connection : Failure::Kind::statement;
+        return {kind, e.what(), sqlstate, std::current_exception()};
     } catch (const pqxx::transaction_rollback& e) {
         // The client library raises the refusals of class 40 by their own
         // types, which carry no SQLSTATE.

@@ -2,7 +2,9 @@
 // place for the main loop and the recalculation worker: a lost connection
 // (the work is to be repeated after a reconnect), a statement the server
 // refused, any other error, or an exception that is not even a standard
-// one. A refusal is transient when the same statement may well succeed a
+// one. A session that takes no writes (25006) counts as lost: its server
+// became a standby or was fenced, and only a new session, on the host that
+// takes writes now, can store the work. A refusal is transient when the same statement may well succeed a
 // moment later; any other refusal is a data error.
 #pragma once
 
@@ -11,12 +13,18 @@
 #include <functional>
 #include <string>
 
+namespace storage {
+// The SQLSTATE of a write refused by a read-only session.
+inline constexpr const char* kReadOnlySession = "25006";
+}  // namespace storage
+
 struct Failure {
     enum class Kind { none, lost_connection, statement, other, unknown };
     Kind kind = Kind::none;
     std::string what;  // the exception's message; empty for an unknown one
     // The SQLSTATE of a refused statement; "08006" (connection failure) for
-    // a lost connection, which the server cannot report.
+    // a lost connection, which the server cannot report, "25006" for a
+    // session that takes no writes.
     std::string sqlstate;
     std::exception_ptr exception;  // to hand it on unchanged
 

@@ -1,6 +1,8 @@
 // Readers of the stored value histories that the moving medians, the
 // trends and the telemetry checks evaluate.
+#include <cmath>
 #include <optional>
+#include <string>
 
 #include "storage/WorkPostgreSQL.h"
 #include "storage/client_library.h"
@@ -30,6 +32,19 @@ const storage::Statement kRecentRotorFrequencies{
     "AND VALUE IS NOT NULL AND PARAM_INFO_ID <= $2::integer AND ($3::text IS NULL OR RECEIPT_DATE >= "
     "TO_TIMESTAMP($3::text, 'yyyy-mm-dd hh24:mi:ss.ff6')) AND STATUS_CALC = $4::bigint "
     "ORDER BY RECEIPT_DATE DESC LIMIT $5::bigint"};
+// No time `$4`: every time. A receipt time is stored once per
+// visualization, so each end is read along its index by time alone.
+const std::string kHistoryRows =
+    "SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, VALUE FROM RESULT_BASE WHERE VISUALIZATION_ID = $1::integer AND "
+    "PARAM_INFO_ID <= $3::integer AND VALUE IS NOT NULL AND STATUS_CALC = $5::bigint AND ($4::text IS NULL OR "
+    "RECEIPT_DATE >= TO_TIMESTAMP($4::text, 'yyyy-mm-dd hh24:mi:ss.ff6')) ORDER BY RECEIPT_DATE";
+const storage::Statement kValueHistory{
+    "read_value_history",
+    "SELECT ends.ID, ends.PARAM_INFO_ID, ends.RECEIPT_DATE, ends.VALUE, (SELECT f.VALUE FROM RESULT_BASE f WHERE "
+    "f.VISUALIZATION_ID = $2::integer AND f.PARAM_INFO_ID = ends.PARAM_INFO_ID AND f.STATUS_CALC = $5::bigint "
+    "ORDER BY f.RECEIPT_DATE DESC LIMIT 1) AS FRM FROM ((" +
+        kHistoryRows + " LIMIT $6::bigint) UNION (" + kHistoryRows +
+        " DESC LIMIT $7::bigint)) AS ends ORDER BY ends.RECEIPT_DATE DESC"};
 const storage::Statement kValuesBetween{
     "read_values_between",
     "SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, VALUE FROM RESULT_BASE WHERE VISUALIZATION_ID = $1::integer "
@@ -69,6 +84,22 @@ StoredValues WorkPostgreSQL::read_recent_rotor_frequencies(int frm_visualization
                                                           integer(status_calc), integer(count)})) {
         stored.param_info_ids.push_back(number_or_zero<int>(row["param_info_id"]));
         stored.values.push_back(number_or_zero<double>(row["value"]));
+    }
+    return stored;
+}
+
+StoredValues WorkPostgreSQL::read_value_history(int visualization_id, int frm_visualization_id, int32_t up_to_packet,
+                                                 const std::optional<std::string>& since, int32_t status_calc,
+                                                 int32_t oldest, int32_t newest) {
+    StoredValues stored;
+    for (const auto& row :
+         read(kValueHistory, {integer(visualization_id), integer(frm_visualization_id), integer(up_to_packet), since,
+                              integer(status_calc), integer(oldest), integer(newest)})) {
+        stored.ids.push_back(number_or_zero<long>(row["id"]));
+        stored.param_info_ids.push_back(number_or_zero<int>(row["param_info_id"]));
+        stored.receipt_dates.push_back(storage::read_text(row["receipt_date"]));
+        stored.values.push_back(number_or_zero<double>(row["value"]));
+        stored.rotor_frequencies.push_back(row["frm"].is_null() ? std::nan("") : number_or_zero<double>(row["frm"]));
     }
     return stored;
 }

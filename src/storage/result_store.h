@@ -26,6 +26,7 @@ struct StoredValues {
     std::vector<std::string> receipt_dates;
     std::vector<long> ids;
     std::vector<double> values;
+    std::vector<double> rotor_frequencies;  // filled by the readers that say so
 };
 
 class ResultStore {
@@ -44,6 +45,9 @@ public:
     // The stored forecast of a visualization: "\x" and two hexadecimal
     // digits per byte, as it reads back.
     virtual void writeRulVisualization(int visualization_id, std::string bytes) = 0;
+    // The visualization's stored forecast withdrawn: NULL, as a
+    // visualization that never had one.
+    virtual void withdraw_forecast(int visualization_id) = 0;
     // Sets the column of the rows named by visualization id and receipt
     // time, all in one unit of work. Nothing happens for no rows.
     virtual void write_result_column(ResultColumn column, const std::vector<result_temp>& rows) = 0;
@@ -59,6 +63,14 @@ public:
     virtual StoredValues read_recent_rotor_frequencies(int frm_visualization_id, int32_t up_to_packet,
                                                         const std::optional<std::string>& since, int32_t status_calc,
                                                         int32_t count) = 0;
+    // The history of a visualization's non-NULL values stored with this
+    // status code up to the packet and, when given, received at or after
+    // `since`: its `oldest` first rows and its `newest` last ones (each row
+    // once where they meet), newest first, with packet ids and the rotor
+    // frequency (visualization of "FRM", NaN without a row) of the packet.
+    virtual StoredValues read_value_history(int visualization_id, int frm_visualization_id, int32_t up_to_packet,
+                                             const std::optional<std::string>& since, int32_t status_calc,
+                                             int32_t oldest, int32_t newest) = 0;
     // Every non-NULL value of a visualization from packet `oldest` to
     // `newest`, with packet ids, newest first.
     virtual StoredValues read_values_between(int visualization_id, int32_t oldest, int32_t newest) = 0;

@@ -91,6 +91,8 @@ const storage::Statement kLatestValuesAt{
 
 const storage::Statement kRulData{"writeRulVisualization",
                                   "UPDATE visualization SET rul_data = $2::bytea WHERE id = $1::integer"};
+const storage::Statement kForecastWithdrawn{
+    "withdraw_forecast", "UPDATE visualization SET rul_data = NULL WHERE id = $1::integer AND rul_data IS NOT NULL"};
 
 // The older wide result table RESULT.
 const storage::Statement kResultRowsOfPacket{"writeResult_count_packet",
@@ -225,6 +227,10 @@ void WorkPostgreSQL::writeRulVisualization(int visualization_id, std::string byt
         throw std::invalid_argument("remaining-life data is not \\x and hexadecimal digits: " + bytes);
     }
     execute(kRulData, {integer(visualization_id), text(bytes)});
+}
+
+void WorkPostgreSQL::withdraw_forecast(int visualization_id) {
+    execute(kForecastWithdrawn, {integer(visualization_id)});
 }
 
 void WorkPostgreSQL::write_result_column(ResultColumn column, const std::vector<result_temp>& rows) {

@@ -1,16 +1,15 @@
 #include "trend/Trend.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 
 #include "func/quoted_text.h"
-#include "func/time_text.h"
 #include "log/PrintLog.h"
 #include "modules/detrend_filter_group_mon_rul/detrend_filter_group_mon_rul.h"
 #include "numeric/core/coder_array.h"
 #include "storage/result_store.h"
+#include "trend/trend_inputs.h"
 
 namespace {
 
@@ -21,24 +20,7 @@ constexpr int kFrmRowsRead = 1000;
 constexpr std::size_t kFewestSeries = 6;
 // Trends of shorter series are returned but not written.
 constexpr int32_t kShortestWritten = 4;
-constexpr int32_t kDefaultHorizonDays = 28;
-// The forecast horizon in seconds once had to fit 32 bits.
-constexpr int64_t kLongestHorizonDays = 24855;
-constexpr int64_t kSecondsPerDay = 86400;
 constexpr std::uint32_t kForecastOption = 0x1;
-
-// A time text of the database's form: digits and the separators of
-// "yyyy-mm-dd hh:mm:ss.ffffff", which reads as a date and time.
-bool is_date_time_text(const std::string& text) {
-    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || c == '-' || c == ':' || c == ' ' || c == '.';
-    });
-    return plain && stringToDateTime(text) != stringToDateTime("");
-}
-
-int64_t seconds_between(const std::string& from, const std::string& to) {
-    return std::chrono::duration_cast<std::chrono::seconds>(stringToDateTime(to) - stringToDateTime(from)).count();
-}
 
 coder::array<double, 1> oldest_first(const std::vector<double>& newest_first) {
     coder::array<double, 1> column;
@@ -75,17 +57,8 @@ Trend::Trend(ResultStore* db, NotificationStore* notices, long source, int param
     if (!this->visualization_ids.empty()) readData();
 }
 
-std::optional<std::string> Trend::trend_start_date() const {
-    if (trend_start.empty()) return std::nullopt;
-    if (!is_date_time_text(trend_start)) {
-        log->print("trend start " + quoted_text(trend_start) + " is not a date and time: not filtered by it\n");
-        return std::nullopt;
-    }
-    return trend_start;
-}
-
 std::map<int, double> Trend::read_frm(int& newest, int& oldest) {
-    const std::optional<std::string> since = trend_start_date();
+    const std::optional<std::string> since = trend_start_date(trend_start, *log);
     log->print("reading data for trend, trend_start: " + since.value_or("") + "\n");
     const StoredValues stored =
         db->read_recent_rotor_frequencies(frm_visualization_id, param_info_id, since, status_calc, kFrmRowsRead);
@@ -131,21 +104,11 @@ void Trend::readData() {
     }
 }
 
-double Trend::horizon_seconds() {
-    if (horizon_days == 0) horizon_days = kDefaultHorizonDays;
-    int64_t days = horizon_days;
-    if (days > kLongestHorizonDays || days < -kLongestHorizonDays) {
-        days = days > 0 ? kLongestHorizonDays : -kLongestHorizonDays;
-        log->print("remaining-life horizon of " + std::to_string(horizon_days) + " days cut to " +
-                   std::to_string(days) + " days\n");
-    }
-    return static_cast<double>(days * kSecondsPerDay);
-}
-
 void Trend::calculateTrend(std::vector<visualization> visualizations) {
     log->print("calculation trend\n");
     if (series.size() < kFewestSeries) return;
-    const double horizon = horizon_seconds();
+    if (horizon_days == 0) horizon_days = kDefaultHorizonDays;
+    const double horizon = horizon_seconds(horizon_days, *log);
     for (auto& s : series) calculate_series(s, visualizations, horizon);
 }
 

@@ -73,11 +73,7 @@ public:
 private:
     // The first visualization of the id, null for none.
     static const visualization* find_visualization(const std::vector<visualization>& visualizations, int id);
-    // The date the FRM history starts at: none without a usable trend start.
-    std::optional<std::string> trend_start_date() const;
     // The FRM history: packet id to FRM, with the newest and oldest packet.
     std::map<int, double> read_frm(int& newest, int& oldest);
-    // Forecast horizon in seconds (logged when capped).
-    double horizon_seconds();
     void calculate_series(str_trend& s, const std::vector<visualization>& visualizations, double horizon);
 };

@@ -4,14 +4,27 @@
 #include <limits>
 
 #include "func/averaging_window.h"
+#include "func/number_text.h"
+#include "log/PrintLog.h"
 #include "trend/Middle2.h"
 #include "trend/Trend.h"
+#include "trend/degradation_job.h"
 
 namespace {
 
 constexpr double kLargestLatest = 1000000.0;
 // Below this rotor frequency the machine stands: no trend is evaluated.
 constexpr double kLowestFrm = 0.1;
+
+// Whether the packet's forecast values take the degradation forecast; a
+// method setting other than 1 or 2 is logged and read as 1.
+bool degradation_method(const ForecastSettings& settings, const std::map<std::string, int>& forecast_values,
+                        PrintLog& log) {
+    if (settings.method == 2.0) return !forecast_values.empty();
+    if (settings.method != 0.0 && settings.method != 1.0 && !forecast_values.empty())
+        log.print("rul_method " + number_text(settings.method) + " is neither 1 nor 2: 1 used\n");
+    return false;
+}
 
 }  // namespace
 
@@ -46,27 +59,42 @@ void computeTrend(DataParsing& packet, ResultStore& results, NotificationStore& 
     std::vector<std::string> names;
     std::map<std::string, int> ids;
     std::map<std::string, int> rul_ids;
+    std::vector<ForecastValue> forecast_values;
     int frm_visualization_id = 0;
     for (const auto& v : visualizations) {
         if (v.trend == 1 && named.count(v.name_param) != 0) {
             names.push_back(v.name_param);
             ids[v.name_param] = v.id;
-            if (v.rul_active) rul_ids[v.name_param] = v.id;
+            if (v.rul_active) {
+                rul_ids[v.name_param] = v.id;
+                forecast_values.push_back({v.name_param, v.id});
+            }
         }
         if (v.name_param == "FRM") frm_visualization_id = v.id;
     }
+    const bool degradation = degradation_method(packet.forecast, rul_ids, log);
     const auto frm = packet.values.find("FRM");
-    if (names.empty() || frm == packet.values.end() || !(static_cast<double>(frm->second) > kLowestFrm)) return;
-
+    const bool turning = frm != packet.values.end() && static_cast<double>(frm->second) > kLowestFrm;
     const int status_calc = packet.packet.kind == 1 ? 2 : 0;
-    Trend job(&results, &notices, packet.source, packet.packet_id, trend_start, horizon_days, names, &log, ids, rul_ids,
-              frm_visualization_id, status_calc);
-    job.calculateTrend(visualizations);
-    const auto [trends, monotones] = job.write();
-    updateLatest(packet, "trend", index, trends);
-    updateLatest(packet, "monotone", index, monotones);
-    job.rulNotification(notice_of(packet, channel, control_point), visualizations);
-    job.rulWrite();
+    const Notice of_packet = notice_of(packet, channel, control_point);
+
+    if (!names.empty() && turning) {
+        // With the degradation forecast the trend module fits its trends
+        // without forecasting.
+        Trend job(&results, &notices, packet.source, packet.packet_id, trend_start, horizon_days, names, &log, ids,
+                  degradation ? std::map<std::string, int>{} : rul_ids, frm_visualization_id, status_calc);
+        job.calculateTrend(visualizations);
+        const auto [trends, monotones] = job.write();
+        updateLatest(packet, "trend", index, trends);
+        updateLatest(packet, "monotone", index, monotones);
+        job.rulNotification(of_packet, visualizations);
+        job.rulWrite();
+    }
+    // A drive whose speed the plant gives runs whatever its rotor reading.
+    if (degradation && (turning || packet.forecast.speed_given))
+        forecast_degradation(packet, results, notices, log,
+                             {forecast_values, trend_start, horizon_days, frm_visualization_id, status_calc, of_packet},
+                             visualizations);
 }
 
 void updateLatest(DataParsing& packet, std::string kind, int index, std::map<std::string, double> values) {

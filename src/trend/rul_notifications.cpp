@@ -1,8 +1,10 @@
 #include "trend/rul_notifications.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "func/saturated.h"
 #include "func/settings_text.h"
 #include "storage/notification_store.h"
 
@@ -29,4 +31,15 @@ void raise_rul_notifications(NotificationStore& db, const std::string& message_s
         if (!db.isMessageActive(code)) continue;
         db.raise_recommending(code, raised, first_active_recommendation(db, recommendations));
     }
+}
+
+int32_t days_ahead(double seconds) {
+    return saturated32(static_cast<int64_t>(std::ceil(static_cast<float>(seconds / 86400.0))));
+}
+
+std::string axis_message(const std::string& name, int32_t days) {
+    if (name.size() < 2 || name[name.size() - 2] != '_') return {};
+    const char axis = name.back();
+    if (axis != 'X' && axis != 'Y' && axis != 'Z') return {};
+    return std::string("ось ") + axis + ", достигнет порога за " + std::to_string(days) + " (дни)";
 }

@@ -16,6 +16,7 @@
 #include "types/DataBearing.h"
 #include "types/DataMotor.h"
 #include "types/Module.h"
+#include "types/forecast_settings.h"
 #include "types/types.h"
 
 // What an adapter asks to be notified, raised by the pipeline right after
@@ -74,4 +75,5 @@ public:
     // point only.
     std::map<int, int> run_defects;
     std::vector<NoticeRequest> notices;  // asked for by the last run
+    ForecastSettings forecast;           // read with the results, for the trend job
 };

@@ -84,11 +84,11 @@ void calc_modul_7Q_full(const coder::array<double, 2>& ua, const coder::array<do
                         double rk_ub, double rk_uc, double ku_ua, double ku_ub, double ku_uc, double rk_ia,
                         double rk_ib, double rk_ic, double ku_ia, double ku_ib, double ku_ic, const struct0_T* rn,
                         double N, const struct1_T* bearing, const struct2_T* motor, double kind,
-                        std::uint32_t option_word, double* U_A, double* U_B, double* U_C, double* U_AB, double* U_BC,
-                        double* U_CA, double* U_0, struct3_T* currents, struct4_T* current_thd, struct5_T* voltage_thd,
-                        struct6_T* power, struct7_T* bearing_bands, struct8_T* voltage_harmonics,
-                        struct8_T* current_harmonics, std::uint32_t status20[20], std::uint32_t* module_fault,
-                        std::uint32_t* module_status_bits) {
+                        std::uint32_t option_word, double zoom_method, double* U_A, double* U_B, double* U_C,
+                        double* U_AB, double* U_BC, double* U_CA, double* U_0, struct3_T* currents,
+                        struct4_T* current_thd, struct5_T* voltage_thd, struct6_T* power, struct7_T* bearing_bands,
+                        struct8_T* voltage_harmonics, struct8_T* current_harmonics, std::uint32_t status20[20],
+                        std::uint32_t* module_fault, std::uint32_t* module_status_bits) {
     if (!isInitialized_calc_modul_7Q_full.load()) calc_modul_7Q_full_initialize();
     double* voltages[7] = {U_A, U_B, U_C, U_AB, U_BC, U_CA, U_0};
     preset_outputs(voltages, currents, current_thd, voltage_thd, power, bearing_bands, voltage_harmonics,
@@ -111,6 +111,7 @@ void calc_modul_7Q_full(const coder::array<double, 2>& ua, const coder::array<do
     // The motor record's nominal supply frequency: 60 Hz mains for 60, 50 Hz
     // for any other value.
     const numeric::Mains mains = numeric::mains_of(motor->f_nom);
+    const numeric::ZoomMethod zoom = numeric::zoom_method_of(zoom_method);
     if (evaluable(inputs, N) && record) {
         rebuild_missing_current(option_word, i_a, i_b, i_c);
         switch (*record) {
@@ -119,7 +120,7 @@ void calc_modul_7Q_full(const coder::array<double, 2>& ua, const coder::array<do
                                U_BC, U_CA, U_0, voltage_harmonics, voltage_thd, mains);
                 b_calc_modul_i(i_a, i_b, i_c, N, motor->p2, motor->power, bearing->D, bearing->d, bearing->n,
                                bearing->phi, option_word, &currents->I_A, &currents->I_B, &currents->I_C, current_thd,
-                               bearing_bands, status20, current_harmonics, mains);
+                               bearing_bands, status20, current_harmonics, mains, zoom);
                 wattmeter_power(wattmeter_scheme(option_word),
                                 {u_a, u_b, u_c, i_a, i_b, i_c, *U_A, *U_B, *U_C, *U_AB, *U_BC, currents->I_A,
                                  currents->I_B, currents->I_C},
@@ -132,7 +133,7 @@ void calc_modul_7Q_full(const coder::array<double, 2>& ua, const coder::array<do
             case 8:
                 calc_modul_i(i_a, i_b, i_c, N, motor->p2, motor->power, bearing->D, bearing->d, bearing->n,
                              bearing->phi, option_word, &currents->I_A, &currents->I_B, &currents->I_C, current_thd,
-                             bearing_bands, status20, current_harmonics, mains);
+                             bearing_bands, status20, current_harmonics, mains, zoom);
                 break;
             default: break;
         }

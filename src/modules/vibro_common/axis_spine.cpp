@@ -72,7 +72,7 @@ AxisRotor rotor_frequency(const AxisPacket<A>& packet, const array<double, 2>& v
     const std::int32_t size[2] = {1, static_cast<std::int32_t>(mode.size())};
     double f = 0.0;
     double amplitude = 0.0;
-    nc::find_rotor_freq_base(mm, packet.fd, mode.data(), size, packet.p, &f, &amplitude, packet.mains);
+    nc::find_rotor_freq_base(mm, packet.fd, mode.data(), size, packet.p, &f, &amplitude, packet.mains, packet.zoom);
     return {f, true};
 }
 
@@ -94,11 +94,11 @@ void defect_rules(const AxisPacket<A>& packet, const AxisSignals* axes, double f
     const auto& v = axes;
     if constexpr (A == 2) {
         nc::deffect_module_zt_430_2(v[0].vel, v[1].vel, f_ref, dt, packet.N, packet.limits, mode, status, &count,
-                                    packet.mains);
+                                    packet.mains, packet.zoom);
     } else {
         // A single axis stands for all three.
         nc::deffect_module_zt_430_3(v[0].vel, v[A > 1 ? 1 : 0].vel, v[A > 2 ? 2 : 0].vel, f_ref, dt, packet.N,
-                                    packet.limits, mode, status, &count, packet.mains);
+                                    packet.limits, mode, status, &count, packet.mains, packet.zoom);
     }
 }
 
@@ -193,17 +193,18 @@ void measure(const AxisPacket<A>& packet, const AxisSignals* axes, const double*
         for (int k = 0; k < A; ++k) {
 #pragma omp task firstprivate(k)
             {
-                r.lines[k] = rotor_lines_of(axes[k].vel, f[k], dt, packet.N, line_flags[k]);
+                r.lines[k] = rotor_lines_of(axes[k].vel, f[k], dt, packet.N, packet.zoom, line_flags[k]);
                 r.imbalance[k] = r.lines[k].first;
             }
         }
         if (whirl) {
 #pragma omp task
-            r.bearing.oil_whirl = oil_whirl(axes, f, A, dt, packet.N);
+            r.bearing.oil_whirl = oil_whirl(axes, f, A, dt, packet.N, packet.zoom);
         }
         for (int k = 0; k < A && bearing; ++k) {
 #pragma omp task firstprivate(k)
-            lines[k] = nc::vibro_rms_bpfio(axes[k].a, packet.fd, packet.N, f[k], method, g.d, g.D, g.phi, g.n);
+            lines[k] =
+                nc::vibro_rms_bpfio(axes[k].a, packet.fd, packet.N, f[k], method, g.d, g.D, g.phi, g.n, packet.zoom);
         }
 #pragma omp taskwait
     }

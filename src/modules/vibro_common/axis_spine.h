@@ -36,12 +36,13 @@ struct AxisPacket {
     double scale[A];  // sensitivity (mV/g) per axis, or the full scale (g) of each axis
     const double* limits;
     std::uint32_t config;
-    double level_gate;      // the caller's running-level gate, mm/s (level_gate.h)
-    numeric::Mains mains;   // the supply of the mains-fed search and the supply line
-    double bearing_method;  // the caller's bearing-method setting (option_word.h)
-    double rotor_search;    // the caller's converter-fed search setting (option_word.h)
-    double shaft_min_hz;    // the plant's shaft-speed range for the family search;
-    double shaft_max_hz;    // 0: the band of p
+    double level_gate;         // the caller's running-level gate, mm/s (level_gate.h)
+    numeric::Mains mains;      // the supply of the mains-fed search and the supply line
+    double bearing_method;     // the caller's bearing-method setting (option_word.h)
+    double rotor_search;       // the caller's converter-fed search setting (option_word.h)
+    double shaft_min_hz;       // the plant's shaft-speed range for the family search;
+    double shaft_max_hz;       // 0: the band of p
+    numeric::ZoomMethod zoom;  // how every zoom-DFT grid of the packet is computed
 };
 
 // Where the results go: the entry's own records.

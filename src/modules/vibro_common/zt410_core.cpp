@@ -96,7 +96,8 @@ bool motor_estimate(const Zt410Packet& p, const array<double, 2>& m, Zt410Result
     if (p.fm == kEstimatorRate) {
         double torque = 0.0;
         nc::cal_param_ad_par(m, p.power, p.P2, p.Lm, p.config, nc::LowSupplyRule::reject_below_10_hz, &r.motor.FREAL,
-                             &r.Amp_Freal, &r.motor.F, &r.motor.SAD, &r.motor.SPEED, &torque, &r.weak_line, p.mains);
+                             &r.Amp_Freal, &r.motor.F, &r.motor.SAD, &r.motor.SPEED, &torque, &r.weak_line, p.mains,
+                             p.zoom);
     } else {
         r.motor.FREAL = 0.0;
     }
@@ -113,15 +114,15 @@ nc::BearingLines bearing_lines_of(const Zt410Packet& p, const AxisSignals& axis,
                ? nc::vibro_rms_bpfio_lite(axis.acc, g.d, g.D, g.phi, g.n, F,
                                           p.bearing_method == kPrewhitenedMethodSetting)
                : nc::vibro_rms_bpfio(axis.a, p.fv, p.Lv, F, bearing_method_text(p.config, p.bearing_method), g.d, g.D,
-                                     g.phi, g.n);
+                                     g.phi, g.n, p.zoom);
 }
 
 // The side lines of the magnet channel.
 void side_lines(const Zt410Packet& p, const array<double, 2>& m, Zt410Results& r) {
     if (p.model == Zt410Model::lis344) {
-        nc::cal_param_ad_error(m, p.Lm, 2.0 * p.P2, r.motor.FREAL, r.motor.SAD, r.side1, r.side2);
+        nc::cal_param_ad_error(m, p.Lm, 2.0 * p.P2, r.motor.FREAL, r.motor.SAD, r.side1, r.side2, p.zoom);
     } else {
-        nc::cal_param_ad_error(m, 1.0 / p.fm, p.Lm, 2.0 * p.P2, r.motor.FREAL, r.motor.SAD, r.side1, r.side2);
+        nc::cal_param_ad_error(m, 1.0 / p.fm, p.Lm, 2.0 * p.P2, r.motor.FREAL, r.motor.SAD, r.side1, r.side2, p.zoom);
     }
 }
 
@@ -139,11 +140,11 @@ void measure(const Zt410Packet& p, const array<double, 2>& m, const AxisSignals*
     {
         for (int k = 0; k < 3; ++k) {
 #pragma omp task firstprivate(k)
-            r.lines[k] = rotor_lines_of(axes[k].vel, F, dt, p.Lv, r.line_flags[k]);
+            r.lines[k] = rotor_lines_of(axes[k].vel, F, dt, p.Lv, p.zoom, r.line_flags[k]);
 #pragma omp task firstprivate(k)
             {
                 double refined = F;
-                r.imbalance[k] = to_mm(nc::find_rotor_freq_zt410(axes[k].vel, &refined, dt, p.Lv));
+                r.imbalance[k] = to_mm(nc::find_rotor_freq_zt410(axes[k].vel, &refined, dt, p.Lv, p.zoom));
             }
         }
         for (int k = 0; k < 3 && bearing; ++k) {
@@ -152,7 +153,7 @@ void measure(const Zt410Packet& p, const array<double, 2>& m, const AxisSignals*
         }
         if (whirl) {
 #pragma omp task
-            r.bearing.oil_whirl = oil_whirl(axes, Fs, 3, dt, p.Lv);
+            r.bearing.oil_whirl = oil_whirl(axes, Fs, 3, dt, p.Lv, p.zoom);
         }
 #pragma omp task
         side_lines(p, m, r);
@@ -169,10 +170,10 @@ void evaluate(const Zt410Packet& p, const array<double, 2>& m, const AxisSignals
     double levels[3];
     if (p.model == Zt410Model::lis344) {
         nc::search_rotor_frequency_vibro_Freal(r.motor.FREAL, axes[0].a, axes[1].a, axes[2].a, p.Lv, p.P2, p.config, f,
-                                               amplitudes, levels, p.mains);
+                                               amplitudes, levels, p.mains, p.zoom);
     } else {
         nc::search_rotor_frequency_vibro_Freal(r.motor.FREAL, axes[0].a, axes[1].a, axes[2].a, p.fv, p.Lv, p.P2,
-                                               p.config, f, amplitudes, levels, p.mains);
+                                               p.config, f, amplitudes, levels, p.mains, p.zoom);
     }
     r.agreement = agree(combine_axes(f, p.config), p.P2, r.motor);
     const double level = vibration_level(r.table);

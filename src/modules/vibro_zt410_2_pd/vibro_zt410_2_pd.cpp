@@ -5,10 +5,11 @@
 void vibro_zt410_2_pd(coder::array<double, 2>& magnet, coder::array<double, 2>& x, coder::array<double, 2>& y,
                       coder::array<double, 2>& z, double Lv, double Lm, const struct0_T* g_del, double ku, double POWER,
                       double P2, const struct1_T* bearing, std::uint32_t CONFIG, double level_gate, double supply_hz,
-                      double bearing_method, vibro_zt410_2_pd_ns::d_table* table, struct3_T* bearing_result,
-                      double* FREAL, double* Amp_Freal, double* FRM, double* SAD, double* SPEED, struct4_T* AFRM_X,
-                      struct4_T* AFRM_Y, struct4_T* AFRM_Z, struct0_T* IMBALANCE, double side_lines_1[4],
-                      double side_lines_2[4], std::uint32_t* module_fault, std::uint32_t* module_status_bits) {
+                      double bearing_method, double zoom_method, vibro_zt410_2_pd_ns::d_table* table,
+                      struct3_T* bearing_result, double* FREAL, double* Amp_Freal, double* FRM, double* SAD,
+                      double* SPEED, struct4_T* AFRM_X, struct4_T* AFRM_Y, struct4_T* AFRM_Z, struct0_T* IMBALANCE,
+                      double side_lines_1[4], double side_lines_2[4], std::uint32_t* module_fault,
+                      std::uint32_t* module_status_bits) {
     using namespace vibro_common;
     const Zt410Packet packet{Zt410Model::lis344,
                               &magnet,
@@ -25,7 +26,8 @@ void vibro_zt410_2_pd(coder::array<double, 2>& magnet, coder::array<double, 2>& 
                               CONFIG,
                               level_gate,
                               numeric::mains_of(supply_hz),
-                              bearing_method};
+                              bearing_method,
+                              numeric::zoom_method_of(zoom_method)};
     evaluate_zt410(packet, Zt410Outputs{table,
                                          bearing_result,
                                          FREAL,

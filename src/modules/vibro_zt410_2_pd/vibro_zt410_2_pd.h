@@ -34,13 +34,16 @@ using struct4_T = vibro_common::RotorLines;
 // prewhitened envelope, any other value on the envelope of the 2000 Hz
 // band. The bearing result carries the lines' prominences beside their
 // amplitudes.
+// zoom_method 2 computes every zoom-DFT grid by the chirp-z transform (the
+// same values up to rounding); 0, 1 or any other value by the direct sum.
 void vibro_zt410_2_pd(coder::array<double, 2>& magnet, coder::array<double, 2>& x, coder::array<double, 2>& y,
                       coder::array<double, 2>& z, double Lv, double Lm, const struct0_T* g_del, double ku, double POWER,
                       double P2, const struct1_T* bearing, std::uint32_t CONFIG, double level_gate, double supply_hz,
-                      double bearing_method, vibro_zt410_2_pd_ns::d_table* table, struct3_T* bearing_result,
-                      double* FREAL, double* Amp_Freal, double* FRM, double* SAD, double* SPEED, struct4_T* AFRM_X,
-                      struct4_T* AFRM_Y, struct4_T* AFRM_Z, struct0_T* IMBALANCE, double side_lines_1[4],
-                      double side_lines_2[4], std::uint32_t* module_fault, std::uint32_t* module_status_bits);
+                      double bearing_method, double zoom_method, vibro_zt410_2_pd_ns::d_table* table,
+                      struct3_T* bearing_result, double* FREAL, double* Amp_Freal, double* FRM, double* SAD,
+                      double* SPEED, struct4_T* AFRM_X, struct4_T* AFRM_Y, struct4_T* AFRM_Z, struct0_T* IMBALANCE,
+                      double side_lines_1[4], double side_lines_2[4], std::uint32_t* module_fault,
+                      std::uint32_t* module_status_bits);
 
 void vibro_zt410_2_pd_initialize();
 void vibro_zt410_2_pd_terminate();

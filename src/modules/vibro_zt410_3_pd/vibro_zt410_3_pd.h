@@ -35,14 +35,16 @@ std::string_view config_function(std::uint32_t CONFIG);
 // bearing_method is the caller's bearing-method setting: 1 zoom DFT, 2
 // envelope, 3 prewhitened envelope; 0 or any other value as the option word
 // says. The bearing result carries the lines' prominences beside their amplitudes.
+// zoom_method 2 computes every zoom-DFT grid by the chirp-z transform (the
+// same values up to rounding); 0, 1 or any other value by the direct sum.
 void vibro_zt410_3_pd(const coder::array<double, 2>& magnet_x, const coder::array<double, 2>& magnet_y,
                       const coder::array<double, 2>& magnet_z, coder::array<double, 2>& x, coder::array<double, 2>& y,
                       coder::array<double, 2>& z, double Lv, double fv, double Lm, double fm, double POWER, double P2,
                       const struct0_T* bearing, double FS, std::uint32_t CONFIG, double level_gate, double supply_hz,
-                      double bearing_method, d_table* table, struct2_T* bearing_result, double* FREAL,
-                      double* Amp_Freal, double* FRM, double* SAD, double* SPEED, struct3_T* AFRM_X, struct3_T* AFRM_Y,
-                      struct3_T* AFRM_Z, struct4_T* IMBALANCE, double side_lines_1[4], double side_lines_2[4],
-                      std::uint32_t* module_fault, std::uint32_t* module_status_bits);
+                      double bearing_method, double zoom_method, d_table* table, struct2_T* bearing_result,
+                      double* FREAL, double* Amp_Freal, double* FRM, double* SAD, double* SPEED, struct3_T* AFRM_X,
+                      struct3_T* AFRM_Y, struct3_T* AFRM_Z, struct4_T* IMBALANCE, double side_lines_1[4],
+                      double side_lines_2[4], std::uint32_t* module_fault, std::uint32_t* module_status_bits);
 
 void vibro_zt410_3_pd_initialize();
 void vibro_zt410_3_pd_terminate();

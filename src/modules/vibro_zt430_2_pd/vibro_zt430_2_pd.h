@@ -27,12 +27,15 @@ using struct4_T = vibro_common::RotorLines;
 // Without a convincing shaft that search gives rotor frequency 0 and the
 // status bit 0x200000.
 // The bearing result carries the lines' prominences beside their amplitudes.
+// zoom_method 2 computes every zoom-DFT grid by the chirp-z transform (the
+// same values up to rounding); 0, 1 or any other value by the direct sum.
 void vibro_zt430_2_pd(const coder::array<double, 2>& x, const coder::array<double, 2>& y, double N, double fd, double p,
                       const struct0_T* bearing, const struct1_T* g_del, const double* limits, std::uint32_t CONFIG,
                       double level_gate, double supply_hz, double bearing_method, double rotor_search,
-                      double shaft_min_hz, double shaft_max_hz, d_table* table, struct3_T* bearing_result, double* FRM,
-                      struct4_T* AFRM_X, struct4_T* AFRM_Y, struct1_T* IMBALANCE, std::uint32_t defect_status[20],
-                      std::uint32_t* module_fault, std::uint32_t* module_status_bits);
+                      double shaft_min_hz, double shaft_max_hz, double zoom_method, d_table* table,
+                      struct3_T* bearing_result, double* FRM, struct4_T* AFRM_X, struct4_T* AFRM_Y,
+                      struct1_T* IMBALANCE, std::uint32_t defect_status[20], std::uint32_t* module_fault,
+                      std::uint32_t* module_status_bits);
 
 void vibro_zt430_2_pd_initialize();
 void vibro_zt430_2_pd_terminate();

@@ -16,6 +16,8 @@ using namespace conditioning_test;
 namespace nc = numeric::coder;
 
 constexpr double kTwoPi = 6.283185307179586;
+using numeric::ZoomMethod;
+constexpr ZoomMethod kMethods[] = {ZoomMethod::direct, ZoomMethod::chirp_z};
 
 std::vector<creal_T> random_record(int n, unsigned seed) {
     std::mt19937 random(seed);
@@ -91,15 +93,18 @@ TEST(ZoomDftPointCount, FollowsTheGridRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.f1 << " : " << c.step << " : " << c.f2);
         EXPECT_EQ(c.n, nc::zoom_dft_point_count(c.f1, c.step, c.f2));
-        coder::array<creal_T, 2> S;
-        S.set_size(1, 7);
-        nc::cor_for(complex_row({{1, 0}, {2, 0}}), 0.002, c.f1, c.step, c.f2, 2, S);
-        EXPECT_EQ(1, S.size(0));
-        EXPECT_EQ(c.n, S.size(1));
-        if (!(std::isfinite(c.f1) && std::isfinite(c.step) && std::isfinite(c.f2))) {
-            for (const creal_T& v : S) {
-                EXPECT_EQ(0.0, v.re);
-                EXPECT_EQ(0.0, v.im);
+        for (const ZoomMethod method : kMethods) {
+            SCOPED_TRACE(static_cast<int>(method));
+            coder::array<creal_T, 2> S;
+            S.set_size(1, 7);
+            nc::cor_for(complex_row({{1, 0}, {2, 0}}), 0.002, c.f1, c.step, c.f2, 2, S, method);
+            EXPECT_EQ(1, S.size(0));
+            EXPECT_EQ(c.n, S.size(1));
+            if (!(std::isfinite(c.f1) && std::isfinite(c.step) && std::isfinite(c.f2))) {
+                for (const creal_T& v : S) {
+                    EXPECT_EQ(0.0, v.re);
+                    EXPECT_EQ(0.0, v.im);
+                }
             }
         }
     }
@@ -149,18 +154,20 @@ TEST(ZoomDft, TimeOriginLiesOneSampleBeforeTheRecord) {
 TEST(ZoomDft, SampleCountRule) {
     const std::vector<creal_T> x = random_record(200, 5);
     const coder::array<creal_T, 2> record = complex_row(x);
-    auto run = [&record](double N) {
+    auto run = [&record](double N, ZoomMethod method = ZoomMethod::direct) {
         coder::array<creal_T, 2> S;
-        nc::cor_for(record, 0.002, 20, 0.01, 20.05, N, S);
+        nc::cor_for(record, 0.002, 20, 0.01, 20.05, N, S, method);
         return S;
     };
     for (double N : {0.0, 0.5, -3.0, kNaN, -kInf}) {
-        SCOPED_TRACE(N);
-        const coder::array<creal_T, 2> S = run(N);
-        ASSERT_EQ(6, S.size(1));
-        for (const creal_T& v : S) {
-            EXPECT_EQ(0.0, v.re);
-            EXPECT_EQ(0.0, v.im);
+        for (const ZoomMethod method : kMethods) {
+            SCOPED_TRACE(testing::Message() << N << " " << static_cast<int>(method));
+            const coder::array<creal_T, 2> S = run(N, method);
+            ASSERT_EQ(6, S.size(1));
+            for (const creal_T& v : S) {
+                EXPECT_EQ(0.0, v.re);
+                EXPECT_EQ(0.0, v.im);
+            }
         }
     }
     const coder::array<creal_T, 2> fractional = run(100.7);
@@ -173,6 +180,16 @@ TEST(ZoomDft, SampleCountRule) {
     expect_same_bits(whole, run(201));
     expect_same_bits(whole, run(1e12));
     expect_same_bits(whole, run(kInf));
+    const coder::array<creal_T, 2> transformed = run(200, ZoomMethod::chirp_z);
+    expect_same_bits(transformed, run(201, ZoomMethod::chirp_z));
+    expect_same_bits(transformed, run(kInf, ZoomMethod::chirp_z));
+    // A fractional count is its whole part: the transform of 100 samples.
+    const coder::array<creal_T, 2> fractional_transform = run(100.7, ZoomMethod::chirp_z);
+    for (int i = 0; i < 6; ++i) {
+        const creal_T expected = reference_value(x, 100, 0.002, i * 0.01 + 20);
+        EXPECT_NEAR(expected.re, fractional_transform[i].re, 1e-12 * 100);
+        EXPECT_NEAR(expected.im, fractional_transform[i].im, 1e-12 * 100);
+    }
 }
 
 TEST(ZoomDft, BlockOf1025IsBitExactAgainstAnIndependentSum) {
@@ -217,6 +234,50 @@ TEST(ZoomDft, NonFiniteSampleSpreadsToEveryPoint) {
     coder::array<creal_T, 2> S;
     nc::cor_for(complex_row(x), 0.002, 1, 0.01, 1.1, 64, S);
     for (const creal_T& v : S) EXPECT_TRUE(std::isnan(v.re));
+}
+
+// The transform refuses a record that is not finite; the direct sums give
+// its values, infinities included, bit for bit.
+TEST(ZoomDft, ChirpZSumsARecordThatIsNotFiniteDirectly) {
+    for (const double bad : {kNaN, kInf, -kInf}) {
+        SCOPED_TRACE(bad);
+        std::vector<creal_T> x = random_record(64, 13);
+        x[40].re = bad;
+        coder::array<creal_T, 2> direct, chirp;
+        nc::cor_for(complex_row(x), 0.002, 1, 0.01, 1.1, 64, direct);
+        nc::cor_for(complex_row(x), 0.002, 1, 0.01, 1.1, 64, chirp, ZoomMethod::chirp_z);
+        expect_same_bits(direct, chirp);
+        std::vector<double> real(64, 0.25);
+        real[3] = bad;
+        nc::cor_for(row(real), 0.002, 1, 0.01, 1.1, 64, direct);
+        nc::cor_for(row(real), 0.002, 1, 0.01, 1.1, 64, chirp, ZoomMethod::chirp_z);
+        expect_same_bits(direct, chirp);
+    }
+}
+
+// The same grid by the transform: every value within a few units of the
+// rounding of the phases of the record, N times its RMS (the largest value
+// a grid of it can hold) times 1e-13 here; the record and the result may be
+// one array, and the fixed forms pass the method on.
+TEST(ZoomDft, ChirpZGivesTheDirectSumsUpToRounding) {
+    const std::vector<creal_T> x = random_record(16384, 23);
+    const coder::array<creal_T, 2> z = complex_row(x);
+    double energy = 0.0;
+    for (const creal_T& v : x) energy += v.re * v.re + v.im * v.im;
+    const double scale = std::sqrt(16384.0 * energy);
+    coder::array<creal_T, 2> direct, chirp;
+    nc::cor_for(z, 0.0005, 49.6, 0.002, 50.4, 16384, direct);
+    nc::cor_for(z, 0.0005, 49.6, 0.002, 50.4, 16384, chirp, ZoomMethod::chirp_z);
+    ASSERT_EQ(401, chirp.size(1));
+    for (int i = 0; i < 401; ++i) {
+        EXPECT_LE(std::hypot(direct[i].re - chirp[i].re, direct[i].im - chirp[i].im), 1e-13 * scale) << i;
+    }
+    coder::array<creal_T, 2> same = z;
+    nc::cor_for(same, 0.0005, 49.6, 0.002, 50.4, 16384, same, ZoomMethod::chirp_z);
+    expect_same_bits(chirp, same);
+    coder::array<creal_T, 2> fixed;
+    nc::cor_for_2mHz(z, 0.0005, 49.6, 50.4, 16384, fixed, ZoomMethod::chirp_z);
+    expect_same_bits(chirp, fixed);
 }
 
 TEST(ZoomDft, ResultMayBeTheRecordItself) {

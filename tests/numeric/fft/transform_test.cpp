@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -182,6 +183,27 @@ TEST(Fft, ZeroPaddedToSixteenTimesTheLength) {
         std::vector<double> padded = x;
         padded.resize(16 * samples, 0.0);
         EXPECT_LE(relative_error(y, direct_dft(padded), l1_norm(x)), tolerance(16 * samples)) << samples;
+    }
+}
+
+// A result array a caller keeps between transforms, holding the bins of
+// another record, of the same or another length: the bits of a new one, on
+// both paths and for the empty record.
+TEST(Fft, AResultKeptFromAnotherTransformGivesTheBitsOfANewOne) {
+    const std::vector<double> other = test_signal(200);
+    for (const double n : {16.0 * 100, 1.0 * 100, 16.0 * 99, 256.0, 7.0}) {
+        SCOPED_TRACE(n);
+        for (const std::vector<double>& x : {test_signal(100), std::vector<double>{}}) {
+            coder::array<creal_T, 1> fresh;
+            fft(column(x), n, fresh);
+            coder::array<creal_T, 1> kept;
+            fft(column(other), n, kept);
+            fft(column(x), n, kept);
+            ASSERT_EQ(fresh.numel(), kept.numel());
+            for (int k = 0; k < fresh.numel(); ++k) {
+                ASSERT_TRUE(std::memcmp(&fresh[k], &kept[k], sizeof(creal_T)) == 0) << k;
+            }
+        }
     }
 }
 

@@ -26,7 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const char* const kOneThread = "OMP_NUM_THREADS=1";
 // The reconnect pauses (and the loop's) last a tenth of their length.
 const char* const kTimeLapse = "CALC_SERVICE_PAUSE_SCALE=0.1";
 
@@ -57,29 +56,17 @@ int progress(pqxx::connection& db) {
     return rows.empty() || rows[0][0].is_null() ? 0 : rows[0][0].as<int>();
 }
 
-std::vector<std::string> arguments(const std::string& database) {
-    return {"-name", database, "-stop", std::to_string(crash_plant::kStopId)};
-}
-
 double seconds(std::chrono::steady_clock::duration span) { return std::chrono::duration<double>(span).count(); }
 
 class AutoFailover : public testing::TestWithParam<Loss> {
 protected:
     AutoFailover() { crash_plant::load(plant); }
 
-    // What a run on one server without failover stores.
-    std::string undisturbed() {
-        TestDatabase copy(plant);
-        ServiceProcess service(arguments(copy.name()), {kOneThread});
-        EXPECT_EQ(service.wait(120s), 0) << service.output();
-        return crash_plant::stored_rows(copy);
-    }
-
     TestDatabase plant;
 };
 
 TEST_P(AutoFailover, NewPrimaryHoldsWhatAnUndisturbedRunStores) {
-    const std::string expected = undisturbed();
+    const std::string expected = crash_plant::undisturbed_rows(plant);
     const std::string name = plant.name() + "_formation";
     AutoFailoverFormation formation(name);
     formation.copy_from(plant.connection_text());
@@ -92,8 +79,9 @@ TEST_P(AutoFailover, NewPrimaryHoldsWhatAnUndisturbedRunStores) {
     pqxx::nontransaction(holder).exec(kHold);
     // Without the harness's PGHOST, which the service would pass on as its
     // host, before the service file's.
-    ServiceProcess service(arguments(name), {kOneThread, kTimeLapse, "PGHOST=", "PGSERVICE=plant",
-                                             "PGSERVICEFILE=" + formation.service_file("plant").string()});
+    ServiceProcess service(crash_plant::arguments(name),
+                           {crash_plant::kOneThread, kTimeLapse, "PGHOST=", "PGSERVICE=plant",
+                            "PGSERVICEFILE=" + formation.service_file("plant").string()});
     ASSERT_TRUE(wait_until(120s, [&] { return pqxx::nontransaction(holder).exec(kHeld)[0][0].as<int>() == 1; }))
         << service.output();
     ASSERT_EQ(progress(holder), 13);

@@ -3,7 +3,10 @@
 // motor on 60 Hz mains, drive-end bearing 6205, 12 kHz), each sent as a
 // one-axis packet of module type 12 with "level_gate" 0.05: the
 // prewhitened envelope and "bearing_prominence" 5 tell the inner and the
-// outer race apart and leave the healthy bearing alone. Then these and four
+// outer race apart and leave the healthy bearing alone, and with
+// "zoom_method" 2 (every zoom-DFT grid by the chirp-z transform) they store
+// the codes and status words of the direct sums and values within 1e-9 of
+// theirs. Then these and four
 // records of two other rigs (tests/data/bearing_records/other_rigs: a
 // machinery fault simulator on a converter, one pole pair, and the MFPT
 // rig), each at its own rate, with its own bearing and pole pairs, as a
@@ -12,16 +15,14 @@
 // the rotor frequency of a healthy one unknown, and the bearing codes follow.
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "service_process.h"
+#include "support/npy_record.h"
 #include "vibration_service_plant.h"
 
 #ifndef BEARING_RECORDS_DIR
@@ -33,20 +34,9 @@ namespace {
 using namespace std::chrono_literals;
 using namespace vibration_service;
 
-// The samples (g) of a 1-D little-endian float32 NumPy file.
+// The samples (g) of a record.
 std::vector<double> bearing_record(const std::string& name) {
-    std::ifstream file(std::string(BEARING_RECORDS_DIR) + "/" + name + ".npy", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::uint16_t header = 0;
-    std::memcpy(&header, bytes.data() + 8, 2);
-    const std::size_t start = 10 + header;
-    std::vector<double> g((bytes.size() - start) / 4);
-    for (std::size_t k = 0; k < g.size(); ++k) {
-        float v;
-        std::memcpy(&v, bytes.data() + start + 4 * k, 4);
-        g[k] = v;
-    }
-    return g;
+    return npy_float32_record(std::string(BEARING_RECORDS_DIR) + "/" + name + ".npy");
 }
 
 struct Record {
@@ -161,6 +151,33 @@ protected:
         return rows.empty() || rows[0][0].is_null() ? NAN : rows[0][0].as<double>();
     }
 
+    // Packets first … first + 3: the four records whole, in the order of
+    // kRecords.
+    void whole_records(int first) {
+        for (const Record& r : kRecords) {
+            const std::vector<double> g = bearing_record(r.name);
+            packet(first++, g, 0, g.size());
+        }
+    }
+
+    // Every stored value of the packet by visualization (NaN for NULL).
+    std::map<int, double> results(int packet) {
+        std::map<int, double> values;
+        for (const auto& row : db.exec("SELECT visualization_id, value FROM result_base WHERE param_info_id = " +
+                                       std::to_string(packet))) {
+            values[row[0].as<int>()] = row[1].is_null() ? NAN : row[1].as<double>();
+        }
+        return values;
+    }
+
+    // The packet's status code and word as "code:word".
+    std::string status(int packet) {
+        const pqxx::result rows = db.exec("SELECT status_calc || ':' || status_vector FROM math_history WHERE "
+                                          "param_info_id = " +
+                                          std::to_string(packet));
+        return rows.empty() ? "" : rows[0][0].c_str();
+    }
+
     // The packet's DEFECTS row as "code:level", "" without one.
     std::string defect(int packet) {
         const pqxx::result rows =
@@ -189,14 +206,10 @@ protected:
 
 }  // namespace
 
-TEST_F(BearingRecords, PrewhitenedEnvelopeTellsTheRacesApart) {
+TEST_F(BearingRecords, PrewhitenedEnvelopeTellsTheRacesApartChirpZKeepsTheResults) {
     // Mains-fed: packets 2 … 5 the four records, 6 and 7 the halves of the
     // healthy one.
-    int id = 2;
-    for (const Record& r : kRecords) {
-        const std::vector<double> g = bearing_record(r.name);
-        packet(id++, g, 0, g.size());
-    }
+    whole_records(2);
     const std::vector<double> healthy = bearing_record("healthy");
     packet(6, healthy, 0, healthy.size() / 2);
     packet(7, healthy, healthy.size() / 2, healthy.size());
@@ -230,6 +243,37 @@ TEST_F(BearingRecords, PrewhitenedEnvelopeTellsTheRacesApart) {
     // The ball value of the healthy record is much the same in both halves.
     const double first = stored(6, kBsf), second = stored(7, kBsf);
     EXPECT_LT(std::max(first, second), 2.0 * std::min(first, second));
+
+    // Mains-fed again with every zoom-DFT grid by the chirp-z transform:
+    // packets 9 … 12 store the codes and status words of packets 2 … 5 and
+    // values within 1e-9 of theirs.
+    db.exec("INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, "
+            "sub_1_packet) VALUES ('zoom_method', 2, 12, 0, 1, 1, '')");
+    whole_records(9);
+    insert_packet(db, 13, kAdapters[0]);  // past the stop id
+    ServiceProcess chirp_z({"-name", db.name(), "-stop", "13"});
+    ASSERT_EQ(chirp_z.wait(600s), 0) << chirp_z.output();
+    for (int k = 0; k < 4; ++k) {
+        const int direct = 2 + k;
+        const int chirp = 9 + k;
+        SCOPED_TRACE(kRecords[k].name);
+        EXPECT_EQ(defect(direct), defect(chirp));
+        EXPECT_NE(status(chirp), "");
+        EXPECT_EQ(status(direct), status(chirp));
+        EXPECT_EQ(stored(direct, kFrm), stored(chirp, kFrm));
+        const std::map<int, double> expected = results(direct);
+        const std::map<int, double> values = results(chirp);
+        EXPECT_GE(values.size(), 5u);
+        ASSERT_EQ(expected.size(), values.size());
+        for (const auto& [visualization, value] : expected) {
+            const double v = values.at(visualization);
+            if (std::isnan(value) || std::isnan(v)) {
+                EXPECT_EQ(std::isnan(value), std::isnan(v)) << visualization;
+            } else {
+                EXPECT_LE(std::abs(v - value), 1e-9 * std::max(std::abs(v), std::abs(value))) << visualization;
+            }
+        }
+    }
 }
 
 TEST_F(BearingRecords, FamilySearchFindsTheShaftOfEveryFaultRecordOnThreeRigs) {

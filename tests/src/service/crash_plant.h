@@ -26,13 +26,17 @@
 #pragma once
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "service_plant.h"
+#include "service_process.h"
 #include "support/packet_road.h"
 #include "vibration_service_plant.h"
 
@@ -224,6 +228,23 @@ inline std::string stored_rows(pqxx::connection& db) {
     return pqxx::nontransaction(db).exec(sql + ")")[0][0].c_str();
 }
 inline std::string stored_rows(TestDatabase& db) { return stored_rows(db.connection()); }
+
+// One thread for the numeric modules: the tests run several services at once.
+inline constexpr const char* kOneThread = "OMP_NUM_THREADS=1";
+
+// The service's arguments for a run of the plant on `database` to its stop id.
+inline std::vector<std::string> arguments(const std::string& database) {
+    return {"-name", database, "-stop", std::to_string(kStopId)};
+}
+
+// What one run of the service stores on a copy of the plant, undisturbed.
+inline std::string undisturbed_rows(TestDatabase& plant) {
+    using namespace std::chrono_literals;
+    TestDatabase copy(plant);
+    ServiceProcess service(arguments(copy.name()), {kOneThread});
+    EXPECT_EQ(service.wait(300s), 0) << service.output();
+    return stored_rows(copy);
+}
 
 inline constexpr int kRequest = 9;
 

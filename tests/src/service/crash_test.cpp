@@ -17,36 +17,22 @@ using namespace std::chrono_literals;
 
 constexpr int kShards = 8;
 
-// One thread for the numeric modules: the shards share the machine.
-const char* const kOneThread = "OMP_NUM_THREADS=1";
-
-std::vector<std::string> arguments(const TestDatabase& db) {
-    return {"-name", db.name(), "-stop", std::to_string(crash_plant::kStopId)};
-}
-
 class ServiceCrash : public testing::TestWithParam<int> {
 protected:
     ServiceCrash() { crash_plant::load(plant); }
-
-    // What a run without fault stores.
-    std::string uninterrupted() {
-        TestDatabase copy(plant);
-        ServiceProcess service(arguments(copy), {kOneThread});
-        EXPECT_EQ(service.wait(300s), 0) << service.output();
-        return crash_plant::stored_rows(copy);
-    }
 
     TestDatabase plant;
 };
 
 TEST_P(ServiceCrash, StoresWhatAnUninterruptedRunStores) {
-    const std::string expected = uninterrupted();
+    const std::string expected = crash_plant::undisturbed_rows(plant);
     int crashes = 0;
     for (int k = GetParam() + 1;; k += kShards) {
         SCOPED_TRACE("killed after statement " + std::to_string(k));
         TestDatabase copy(plant);
         {
-            ServiceProcess service(arguments(copy), {kOneThread, "CALC_SERVICE_FAULT=main:kill:" + std::to_string(k)});
+            ServiceProcess service(crash_plant::arguments(copy.name()),
+                                   {crash_plant::kOneThread, "CALC_SERVICE_FAULT=main:kill:" + std::to_string(k)});
             const auto status = service.wait(300s);
             ASSERT_TRUE(status.has_value()) << service.output();
             if (*status == 0) {
@@ -57,7 +43,7 @@ TEST_P(ServiceCrash, StoresWhatAnUninterruptedRunStores) {
             ASSERT_EQ(*status, 128 + SIGKILL) << service.output();
         }
         ++crashes;
-        ServiceProcess again(arguments(copy), {kOneThread});
+        ServiceProcess again(crash_plant::arguments(copy.name()), {crash_plant::kOneThread});
         ASSERT_EQ(again.wait(300s), 0) << again.output();
         ASSERT_EQ(crash_plant::stored_rows(copy), expected);
     }

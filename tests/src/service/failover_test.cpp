@@ -32,8 +32,6 @@ namespace {
 using namespace std::chrono_literals;
 using Commits = ReplicationPair::Commits;
 
-const char* const kOneThread = "OMP_NUM_THREADS=1";
-
 // The advisory-lock class of the gates (in the triggers below too), apart
 // from the service's own.
 constexpr int kGateClass = 7401;
@@ -104,27 +102,15 @@ void stop(ServiceProcess& service) {
     EXPECT_EQ(service.wait(300s), 0) << service.output();
 }
 
-std::vector<std::string> arguments(const std::string& database) {
-    return {"-name", database, "-stop", std::to_string(crash_plant::kStopId)};
-}
-
 class Failover : public testing::TestWithParam<Commits> {
 protected:
     Failover() { crash_plant::load(plant); }
-
-    // What a run on one server without failover stores.
-    std::string undisturbed() {
-        TestDatabase copy(plant);
-        ServiceProcess service(arguments(copy.name()), {kOneThread});
-        EXPECT_EQ(service.wait(300s), 0) << service.output();
-        return crash_plant::stored_rows(copy);
-    }
 
     TestDatabase plant;
 };
 
 TEST_P(Failover, PromotedStandbyHoldsWhatAnUndisturbedRunStores) {
-    const std::string expected = undisturbed();
+    const std::string expected = crash_plant::undisturbed_rows(plant);
     const std::string name = plant.name() + "_replicated";
     ReplicationPair pair(GetParam(), name);
     pair.copy_from(plant.connection_text());
@@ -132,8 +118,8 @@ TEST_P(Failover, PromotedStandbyHoldsWhatAnUndisturbedRunStores) {
 
     // The service passes packet 12 and waits in the middle of packet 13.
     Gates gates(pair, {13, 14, 15, 16, 17, 18, 19, 20});
-    ServiceProcess service(arguments(name), {kOneThread, "PGHOST=" + pair.hosts(), "PGPORT=" + pair.ports(),
-                                             "PGTARGETSESSIONATTRS=read-write"});
+    ServiceProcess service(crash_plant::arguments(name), {crash_plant::kOneThread, "PGHOST=" + pair.hosts(),
+                                                          "PGPORT=" + pair.ports(), "PGTARGETSESSIONATTRS=read-write"});
     pqxx::connection primary = pair.writer();
     ASSERT_TRUE(wait_until(300s, [&] { return progress(primary) == 12; })) << service.output();
     if (GetParam() == Commits::asynchronous) {
@@ -170,7 +156,7 @@ TEST_P(Failover, RecalculationRequestEndsAsWithoutFailover) {
     std::string expected;
     {
         TestDatabase copy(plant);
-        ServiceProcess service({"-name", copy.name()}, {kOneThread, kTimeLapse});
+        ServiceProcess service({"-name", copy.name()}, {crash_plant::kOneThread, kTimeLapse});
         ASSERT_TRUE(wait_until(300s, [&] { return request_state(copy.connection()) == 3; })) << service.output();
         stop(service);
         expected = crash_plant::request_rows(copy);
@@ -183,8 +169,8 @@ TEST_P(Failover, RecalculationRequestEndsAsWithoutFailover) {
     // The worker takes packets 11, 15 and 30; it passes 11 and waits in the
     // middle of 15.
     Gates gates(pair, {15, 30});
-    ServiceProcess service({"-name", name}, {kOneThread, kTimeLapse, "PGHOST=" + pair.hosts(), "PGPORT=" + pair.ports(),
-                                             "PGTARGETSESSIONATTRS=read-write"});
+    ServiceProcess service({"-name", name}, {crash_plant::kOneThread, kTimeLapse, "PGHOST=" + pair.hosts(),
+                                             "PGPORT=" + pair.ports(), "PGTARGETSESSIONATTRS=read-write"});
     pqxx::connection primary = pair.writer();
     ASSERT_TRUE(wait_until(300s, [&] { return request_progress_at(primary, 11); })) << service.output();
     // The standby holds the progress at 11 when the replication is asynchronous.

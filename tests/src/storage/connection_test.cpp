@@ -9,6 +9,7 @@
 
 #include "src/storage/storage_fixture.h"
 #include "storage/database_login.h"
+#include "storage/failures.h"
 #include "support/scoped_environment.h"
 #include "support/wait_until.h"
 
@@ -254,6 +255,32 @@ TEST_F(ConnectionTest, TerminatedBackendRaisesBrokenConnectionUntilReconnected) 
     storage_->writeData("INSERT INTO DEFECTS (ID) VALUES (1)");
     EXPECT_EQ(value("SELECT COUNT(*) FROM DEFECTS"), "1");
     EXPECT_EQ(logged(), "connect to database:  " + db_->name() + " \n");
+}
+
+TEST_F(ConnectionTest, SessionThatTurnedReadOnlyIsLostAndANewOneWaitsForWrites) {
+    // A primary fenced under a running session: its writes are refused as
+    // a lost connection, not as a data error, so the work is repeated.
+    storage_->writeData("SET default_transaction_read_only = on");
+    const Failure refused = attempt([&] { storage_->writeData("INSERT INTO DEFECTS (ID) VALUES (1)"); });
+    EXPECT_EQ(refused.kind, Failure::Kind::lost_connection) << refused.what;
+    EXPECT_EQ(refused.sqlstate, "25006");
+
+    // A reconnect finds the server still taking no writes: it waits, as for
+    // a server that is down, until the server takes them again.
+    const std::string alter = "ALTER DATABASE " + db_->connection().quote_name(db_->name());
+    rows(alter + " SET default_transaction_read_only = on");
+    std::thread reconnecting([&] { storage_->openConnect(); });
+    const bool waited = wait_until(std::chrono::minutes(5), [&] {
+        return logged().find("read-only transaction\nreconnect pause ") != std::string::npos;
+    });
+    rows(alter + " RESET default_transaction_read_only");
+    reconnecting.join();
+    ASSERT_TRUE(waited) << logged();
+    storage_->writeData("INSERT INTO DEFECTS (ID) VALUES (1)");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DEFECTS"), "1");
+    const std::string text = logged();
+    const std::string connected = "connect to database:  " + db_->name() + " \n";
+    EXPECT_EQ(text.rfind(connected), text.size() - connected.size()) << text;
 }
 
 TEST_F(ConnectionTest, UserNameWithQuoteBlankAndEqualsSignConnects) {

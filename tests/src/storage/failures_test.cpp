@@ -34,6 +34,13 @@ TEST(Failures, TransientSqlstatesAndLostConnectionsAreToldFromDataErrors) {
     const Failure lost = attempt([] { throw pqxx::broken_connection("server closed the connection unexpectedly\n"); });
     EXPECT_TRUE(lost.transient());
     EXPECT_EQ(lost.sqlstate, "08006");
+    // A session that takes no writes is as good as lost: only a new one can
+    // store the work.
+    const Failure read_only = attempt(
+        [] { throw pqxx::sql_error("ERROR:  cannot execute INSERT in a read-only transaction\n", "", "25006"); });
+    EXPECT_EQ(read_only.kind, Failure::Kind::lost_connection);
+    EXPECT_EQ(read_only.sqlstate, "25006");
+    EXPECT_TRUE(read_only.transient());
     const Failure other = attempt([] { throw std::runtime_error("no number"); });
     EXPECT_FALSE(other.transient());
     EXPECT_EQ(other.sqlstate, "");

@@ -247,6 +247,25 @@ TEST_F(StatementTextTest, ServerReceivesTheseStatementsAndParameters) {
            "TO_TIMESTAMP($3::text, 'yyyy-mm-dd hh24:mi:ss.ff6')) AND STATUS_CALC = $4::bigint ORDER BY "
            "RECEIPT_DATE DESC LIMIT $5::bigint",
            "$1 = '18', $2 = '501', $3 = NULL, $4 = '2', $5 = '1000'"}}},
+        {"value history",
+         [&] {
+             s.read_value_history(17, 18, 501, "2026-03-02 00:00:00", 0, 60, 9940);
+             s.withdraw_forecast(17);
+         },
+         {{"read_value_history",
+           "SELECT ends.ID, ends.PARAM_INFO_ID, ends.RECEIPT_DATE, ends.VALUE, (SELECT f.VALUE FROM RESULT_BASE f "
+           "WHERE f.VISUALIZATION_ID = $2::integer AND f.PARAM_INFO_ID = ends.PARAM_INFO_ID AND f.STATUS_CALC = "
+           "$5::bigint ORDER BY f.RECEIPT_DATE DESC LIMIT 1) AS FRM FROM ((SELECT ID, PARAM_INFO_ID, RECEIPT_DATE, "
+           "VALUE FROM RESULT_BASE WHERE VISUALIZATION_ID = $1::integer AND PARAM_INFO_ID <= $3::integer AND VALUE "
+           "IS NOT NULL AND STATUS_CALC = $5::bigint AND ($4::text IS NULL OR RECEIPT_DATE >= TO_TIMESTAMP($4::text, "
+           "'yyyy-mm-dd hh24:mi:ss.ff6')) ORDER BY RECEIPT_DATE LIMIT $6::bigint) UNION (SELECT ID, PARAM_INFO_ID, "
+           "RECEIPT_DATE, VALUE FROM RESULT_BASE WHERE VISUALIZATION_ID = $1::integer AND PARAM_INFO_ID <= "
+           "$3::integer AND VALUE IS NOT NULL AND STATUS_CALC = $5::bigint AND ($4::text IS NULL OR RECEIPT_DATE >= "
+           "TO_TIMESTAMP($4::text, 'yyyy-mm-dd hh24:mi:ss.ff6')) ORDER BY RECEIPT_DATE DESC LIMIT $7::bigint)) AS "
+           "ends ORDER BY ends.RECEIPT_DATE DESC",
+           "$1 = '17', $2 = '18', $3 = '501', $4 = '2026-03-02 00:00:00', $5 = '0', $6 = '60', $7 = '9940'"},
+          {"withdraw_forecast",
+           "UPDATE visualization SET rul_data = NULL WHERE id = $1::integer AND rul_data IS NOT NULL", "$1 = '17'"}}},
         {"count_recent_packets",
          [&] { s.count_recent_packets(100, "2026-3-5 7:4:9", 20); },
          {{"count_recent_packets",

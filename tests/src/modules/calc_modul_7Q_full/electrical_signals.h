@@ -76,14 +76,15 @@ struct ModuleCall {
     double rk[6] = {0, 0, 0, 0, 0, 0};
     double ku[6] = {1, 1, 1, 1, 1, 1};
     calc_modul_7Q_full_ns::struct0_T rn{0, 0, 0, 0, 0, 0};
+    double zoom_method = 0;  // 0: the direct zoom-DFT sums
 
     ModuleRun run() const {
         ModuleRun r{};
         const double n = N < 0.0 ? static_cast<double>(rows[0].numel()) : N;
         calc_modul_7Q_full_ns::calc_modul_7Q_full(
             rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], rk[0], rk[1], rk[2], ku[0], ku[1], ku[2], rk[3],
-            rk[4], rk[5], ku[3], ku[4], ku[5], &rn, n, &bearing, &motor, kind, option, &r.U_A, &r.U_B, &r.U_C, &r.U_AB,
-            &r.U_BC, &r.U_CA, &r.U_0, &r.currents, &r.current_thd, &r.voltage_thd, &r.power, &r.bands,
+            rk[4], rk[5], ku[3], ku[4], ku[5], &rn, n, &bearing, &motor, kind, option, zoom_method, &r.U_A, &r.U_B,
+            &r.U_C, &r.U_AB, &r.U_BC, &r.U_CA, &r.U_0, &r.currents, &r.current_thd, &r.voltage_thd, &r.power, &r.bands,
             &r.voltage_harmonics, &r.current_harmonics, r.status20, &r.module_fault, &r.module_status_bits);
         return r;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "src/modules/output_bits/vibration_record.h"
+#include "src/modules/output_bits/zoom_tolerance.h"
 #include "src/modules/vibro_common/axis_entries.h"
 
 namespace output_bits {
@@ -92,21 +93,9 @@ const axis_case kCases[] = {
     {"converter_family_3_s", kFd, 3 * 2048, {17.5, 17.5, 17.5}, 1, 0x100, family_search},
 };
 
-void record(const vibro_test::axis_outcome& o, int axes, case_bits& out) {
-    add_table(o.statistics, axes, out);
-    add_bearing(o.bearing, out);
-    out.add("FRM", o.frm);
-    for (int k = 0; k < axes; ++k) add_lines(k, o.lines[static_cast<std::size_t>(k)], out);
-    out.add("IMBALANCE", o.imbalance);
-    out.add_words("defect_status", o.defects);
-    out.add_word("module_fault", o.fault);
-    out.add_word("module_status_bits", o.bits);
-}
-
-// supply_hz 50 writes and checks the reference; 0, the entry's "no
-// setting", in place of 50 must give the same bits.
-void check_entry(entry e, const std::string& name, double supply_hz = 50) {
-    entry_bits bits(name);
+// The outputs of every case, supply_hz 50 given as `supply_hz`, the zoom
+// method as `zoom_method`.
+void run_cases(entry e, double supply_hz, double zoom_method, entry_bits& bits) {
     const int axes = vibro_test::axes_of(e);
     for (const axis_case& c : kCases) {
         if (c.needs_sensitivity && (e == entry::kw870_4 || e == entry::kw870_2)) continue;
@@ -117,11 +106,26 @@ void check_entry(entry e, const std::string& name, double supply_hz = 50) {
         }
         axis_call call = vibro_test::call_of(e, g, c.fd, c.config);
         call.supply_hz = c.supply_hz == 50 ? supply_hz : c.supply_hz;
+        call.zoom_method = zoom_method;
         if (c.change != nullptr) c.change(call);
         case_bits out = bits.in_case(c.name);
         record(vibro_test::run(e, call), axes, out);
     }
+}
+
+// supply_hz 50 writes and checks the reference; 0, the entry's "no
+// setting", in place of 50 must give the same bits.
+void check_entry(entry e, const std::string& name, double supply_hz = 50) {
+    entry_bits bits(name);
+    run_cases(e, supply_hz, 0, bits);
     bits.check(supply_hz != 50);
+}
+
+// zoom_method 2: within the tolerance of zoom_tolerance.h.
+void check_chirp_z_entry(entry e, const std::string& name) {
+    entry_bits bits(name);
+    run_cases(e, 50, 2, bits);
+    check_chirp_z(bits, name);
 }
 
 TEST(OutputBits, vibro_zt430_4_pd) { check_entry(entry::zt430_4, "vibro_zt430_4_pd"); }
@@ -130,6 +134,15 @@ TEST(OutputBits, vibro_zt430_2_pd) { check_entry(entry::zt430_2, "vibro_zt430_2_
 TEST(OutputBits, vibro_zt430_2_single_pd) { check_entry(entry::zt430_2_single, "vibro_zt430_2_single_pd"); }
 TEST(OutputBits, vibro_kw870_4_pd) { check_entry(entry::kw870_4, "vibro_kw870_4_pd"); }
 TEST(OutputBits, vibro_kw870_2_pd) { check_entry(entry::kw870_2, "vibro_kw870_2_pd"); }
+
+TEST(ChirpZWithinTolerance, vibro_zt430_4_pd) { check_chirp_z_entry(entry::zt430_4, "vibro_zt430_4_pd"); }
+TEST(ChirpZWithinTolerance, vibro_zt430_3_pd) { check_chirp_z_entry(entry::zt430_3, "vibro_zt430_3_pd"); }
+TEST(ChirpZWithinTolerance, vibro_zt430_2_pd) { check_chirp_z_entry(entry::zt430_2, "vibro_zt430_2_pd"); }
+TEST(ChirpZWithinTolerance, vibro_zt430_2_single_pd) {
+    check_chirp_z_entry(entry::zt430_2_single, "vibro_zt430_2_single_pd");
+}
+TEST(ChirpZWithinTolerance, vibro_kw870_4_pd) { check_chirp_z_entry(entry::kw870_4, "vibro_kw870_4_pd"); }
+TEST(ChirpZWithinTolerance, vibro_kw870_2_pd) { check_chirp_z_entry(entry::kw870_2, "vibro_kw870_2_pd"); }
 
 TEST(OutputBitsWithoutSupplySetting, AxisEntries) {
     check_entry(entry::zt430_4, "vibro_zt430_4_pd", 0);

@@ -10,6 +10,7 @@
 #include "src/modules/calc_modul_7Q_full/electrical_signals.h"
 #include "src/modules/output_bits/entry_bits.h"
 #include "src/modules/output_bits/noise.h"
+#include "src/modules/output_bits/zoom_tolerance.h"
 
 namespace output_bits {
 namespace {
@@ -143,23 +144,37 @@ void record(const ModuleRun& r, case_bits& out) {
     out.add_word("module_status_bits", r.module_status_bits);
 }
 
-// The motor record's nominal supply frequency 50 writes and checks the
-// reference; 0, no setting, in place of 50 must give the same bits.
-void check_entry(double f_nom) {
-    entry_bits bits("calc_modul_7Q_full");
+// The outputs of every case, the nominal supply frequency 50 given as
+// `f_nom`, the zoom method as `zoom_method`.
+void run_cases(double f_nom, double zoom_method, entry_bits& bits) {
     for (const electrical_case& c : kCases) {
         ModuleCall call = feeder(c.n, c.kind == 21 ? kFastRate : kSlowRate, c.supply_hz);
         call.kind = c.kind;
         call.option = c.option;
         call.motor.f_nom = c.supply_hz == 50 ? f_nom : c.supply_hz;
+        call.zoom_method = zoom_method;
         if (c.change != nullptr) c.change(call);
         case_bits out = bits.in_case(c.name);
         record(call.run(), out);
     }
+}
+
+// The motor record's nominal supply frequency 50 writes and checks the
+// reference; 0, no setting, in place of 50 must give the same bits.
+void check_entry(double f_nom) {
+    entry_bits bits("calc_modul_7Q_full");
+    run_cases(f_nom, 0, bits);
     bits.check(f_nom != 50);
 }
 
 TEST(OutputBits, calc_modul_7Q_full) { check_entry(50); }
+
+// zoom_method 2: within the tolerance of zoom_tolerance.h.
+TEST(ChirpZWithinTolerance, calc_modul_7Q_full) {
+    entry_bits bits("calc_modul_7Q_full");
+    run_cases(50, 2, bits);
+    check_chirp_z(bits, "calc_modul_7Q_full");
+}
 TEST(OutputBitsWithoutSupplySetting, calc_modul_7Q_full) { check_entry(0); }
 
 }  // namespace

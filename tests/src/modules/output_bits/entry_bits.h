@@ -3,6 +3,10 @@
 // (reference/<entry>.ref beside this header). With OUTPUT_BITS_UPDATE=1 in
 // the environment the file is written instead of compared.
 //
+// check_within compares outputs that may differ from the reference in their
+// rounding (a computation of the same values by another algorithm) within a
+// tolerance instead.
+//
 // A line of the file holds the entry, the case, the field and the field's
 // patterns in hex: 16 digits for a double, 8 for a 32-bit word; a run of
 // equal patterns is written once with "*count" after it. Every NaN is
@@ -20,10 +24,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <span>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifndef OUTPUT_BITS_DIR
@@ -77,6 +83,14 @@ private:
     std::vector<field_bits>& fields_;
 };
 
+// How check_within compares: 32-bit words, and the doubles that `exact`
+// names by field and index, bit for bit; every other double within
+// `relative` of the larger magnitude of the two (NaN only with NaN).
+struct tolerance {
+    double relative;
+    std::function<bool(const std::string& field, std::size_t index)> exact;
+};
+
 class entry_bits {
 public:
     explicit entry_bits(std::string entry) : entry_(std::move(entry)) {}
@@ -107,20 +121,37 @@ public:
         std::map<std::string, std::vector<std::uint64_t>> reference;
         std::vector<std::string> order;
         read(in, reference, order);
+        compare_with_reference(reference, order, [this](const field_bits& f, const std::vector<std::uint64_t>& bits) {
+            compare(f, bits);
+        });
+    }
 
-        std::map<std::string, int> produced;
-        for (const field_bits& f : fields_) {
-            if (++produced[f.key] > 1) ADD_FAILURE() << entry_ << " " << f.key << ": field given twice";
-            const auto r = reference.find(f.key);
-            if (r == reference.end()) {
-                ADD_FAILURE() << entry_ << " " << f.key << ": not in the reference";
-                continue;
-            }
-            compare(f, r->second);
+    // Compares every field with the reference file by the tolerance (never
+    // writes it). Returns the largest relative difference of the doubles
+    // compared within the tolerance and the field that shows it ("case
+    // field"), for the caller to report.
+    std::pair<double, std::string> check_within(const tolerance& t) const {
+        std::ifstream in(path());
+        if (!in) {
+            ADD_FAILURE() << "no reference file " << path();
+            return {0.0, ""};
         }
-        for (const std::string& key : order) {
-            if (produced.count(key) == 0) ADD_FAILURE() << entry_ << " " << key << ": in the reference, not produced";
+        std::map<std::string, std::vector<std::uint64_t>> reference;
+        std::vector<std::string> order;
+        read(in, reference, order);
+        return within(reference, order, t);
+    }
+
+    // The same against the fields of another run of the same cases in
+    // memory (no file).
+    std::pair<double, std::string> check_within(const entry_bits& reference_run, const tolerance& t) const {
+        std::map<std::string, std::vector<std::uint64_t>> reference;
+        std::vector<std::string> order;
+        for (const field_bits& f : reference_run.fields_) {
+            reference[f.key] = f.bits;
+            order.push_back(f.key);
         }
+        return within(reference, order, t);
     }
 
 private:
@@ -144,6 +175,74 @@ private:
             s << value;
         }
         return s.str();
+    }
+
+    std::pair<double, std::string> within(const std::map<std::string, std::vector<std::uint64_t>>& reference,
+                                          const std::vector<std::string>& order, const tolerance& t) const {
+        std::pair<double, std::string> largest{0.0, ""};
+        compare_with_reference(reference, order, [&](const field_bits& f, const std::vector<std::uint64_t>& bits) {
+            const double d = compare_within(f, bits, t);
+            if (d > largest.first) largest = {d, f.key};
+        });
+        return largest;
+    }
+
+    // Each produced field against its reference by compare_field; fields
+    // missing on either side are reported.
+    template <typename Compare>
+    void compare_with_reference(const std::map<std::string, std::vector<std::uint64_t>>& reference,
+                                const std::vector<std::string>& order, Compare compare_field) const {
+        std::map<std::string, int> produced;
+        for (const field_bits& f : fields_) {
+            if (++produced[f.key] > 1) ADD_FAILURE() << entry_ << " " << f.key << ": field given twice";
+            const auto r = reference.find(f.key);
+            if (r == reference.end()) {
+                ADD_FAILURE() << entry_ << " " << f.key << ": not in the reference";
+                continue;
+            }
+            compare_field(f, r->second);
+        }
+        for (const std::string& key : order) {
+            if (produced.count(key) == 0) ADD_FAILURE() << entry_ << " " << key << ": in the reference, not produced";
+        }
+    }
+
+    // The largest relative difference among the doubles compared within the
+    // tolerance; every value outside it is reported.
+    double compare_within(const field_bits& f, const std::vector<std::uint64_t>& reference, const tolerance& t) const {
+        if (f.bits.size() != reference.size()) {
+            ADD_FAILURE() << entry_ << " " << f.key << ": " << f.bits.size() << " values, the reference has "
+                          << reference.size();
+            return 0.0;
+        }
+        const std::string field = f.key.substr(f.key.find(' ') + 1);
+        double largest = 0.0;
+        for (std::size_t i = 0; i < f.bits.size(); ++i) {
+            if (f.words || t.exact(field, i)) {
+                if (f.bits[i] != reference[i]) {
+                    ADD_FAILURE() << entry_ << " " << f.key << " [" << i << "] " << shown(f.bits[i], f.words)
+                                  << ", reference " << shown(reference[i], f.words) << ": must be equal";
+                }
+                continue;
+            }
+            const double v = std::bit_cast<double>(f.bits[i]);
+            const double r = std::bit_cast<double>(reference[i]);
+            if (std::isnan(v) || std::isnan(r) || v == r) {
+                if (std::isnan(v) != std::isnan(r)) {
+                    ADD_FAILURE() << entry_ << " " << f.key << " [" << i << "] " << shown(f.bits[i], false)
+                                  << ", reference " << shown(reference[i], false);
+                }
+                continue;
+            }
+            const double relative = std::abs(v - r) / std::max(std::abs(v), std::abs(r));
+            largest = std::max(largest, relative);
+            if (!(relative <= t.relative)) {
+                ADD_FAILURE() << entry_ << " " << f.key << " [" << i << "] " << shown(f.bits[i], false)
+                              << ", reference " << shown(reference[i], false) << ": relative difference " << relative
+                              << " above " << t.relative;
+            }
+        }
+        return largest;
     }
 
     void compare(const field_bits& f, const std::vector<std::uint64_t>& reference) const {

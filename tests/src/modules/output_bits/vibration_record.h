@@ -10,8 +10,10 @@
 #include "modules/vibro_common/records.h"
 #include "src/modules/output_bits/entry_bits.h"
 #include "src/modules/output_bits/noise.h"
+#include "src/modules/vibro_common/axis_entries.h"
 #include "src/modules/vibro_common/table_values.h"
 #include "src/modules/vibro_common/vibration_signals.h"
+#include "src/modules/vibro_common/zt410_entries.h"
 
 namespace output_bits {
 
@@ -55,6 +57,31 @@ inline void add_bearing(const vibro_common::BearingResult& b, case_bits& out) {
 // The rotor lines of one axis (0 X, 1 Y, 2 Z).
 inline void add_lines(int axis, const vibro_common::RotorLines& l, case_bits& out) {
     out.add(std::string("AFRM_") + kAxisNames[axis], std::vector<double>{l.first, l.second, l.third});
+}
+
+// Every output of a zt430 or kw870 entry of `axes` axes.
+inline void record(const vibro_test::axis_outcome& o, int axes, case_bits& out) {
+    add_table(o.statistics, axes, out);
+    add_bearing(o.bearing, out);
+    out.add("FRM", o.frm);
+    for (int k = 0; k < axes; ++k) add_lines(k, o.lines[static_cast<std::size_t>(k)], out);
+    out.add("IMBALANCE", o.imbalance);
+    out.add_words("defect_status", o.defects);
+    out.add_word("module_fault", o.fault);
+    out.add_word("module_status_bits", o.bits);
+}
+
+// Every output of a zt410 entry.
+inline void record(const vibro_test::zt410_outcome& o, case_bits& out) {
+    add_table(o.statistics, 3, out);
+    add_bearing(o.bearing, out);
+    out.add("motor", std::vector<double>{o.FREAL, o.Amp_Freal, o.FRM, o.SAD, o.SPEED});
+    for (int k = 0; k < 3; ++k) add_lines(k, o.lines[k], out);
+    out.add("IMBALANCE", std::vector<double>{o.imbalance.X, o.imbalance.Y, o.imbalance.Z});
+    out.add("side_lines_1", {o.side1, 4});
+    out.add("side_lines_2", {o.side2, 4});
+    out.add_word("module_fault", o.fault);
+    out.add_word("module_status_bits", o.bits);
 }
 
 }  // namespace output_bits

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "src/modules/output_bits/vibration_record.h"
+#include "src/modules/output_bits/zoom_tolerance.h"
 #include "src/modules/vibro_common/zt410_entries.h"
 
 namespace output_bits {
@@ -100,22 +101,9 @@ const zt410_case kCases[] = {
     {"high_rate_prewhitened", kFvHigh, 5000, {kRotor, kRotor, kRotor}, 1, 0, prewhitened, true},
 };
 
-void record(const vibro_test::zt410_outcome& o, case_bits& out) {
-    add_table(o.statistics, 3, out);
-    add_bearing(o.bearing, out);
-    out.add("motor", std::vector<double>{o.FREAL, o.Amp_Freal, o.FRM, o.SAD, o.SPEED});
-    for (int k = 0; k < 3; ++k) add_lines(k, o.lines[k], out);
-    out.add("IMBALANCE", std::vector<double>{o.imbalance.X, o.imbalance.Y, o.imbalance.Z});
-    out.add("side_lines_1", {o.side1, 4});
-    out.add("side_lines_2", {o.side2, 4});
-    out.add_word("module_fault", o.fault);
-    out.add_word("module_status_bits", o.bits);
-}
-
-// supply_hz 50 writes and checks the reference; 0, the entry's "no
-// setting", in place of 50 must give the same bits.
-void check_entry(zt410 model, const std::string& name, double supply_hz = 50) {
-    entry_bits bits(name);
+// The outputs of every case, supply_hz 50 given as `supply_hz`, the zoom
+// method as `zoom_method`.
+void run_cases(zt410 model, double supply_hz, double zoom_method, entry_bits& bits) {
     const std::vector<double> short_magnet = vibro_test::motor_magnet(kMagnetShort);
     const std::vector<double> long_magnet = vibro_test::motor_magnet(kMagnetLong);
 
@@ -132,15 +120,33 @@ void check_entry(zt410 model, const std::string& name, double supply_hz = 50) {
         zt410_call call = vibro_test::zt410_call_of(model, g, magnet, c.config);
         call.fv = c.fv;
         call.supply_hz = c.supply_hz == 50 ? supply_hz : c.supply_hz;
+        call.zoom_method = zoom_method;
         if (c.change != nullptr) c.change(call);
         case_bits out = bits.in_case(c.name);
         record(vibro_test::run(model, call), out);
     }
+}
+
+// supply_hz 50 writes and checks the reference; 0, the entry's "no
+// setting", in place of 50 must give the same bits.
+void check_entry(zt410 model, const std::string& name, double supply_hz = 50) {
+    entry_bits bits(name);
+    run_cases(model, supply_hz, 0, bits);
     bits.check(supply_hz != 50);
+}
+
+// zoom_method 2: within the tolerance of zoom_tolerance.h.
+void check_chirp_z_entry(zt410 model, const std::string& name) {
+    entry_bits bits(name);
+    run_cases(model, 50, 2, bits);
+    check_chirp_z(bits, name);
 }
 
 TEST(OutputBits, vibro_zt410_2_pd) { check_entry(zt410::model_2, "vibro_zt410_2_pd"); }
 TEST(OutputBits, vibro_zt410_3_pd) { check_entry(zt410::model_3, "vibro_zt410_3_pd"); }
+
+TEST(ChirpZWithinTolerance, vibro_zt410_2_pd) { check_chirp_z_entry(zt410::model_2, "vibro_zt410_2_pd"); }
+TEST(ChirpZWithinTolerance, vibro_zt410_3_pd) { check_chirp_z_entry(zt410::model_3, "vibro_zt410_3_pd"); }
 
 TEST(OutputBitsWithoutSupplySetting, vibro_zt410_2_pd) { check_entry(zt410::model_2, "vibro_zt410_2_pd", 0); }
 TEST(OutputBitsWithoutSupplySetting, vibro_zt410_3_pd) { check_entry(zt410::model_3, "vibro_zt410_3_pd", 0); }

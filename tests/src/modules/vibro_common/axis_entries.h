@@ -63,6 +63,7 @@ struct axis_call {
     double rotor_search = 0;    // 0: the converter-fed search of the decimated record
     double shaft_min_hz = 0;    // the family search's range; 0: the band of p
     double shaft_max_hz = 0;
+    double zoom_method = 0;  // 0: the direct zoom-DFT sums
 };
 
 // A call with the axes' accelerations converted to the entry's raw rows.
@@ -108,8 +109,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_zt430_4_pd_ns::struct1_T imb;
             vibro_zt430_4_pd_ns::vibro_zt430_4_pd(r[0], r[1], r[2], c.N, c.fd, c.p, &g, &gains, c.limits, c.config,
                                                   c.level_gate, c.supply_hz, c.bearing_method, c.rotor_search,
-                                                  c.shaft_min_hz, c.shaft_max_hz, &t, &o.bearing, &o.frm, &lines[0],
-                                                  &lines[1], &lines[2], &imb, d, &o.fault, &o.bits);
+                                                  c.shaft_min_hz, c.shaft_max_hz, c.zoom_method, &t, &o.bearing, &o.frm,
+                                                  &lines[0], &lines[1], &lines[2], &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y, imbalance[2] = imb.Z;
             break;
@@ -119,8 +120,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_zt430_3_pd_ns::struct4_T imb;
             vibro_zt430_3_pd_ns::vibro_zt430_3_pd(r[0], r[1], r[2], c.N, c.fd, c.p, &g, s, c.limits, c.config,
                                                   c.level_gate, c.supply_hz, c.bearing_method, c.rotor_search,
-                                                  c.shaft_min_hz, c.shaft_max_hz, &t, &o.bearing, &o.frm, &lines[0],
-                                                  &lines[1], &lines[2], &imb, d, &o.fault, &o.bits);
+                                                  c.shaft_min_hz, c.shaft_max_hz, c.zoom_method, &t, &o.bearing, &o.frm,
+                                                  &lines[0], &lines[1], &lines[2], &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y, imbalance[2] = imb.Z;
             break;
@@ -131,8 +132,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_zt430_2_pd_ns::struct1_T imb;
             vibro_zt430_2_pd_ns::vibro_zt430_2_pd(r[0], r[1], c.N, c.fd, c.p, &g, &gains, c.limits, c.config,
                                                   c.level_gate, c.supply_hz, c.bearing_method, c.rotor_search,
-                                                  c.shaft_min_hz, c.shaft_max_hz, &t, &o.bearing, &o.frm, &lines[0],
-                                                  &lines[1], &imb, d, &o.fault, &o.bits);
+                                                  c.shaft_min_hz, c.shaft_max_hz, c.zoom_method, &t, &o.bearing, &o.frm,
+                                                  &lines[0], &lines[1], &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y;
             break;
@@ -142,8 +143,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_kw870_4_pd_ns::struct3_T imb;
             vibro_kw870_4_pd_ns::vibro_kw870_4_pd(r[0], r[1], r[2], c.N, c.fd, c.p, g.d, g.D, g.phi, g.n, c.limits,
                                                   c.config, c.level_gate, c.supply_hz, c.bearing_method, c.rotor_search,
-                                                  c.shaft_min_hz, c.shaft_max_hz, &t, &o.bearing, &o.frm, &lines[0],
-                                                  &lines[1], &lines[2], &imb, d, &o.fault, &o.bits);
+                                                  c.shaft_min_hz, c.shaft_max_hz, c.zoom_method, &t, &o.bearing, &o.frm,
+                                                  &lines[0], &lines[1], &lines[2], &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y, imbalance[2] = imb.Z;
             break;
@@ -155,8 +156,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_zt430_2_single_pd_ns::struct1_T imb;
             vibro_zt430_2_single_pd_ns::vibro_zt430_2_single_pd(
                 r[0], c.N, c.fd, c.p, &geometry, &gain, c.limits, c.config, c.level_gate, c.supply_hz, c.bearing_method,
-                c.rotor_search, c.shaft_min_hz, c.shaft_max_hz, &t, &o.bearing, &o.frm, &lines[0], &imb, d, &o.fault,
-                &o.bits);
+                c.rotor_search, c.shaft_min_hz, c.shaft_max_hz, c.zoom_method, &t, &o.bearing, &o.frm, &lines[0], &imb,
+                d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.value;
             break;
@@ -167,8 +168,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_kw_870_2_pd_ns::struct4_T imb;
             vibro_kw_870_2_pd_ns::vibro_kw870_2_pd(r[0], c.N, c.fd, c.p, &geometry, c.limits, c.config, c.level_gate,
                                                    c.supply_hz, c.bearing_method, c.rotor_search, c.shaft_min_hz,
-                                                   c.shaft_max_hz, &t, &o.bearing, &o.frm, &lines[0], &imb, d, &o.fault,
-                                                   &o.bits);
+                                                   c.shaft_max_hz, c.zoom_method, &t, &o.bearing, &o.frm, &lines[0],
+                                                   &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.value;
             break;

@@ -36,6 +36,7 @@ struct zt410_call {
     double level_gate = 0;      // mm/s; 0: the entry's built-in gate
     double supply_hz = 50;      // the mains frequency, Hz
     double bearing_method = 0;  // 0: as the option word says
+    double zoom_method = 0;     // 0: the direct zoom-DFT sums
 };
 
 // Magnet at 500 Hz: the supply line with the slip side lines of a rotor of
@@ -102,16 +103,17 @@ inline zt410_outcome run(zt410 model, zt410_call& c) {
         const struct0_T divisors{c.divisors[0], c.divisors[1], c.divisors[2]};
         const struct1_T bearing{g.D, g.d, g.phi, g.n};
         vibro_zt410_2_pd(c.magnet, c.rows[0], c.rows[1], c.rows[2], c.Lv, c.Lm, &divisors, c.ku, 5500, c.P2, &bearing,
-                         c.config, c.level_gate, c.supply_hz, c.bearing_method, &t, &o.bearing, &o.FREAL, &o.Amp_Freal,
-                         &o.FRM, &o.SAD, &o.SPEED, &o.lines[0], &o.lines[1], &o.lines[2], &o.imbalance, o.side1,
-                         o.side2, &o.fault, &o.bits);
+                         c.config, c.level_gate, c.supply_hz, c.bearing_method, c.zoom_method, &t, &o.bearing, &o.FREAL,
+                         &o.Amp_Freal, &o.FRM, &o.SAD, &o.SPEED, &o.lines[0], &o.lines[1], &o.lines[2], &o.imbalance,
+                         o.side1, o.side2, &o.fault, &o.bits);
     } else {
         const vibro_zt410_3_pd_ns::struct0_T bearing{g.D, g.d, g.phi, g.n};
         const coder::array<double, 2> unused;
-        vibro_zt410_3_pd_ns::vibro_zt410_3_pd(
-            c.magnet, unused, unused, c.rows[0], c.rows[1], c.rows[2], c.Lv, c.fv, c.Lm, c.fm, 5500, c.P2, &bearing,
-            c.FS, c.config, c.level_gate, c.supply_hz, c.bearing_method, &t, &o.bearing, &o.FREAL, &o.Amp_Freal, &o.FRM,
-            &o.SAD, &o.SPEED, &o.lines[0], &o.lines[1], &o.lines[2], &o.imbalance, o.side1, o.side2, &o.fault, &o.bits);
+        vibro_zt410_3_pd_ns::vibro_zt410_3_pd(c.magnet, unused, unused, c.rows[0], c.rows[1], c.rows[2], c.Lv, c.fv,
+                                              c.Lm, c.fm, 5500, c.P2, &bearing, c.FS, c.config, c.level_gate,
+                                              c.supply_hz, c.bearing_method, c.zoom_method, &t, &o.bearing, &o.FREAL,
+                                              &o.Amp_Freal, &o.FRM, &o.SAD, &o.SPEED, &o.lines[0], &o.lines[1],
+                                              &o.lines[2], &o.imbalance, o.side1, o.side2, &o.fault, &o.bits);
     }
     o.statistics = table_values(t);
     for (int k = 0; k < 3; ++k) o.velocity_band.push_back(t.data.velTables[k].data.values[7]);
