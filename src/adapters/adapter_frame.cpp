@@ -97,74 +97,83 @@ bool guarded_module_call(PrintLog& log, const std::string& entry, int32_t packet
     }
 }
 
-calc_result new_result(const DataParsing& parsing, uint32_t status_calc) {
+AdapterOutput AdapterRun::finish(bool calculated) {
+    out.calculated = calculated;
+    return std::move(out);
+}
+
+calc_result new_result(const DataParsing& packet, const ControlPointView& view, uint32_t status_calc) {
     calc_result result;
-    result.param_info_id = parsing.packet_id;
-    result.receipt_date = parsing.packet.receipt_date;
-    result.source = parsing.source;
-    if (parsing.channels.empty()) {
-        result.channel = parsing.channel_id;
+    result.param_info_id = packet.packet_id;
+    result.receipt_date = packet.packet.receipt_date;
+    result.source = packet.source;
+    if (packet.channels.empty()) {
+        result.channel = packet.channel_id;
         result.control_point = 0;
     } else {
-        result.channel = parsing.current_control_point.channel_ids.front();
-        result.control_point = parsing.current_control_point.id;
+        result.channel = view.point.channel_ids.front();
+        result.control_point = view.point.id;
     }
     result.status_calc = status_calc;
     result.status_vector = 0;
     return result;
 }
 
-void set_value(DataParsing& parsing, const std::string& name, float value) {
-    parsing.values[name] = value;
-    parsing.run_values[name] = value;
+void set_value(AdapterRun& run, const std::string& name, float value) {
+    run.out.values[name] = value;
+    run.result_values[name] = value;
 }
 
-void append_result(DataParsing& parsing, calc_result result) {
-    result.values = parsing.run_values;
-    parsing.forecast = adapters::forecast_settings(parsing);
-    parsing.results.push_back(std::move(result));
+void share_result_values(AdapterRun& run) {
+    for (const auto& [name, value] : run.result_values) run.out.values[name] = value;
 }
 
-void temperature_fault(DataParsing& parsing, calc_result& result, const std::string& name, uint32_t base,
-                       bool needs_channels) {
-    set_value(parsing, name, std::numeric_limits<float>::quiet_NaN());
+void append_result(AdapterRun& run, calc_result result) {
+    result.values = run.result_values;
+    run.out.forecast = adapters::forecast_settings(run.packet);
+    run.out.results.push_back(std::move(result));
+}
+
+void temperature_fault(const DataParsing& packet, AdapterRun& run, calc_result& result, const std::string& name,
+                       uint32_t base, bool needs_channels) {
+    set_value(run, name, std::numeric_limits<float>::quiet_NaN());
     result.status_calc = base + 1;
     result.status_vector = kSensorFaultWord;
-    if (parsing.history || (needs_channels && parsing.channels.empty())) return;
+    if (packet.history || (needs_channels && packet.channels.empty())) return;
     NoticeRequest request;
     request.kind = NoticeRequest::Kind::sensor_fault;
     request.channel = result.channel;
     request.control_point = result.control_point;
-    parsing.notices.push_back(std::move(request));
+    run.out.notices.push_back(std::move(request));
 }
 
-void request_forecast_check(DataParsing& parsing, const visualization& shown) {
+void request_forecast_check(AdapterRun& run, const visualization& shown) {
     NoticeRequest request;
     request.kind = NoticeRequest::Kind::stored_forecast;
     request.forecast = shown;
-    parsing.notices.push_back(std::move(request));
+    run.out.notices.push_back(std::move(request));
 }
 
-double setting(const DataParsing& parsing, const SettingQuery& query) {
+double setting(const DataParsing& packet, const SettingQuery& query) {
     return lookup_setting(
-        query, SettingSources{parsing.raws, parsing.packet.settings, parsing.module_params, parsing.type_param});
+        query, SettingSources{packet.raws, packet.packet.settings, packet.module_params, packet.type_param});
 }
 
-void take_setting(const DataParsing& parsing, const SettingQuery& query, double& value) {
-    const double found = setting(parsing, query);
+void take_setting(const DataParsing& packet, const SettingQuery& query, double& value) {
+    const double found = setting(packet, query);
     if (found != 0.0) value = found;
 }
 
 namespace adapters {
 
-void store_parameter_rows(DataParsing& parsing, PrintLog& log,
+void store_parameter_rows(const DataParsing& packet, AdapterRun& run, PrintLog& log,
                           const std::function<std::string(const std::string&)>& rename) {
-    for (const auto& row : parsing.raws) {
+    for (const auto& row : packet.raws) {
         if (row.data.empty() || row.samples.empty()) continue;
         double value = row.samples.front();
         const bool battery = row.data == "U_BATTERY";
         if (battery) value = value < 0.0 ? 0.0 : value > 100.0 ? 100.0 : value;
-        set_value(parsing, battery || !rename ? row.data : rename(row.data), static_cast<float>(value));
+        set_value(run, battery || !rename ? row.data : rename(row.data), static_cast<float>(value));
     }
     log.print("parameters from fu_raw\n");
 }

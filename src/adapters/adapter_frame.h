@@ -1,8 +1,9 @@
-// What every module adapter shares: the result frame of the packet record,
+// What every module adapter shares: the output under way, the result frame,
 // the status base, the option word, the defects copy, the
 // calibration-settings lookup and the guarded numeric-module call. The
-// adapters themselves are free functions of the packet record, one file per
-// family in this folder, found through adapter_table.h.
+// adapters themselves are free functions of the packet as read and the
+// control-point view that return what they found, one file per family in
+// this folder, found through adapter_table.h.
 #pragma once
 
 #include <array>
@@ -13,9 +14,26 @@
 #include <vector>
 
 #include "types/DataParsing.h"
+#include "types/adapter_output.h"
+#include "types/control_point_view.h"
 #include "types/types.h"
 
 class PrintLog;
+
+// The output of one adapter run while it is built: the named values of the
+// result under way beside everything the run returns.
+struct AdapterRun {
+    explicit AdapterRun(const DataParsing& packet) : packet(packet) {}
+
+    const DataParsing& packet;
+    AdapterOutput out;
+    // Named values of the result under way (of the current entry for the
+    // series adapters): what the next appended result carries.
+    std::map<std::string, float> result_values;
+
+    // The output, saying whether the adapter calculated.
+    AdapterOutput finish(bool calculated);
+};
 
 // Packet types 200 and 201 carry named parameter readings.
 bool is_parameter_packet(int type_param);
@@ -128,35 +146,38 @@ double lookup_setting(const SettingQuery& query, const SettingSources& sources);
 bool guarded_module_call(PrintLog& log, const std::string& entry, int32_t packet_id, const std::function<void()>& call,
                          const std::function<void()>& map_outputs);
 
-// The result frame of a packet record. A result of this packet and control
-// point with no values yet: the current control point's first channel while
-// the packet has channels, else the module's own channel without control
-// point (no adapter runs for a control point without channels).
-calc_result new_result(const DataParsing& parsing, uint32_t status_calc);
-// A named value of this adapter call, and of the packet.
-void set_value(DataParsing& parsing, const std::string& name, float value);
-// The result with the call's named values appended; the packet's forecast
-// settings read for the trend job.
-void append_result(DataParsing& parsing, calc_result result);
+// A result of this packet and control point with no values yet: the
+// control point's first channel while the packet has channels, else the
+// module's own channel without control point (no adapter runs for a control
+// point without channels).
+calc_result new_result(const DataParsing& packet, const ControlPointView& view, uint32_t status_calc);
+// A named value of the run and of the result under way.
+void set_value(AdapterRun& run, const std::string& name, float value);
+// Named values written into the result under way directly (by the table
+// readers) become the run's too.
+void share_result_values(AdapterRun& run);
+// The result with the named values of the result under way appended; the
+// packet's forecast settings read for the trend job.
+void append_result(AdapterRun& run, calc_result result);
 // A temperature sensor fault of the named reading: NaN, the fault's status
 // code and word, and its notification asked for unless reprocessing (and,
 // when `needs_channels`, only while the packet has channels).
-void temperature_fault(DataParsing& parsing, calc_result& result, const std::string& name, uint32_t base,
-                       bool needs_channels);
+void temperature_fault(const DataParsing& packet, AdapterRun& run, calc_result& result, const std::string& name,
+                       uint32_t base, bool needs_channels);
 // Asks for the check of a visualization's stored remaining-life forecast.
-void request_forecast_check(DataParsing& parsing, const visualization& shown);
+void request_forecast_check(AdapterRun& run, const visualization& shown);
 // A calibration setting of the packet, and that setting replacing `value`
 // where the query's places hold one. The lookup reads 0 where no place holds
 // the key, so take_setting never lets a later place's 0 (a setting stored as
 // 0 included) replace a value an earlier place gave.
-double setting(const DataParsing& parsing, const SettingQuery& query);
-void take_setting(const DataParsing& parsing, const SettingQuery& query, double& value);
+double setting(const DataParsing& packet, const SettingQuery& query);
+void take_setting(const DataParsing& packet, const SettingQuery& query, double& value);
 
 namespace adapters {
 
 // Each row of a parameter packet that carries a named value gives it; the
 // battery level is a percentage. `rename` names the other values.
-void store_parameter_rows(DataParsing& parsing, PrintLog& log,
+void store_parameter_rows(const DataParsing& packet, AdapterRun& run, PrintLog& log,
                           const std::function<std::string(const std::string&)>& rename = {});
 
 }  // namespace adapters

@@ -8,8 +8,8 @@
 
 namespace adapters {
 
-double bearing_prominence(const DataParsing& parsing) {
-    const double setting = module_setting(parsing, kBearingProminenceSetting);
+double bearing_prominence(const DataParsing& packet) {
+    const double setting = module_setting(packet, kBearingProminenceSetting);
     return std::isfinite(setting) && setting > 1.0 ? setting : 0.0;
 }
 
@@ -33,13 +33,13 @@ std::map<int, int> bearing_defects(const vibro_common::BearingResult& bearing, d
     return defects;
 }
 
-void write_bearing_findings(DataParsing& parsing, const vibro_common::BearingResult& bearing) {
-    set_value(parsing, "BEARING_OUTER_RING_PROMINENCE", static_cast<float>(bearing.outer_ring_prominence));
-    set_value(parsing, "BEARING_INNER_RING_PROMINENCE", static_cast<float>(bearing.inner_ring_prominence));
-    set_value(parsing, "FTF_PROMINENCE", static_cast<float>(bearing.ftf_prominence));
-    set_value(parsing, "BSF_PROMINENCE", static_cast<float>(bearing.bsf_prominence));
-    for (const auto& [code, level] : bearing_defects(bearing, bearing_prominence(parsing))) {
-        parsing.defects[code] = level;
+void write_bearing_findings(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing) {
+    set_value(run, "BEARING_OUTER_RING_PROMINENCE", static_cast<float>(bearing.outer_ring_prominence));
+    set_value(run, "BEARING_INNER_RING_PROMINENCE", static_cast<float>(bearing.inner_ring_prominence));
+    set_value(run, "FTF_PROMINENCE", static_cast<float>(bearing.ftf_prominence));
+    set_value(run, "BSF_PROMINENCE", static_cast<float>(bearing.bsf_prominence));
+    for (const auto& [code, level] : bearing_defects(bearing, bearing_prominence(packet))) {
+        run.out.defects[code] = level;
     }
 }
 

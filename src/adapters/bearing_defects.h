@@ -9,6 +9,8 @@
 #include "modules/vibro_common/records.h"
 #include "types/DataParsing.h"
 
+struct AdapterRun;
+
 namespace adapters {
 
 inline constexpr int kOuterRingDefect = 11;
@@ -18,7 +20,7 @@ inline constexpr int kCageDefect = 14;
 
 // The module setting "bearing_prominence" when it is finite and above 1,
 // else 0: no bearing codes.
-double bearing_prominence(const DataParsing& parsing);
+double bearing_prominence(const DataParsing& packet);
 
 // The code of each line whose prominence reaches `threshold`, level 1, or
 // twice it, level 2. A threshold of 0 (or one not above 1) or a NaN
@@ -28,6 +30,6 @@ std::map<int, int> bearing_defects(const vibro_common::BearingResult& bearing, d
 // The prominences "BEARING_OUTER_RING_PROMINENCE", "BEARING_INNER_RING_PROMINENCE",
 // "FTF_PROMINENCE" and "BSF_PROMINENCE", and the codes of the packet's
 // setting added to its defects (a code already there takes the new level).
-void write_bearing_findings(DataParsing& parsing, const vibro_common::BearingResult& bearing);
+void write_bearing_findings(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing);
 
 }  // namespace adapters

@@ -42,32 +42,33 @@ coder::array<double, 2> waveform(const std::vector<raw>& raws, int form, const s
 
 }  // namespace
 
-bool computeModule3(DataParsing& parsing, PrintLog& log) {
+AdapterOutput computeModule3(const DataParsing& packet, const ControlPointView& view, PrintLog& log) {
+    AdapterRun run(packet);
     using namespace calc_modul_7Q_full_ns;
-    const ElectricalSettings settings = gather_electrical_settings(parsing.raws, parsing.packet.param_settings,
-                                                                   parsing.packet.settings, parsing.module_params);
-    const std::string ua = parsing.phase_map_1.at("a"), ub = parsing.phase_map_1.at("b"),
-                      uc = parsing.phase_map_1.at("c");
-    const std::string ia = parsing.phase_map_2.at("a"), ib = parsing.phase_map_2.at("b"),
-                      ic = parsing.phase_map_2.at("c");
+    const ElectricalSettings settings = gather_electrical_settings(packet.raws, packet.packet.param_settings,
+                                                                   packet.packet.settings, packet.module_params);
+    const std::string ua = view.phase_map_1.at("a"), ub = view.phase_map_1.at("b"),
+                      uc = view.phase_map_1.at("c");
+    const std::string ia = view.phase_map_2.at("a"), ib = view.phase_map_2.at("b"),
+                      ic = view.phase_map_2.at("c");
     const ChannelSettings& v = settings.voltage;
     const ChannelSettings& c = settings.current;
     const struct0_T rn{channel_setting(v.rn, ua), channel_setting(v.rn, ub), channel_setting(v.rn, uc),
                        channel_setting(c.rn, ia), channel_setting(c.rn, ib), channel_setting(c.rn, ic)};
-    const struct1_T geometry{parsing.bearing.pitch_diameter, parsing.bearing.ball_diameter,
-                             static_cast<double>(parsing.bearing.count_balls), parsing.bearing.angle_rad};
-    const struct2_T machine{static_cast<double>(parsing.motor.p2), adapters::supply_frequency(parsing, log),
-                            static_cast<double>(parsing.motor.speed), static_cast<double>(parsing.motor.power)};
-    const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
-    const double zoom_method = adapters::module_setting(parsing, adapters::kZoomMethodSetting);
+    const struct1_T geometry{view.bearing.pitch_diameter, view.bearing.ball_diameter,
+                             static_cast<double>(view.bearing.count_balls), view.bearing.angle_rad};
+    const struct2_T machine{static_cast<double>(view.motor.p2), adapters::supply_frequency(packet, log),
+                            static_cast<double>(view.motor.speed), static_cast<double>(view.motor.power)};
+    const uint32_t option = option_word(packet.module.config, view.bearing.type_bearing);
+    const double zoom_method = adapters::module_setting(packet, adapters::kZoomMethodSetting);
 
-    const int32_t Lwin = window_length(parsing.raws);
-    const coder::array<double, 2> U_a = waveform(parsing.raws, adapters::kVoltageForm, ua, Lwin);
-    const coder::array<double, 2> U_b = waveform(parsing.raws, adapters::kVoltageForm, ub, Lwin);
-    const coder::array<double, 2> U_c = waveform(parsing.raws, adapters::kVoltageForm, uc, Lwin);
-    const coder::array<double, 2> I_a = waveform(parsing.raws, adapters::kCurrentForm, ia, Lwin);
-    const coder::array<double, 2> I_b = waveform(parsing.raws, adapters::kCurrentForm, ib, Lwin);
-    const coder::array<double, 2> I_c = waveform(parsing.raws, adapters::kCurrentForm, ic, Lwin);
+    const int32_t Lwin = window_length(packet.raws);
+    const coder::array<double, 2> U_a = waveform(packet.raws, adapters::kVoltageForm, ua, Lwin);
+    const coder::array<double, 2> U_b = waveform(packet.raws, adapters::kVoltageForm, ub, Lwin);
+    const coder::array<double, 2> U_c = waveform(packet.raws, adapters::kVoltageForm, uc, Lwin);
+    const coder::array<double, 2> I_a = waveform(packet.raws, adapters::kCurrentForm, ia, Lwin);
+    const coder::array<double, 2> I_b = waveform(packet.raws, adapters::kCurrentForm, ib, Lwin);
+    const coder::array<double, 2> I_c = waveform(packet.raws, adapters::kCurrentForm, ic, Lwin);
     log.print("Lwin: " + std::to_string(Lwin) + "\n");
 
     double U_A = 0.0, U_B = 0.0, U_C = 0.0, U_AB = 0.0, U_BC = 0.0, U_CA = 0.0, U_0 = 0.0;
@@ -86,9 +87,9 @@ bool computeModule3(DataParsing& parsing, PrintLog& log) {
                            channel_setting(v.ku, uc), channel_setting(c.rk, ia), channel_setting(c.rk, ib),
                            channel_setting(c.rk, ic), channel_setting(c.ku, ia), channel_setting(c.ku, ib),
                            channel_setting(c.ku, ic), &rn, static_cast<double>(Lwin), &geometry, &machine,
-                           static_cast<double>(parsing.type_param), option, zoom_method, &U_A, &U_B, &U_C, &U_AB, &U_BC,
-                           &U_CA, &U_0, &currents, &current_thd, &voltage_thd, &power, &bands, &voltage_harmonics,
-                           &current_harmonics, parsing.defect_table.data(), &module_fault, &module_status_bits);
+                           static_cast<double>(packet.type_param), option, zoom_method, &U_A, &U_B, &U_C, &U_AB, &U_BC, &U_CA, &U_0,
+                           &currents, &current_thd, &voltage_thd, &power, &bands, &voltage_harmonics,
+                           &current_harmonics, run.out.module_defect_words.data(), &module_fault, &module_status_bits);
     };
     const auto map_outputs = [&] {
         const ElectricalOutputs outputs{U_A,
@@ -107,17 +108,17 @@ bool computeModule3(DataParsing& parsing, PrintLog& log) {
                                         current_thd.THD_I_B,
                                         current_thd.THD_I_C,
                                         power.P};
-        for (const auto& [name, value] : electrical_values(parsing.type_param, outputs))
-            set_value(parsing, name, static_cast<float>(value));
-        if (below_running_current(parsing.module.config, currents.I_A, parsing.motor.i))
-            for (const char* name : {"I_A", "I_B", "I_C", "P"}) set_value(parsing, name, 0.0f);
+        for (const auto& [name, value] : electrical_values(packet.type_param, outputs))
+            set_value(run, name, static_cast<float>(value));
+        if (below_running_current(packet.module.config, currents.I_A, view.motor.i))
+            for (const char* name : {"I_A", "I_B", "I_C", "P"}) set_value(run, name, 0.0f);
     };
-    if (!guarded_module_call(log, "calc_modul_7Q_full", parsing.packet_id, call, map_outputs)) return false;
+    if (!guarded_module_call(log, "calc_modul_7Q_full", packet.packet_id, call, map_outputs)) return run.finish(false);
 
-    // The broken-rotor-bar finding stays in parsing.defect_table: an unwindowed
+    // The broken-rotor-bar finding stays in run.out.module_defect_words: an unwindowed
     // sideband test would report it on healthy motors.
-    calc_result result = new_result(parsing, status_base(parsing.type_mod, parsing.packet.kind) + module_fault);
+    calc_result result = new_result(packet, view, status_base(packet.type_mod, packet.packet.kind) + module_fault);
     result.status_vector = module_status_bits;
-    append_result(parsing, std::move(result));
-    return true;
+    append_result(run, std::move(result));
+    return run.finish(true);
 }

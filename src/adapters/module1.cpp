@@ -5,16 +5,14 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <tuple>
 
 #include "adapters/adapter_frame.h"
 #include "adapters/module_adapters.h"
+#include "adapters/axis_module_runner.h"
 #include "adapters/module_settings.h"
-#include "adapters/table_readers.h"
 #include "adapters/vibration_frame.h"
 #include "adapters/zt410_frame.h"
 #include "log/PrintLog.h"
-#include "modules/vibro_zt410_2_pd/vibro_zt410_2_pd.h"
 #include "types/DataParsing.h"
 
 namespace {
@@ -40,10 +38,10 @@ struct Calibration {
 // ku, the ku of "x" or the sensitivity of "x" is missing, and replace what
 // they name; the module parameters fill each of the three that is still
 // missing, the coefficients raising the fallback flag.
-Calibration calibration(const DataParsing& parsing) {
+Calibration calibration(const DataParsing& packet) {
     Calibration c;
     const auto take = [&](const char* key, const SettingChannel& channel, int form, unsigned place, double& value) {
-        take_setting(parsing, {key, channel, SettingTest::zero(), form, place}, value);
+        take_setting(packet, {key, channel, SettingTest::zero(), form, place}, value);
     };
     const auto take_axes = [&](const char* key, std::map<std::string, double>& values, unsigned place) {
         for (const char* k : kLetters)
@@ -71,76 +69,54 @@ Calibration calibration(const DataParsing& parsing) {
 
 }  // namespace
 
-bool computeModule1(DataParsing& parsing, PrintLog& log) {
-    if (parsing.type_param == 6) {
-        adapters::append_case_temperature(parsing);
-        return true;
+AdapterOutput computeModule1(const DataParsing& packet, const ControlPointView& view, PrintLog& log) {
+    AdapterRun run(packet);
+    if (packet.type_param == 6) {
+        adapters::append_case_temperature(packet, view, run);
+        return run.finish(true);
     }
-    if (parsing.type_param == 7) {
-        adapters::append_eight_temperatures(parsing);
-        return true;
+    if (packet.type_param == 7) {
+        adapters::append_eight_temperatures(packet, view, run);
+        return run.finish(true);
     }
-    if (parsing.type_param != 8) return false;
+    if (packet.type_param != 8) return run.finish(false);
 
-    const struct1_T geometry{parsing.bearing.pitch_diameter, parsing.bearing.ball_diameter, parsing.bearing.angle_rad,
-                             static_cast<double>(parsing.bearing.count_balls)};
-    const Calibration c = calibration(parsing);
+    const Calibration c = calibration(packet);
     // The coefficient of "x" serves all three axes; each axis takes the
     // sensitivity of the row that carries it.
     const double ku = c.ku.at("x");
-    const vibro_common::XyzValues sensitivities{c.g_del.at(parsing.axis_map_1.at("x")),
-                                                 c.g_del.at(parsing.axis_map_1.at("y")),
-                                                 c.g_del.at(parsing.axis_map_1.at("z"))};
+    const vibro_common::XyzValues sensitivities{c.g_del.at(view.axis_map_1.at("x")),
+                                                 c.g_del.at(view.axis_map_1.at("y")),
+                                                 c.g_del.at(view.axis_map_1.at("z"))};
     if (kKuTest.missing(ku) || kGDelTest.missing(c.g_del.at("x")) || kGDelTest.missing(sensitivities.X) ||
         kGDelTest.missing(sensitivities.Y) || kGDelTest.missing(sensitivities.Z)) {
         log.print("no data  ku_vx  or  g_del_x  in param_info.param_settings or param_module\n");
-        return false;
+        return run.finish(false);
     }
-    const uint32_t option = option_word(parsing.module.config, parsing.bearing.type_bearing);
-    const adapters::VibrationSettings settings = adapters::vibration_settings(parsing, log);
+    const adapters::VibrationSettings settings = adapters::vibration_settings(packet, log);
 
     auto gathered = adapters::gather_waveforms(
-        parsing, log, "xyz", {parsing.axis_map_1.at("x"), parsing.axis_map_1.at("y"), parsing.axis_map_1.at("z")});
-    if (!gathered) return false;
-    adapters::Waveforms& waves = *gathered;  // the module takes its axes by non-const reference
-    const std::size_t Lm = adapters::last_row_count(parsing.raws, adapters::kMagnetForm, true);
+        packet, log, "xyz", {view.axis_map_1.at("x"), view.axis_map_1.at("y"), view.axis_map_1.at("z")});
+    if (!gathered) return run.finish(false);
+    adapters::Waveforms& waves = *gathered;  // the module sets NaN samples to 0 in place
+    const std::size_t Lm = adapters::last_row_count(packet.raws, adapters::kMagnetForm, true);
     coder::array<double, 2> magnet;
     const adapters::RowPick magnet_rows{adapters::kMagnetForm, std::nullopt, false, false};
-    if (const auto line = adapters::fill_waveform(parsing.raws, magnet_rows, Lm, magnet)) {
+    if (const auto line = adapters::fill_waveform(packet.raws, magnet_rows, Lm, magnet)) {
         log.print(*line);
-        return false;
+        return run.finish(false);
     }
     log.print(adapters::record_lengths_line(static_cast<std::size_t>(waves.n), Lm));
 
-    const uint32_t base = status_base(parsing.type_mod, parsing.packet.kind);
-    calc_result result = new_result(parsing, base);
-    vibro_zt410_2_pd_ns::d_table table;
-    vibro_common::BearingResult lines;
-    adapters::MotorEstimate estimate;
-    vibro_common::RotorLines harmonics[3];
-    vibro_common::XyzValues imbalance;
-    uint32_t fault = 0;
-    uint32_t status_bits = 0;
-    const bool done = guarded_module_call(
-        log, "vibro_zt410_2_pd", parsing.packet_id,
-        [&] {
-            vibro_zt410_2_pd(magnet, waves.axes[0], waves.axes[1], waves.axes[2], waves.n, static_cast<double>(Lm),
-                             &sensitivities, ku, parsing.motor.power, parsing.motor.p2, &geometry, option,
-                             settings.level_gate, settings.supply_hz, settings.bearing_method, settings.zoom_method,
-                             &table, &lines, &estimate.FREAL, &estimate.Amp_Freal, &parsing.frm, &estimate.SAD,
-                             &estimate.SPEED, &harmonics[0], &harmonics[1], &harmonics[2], &imbalance,
-                             estimate.side_lines_1, estimate.side_lines_2, &fault, &status_bits);
-        },
-        [&] {
-            adapters::write_motor_estimate(parsing, estimate);
-            parsing_TimeSignalData(table, parsing.run_values);
-            adapters::share_run_values(parsing);
-            if (statistics_only(parsing.module.config)) return;
-            adapters::write_zt410_diagnostics(parsing, lines, parsing.bearing.type_bearing, harmonics, imbalance);
-        });
-    if (!done) return false;
-    adapters::log_level_gate(log, status_bits, table, settings.level_gate, vibro_common::kZt410LevelGate);
-    std::tie(result.status_calc, result.status_vector) = adapters::zt410_status(c.fallback, fault, status_bits, base);
-    append_result(parsing, std::move(result));
-    return true;
+    adapters::Zt410Input input{vibro_common::Zt410Model::lis344,
+                               &magnet,
+                               {&waves.axes[0], &waves.axes[1], &waves.axes[2]},
+                               waves.n,
+                               2000.0,
+                               static_cast<double>(Lm),
+                               500.0,
+                               ku,
+                               {sensitivities.X, sensitivities.Y, sensitivities.Z},
+                               c.fallback};
+    return run.finish(adapters::run_zt410_module("vibro_zt410_2_pd", input, packet, view, settings, log, run));
 }

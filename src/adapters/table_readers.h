@@ -23,20 +23,3 @@ void write_table_names(const numeric::coder::d_table_axes<A>& t, bool with_axis,
 }
 
 }  // namespace adapters
-
-// The named values of a vibration module's three-, two- and one-axis
-// output tables.
-template <typename Table>
-void parsing_TimeSignalData(const Table& table, std::map<std::string, float>& values) {
-    adapters::write_table_names(table, true, values);
-}
-
-template <typename Table>
-void parsing_TimeSignalData_2x(const Table& table, std::map<std::string, float>& values) {
-    adapters::write_table_names(table, true, values);
-}
-
-template <typename Table>
-void parsing_TimeSignalData_1x(const Table& table, std::map<std::string, float>& values) {
-    adapters::write_table_names(table, false, values);
-}

@@ -43,13 +43,13 @@ std::string missing_sensitivity_line(const std::string& letter) {
     return "no data  g_del_" + letter + "  in param_info.param_settings or param_module\n";
 }
 
-std::map<std::string, double> axis_sensitivities(const DataParsing& parsing) {
+std::map<std::string, double> axis_sensitivities(const DataParsing& packet) {
     std::map<std::string, double> g_del{{"x", 0.0}, {"y", 0.0}, {"z", 0.0}};
     const SettingTest test = SettingTest::below(kLeastSensitivity);
     // One place fills every letter it names, whatever the letter held.
     const auto take_from = [&](unsigned place) {
         for (auto& [letter, value] : g_del)
-            take_setting(parsing, {"g_del", SettingChannel::axis(letter), test, kAccelerationForm, place}, value);
+            take_setting(packet, {"g_del", SettingChannel::axis(letter), test, kAccelerationForm, place}, value);
     };
     take_from(kRawRows);
     if (test.missing(g_del["x"])) take_from(kPacketSettings);
@@ -65,9 +65,9 @@ std::optional<std::string> unequal_first_rows(const std::vector<raw>& raws, std:
     return length_line(counts);
 }
 
-std::optional<Waveforms> gather_waveforms(const DataParsing& parsing, PrintLog& log, const std::string& length_letters,
+std::optional<Waveforms> gather_waveforms(const DataParsing& packet, PrintLog& log, const std::string& length_letters,
                                           const std::vector<std::string>& sub_channels) {
-    const std::vector<raw>& raws = parsing.raws;
+    const std::vector<raw>& raws = packet.raws;
     Waveforms w;
     std::size_t n = 0;
     for (const auto& row : raws)
@@ -97,13 +97,13 @@ std::optional<Waveforms> gather_waveforms(const DataParsing& parsing, PrintLog& 
     return w;
 }
 
-std::optional<Waveforms> three_axis_waveforms(const DataParsing& parsing, PrintLog& log) {
-    if (const auto line = unequal_first_rows(parsing.raws, 3)) {
+std::optional<Waveforms> three_axis_waveforms(const DataParsing& packet, const ControlPointView& view, PrintLog& log) {
+    if (const auto line = unequal_first_rows(packet.raws, 3)) {
         log.print(*line);
         return std::nullopt;
     }
-    const auto& axis = parsing.axis_map_1;
-    return gather_waveforms(parsing, log, "xyz", {axis.at("x"), axis.at("y"), axis.at("z")});
+    const auto& axis = view.axis_map_1;
+    return gather_waveforms(packet, log, "xyz", {axis.at("x"), axis.at("y"), axis.at("z")});
 }
 
 vibro_common::BearingGeometry bearing_geometry(const DataBearing& bearing) {
@@ -119,33 +119,26 @@ std::array<double, 3> vibration_limits(const std::vector<visualization>& shown, 
     return limits;
 }
 
-void write_axis_lines(DataParsing& parsing, const std::string& axis, const vibro_common::RotorLines& lines,
+void write_axis_lines(AdapterRun& run, const std::string& axis, const vibro_common::RotorLines& lines,
                       double imbalance) {
     const std::string suffix = axis.empty() ? "" : "_" + axis;
-    set_value(parsing, "AFRM_1" + suffix, static_cast<float>(lines.first));
-    set_value(parsing, "AFRM_2" + suffix, static_cast<float>(lines.second));
-    set_value(parsing, "AFRM_3" + suffix, static_cast<float>(lines.third));
-    set_value(parsing, "IMBALANCE" + suffix, static_cast<float>(imbalance));
+    set_value(run, "AFRM_1" + suffix, static_cast<float>(lines.first));
+    set_value(run, "AFRM_2" + suffix, static_cast<float>(lines.second));
+    set_value(run, "AFRM_3" + suffix, static_cast<float>(lines.third));
+    set_value(run, "IMBALANCE" + suffix, static_cast<float>(imbalance));
 }
 
-void write_three_axis_lines(DataParsing& parsing, const vibro_common::RotorLines (&lines)[3],
-                            const vibro_common::XyzValues& imbalance) {
-    write_axis_lines(parsing, "X", lines[0], imbalance.X);
-    write_axis_lines(parsing, "Y", lines[1], imbalance.Y);
-    write_axis_lines(parsing, "Z", lines[2], imbalance.Z);
-}
-
-void write_rotor_and_bearing(DataParsing& parsing, const vibro_common::BearingResult& bearing, int type_bearing) {
-    set_value(parsing, "FRM", static_cast<float>(parsing.frm));
+void write_rotor_and_bearing(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing, int type_bearing) {
+    set_value(run, "FRM", static_cast<float>(run.out.frm));
     if (type_bearing == kOilWhirlBearing) {
-        set_value(parsing, "OIL_WHIRL_INSTABILITY", static_cast<float>(bearing.oil_whirl));
+        set_value(run, "OIL_WHIRL_INSTABILITY", static_cast<float>(bearing.oil_whirl));
         return;
     }
-    set_value(parsing, "BEARING_OUTER_RING", static_cast<float>(bearing.outer_ring));
-    set_value(parsing, "BEARING_INNER_RING", static_cast<float>(bearing.inner_ring));
-    set_value(parsing, "BSF", static_cast<float>(bearing.bsf));
-    set_value(parsing, "FTF", static_cast<float>(bearing.ftf));
-    write_bearing_findings(parsing, bearing);
+    set_value(run, "BEARING_OUTER_RING", static_cast<float>(bearing.outer_ring));
+    set_value(run, "BEARING_INNER_RING", static_cast<float>(bearing.inner_ring));
+    set_value(run, "BSF", static_cast<float>(bearing.bsf));
+    set_value(run, "FTF", static_cast<float>(bearing.ftf));
+    write_bearing_findings(packet, run, bearing);
 }
 
 bool velocity_above_limit(const std::map<std::string, float>& values, const std::vector<std::string>& names) {
@@ -172,14 +165,10 @@ void log_rotor_unknown(PrintLog& log, uint32_t status_bits) {
     }
 }
 
-void append_module_result(DataParsing& parsing, calc_result result, uint32_t fault, uint32_t status_bits) {
+void append_module_result(AdapterRun& run, calc_result result, uint32_t fault, uint32_t status_bits) {
     result.status_calc += fault;
     result.status_vector = status_bits;
-    append_result(parsing, std::move(result));
-}
-
-void share_run_values(DataParsing& parsing) {
-    for (const auto& [name, value] : parsing.run_values) parsing.values[name] = value;
+    append_result(run, std::move(result));
 }
 
 }  // namespace adapters

@@ -34,7 +34,7 @@ std::string missing_sensitivity_line(const std::string& letter);
 // The sensitivity "g_del" of each sub-channel letter x, y, z. The packet
 // settings and then the module parameters are consulted only while the
 // sensitivity of "x" is still missing, and then fill every letter they name.
-std::map<std::string, double> axis_sensitivities(const DataParsing& parsing);
+std::map<std::string, double> axis_sensitivities(const DataParsing& packet);
 
 // The line that rejects a packet whose first `rows` raw rows do not hold
 // equal sample counts (or that has fewer rows): "error length arrays: "
@@ -53,21 +53,15 @@ struct Waveforms {
 // sub-channel is sub_channels[i] (a later row overwriting an earlier one).
 // A waveform that no row fills (N = 0 included) or a copied row of another
 // length than N rejects the packet: the line is logged and gives nothing.
-std::optional<Waveforms> gather_waveforms(const DataParsing& parsing, PrintLog& log, const std::string& length_letters,
+std::optional<Waveforms> gather_waveforms(const DataParsing& packet, PrintLog& log, const std::string& length_letters,
                                           const std::vector<std::string>& sub_channels);
 
 // The three waveforms of the axis map's x, y and z, once the first three
 // raw rows hold equal counts; a rejection is logged and gives nothing.
-std::optional<Waveforms> three_axis_waveforms(const DataParsing& parsing, PrintLog& log);
+std::optional<Waveforms> three_axis_waveforms(const DataParsing& packet, const ControlPointView& view, PrintLog& log);
 
 // Bearing geometry in the order d, D, phi, n.
 vibro_common::BearingGeometry bearing_geometry(const DataBearing& bearing);
-// Bearing geometry of the one-axis modules, in their order D, d, n, phi.
-template <typename Geometry>
-Geometry one_axis_geometry(const DataBearing& bearing) {
-    return {bearing.pitch_diameter, bearing.ball_diameter, static_cast<double>(bearing.count_balls), bearing.angle_rad};
-}
-
 // The green, yellow and orange thresholds of the last visualization `name`
 // of the result's channel and control point; 2.38, 4.5 and 11.2 without one.
 std::array<double, 3> vibration_limits(const std::vector<visualization>& shown, const std::string& name,
@@ -75,16 +69,13 @@ std::array<double, 3> vibration_limits(const std::vector<visualization>& shown, 
 
 // Harmonic amplitudes "AFRM_1" to "AFRM_3" and "IMBALANCE" of one axis, each
 // followed by "_" and the axis letter unless `axis` is empty.
-void write_axis_lines(DataParsing& parsing, const std::string& axis, const vibro_common::RotorLines& lines,
+void write_axis_lines(AdapterRun& run, const std::string& axis, const vibro_common::RotorLines& lines,
                       double imbalance);
-// The same for the axes X, Y and Z.
-void write_three_axis_lines(DataParsing& parsing, const vibro_common::RotorLines (&lines)[3],
-                            const vibro_common::XyzValues& imbalance);
 // "FRM" from the rotor-frequency field and the bearing values: the oil-whirl
 // line for bearings of type 3, the four rolling-bearing lines otherwise,
 // with their prominences and the bearing defect codes they raise
 // (bearing_defects.h).
-void write_rotor_and_bearing(DataParsing& parsing, const vibro_common::BearingResult& bearing, int type_bearing);
+void write_rotor_and_bearing(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing, int type_bearing);
 
 // Whether the run's values hold every one of `names` and one of them is
 // above 20 mm/s: the kw870 modules' sign of a faulty velocity level.
@@ -111,10 +102,7 @@ void log_rotor_unknown(PrintLog& log, uint32_t status_bits);
 
 // Appends the result of a module call: the module's fault added to the
 // status code, its status word as the result's.
-void append_module_result(DataParsing& parsing, calc_result result, uint32_t fault, uint32_t status_bits);
+void append_module_result(AdapterRun& run, calc_result result, uint32_t fault, uint32_t status_bits);
 
-// Named values the table reader has written into the run's map become the
-// packet's too.
-void share_run_values(DataParsing& parsing);
 
 }  // namespace adapters

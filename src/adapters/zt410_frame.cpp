@@ -17,9 +17,9 @@ const char* const kEightTemperatures[] = {"T1_BEARING",         "T2_BEARING",   
                                           "T_B_STATOR_CORE",    "T_C_STATOR_CORE",   "T_A_STATOR_WINDING",
                                           "T_B_STATOR_WINDING", "T_C_STATOR_WINDING"};
 
-void append_readings(DataParsing& parsing, calc_result result) {
+void append_readings(AdapterRun& run, calc_result result) {
     result.has_raw_data = false;
-    append_result(parsing, std::move(result));
+    append_result(run, std::move(result));
 }
 
 bool is_axis_letter(const std::string& sub_channel) {
@@ -32,25 +32,25 @@ std::string length_line(std::size_t n, std::size_t count) {
 
 }  // namespace
 
-void append_case_temperature(DataParsing& parsing) {
-    const uint32_t base = status_base(parsing.type_mod, parsing.packet.kind);
-    calc_result result = new_result(parsing, base);
-    for (const auto& row : parsing.raws) {
+void append_case_temperature(const DataParsing& packet, const ControlPointView& view, AdapterRun& run) {
+    const uint32_t base = status_base(packet.type_mod, packet.packet.kind);
+    calc_result result = new_result(packet, view, base);
+    for (const auto& row : packet.raws) {
         if (row.param_type_id != kTemperatureForm || row.samples.empty()) continue;
-        if (!any_shows(parsing.visualizations, "T_CASE", result)) continue;
+        if (!any_shows(view.visualizations, "T_CASE", result)) continue;
         const double s = row.samples.front();
         if (s < kCaseFloor)
-            temperature_fault(parsing, result, "T_CASE", base, true);
+            temperature_fault(packet, run, result, "T_CASE", base, true);
         else
-            set_value(parsing, "T_CASE", static_cast<float>(s));
+            set_value(run, "T_CASE", static_cast<float>(s));
     }
-    append_readings(parsing, std::move(result));
+    append_readings(run, std::move(result));
 }
 
-void append_eight_temperatures(DataParsing& parsing) {
-    const uint32_t base = status_base(parsing.type_mod, parsing.packet.kind);
-    calc_result result = new_result(parsing, base);
-    for (const auto& row : parsing.raws) {
+void append_eight_temperatures(const DataParsing& packet, const ControlPointView& view, AdapterRun& run) {
+    const uint32_t base = status_base(packet.type_mod, packet.packet.kind);
+    calc_result result = new_result(packet, view, base);
+    for (const auto& row : packet.raws) {
         if (row.param_type_id != kTemperatureForm) continue;
         const std::size_t used = std::min<std::size_t>(row.samples.size(), std::size(kEightTemperatures));
         for (std::size_t i = 0; i < used; ++i) {
@@ -58,16 +58,16 @@ void append_eight_temperatures(DataParsing& parsing) {
             const double sample = row.samples[i];
             // Every visualization of the name takes the reading, and each
             // notifies a fault.
-            for (const auto& v : parsing.visualizations) {
+            for (const auto& v : view.visualizations) {
                 if (!shows(v, name, result)) continue;
                 if (sample == kNoSensor)
-                    temperature_fault(parsing, result, name, base, false);
+                    temperature_fault(packet, run, result, name, base, false);
                 else
-                    set_value(parsing, name, static_cast<float>(sample / kTenths));
+                    set_value(run, name, static_cast<float>(sample / kTenths));
             }
         }
     }
-    append_readings(parsing, std::move(result));
+    append_readings(run, std::move(result));
 }
 
 std::size_t last_row_count(const std::vector<raw>& raws, int form, bool any_sub_channel) {
@@ -92,20 +92,20 @@ std::optional<std::string> fill_waveform(const std::vector<raw>& raws, const Row
     return std::nullopt;
 }
 
-void write_motor_estimate(DataParsing& parsing, const MotorEstimate& motor) {
-    set_value(parsing, "FREAL", static_cast<float>(motor.FREAL));
-    set_value(parsing, "FRM", static_cast<float>(parsing.frm));
-    set_value(parsing, "SAD", static_cast<float>(motor.SAD));
-    set_value(parsing, "SPEED", static_cast<float>(motor.SPEED));
+void write_motor_estimate(AdapterRun& run, const MotorEstimate& motor) {
+    set_value(run, "FREAL", static_cast<float>(motor.FREAL));
+    set_value(run, "FRM", static_cast<float>(run.out.frm));
+    set_value(run, "SAD", static_cast<float>(motor.SAD));
+    set_value(run, "SPEED", static_cast<float>(motor.SPEED));
 }
 
-void write_zt410_diagnostics(DataParsing& parsing, const vibro_common::BearingResult& bearing, int type_bearing,
+void write_zt410_diagnostics(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing, int type_bearing,
                              const vibro_common::RotorLines (&harmonics)[3],
                              const vibro_common::XyzValues& imbalance) {
-    write_rotor_and_bearing(parsing, bearing, type_bearing);
-    write_axis_lines(parsing, "X", harmonics[0], imbalance.X);
-    write_axis_lines(parsing, "Y", harmonics[1], imbalance.Y);
-    write_axis_lines(parsing, "Z", harmonics[2], imbalance.Z);
+    write_rotor_and_bearing(packet, run, bearing, type_bearing);
+    write_axis_lines(run, "X", harmonics[0], imbalance.X);
+    write_axis_lines(run, "Y", harmonics[1], imbalance.Y);
+    write_axis_lines(run, "Z", harmonics[2], imbalance.Z);
 }
 
 std::pair<uint32_t, uint32_t> zt410_status(bool fallback, uint32_t fault, uint32_t status_bits, uint32_t base) {

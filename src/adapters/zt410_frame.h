@@ -21,10 +21,10 @@ namespace adapters {
 // The case temperature "T_CASE" of the first temperature row, when an active
 // visualization of the result's channel and control point shows it; below
 // -100 degrees the sensor is faulty. Appends the result.
-void append_case_temperature(DataParsing& parsing);
+void append_case_temperature(const DataParsing& packet, const ControlPointView& view, AdapterRun& run);
 // The eight bearing and stator temperatures, in tenths of a degree, of each
 // temperature row; -32767 marks a faulty sensor. Appends the result.
-void append_eight_temperatures(DataParsing& parsing);
+void append_eight_temperatures(const DataParsing& packet, const ControlPointView& view, AdapterRun& run);
 
 // The sample count of the last row of `form` whose sub-channel is exactly
 // "x", "y" or "z" (any sub-channel when `any_sub_channel`); 0 without one.
@@ -57,10 +57,10 @@ struct MotorEstimate {
 };
 
 // "FREAL", "FRM" (the rotor-frequency field), "SAD" and "SPEED".
-void write_motor_estimate(DataParsing& parsing, const MotorEstimate& motor);
+void write_motor_estimate(AdapterRun& run, const MotorEstimate& motor);
 // The bearing values, then the 1x to 3x lines and the imbalance of each
 // axis.
-void write_zt410_diagnostics(DataParsing& parsing, const vibro_common::BearingResult& bearing, int type_bearing,
+void write_zt410_diagnostics(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing, int type_bearing,
                              const vibro_common::RotorLines (&harmonics)[3],
                              const vibro_common::XyzValues& imbalance);
 

@@ -8,16 +8,21 @@
 #include <vector>
 
 #include "types/DataParsing.h"
+#include "types/adapter_output.h"
+#include "types/control_point_view.h"
 
 class PrintLog;
 
+// An adapter reads the packet as read and the view of one control point
+// (the settings it needs are the packet's own: its PARAM_SETTINGS and
+// module parameters), logs what it refuses, and returns what it found.
+using ModuleAdapter = AdapterOutput (*)(const DataParsing& packet, const ControlPointView& view, PrintLog& log);
+
 // One adapter of a module type: whether it serves the packet (its packet
-// type, module and current control point), and the adapter, which maps the
-// numeric module's outputs into the record's results and named values and
-// returns whether it appended a result.
+// type, module and the view's control point), and the adapter.
 struct AdapterEntry {
-    bool (*serves)(const DataParsing& packet);
-    bool (*adapter)(DataParsing& packet, PrintLog& log);
+    bool (*serves)(const DataParsing& packet, const ControlPointView& view);
+    ModuleAdapter adapter;
 };
 
 // The entries of each module type, tried in order: the first that serves
@@ -26,4 +31,4 @@ using AdapterTable = std::map<int32_t, std::vector<AdapterEntry>>;
 
 // The first entry of the packet's module type that serves it; none when no
 // entry does.
-const AdapterEntry* adapter_of(const DataParsing& packet, const AdapterTable& adapters);
+const AdapterEntry* adapter_of(const DataParsing& packet, const ControlPointView& view, const AdapterTable& adapters);

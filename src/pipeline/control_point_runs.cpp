@@ -12,18 +12,9 @@
 
 namespace {
 
-// Calls the adapter of the module and packet type, keeping its answer in
-// `calculated`; when none fits, `calculated` keeps its value.
-void dispatch(DataParsing& packet, const RunServices& services) {
-    packet.run_values.clear();
-    packet.notices.clear();
-    if (const AdapterEntry* entry = adapter_of(packet, services.adapters))
-        packet.calculated = entry->adapter(packet, services.log);
-}
-
 // The notifications the adapter asked for, in its order.
-void raise_requested_notices(const DataParsing& packet, const RunServices& services) {
-    for (const NoticeRequest& request : packet.notices) {
+void raise_requested_notices(const DataParsing& packet, const AdapterOutput& output, const RunServices& services) {
+    for (const NoticeRequest& request : output.notices) {
         if (request.kind == NoticeRequest::Kind::stored_forecast) {
             analyzeRul(packet, services.notices, services.log, request.forecast);
             continue;
@@ -38,13 +29,13 @@ void raise_requested_notices(const DataParsing& packet, const RunServices& servi
 
 // Records whether the equipment runs, from the named value "SPEED" of the
 // module types whose adapters deliver it.
-void update_aggregate_mode(const DataParsing& packet, const RunServices& services) {
-    if (!packet.calculated || packet.history || packet.results.empty()) return;
+void update_aggregate_mode(const DataParsing& packet, const PacketResults& found, const RunServices& services) {
+    if (!found.calculated || packet.history || found.results.empty()) return;
     if (packet.type_mod != 1 && packet.type_mod != 9 && packet.type_mod != 10) return;
-    const calc_result& first = packet.results.front();
+    const calc_result& first = found.results.front();
     if (first.status_calc == 1 || first.values.count("SPEED") == 0) return;
-    const auto speed = packet.values.find("SPEED");
-    if (speed == packet.values.end() || std::isnan(speed->second)) return;
+    const auto speed = found.values.find("SPEED");
+    if (speed == found.values.end() || std::isnan(speed->second)) return;
 
     const int mode = speed->second > 10.0f ? 1 : 2;
     services.statuses.writeAggregateMode(packet.aggregate.id, mode);
@@ -54,70 +45,87 @@ void update_aggregate_mode(const DataParsing& packet, const RunServices& service
 
 }  // namespace
 
-void run_for_control_points(DataParsing& packet, bool notify_defects, const RunServices& services) {
+PacketResults run_for_control_points(const DataParsing& packet, bool notify_defects, const RunServices& services) {
+    PacketResults found;
     if (packet.aggregate.control_points.empty()) {
-        run(packet, false, services);
-        return;
+        run(packet, view_of(packet, control_point{}, false, services.model), found, services);
+        return found;
     }
+    ControlPointView view;
     for (const control_point& point : packet.aggregate.control_points) {
-        setControlPoint(packet, point);
-        run(packet, true, services);
-        if (notify_defects) control_defects(packet, services.notices);
+        view = view_of(packet, point, true, services.model, view);
+        const std::map<int, int> run_defects = run(packet, view, found, services);
+        if (notify_defects) control_defects(packet, view, run_defects, services.notices);
     }
+    return found;
 }
 
-void setControlPoint(DataParsing& packet, control_point point) { packet.current_control_point = std::move(point); }
-
-void run(DataParsing& packet, bool with_control_point, const RunServices& services) {
+ControlPointView view_of(const DataParsing& packet, control_point point, bool with_control_point,
+                         EquipmentModel& model, const ControlPointView& previous) {
+    ControlPointView view;
     std::string axis_text = packet.axis_order;
     if (with_control_point) {
         axis_text.clear();
         for (const auto& c : packet.channels)
             if (c.raw_param.empty()) axis_text = c.axis_order;
     }
-    map_axis_letters(axis_text, packet.axis_map_1, packet.axis_map_2, packet.phase_map_1, packet.phase_map_2);
-
-    const control_point& point = packet.current_control_point;
-    packet.motor = read_motor(services.model, point.motor_id);
-    packet.bearing = read_bearing(services.model, point.bearing_ids.empty() ? 0 : point.bearing_ids.front());
-
-    packet.run_defects.clear();
-    if (packet.invalid) {
-        services.log.print("no data in fu_raw\n");
-        return;
-    }
-    // A result takes its control point's first channel.
-    if (with_control_point && point.channel_ids.empty()) {
-        services.log.print("no channel for control point " + std::to_string(point.id) + "\n");
-        return;
-    }
-
-    // The adapters add to `defects`; keep apart what this run produces so
-    // that its notifications name only this control point's defects.
-    std::map<int, int> packet_defects = std::move(packet.defects);
-    packet.defects.clear();
-    dispatch(packet, services);
-    raise_requested_notices(packet, services);
-    packet.run_defects = packet.defects;
-    for (const auto& [code, level] : packet.run_defects) packet_defects.insert_or_assign(code, level);
-    packet.defects = std::move(packet_defects);
-
-    if (with_control_point) update_aggregate_mode(packet, services);
+    view.axis_map_1 = previous.axis_map_1;
+    view.axis_map_2 = previous.axis_map_2;
+    view.phase_map_1 = previous.phase_map_1;
+    view.phase_map_2 = previous.phase_map_2;
+    map_axis_letters(axis_text, view.axis_map_1, view.axis_map_2, view.phase_map_1, view.phase_map_2);
+    view.motor = read_motor(model, point.motor_id);
+    view.bearing = read_bearing(model, point.bearing_ids.empty() ? 0 : point.bearing_ids.front());
+    view.point = std::move(point);
+    view.with_control_point = with_control_point;
+    view.visualizations = packet.visualizations;
+    return view;
 }
 
-void control_defects(const DataParsing& packet, NotificationStore& notices) {
-    const auto& ids = packet.current_control_point.channel_ids;
-    Notice raised = notice_of(packet, ids.empty() ? 0 : ids.front(), packet.current_control_point.id);
-    for (const auto& [code, level] : packet.run_defects) {
+std::map<int, int> run(const DataParsing& packet, const ControlPointView& view, PacketResults& found,
+                       const RunServices& services) {
+    if (packet.invalid) {
+        services.log.print("no data in fu_raw\n");
+        return {};
+    }
+    // A result takes its control point's first channel.
+    if (view.with_control_point && view.point.channel_ids.empty()) {
+        services.log.print("no channel for control point " + std::to_string(view.point.id) + "\n");
+        return {};
+    }
+    // Where no adapter serves the packet, the packet's results stay as they
+    // are, `calculated` included.
+    AdapterOutput output;
+    if (const AdapterEntry* entry = adapter_of(packet, view, services.adapters)) {
+        output = entry->adapter(packet, view, services.log);
+        raise_requested_notices(packet, output, services);
+        fold(output, found);
+    }
+    if (view.with_control_point) update_aggregate_mode(packet, found, services);
+    return output.defects;
+}
+
+void fold(const AdapterOutput& output, PacketResults& found) {
+    found.results.insert(found.results.end(), output.results.begin(), output.results.end());
+    for (const auto& [name, value] : output.values) found.values.insert_or_assign(name, value);
+    for (const auto& [code, level] : output.defects) found.defects.insert_or_assign(code, level);
+    found.calculated = output.calculated;
+    if (!output.results.empty()) found.forecast = output.forecast;
+}
+
+void control_defects(const DataParsing& packet, const ControlPointView& view, const std::map<int, int>& run_defects,
+                     NotificationStore& notices) {
+    const auto& ids = view.point.channel_ids;
+    Notice raised = notice_of(packet, ids.empty() ? 0 : ids.front(), view.point.id);
+    for (const auto& [code, level] : run_defects) {
         raised.level = level + 1;
         notices.raise(message_code::defect(code), raised);
     }
 }
 
 // Entries the text does not name keep their content.
-void map_axis_letters(std::string text, std::map<std::string, std::string>& axes_1,
-                      std::map<std::string, std::string>& axes_2, std::map<std::string, std::string>& phases_1,
-                      std::map<std::string, std::string>& phases_2) {
+void map_axis_letters(std::string text, LetterMap& axes_1, LetterMap& axes_2, LetterMap& phases_1,
+                      LetterMap& phases_2) {
     static constexpr const char* axes[] = {"x", "y", "z"};
     static constexpr const char* phases[] = {"a", "b", "c"};
     const std::size_t used = std::min<std::size_t>(text.size(), 6);

@@ -88,31 +88,33 @@ std::map<int32_t, size_t> last_result_of_each_point(const std::vector<calc_resul
     return last;
 }
 
-void write_results(const Stages& s, DataParsing& packet, const Visualization& shown) {
+void write_results(const Stages& s, const DataParsing& packet, PacketResults& found, const Visualization& shown) {
     const PacketRunMode& mode = s.mode;
     const Aggregate& aggregate = packet.aggregate;
     const bool has_points = !aggregate.control_points.empty();
-    const auto last = last_result_of_each_point(packet.results);
-    const size_t count = packet.results.size();
+    const auto last = last_result_of_each_point(found.results);
+    const size_t count = found.results.size();
     for (size_t i = 0; i < count; ++i) {
         const int index = static_cast<int>(i);
-        const int32_t channel_id = packet.results[i].channel;
-        const int32_t point_id = packet.results[i].control_point;
-        updateLatest(packet, index, shown.getData(kResultTypes, channel_id, point_id));
-        if (mode.describes_packets) s.log.print(true, false, print_result(packet.results[i]));
-        write(packet, packet.results[i], s.db, s.db, s.log);
+        calc_result& result = found.results[i];
+        const int32_t channel_id = result.channel;
+        const int32_t point_id = result.control_point;
+        updateLatest(result, shown.getData(kResultTypes, channel_id, point_id));
+        if (mode.describes_packets) s.log.print(true, false, print_result(result));
+        write(packet, found, result, s.db, s.db, s.log);
         if (mode.message_bus && !mode.reprocessing)
-            write_kafka(packet.results[i], mode.message_bus->topic, mode.message_bus->client_id);
+            write_kafka(result, mode.message_bus->topic, mode.message_bus->client_id);
         const bool last_of_point = last.at(point_id) == i;
         if (has_points && (last_of_point || mode.medians_after_every_result)) {
             const auto averaging = shown.getData(kAveragingTypes, channel_id, point_id);
-            if (mode.median_window != 0) computeMiddle(packet, s.db, s.log, averaging, mode.median_window, index);
+            if (mode.median_window != 0)
+                updateLatest(result, computeMiddle(packet, found, s.db, s.log, averaging, mode.median_window, index));
             if (!mode.reprocessing && last_of_point &&
                 stringToDateTime(aggregate.trend_start) < stringToDateTime(packet.receipt_date))
-                computeTrend(packet, s.db, s.db, s.log, aggregate.trend_start, aggregate.rul_days, averaging, index);
+                updateLatest(result, computeTrend(packet, found, s.db, s.db, s.log, aggregate.trend_start,
+                                                  aggregate.rul_days, averaging, index));
         }
-        if (last_of_point && !mode.reprocessing && packet.results[i].status_calc == 0)
-            s.db.writeLatestData(packet.results[i]);
+        if (last_of_point && !mode.reprocessing && result.status_calc == 0) s.db.writeLatestData(result);
     }
 }
 
@@ -137,9 +139,9 @@ void write_equipment_status(const Stages& s, DataParsing& packet) {
                               aggregate.id, aggregate.date);
 }
 
-void report_data_error(const Stages& s, const DataParsing& packet) {
-    if (packet.results.empty() || s.mode.reprocessing) return;
-    const calc_result& first = packet.results.front();
+void report_data_error(const Stages& s, const DataParsing& packet, const PacketResults& found) {
+    if (found.results.empty() || s.mode.reprocessing) return;
+    const calc_result& first = found.results.front();
     if ((first.status_calc != 1 && first.status_calc != 3) || first.status_vector == kModuleErrorWordOnly) return;
     Notice raised = notice_of(packet, first.channel, first.control_point);
     raised.status = 1;
@@ -154,17 +156,18 @@ PacketOutcome process_measurement(const Stages& s, DataParsing& packet, Visualiz
     if (packet.invalid) return PacketOutcome::rejected;
     // A live run notifies each control point's defects, unless the module
     // is multichannel.
-    run_for_control_points(packet, !s.mode.reprocessing && !packet.module.multichannel,
-                           RunServices{s.db, s.db, s.db, s.log, s.adapters});
-    write_results(s, packet, shown);
+    PacketResults found = run_for_control_points(packet, !s.mode.reprocessing && !packet.module.multichannel,
+                                                 RunServices{s.db, s.db, s.db, s.log, s.adapters});
+    write_results(s, packet, found, shown);
     if (!s.mode.reprocessing) {
         // The statuses judge the latest values just written.
         shown = read_visualizations(s.db, packet.source);
-        if (packet.packet.kind == 0) computeStatus(packet, s.db, s.db, s.log, shown.getData(kResultTypes));
+        if (packet.packet.kind == 0)
+            computeStatus(packet, found.results, s.db, s.db, s.log, shown.getData(kResultTypes));
     }
     write_equipment_status(s, packet);
-    report_data_error(s, packet);
-    return packet.invalid || packet.results.empty() ? PacketOutcome::rejected : PacketOutcome::stored;
+    report_data_error(s, packet, found);
+    return packet.invalid || found.results.empty() ? PacketOutcome::rejected : PacketOutcome::stored;
 }
 
 }  // namespace

@@ -23,9 +23,8 @@ int notice_level(int colour) {
 
 }  // namespace
 
-void computeStatus(const DataParsing& packet, StatusStore& statuses, NotificationStore& notices, PrintLog& log,
-                   std::vector<visualization> visualizations) {
-    const std::vector<calc_result>& results = packet.results;
+void computeStatus(const DataParsing& packet, const std::vector<calc_result>& results, StatusStore& statuses,
+                   NotificationStore& notices, PrintLog& log, std::vector<visualization> visualizations) {
     std::map<int, std::size_t> last_result;  // control point to its last result
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (results[i].control_point != 0) last_result[results[i].control_point] = i;

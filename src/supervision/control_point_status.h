@@ -1,5 +1,5 @@
 // Control-point statuses of a measurement packet: the last result of each
-// control point is evaluated against its visualizations, the status is
+// control point (of the packet's results, read only) is evaluated against its visualizations, the status is
 // stored, and orange and red values raise the notifications that their
 // message settings name.
 #pragma once
@@ -12,5 +12,5 @@ class NotificationStore;
 class PrintLog;
 class StatusStore;
 
-void computeStatus(const DataParsing& packet, StatusStore& statuses, NotificationStore& notices, PrintLog& log,
-                   std::vector<visualization> visualizations);
+void computeStatus(const DataParsing& packet, const std::vector<calc_result>& results, StatusStore& statuses,
+                   NotificationStore& notices, PrintLog& log, std::vector<visualization> visualizations);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "types/DataParsing.h"
+#include "types/forecast_settings.h"
 #include "types/notice.h"
 
 class NotificationStore;
@@ -43,5 +44,5 @@ struct DegradationInputs {
 // Record times count seconds after the newest sample. A forecast of at
 // least one day ahead (rounded up) raises the visualization's "rulActive"
 // notifications.
-void forecast_degradation(const DataParsing& packet, ResultStore& results, NotificationStore& notices, PrintLog& log,
+void forecast_degradation(const DataParsing& packet, const ForecastSettings& settings, ResultStore& results, NotificationStore& notices, PrintLog& log,
                           const DegradationInputs& inputs, const std::vector<visualization>& visualizations);

@@ -1,7 +1,7 @@
 #include "trend/packet_jobs.h"
 
 #include <cmath>
-#include <limits>
+#include <tuple>
 
 #include "func/averaging_window.h"
 #include "func/number_text.h"
@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double kLargestLatest = 1000000.0;
 // Below this rotor frequency the machine stands: no trend is evaluated.
 constexpr double kLowestFrm = 0.1;
 
@@ -28,11 +27,11 @@ bool degradation_method(const ForecastSettings& settings, const std::map<std::st
 
 }  // namespace
 
-void computeMiddle(DataParsing& packet, ResultStore& results, PrintLog& log, std::vector<visualization> visualizations,
-                   int window, int index) {
+JobValues computeMiddle(const DataParsing& packet, const PacketResults& found, ResultStore& results, PrintLog& log,
+                        std::vector<visualization> visualizations, int window, int index) {
     window = clamp_averaging_window(window);
-    if (window == 0 || index < 0 || static_cast<std::size_t>(index) >= packet.results.size()) return;
-    const auto& named = packet.results[static_cast<std::size_t>(index)].values;
+    if (window == 0 || index < 0 || static_cast<std::size_t>(index) >= found.results.size()) return {};
+    const auto& named = found.results[static_cast<std::size_t>(index)].values;
     std::vector<std::string> names;
     std::map<std::string, int> ids;
     for (const auto& v : visualizations) {
@@ -42,20 +41,23 @@ void computeMiddle(DataParsing& packet, ResultStore& results, PrintLog& log, std
         names.push_back(v.name_param);
         ids[v.name_param] = v.id;
     }
-    if (names.empty()) return;
+    if (names.empty()) return {};
 
     const int status_calc = packet.packet.kind == 1 ? 2 : 0;
     Middle2 job(&results, packet.packet_id, names, &log, window, ids, status_calc);
     job.calculateMiddle2();
-    updateLatest(packet, "middle", index, job.write());
+    JobValues values;
+    values.middle = job.write();
+    return values;
 }
 
-void computeTrend(DataParsing& packet, ResultStore& results, NotificationStore& notices, PrintLog& log,
-                  std::string trend_start, int horizon_days, std::vector<visualization> visualizations, int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= packet.results.size()) return;
+JobValues computeTrend(const DataParsing& packet, const PacketResults& found, ResultStore& results,
+                       NotificationStore& notices, PrintLog& log, std::string trend_start, int horizon_days,
+                       std::vector<visualization> visualizations, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= found.results.size()) return {};
     const int channel = visualizations.empty() ? 0 : visualizations.front().channel_id;
     const int control_point = visualizations.empty() ? 0 : visualizations.front().control_point_id;
-    const auto& named = packet.results[static_cast<std::size_t>(index)].values;
+    const auto& named = found.results[static_cast<std::size_t>(index)].values;
     std::vector<std::string> names;
     std::map<std::string, int> ids;
     std::map<std::string, int> rul_ids;
@@ -72,47 +74,27 @@ void computeTrend(DataParsing& packet, ResultStore& results, NotificationStore& 
         }
         if (v.name_param == "FRM") frm_visualization_id = v.id;
     }
-    const bool degradation = degradation_method(packet.forecast, rul_ids, log);
-    const auto frm = packet.values.find("FRM");
-    const bool turning = frm != packet.values.end() && static_cast<double>(frm->second) > kLowestFrm;
+    const bool degradation = degradation_method(found.forecast, rul_ids, log);
+    const auto frm = found.values.find("FRM");
+    const bool turning = frm != found.values.end() && static_cast<double>(frm->second) > kLowestFrm;
     const int status_calc = packet.packet.kind == 1 ? 2 : 0;
     const Notice of_packet = notice_of(packet, channel, control_point);
 
+    JobValues values;
     if (!names.empty() && turning) {
         // With the degradation forecast the trend module fits its trends
         // without forecasting.
         Trend job(&results, &notices, packet.source, packet.packet_id, trend_start, horizon_days, names, &log, ids,
                   degradation ? std::map<std::string, int>{} : rul_ids, frm_visualization_id, status_calc);
         job.calculateTrend(visualizations);
-        const auto [trends, monotones] = job.write();
-        updateLatest(packet, "trend", index, trends);
-        updateLatest(packet, "monotone", index, monotones);
+        std::tie(values.trend, values.monotone) = job.write();
         job.rulNotification(of_packet, visualizations);
         job.rulWrite();
     }
     // A drive whose speed the plant gives runs whatever its rotor reading.
-    if (degradation && (turning || packet.forecast.speed_given))
-        forecast_degradation(packet, results, notices, log,
+    if (degradation && (turning || found.forecast.speed_given))
+        forecast_degradation(packet, found.forecast, results, notices, log,
                              {forecast_values, trend_start, horizon_days, frm_visualization_id, status_calc, of_packet},
                              visualizations);
-}
-
-void updateLatest(DataParsing& packet, std::string kind, int index, std::map<std::string, double> values) {
-    if (index < 0 || static_cast<std::size_t>(index) >= packet.results.size()) return;
-    float result_param::*field = nullptr;
-    if (kind == "middle")
-        field = &result_param::middle;
-    else if (kind == "trend")
-        field = &result_param::trend;
-    else if (kind == "monotone")
-        field = &result_param::monotone;
-    else
-        return;
-    for (auto& param : packet.results[static_cast<std::size_t>(index)].params) {
-        const auto value = values.find(param.name_param);
-        if (value == values.end()) continue;
-        const bool in_range = value->second <= kLargestLatest && value->second >= -kLargestLatest;
-        param.*field = in_range || std::isnan(value->second) ? static_cast<float>(value->second)
-                                                             : std::numeric_limits<float>::quiet_NaN();
-    }
+    return values;
 }

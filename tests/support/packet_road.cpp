@@ -70,14 +70,14 @@ PacketEnd PacketRoadTest::process(int id, bool reprocessing) {
     return end;
 }
 
-std::unique_ptr<DataParsing> PacketRoadTest::run(int id, bool history, PrintLog* logger) {
+std::unique_ptr<PacketRun> PacketRoadTest::run(int id, bool history, PrintLog* logger) {
     PrintLog& run_log = logger ? *logger : log;
-    auto parsing = opened.open(storage.get(), &run_log, id, history);
-    run_for_control_points(*parsing, false, services(run_log));
+    auto parsing = std::make_unique<PacketRun>(std::move(*opened.open(storage.get(), &run_log, id, history)));
+    static_cast<PacketResults&>(*parsing) = run_for_control_points(*parsing, false, services(run_log));
     return parsing;
 }
 
-std::string PacketRoadTest::run_log(int id, std::unique_ptr<DataParsing>& parsing, bool history) {
+std::string PacketRoadTest::run_log(int id, std::unique_ptr<PacketRun>& parsing, bool history) {
     PrintLog console(true, false, "");
     testing::internal::CaptureStdout();
     parsing = run(id, history, &console);

@@ -11,6 +11,7 @@
 #include "adapters/adapter_table.h"
 #include "metrics/packet_outcome.h"
 #include "pipeline/control_point_runs.h"
+#include "support/packet_run.h"
 #include "support/plant_fixture.h"
 
 // `bytes` bytes of `bits`, least significant first, as hexadecimal digits.
@@ -38,9 +39,9 @@ protected:
     // The adapter runs of one packet as the loops make them (one per control
     // point, or one without when there is none), for the result list; the
     // log goes to `logger` when one is given.
-    std::unique_ptr<DataParsing> run(int id, bool history = false, PrintLog* logger = nullptr);
+    std::unique_ptr<PacketRun> run(int id, bool history = false, PrintLog* logger = nullptr);
     // The log of the runs of a packet.
-    std::string run_log(int id, std::unique_ptr<DataParsing>& parsing, bool history = false);
+    std::string run_log(int id, std::unique_ptr<PacketRun>& parsing, bool history = false);
 
     int count(const std::string& sql);
     // What one adapter run of a packet uses, logging to `run_log`.

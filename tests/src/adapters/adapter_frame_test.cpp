@@ -17,22 +17,21 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-using Adapter = bool (*)(DataParsing&, PrintLog&);
-
 // The adapter the table chooses for a packet; `names_raw_row`: a channel of
 // the current control point carries one of the packet's raw rows.
-Adapter chosen_adapter(int type_mod, int type_param, bool multichannel, bool names_raw_row) {
+ModuleAdapter chosen_adapter(int type_mod, int type_param, bool multichannel, bool names_raw_row) {
     DataParsing packet;
     packet.type_mod = type_mod;
     packet.type_param = type_param;
     packet.module.multichannel = multichannel;
-    packet.current_control_point.id = 7;
+    ControlPointView view;
+    view.point.id = 7;
     packet.channels = {channel{1, 7, names_raw_row ? "vibro_x" : "vibro_y", "", true}};
     raw row;
     row.sub_channel = "vibro_x";
     packet.raws = {row};
     const AdapterTable table = module_adapters();
-    const AdapterEntry* entry = adapter_of(packet, table);
+    const AdapterEntry* entry = adapter_of(packet, view, table);
     return entry == nullptr ? nullptr : entry->adapter;
 }
 
@@ -42,7 +41,7 @@ TEST(AdapterChoice, ByModuleTypePacketTypeAndChannels) {
         int type_param;
         bool multichannel;
         bool names_raw_row;
-        Adapter adapter;
+        ModuleAdapter adapter;
     };
     const Case cases[] = {
         {1, 1, false, false, computeModule1},

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "adapters/module_adapters.h"
 #include "support/packet_road.h"
 #include "types/DataParsing.h"
 
@@ -183,8 +184,13 @@ TEST_F(ElectricalAdapter, BrokenRotorBarFindingRaisesNoDefect) {
     int32_row(50, 6, "c", bc, kUnitScale);
     const auto parsing = run(50);
     ASSERT_EQ(parsing->results.size(), 1u);
-    EXPECT_EQ(parsing->defect_table[0], 4u);  // the module found it
     EXPECT_TRUE(parsing->defects.empty());
+    // The module found it, and the adapter keeps it out of what it returns.
+    const ControlPointView view =
+        view_of(*parsing, parsing->aggregate.control_points.front(), true, *storage);
+    const AdapterOutput output = computeModule3(*parsing, view, log);
+    EXPECT_EQ(output.module_defect_words[0], 4u);
+    EXPECT_TRUE(output.defects.empty());
 
     process(50);
     EXPECT_EQ(count("SELECT count(*) FROM defects WHERE id = 50"), 0);

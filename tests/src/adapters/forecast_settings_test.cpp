@@ -63,9 +63,11 @@ TEST(ForecastSettings, FromThePacketSettingsBeforeTheModuleParameters) {
 TEST(ForecastSettings, HandedOnWithEachResult) {
     DataParsing packet;
     packet.module_params = {parameter("rul_method", 2), parameter("shaft_hz", 30)};
-    append_result(packet, new_result(packet, 0));
-    EXPECT_EQ(packet.forecast.method, 2.0);
-    EXPECT_TRUE(packet.forecast.speed_given);
+    AdapterRun run(packet);
+    append_result(run, new_result(packet, ControlPointView{}, 0));
+    const AdapterOutput output = run.finish(true);
+    EXPECT_EQ(output.forecast.method, 2.0);
+    EXPECT_TRUE(output.forecast.speed_given);
 }
 
 }  // namespace

@@ -206,11 +206,11 @@ TEST_F(ScalarSensors, ControlPointWithoutChannelGetsNoAdapter) {
     const auto parsing = opened.open(storage.get(), &console, 31);
     control_point bare;
     bare.id = 203;
-    setControlPoint(*parsing, bare);
+    PacketResults found;
     testing::internal::CaptureStdout();
-    ::run(*parsing, true, services(console));
+    ::run(*parsing, view_of(*parsing, bare, true, *storage), found, services(console));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "no channel for control point 203\n");
-    EXPECT_TRUE(parsing->results.empty());
+    EXPECT_TRUE(found.results.empty());
 }
 
 TEST_F(ScalarSensors, TemperatureSeriesOfModule11) {
@@ -357,13 +357,14 @@ TEST_F(ScalarSensors, ParameterPacketOfModule104) {
     named(60, "RSSI", -5.0f);
     PrintLog console(true, false, "");
     const auto parsing = opened.open(storage.get(), &console, 60);
-    setControlPoint(*parsing, opened.aggregate->control_points.front());
+    PacketResults found;
     testing::internal::CaptureStdout();
-    ::run(*parsing, true, services(console));
+    ::run(*parsing, view_of(*parsing, opened.aggregate->control_points.front(), true, *storage), found,
+          services(console));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "parameters from fu_raw\n");
-    ASSERT_EQ(parsing->results.size(), 1u);
-    EXPECT_EQ(parsing->results[0].values, (std::map<std::string, float>{{"RSSI", -5.0f}, {"U_BATTERY", 100.0f}}));
-    EXPECT_FALSE(parsing->results[0].has_raw_data);
+    ASSERT_EQ(found.results.size(), 1u);
+    EXPECT_EQ(found.results[0].values, (std::map<std::string, float>{{"RSSI", -5.0f}, {"U_BATTERY", 100.0f}}));
+    EXPECT_FALSE(found.results[0].has_raw_data);
 }
 
 TEST_F(ScalarSensors, ReadingsOfModules104To106) {

@@ -55,7 +55,7 @@ TEST_F(VibrationAdapters, MeasureThePlantSines) {
             const auto& v = result.values;
             const uint32_t base = kind == 1 && a.type_mod <= 12 ? 2u : 0u;
             EXPECT_EQ(result.status_calc, base) << a.name;
-            EXPECT_EQ(result.channel, parsing->current_control_point.channel_ids.front());
+            EXPECT_EQ(result.channel, parsing->aggregate.control_points.front().channel_ids.front());
             EXPECT_EQ(result.control_point, 211);
             EXPECT_NEAR(v.at("FRM"), kRotor, 0.01) << a.name;
             const int axes = a.one_axis ? 1 : (a.type_mod == 6 ? 2 : 3);
@@ -521,7 +521,7 @@ TEST_P(VibrationRejections, LogOneLineAndGiveNoResult) {
                    first ? r.row_settings : "");
         first = false;
     }
-    std::unique_ptr<DataParsing> parsing;
+    std::unique_ptr<PacketRun> parsing;
     EXPECT_EQ(run_log(1000, parsing), r.line);
     EXPECT_TRUE(parsing->results.empty());
     EXPECT_FALSE(parsing->calculated);
@@ -872,7 +872,7 @@ TEST_P(LevelGateAdapters, QuietMachineStoppedByDefaultAndEvaluatedUnderTheSettin
         if (lowered) level_gate_param(a.type_mod, 0.1);
         packet(id, a.source, a.type_mod, a.type_param);
         insert_quiet_rows(database, id, a, 0.3);
-        std::unique_ptr<DataParsing> parsing;
+        std::unique_ptr<PacketRun> parsing;
         const GateLines line = gate_lines(run_log(id, parsing));
         ASSERT_EQ(parsing->results.size(), 1u);
         const calc_result& result = parsing->results[0];
@@ -928,7 +928,7 @@ TEST_P(SupplyAdapters, SixtyHertzMotorFoundWithTheSetting) {
         if (sixty) supply_param(a.type_mod, 60);
         packet(id, a.source, a.type_mod, a.type_param);
         sixty_hertz_rows(id, a);
-        std::unique_ptr<DataParsing> parsing;
+        std::unique_ptr<PacketRun> parsing;
         const std::string log_text = run_log(id, parsing);
         ASSERT_EQ(parsing->results.size(), 1u);
         const auto& v = parsing->results[0].values;
@@ -986,7 +986,7 @@ TEST_F(SupplyAdapters, SettingFromThePacketSettingsThenTheModuleParameters) {
         if (c.module_param != 0) supply_param(a.type_mod, c.module_param);
         packet(id, a.source, a.type_mod, a.type_param, 0, packet_settings(c.packet));
         sixty_hertz_rows(id, a);
-        std::unique_ptr<DataParsing> parsing;
+        std::unique_ptr<PacketRun> parsing;
         const std::string log_text = run_log(id, parsing);
         ASSERT_EQ(parsing->results.size(), 1u);
         const double frm = parsing->results[0].values.at("FRM");
@@ -1030,7 +1030,7 @@ TEST_F(LevelGateAdapters, SettingFromThePacketSettingsThenTheModuleParameters) {
         for (const auto& [value, type_param] : c.module_params) level_gate_param(a.type_mod, value, type_param);
         packet(id, a.source, a.type_mod, a.type_param, 0, packet_settings(c.packet));
         insert_quiet_rows(database, id, a, 0.3);
-        std::unique_ptr<DataParsing> parsing;
+        std::unique_ptr<PacketRun> parsing;
         const GateLines line = gate_lines(run_log(id, parsing));
         ASSERT_EQ(parsing->results.size(), 1u);
         const calc_result& result = parsing->results[0];

@@ -169,7 +169,7 @@ TEST_F(Zt410Adapters, TemperatureWithoutVisualizationAndOtherPacketTypes) {
 
     packet(41, 4001, 1, 5);
     row(41, 4, 7, "", float_hex({20.0}));
-    std::unique_ptr<DataParsing> other;
+    std::unique_ptr<PacketRun> other;
     EXPECT_EQ(run_log(41, other), "");
     EXPECT_TRUE(other->results.empty());
     EXPECT_FALSE(other->calculated);
@@ -194,7 +194,7 @@ TEST_F(Zt410Adapters, VibrationRecordOfTypes1And9) {
     for (const auto& [source, type_mod] : {std::pair{4001L, 1}, std::pair{4009L, 9}}) {
         for (const int kind : {0, 1}) {
             lis344_packet(id, source, Lis344Record{}, kind, "", type_mod);
-            std::unique_ptr<DataParsing> parsing;
+            std::unique_ptr<PacketRun> parsing;
             const std::string log_text = run_log(id, parsing);
             const std::string label = "type " + std::to_string(type_mod) + " kind " + std::to_string(kind);
             EXPECT_NE(log_text.find("Lv: 4000, Lm: 5000\ncalculation\n"), std::string::npos) << log_text;
@@ -336,7 +336,7 @@ TEST_F(Zt410Adapters, CalibrationSettingsByPlace) {
         r.magnet_settings = c.magnet;
         for (int k = 0; k < 3; ++k) r.axis_settings[k] = c.axes[k];
         lis344_packet(id, 4001, r, 0, c.param_settings);
-        std::unique_ptr<DataParsing> parsing;
+        std::unique_ptr<PacketRun> parsing;
         const std::string log_text = run_log(id, parsing);
         if (!c.runs) {
             EXPECT_EQ(log_text, reject) << c.name;
@@ -418,7 +418,7 @@ TEST_F(Zt410Adapters, WaveformLengthsOfType1) {
         row(id, 2, 2, "x", int16_hex(lis344_counts(kAmplitude[0], kGDel, c.x_count)), settings);
         row(id, 2, 2, "y", int16_hex(lis344_counts(kAmplitude[1], kGDel, c.y_count)), settings);
         row(id, 2, 2, "z", int16_hex(lis344_counts(kAmplitude[2])), settings);
-        std::unique_ptr<DataParsing> parsing;
+        std::unique_ptr<PacketRun> parsing;
         EXPECT_EQ(run_log(id, parsing), c.line) << c.name;
         EXPECT_TRUE(parsing->results.empty()) << c.name;
         ++id;
@@ -429,7 +429,7 @@ TEST_F(Zt410Adapters, WaveformLengthsOfType1) {
     row(id, 1, 2, "m", int16_hex(motor_magnet()), setting_json({{"ku", 1.0}}));
     for (const char* letter : {"x", "y", "z"})
         row(id, 2, 2, letter, int16_hex(lis344_counts(0.1)), setting_json({{"ku", kKu}, {"g_del", kGDel}}));
-    std::unique_ptr<DataParsing> parsing;
+    std::unique_ptr<PacketRun> parsing;
     EXPECT_EQ(run_log(id, parsing), "error length arrays: 5000 : 100\n");
 }
 
@@ -439,7 +439,7 @@ TEST_F(Zt410Adapters, VibrationRecordOfType10) {
     for (const int kind : {0, 1}) {
         const int id = 200 + kind;
         iis3dwb_packet(id, 4010, Iis3dwbRecord{}, kind);
-        std::unique_ptr<DataParsing> parsing;
+        std::unique_ptr<PacketRun> parsing;
         const std::string log_text = run_log(id, parsing);
         EXPECT_NE(log_text.find("Lv: 8000, Lm: 5000\ncalculation\n"), std::string::npos) << log_text;
         ASSERT_EQ(parsing->results.size(), 1u);
@@ -553,7 +553,7 @@ TEST_F(Zt410Adapters, SamplingSettingsOfType10) {
         r.magnet_settings = c.magnet_settings;
         r.axis_settings = c.axis_settings;
         iis3dwb_packet(id, 4010, r, 0, c.param_settings);
-        std::unique_ptr<DataParsing> parsing;
+        std::unique_ptr<PacketRun> parsing;
         const std::string log_text = run_log(id, parsing);
         if (!c.line.empty()) {
             EXPECT_EQ(log_text, c.line) << c.name;
@@ -592,7 +592,7 @@ TEST_F(Zt410Adapters, WaveformLengthsOfType10) {
         else
             r.magnets[c.axis - 3].resize(static_cast<std::size_t>(c.count), 1200.0);
         iis3dwb_packet(id, 4010, r);
-        std::unique_ptr<DataParsing> parsing;
+        std::unique_ptr<PacketRun> parsing;
         const std::string log_text = run_log(id, parsing);
         if (c.line.empty()) {
             ASSERT_EQ(parsing->results.size(), 1u) << c.name << log_text;
@@ -679,7 +679,7 @@ TEST_F(Zt410Adapters, QuietMotorAndTheLevelGate) {
             lis344_packet(id, 4001, *c.lis344, 0, c.settings);
         else
             iis3dwb_packet(id, 4010, iis, 0, c.settings);
-        std::unique_ptr<DataParsing> parsing;
+        std::unique_ptr<PacketRun> parsing;
         const GateLines line = gate_lines(run_log(id, parsing));
         ASSERT_EQ(parsing->results.size(), 1u);
         const calc_result& result = parsing->results[0];

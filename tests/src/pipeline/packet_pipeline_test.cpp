@@ -17,6 +17,7 @@
 #include "pipeline/raw_rows.h"
 #include "pipeline/result_writing.h"
 #include "storage/WorkPostgreSQL.h"
+#include "support/packet_run.h"
 #include "support/plant_fixture.h"
 
 namespace {
@@ -24,18 +25,20 @@ namespace {
 class PacketPipeline : public PlantTest {
 protected:
     // The per-packet objects of a packet as the loops build them.
-    std::unique_ptr<DataParsing> open(int id) {
+    std::unique_ptr<PacketRun> open(int id) {
         storage->readParamInfo(id, packet);
         const Module module = read_module(*storage, packet.source);
         aggregate = std::make_unique<Aggregate>(read_aggregate(*storage, log, packet.source, packet.receipt_date));
         shown = std::make_unique<Visualization>(read_visualizations(*storage, packet.source));
-        return std::make_unique<DataParsing>(
+        return std::make_unique<PacketRun>(
             open_packet(*storage, module, packet, false, *aggregate, shown->getData({1, 2, 3})));
     }
-    // The run of a control point (or of the module's own channel).
-    void run_at(DataParsing& parsing, int control_point, bool with_control_point = true) {
-        setControlPoint(parsing, point(control_point));
-        run(parsing, with_control_point, services());
+    // The run of a control point (or of the module's own channel), folded
+    // into the packet's results; its view, and its defects in `run_defects`.
+    ControlPointView run_at(PacketRun& parsing, int control_point, bool with_control_point = true) {
+        const ControlPointView view = view_of(parsing, point(control_point), with_control_point, *storage);
+        run_defects = run(parsing, view, parsing, services());
+        return view;
     }
     RunServices services() { return RunServices{*storage, *storage, *storage, log, adapters}; }
 
@@ -51,6 +54,7 @@ protected:
     std::unique_ptr<Aggregate> aggregate;
     const AdapterTable adapters = module_adapters();
     std::unique_ptr<Visualization> shown;
+    std::map<int, int> run_defects;
 };
 
 calc_result result_of(int channel, int control_point, std::map<std::string, float> values) {
@@ -181,8 +185,8 @@ TEST_F(PacketPipeline, AdapterChoiceByModuleAndPacketType) {
 TEST_F(PacketPipeline, RunMapsTheAxesOfTheModulesOwnChannel) {
     const auto parsing = open(1);
     readData(*parsing, *storage, log);
-    run_at(*parsing, 202);
-    EXPECT_EQ(parsing->axis_map_1, (std::map<std::string, std::string>{{"x", "z"}, {"y", "x"}, {"z", "y"}}));
+    const ControlPointView view = run_at(*parsing, 202);
+    EXPECT_EQ(view.axis_map_1, (std::map<std::string, std::string>{{"x", "z"}, {"y", "x"}, {"z", "y"}}));
 }
 
 TEST_F(PacketPipeline, RunningStateFromSpeed) {
@@ -227,7 +231,7 @@ TEST_F(PacketPipeline, BindsNamedValuesToVisualizations) {
     const auto parsing = open(1);
     parsing->results = {result_of(301, 201, {{"SPEED", 1000001.0f}, {"FRM", 1000000.0f}, {"OTHER", 3.0f}}),
                         result_of(301, 201, {{"SPEED", -1000000.0f}, {"FRM", -1000001.0f}})};
-    for (int i = 0; i < 2; ++i) updateLatest(*parsing, i, shown->getData({1, 2, 3}, 301, 201));
+    for (int i = 0; i < 2; ++i) updateLatest(parsing->results[i], shown->getData({1, 2, 3}, 301, 201));
 
     struct Expected {
         std::string name;
@@ -260,14 +264,14 @@ TEST_F(PacketPipeline, WriteStoresResultHistoryAndDefects) {
     const auto parsing = open(1);
     parsing->results = {result_of(301, 201, {{"SPEED", 1480.0f}, {"FRM", 24.5f}})};
     parsing->results[0].status_vector = 0x80000001u;
-    updateLatest(*parsing, 0, shown->getData({1, 2, 3}, 301, 201));
+    updateLatest(parsing->results[0], shown->getData({1, 2, 3}, 301, 201));
 
-    write(*parsing, parsing->results[0], *storage, *storage, log);
+    write(*parsing, *parsing, parsing->results[0], *storage, *storage, log);
     EXPECT_EQ(database.exec("SELECT * FROM defects").size(), 0u);
 
     database.exec("DELETE FROM result_base; DELETE FROM math_history");
     parsing->defects = {{12, 1}, {5, 2}};
-    write(*parsing, parsing->results[0], *storage, *storage, log);
+    write(*parsing, *parsing, parsing->results[0], *storage, *storage, log);
 
     const auto values = database.exec(
         "SELECT visualization_id, value, param_info_id, source, status_calc, receipt_date FROM result_base "
@@ -289,9 +293,7 @@ TEST_F(PacketPipeline, WriteStoresResultHistoryAndDefects) {
 
 TEST_F(PacketPipeline, DefectNotificationsNameTheRunsControlPoint) {
     const auto parsing = open(1);
-    setControlPoint(*parsing, point(201));
-    parsing->run_defects = {{12, 1}};
-    control_defects(*parsing, *storage);
+    control_defects(*parsing, view_of(*parsing, point(201), true, *storage), {{12, 1}}, *storage);
     const auto rows =
         database.exec("SELECT message_code, type_message_id, channel_id, control_point_id, source, status "
                       "FROM notification ORDER BY id");
@@ -306,18 +308,16 @@ TEST_F(PacketPipeline, DefectNotificationsNameTheRunsControlPoint) {
     // A later run that finds nothing notifies nothing, though the packet
     // keeps its defects for writing.
     parsing->defects = {{12, 1}};
-    run_at(*parsing, 202);
-    EXPECT_TRUE(parsing->run_defects.empty());
+    const ControlPointView view = run_at(*parsing, 202);
+    EXPECT_TRUE(run_defects.empty());
     EXPECT_EQ(parsing->defects, (std::map<int, int>{{12, 1}}));
-    control_defects(*parsing, *storage);
+    control_defects(*parsing, view, run_defects, *storage);
     EXPECT_EQ(database.exec("SELECT * FROM notification").size(), 1u);
 
     // A control point without channels passes no channel.
     control_point bare;
     bare.id = 203;
-    setControlPoint(*parsing, bare);
-    parsing->run_defects = {{5, 0}};
-    control_defects(*parsing, *storage);
+    control_defects(*parsing, view_of(*parsing, bare, true, *storage), {{5, 0}}, *storage);
     const auto bare_rows =
         database.exec("SELECT channel_id, type_message_id FROM notification WHERE message_code = '2005'");
     ASSERT_EQ(bare_rows.size(), 1u);

@@ -42,9 +42,9 @@ const std::vector<visualization> kViews = {measured(211, "VEL", 4.5), measured(2
 TEST(ControlPointStatus, StoresTheStatusAndNotifiesOrangeAndRedValues) {
     TelemetryPlant plant;
     DataParsing& parsing = plant.packet("");
-    parsing.results = {resultOf({"VEL"}, 1), resultOf({"VEL", "ACC", "DSP"}), resultOf({"VEL"}, 0)};
-    parsing.results[2].control_point = 0;  // results without a control point get no status
-    computeStatus(parsing, plant.storage, plant.storage, plant.log, kViews);
+    std::vector<calc_result> results = {resultOf({"VEL"}, 1), resultOf({"VEL", "ACC", "DSP"}), resultOf({"VEL"}, 0)};
+    results[2].control_point = 0;  // results without a control point get no status
+    computeStatus(parsing, results, plant.storage, plant.storage, plant.log, kViews);
 
     // Orange 3, red 4 and green 1 with KZ 1: mean 8/3, largest 4.
     EXPECT_NEAR(plant.db.exec("SELECT status FROM control_point WHERE id = 100")[0][0].as<double>(), 8.0 / 3.0, 1e-6);
@@ -67,8 +67,8 @@ TEST(ControlPointStatus, StoresTheStatusAndNotifiesOrangeAndRedValues) {
 TEST(ControlPointStatus, OnlyTheLastResultOfAControlPointCounts) {
     TelemetryPlant plant;
     DataParsing& parsing = plant.packet("");
-    parsing.results = {resultOf({"VEL", "ACC"}), resultOf({"VEL"}, 1)};
-    computeStatus(parsing, plant.storage, plant.storage, plant.log, kViews);
+    computeStatus(parsing, {resultOf({"VEL", "ACC"}), resultOf({"VEL"}, 1)}, plant.storage, plant.storage, plant.log,
+                  kViews);
     EXPECT_EQ(plant.count("SELECT COUNT(*) FROM control_point WHERE status IS NOT NULL"), 0);
     EXPECT_EQ(plant.count("SELECT COUNT(*) FROM notification"), 0);
 }
@@ -76,10 +76,9 @@ TEST(ControlPointStatus, OnlyTheLastResultOfAControlPointCounts) {
 TEST(ControlPointStatus, ControlPointWithoutVisualizationsGetsNoStatus) {
     TelemetryPlant plant;
     DataParsing& parsing = plant.packet("");
-    parsing.results = {resultOf({"VEL"})};
     std::vector<visualization> other_channel = kViews;
     for (visualization& v : other_channel) v.channel_id = 91;
-    computeStatus(parsing, plant.storage, plant.storage, plant.log, other_channel);
+    computeStatus(parsing, {resultOf({"VEL"})}, plant.storage, plant.storage, plant.log, other_channel);
     EXPECT_EQ(plant.count("SELECT COUNT(*) FROM control_point WHERE status IS NOT NULL"), 0);
     EXPECT_EQ(plant.count("SELECT COUNT(*) FROM notification"), 0);
 }

@@ -16,6 +16,7 @@
 
 #include "pipeline/equipment_readers.h"
 #include "pipeline/result_writing.h"
+#include "support/packet_run.h"
 #include "support/plant_fixture.h"
 #include "trend/packet_jobs.h"
 
@@ -67,7 +68,7 @@ protected:
     void run_job(int k, ForecastSettings settings, PrintLog* logger = nullptr) {
         PrintLog& job_log = logger != nullptr ? *logger : log;
         storage->readParamInfo(1, opened.info);
-        auto parsing = opened.open(storage.get(), &job_log, false);
+        auto parsing = std::make_unique<PacketRun>(std::move(*opened.open(storage.get(), &job_log, false)));
         parsing->packet_id = k;
         parsing->forecast = settings;
         calc_result result;
@@ -79,8 +80,8 @@ protected:
         parsing->results = {result};
         parsing->values = result.values;
         parsing->organization_alias = "org_a";
-        updateLatest(*parsing, 0, opened.shown->getData({1, 2, 3}, 301, 201));
-        computeTrend(*parsing, *storage, *storage, job_log, "", 28, shown(), 0);
+        updateLatest(parsing->results[0], opened.shown->getData({1, 2, 3}, 301, 201));
+        updateLatest(parsing->results[0], computeTrend(*parsing, *parsing, *storage, *storage, job_log, "", 28, shown(), 0));
     }
     static std::string receipt(int k) {
         const int seconds = (k - 1) * 600;

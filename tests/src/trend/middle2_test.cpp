@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "pipeline/result_writing.h"
+#include "support/packet_run.h"
 #include "support/plant_fixture.h"
 #include "support/test_storage.h"
 #include "trend/packet_jobs.h"
@@ -63,10 +64,10 @@ protected:
 
     // Packet 1 with one result of control point 201 holding `values`, bound
     // to its visualizations.
-    std::unique_ptr<DataParsing> packet_with(std::map<std::string, float> values, int kind = 0) {
+    std::unique_ptr<PacketRun> packet_with(std::map<std::string, float> values, int kind = 0) {
         recording->readParamInfo(1, opened.info);
         opened.info.kind = kind;
-        auto parsing = opened.open(recording.get(), &log, false);
+        auto parsing = std::make_unique<PacketRun>(std::move(*opened.open(recording.get(), &log, false)));
         calc_result result;
         result.param_info_id = 1;
         result.receipt_date = opened.info.receipt_date;
@@ -74,13 +75,15 @@ protected:
         result.control_point = 201;
         result.values = std::move(values);
         parsing->results = {result};
-        updateLatest(*parsing, 0, opened.shown->getData({1, 2, 3}, 301, 201));
+        updateLatest(parsing->results[0], opened.shown->getData({1, 2, 3}, 301, 201));
         return parsing;
     }
-    void average(DataParsing& parsing, int window) {
-        computeMiddle(parsing, *recording, log, opened.shown->getData({1, 3}, 301, 201), window, 0);
+    // The median job of the result, its values put into the result.
+    void average(PacketRun& parsing, int window) {
+        updateLatest(parsing.results[0],
+                     computeMiddle(parsing, parsing, *recording, log, opened.shown->getData({1, 3}, 301, 201), window, 0));
     }
-    float param_middle(const DataParsing& parsing, const std::string& name) {
+    float param_middle(const PacketRun& parsing, const std::string& name) {
         for (const auto& p : parsing.results[0].params)
             if (p.name_param == name) return p.middle;
         throw std::runtime_error("no param " + name);
@@ -180,11 +183,11 @@ TEST_F(MovingMedian, RowsLeftInTheScratchTableDoNotJoin) {
 
 TEST_F(MovingMedian, LatestValuesOfEachKind) {
     const auto parsing = packet_with({{"SPEED", 1.0f}, {"FRM", 2.0f}});
-    updateLatest(*parsing, "middle", 0, {{"SPEED", 2500000.0}, {"FRM", -1000000.0}});
-    updateLatest(*parsing, "trend", 0, {{"SPEED", 7.0}});
-    updateLatest(*parsing, "monotone", 0, {{"FRM", std::nan("")}});
-    updateLatest(*parsing, "other", 0, {{"SPEED", 9.0}});
-    updateLatest(*parsing, "middle", -1, {{"SPEED", 9.0}});
+    JobValues values;
+    values.middle = {{"SPEED", 2500000.0}, {"FRM", -1000000.0}};
+    values.trend = {{"SPEED", 7.0}};
+    values.monotone = {{"FRM", std::nan("")}};
+    updateLatest(parsing->results[0], values);
     const auto& params = parsing->results[0].params;
     ASSERT_EQ(params.size(), 2u);
     EXPECT_EQ(params[0].name_param, "FRM");

@@ -16,6 +16,7 @@
 
 #include "pipeline/equipment_readers.h"
 #include "pipeline/result_writing.h"
+#include "support/packet_run.h"
 #include "support/plant_fixture.h"
 #include "trend/Middle2.h"
 #include "trend/packet_jobs.h"
@@ -65,10 +66,10 @@ protected:
 
     // The newest packet with one result of control point 201 holding the six
     // values and FRM.
-    std::unique_ptr<DataParsing> newest_packet(float frm = 50.0f, int kind = 0) {
+    std::unique_ptr<PacketRun> newest_packet(float frm = 50.0f, int kind = 0) {
         storage->readParamInfo(1, opened.info);
         opened.info.kind = kind;
-        auto parsing = opened.open(storage.get(), &log, false);
+        auto parsing = std::make_unique<PacketRun>(std::move(*opened.open(storage.get(), &log, false)));
         parsing->packet_id = kPackets;
         calc_result result;
         result.param_info_id = kPackets;
@@ -80,12 +81,14 @@ protected:
         parsing->results = {result};
         parsing->values = result.values;
         parsing->organization_alias = "org_a";
-        updateLatest(*parsing, 0, opened.shown->getData({1, 2, 3}, 301, 201));
+        updateLatest(parsing->results[0], opened.shown->getData({1, 2, 3}, 301, 201));
         return parsing;
     }
     std::vector<visualization> flagged() { return read_visualizations(*storage, 1001).getData({1, 3}, 301, 201); }
-    void evaluate(DataParsing& parsing, const std::string& trend_start = "", int horizon_days = 28) {
-        computeTrend(parsing, *storage, *storage, log, trend_start, horizon_days, flagged(), 0);
+    // The trend job of the result, its values put into the result.
+    void evaluate(PacketRun& parsing, const std::string& trend_start = "", int horizon_days = 28) {
+        updateLatest(parsing.results[0], computeTrend(parsing, parsing, *storage, *storage, log, trend_start,
+                                                      horizon_days, flagged(), 0));
     }
 
     // The stored column of packet k of a visualization, NaN for NULL.
@@ -105,7 +108,7 @@ protected:
                                         std::to_string(visualization));
         return rows[0][0].is_null() ? std::string() : rows[0][0].as<std::string>();
     }
-    const result_param& param(const DataParsing& parsing, const std::string& name) {
+    const result_param& param(const PacketRun& parsing, const std::string& name) {
         for (const auto& p : parsing.results[0].params)
             if (p.name_param == name) return p;
         throw std::runtime_error("no param " + name);
@@ -257,7 +260,7 @@ TEST_F(TrendJob, HorizonOfZeroIs28Days) {
         database.exec("UPDATE visualization SET rul_data = NULL, orange = " +
                       std::to_string(rising(2 * kDay + c.days * kDay)) + " WHERE id = 611");
         const auto parsing = newest_packet();
-        computeTrend(*parsing, *storage, *storage, log, "", 0, flagged(), 0);
+        evaluate(*parsing, "", 0);
         EXPECT_EQ(!rul_digits(611).empty(), c.found) << c.days;
     }
 }
