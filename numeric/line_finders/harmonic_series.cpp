@@ -9,8 +9,8 @@ using internal::MeasuredLine;
 namespace {
 
 template <std::int32_t Count>
-void measure_series(const array<double, 2>& x, double dt, double N, const LineBand (&bands)[Count],
-                    AmplitudeRule rule, ZoomMethod zoom, double* amplitudes, double* frequencies, double* flags) {
+void measure_series(const array<double, 2>& x, double dt, double N, const LineBand (&bands)[Count], AmplitudeRule rule,
+                    ZoomMethod zoom, double* amplitudes, double* frequencies, double* flags) {
     MeasuredLine lines[Count];
     internal::measure_lines(x, dt, N, bands, Count, rule, zoom, lines);
     for (std::int32_t k = 0; k < Count; ++k) {

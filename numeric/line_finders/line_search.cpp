@@ -83,7 +83,7 @@ double line_amplitude(const creal_T& value, double N, AmplitudeRule rule) {
 }
 
 MeasuredLine measure_line(const array<creal_T, 2>& z, double dt, const LineBand& band, double N, AmplitudeRule rule,
-                           ZoomMethod zoom) {
+                          ZoomMethod zoom) {
     creal_T value;
     MeasuredLine line;
     find_max_ampl_for_freq(z, dt, band.lo, band.step, band.hi, N, &value, &line.frequency, &line.flag, zoom);

@@ -67,7 +67,7 @@ struct MeasuredLine {
 // The line search over band, its value turned into an amplitude by rule;
 // the divisor is N, or the length of z when N exceeds it.
 MeasuredLine measure_line(const array<creal_T, 2>& z, double dt, const LineBand& band, double N, AmplitudeRule rule,
-                           ZoomMethod zoom);
+                          ZoomMethod zoom);
 
 // lines[k] = the line of bands[k], k = 0 ... count - 1, all measured on one
 // analytic signal of the real row x, formed for this call.

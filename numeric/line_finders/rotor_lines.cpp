@@ -7,7 +7,7 @@ using internal::AmplitudeRule;
 void find_rotor_freq_all(const array<double, 2>& x, double f, double dt, double N, double* A1, double* A2, double* A3,
                          double* F1, double* F2, double* F3, double* P1, double* P2, double* P3, ZoomMethod zoom) {
     const internal::LineBand bands[3] = {internal::rotor_line_band(1, f), internal::rotor_line_band(2, f),
-                                          internal::rotor_line_band(3, f)};
+                                         internal::rotor_line_band(3, f)};
     internal::MeasuredLine lines[3];
     internal::measure_lines(x, dt, N, bands, 3, AmplitudeRule::parts_over_n_then_modulus, zoom, lines);
     *A1 = lines[0].amplitude;

@@ -139,7 +139,7 @@ BearingFrequencies bearing_defect_frequencies(double d, double D, double phi, do
 }
 
 BearingLines vibro_rms_bpfio(const array<double, 2>& x, double fs, double N, double fr, std::string_view method,
-                              double d, double D, double phi, double nb, ZoomMethod zoom) {
+                             double d, double D, double phi, double nb, ZoomMethod zoom) {
     const bool envelope = method == kEnvelopeMethod;
     const bool prewhitened = method == kPrewhitenedMethod;
     if (!envelope && !prewhitened && method != kCorrelationMethod) return zeros();
@@ -150,7 +150,7 @@ BearingLines vibro_rms_bpfio(const array<double, 2>& x, double fs, double N, dou
 }
 
 BearingLines vibro_rms_bpfio_lite(const array<double, 2>& x, double d, double D, double phi, double nb, double fr,
-                                   bool prewhitened) {
+                                  bool prewhitened) {
     if (fr == 0.0) return zeros();
     if (x.numel() < 2) return unmeasured();
     return assemble(on_envelope(envelope_of(x, 2000.0, prewhitened), bearing_defect_frequencies(d, D, phi, nb, fr)));

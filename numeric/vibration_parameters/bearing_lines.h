@@ -76,12 +76,12 @@ inline constexpr std::string_view kCorrelationMethod = "mode_bpf_filter_cor";
 // envelope spectra formed at fs, by the method text; any other text gives
 // zeros. `zoom` chooses how the zoom-DFT windows are computed (zoom_dft.h).
 BearingLines vibro_rms_bpfio(const array<double, 2>& x, double fs, double N, double fr, std::string_view method,
-                              double d, double D, double phi, double nb, ZoomMethod zoom = ZoomMethod::direct);
+                             double d, double D, double phi, double nb, ZoomMethod zoom = ZoomMethod::direct);
 
 // The envelope-only form of the 2000 Hz three-axis records (the prewhitened
 // envelope when `prewhitened` is set); a rotor frequency of exactly 0 gives
 // zeros.
 BearingLines vibro_rms_bpfio_lite(const array<double, 2>& x, double d, double D, double phi, double nb, double fr,
-                                   bool prewhitened = false);
+                                  bool prewhitened = false);
 
 }  // namespace numeric::coder

@@ -155,8 +155,8 @@ void request_forecast_check(AdapterRun& run, const visualization& shown) {
 }
 
 double setting(const DataParsing& packet, const SettingQuery& query) {
-    return lookup_setting(
-        query, SettingSources{packet.raws, packet.packet.settings, packet.module_params, packet.type_param});
+    return lookup_setting(query,
+                          SettingSources{packet.raws, packet.packet.settings, packet.module_params, packet.type_param});
 }
 
 void take_setting(const DataParsing& packet, const SettingQuery& query, double& value) {

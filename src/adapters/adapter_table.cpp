@@ -9,10 +9,16 @@ bool in(int value, int low, int high) { return value >= low && value <= high; }
 bool any_packet(const DataParsing&, const ControlPointView&) { return true; }
 bool packet_type_1(const DataParsing& p, const ControlPointView&) { return p.type_param == 1; }
 bool packet_type_4(const DataParsing& p, const ControlPointView&) { return p.type_param == 4; }
-bool packet_type_4_or_5(const DataParsing& p, const ControlPointView&) { return p.type_param == 4 || p.type_param == 5; }
-bool packet_type_9_or_10(const DataParsing& p, const ControlPointView&) { return p.type_param == 9 || p.type_param == 10; }
+bool packet_type_4_or_5(const DataParsing& p, const ControlPointView&) {
+    return p.type_param == 4 || p.type_param == 5;
+}
+bool packet_type_9_or_10(const DataParsing& p, const ControlPointView&) {
+    return p.type_param == 9 || p.type_param == 10;
+}
 // The electrical packet types: up to 8, and from 15 on.
-bool electrical_packet(const DataParsing& p, const ControlPointView&) { return p.type_param <= 8 || p.type_param >= 15; }
+bool electrical_packet(const DataParsing& p, const ControlPointView&) {
+    return p.type_param <= 8 || p.type_param >= 15;
+}
 
 // Whether a channel of the view's control point carries one of the rows.
 bool channel_names_raw_row(const DataParsing& p, const ControlPointView& view) {
@@ -26,7 +32,9 @@ bool channel_names_raw_row(const DataParsing& p, const ControlPointView& view) {
 
 // Module type 6 sends its axes together, or, multichannel, each axis as a
 // channel of its own, served where the control point's channel carries one.
-bool both_axes(const DataParsing& p, const ControlPointView&) { return in(p.type_param, 1, 6) && !p.module.multichannel; }
+bool both_axes(const DataParsing& p, const ControlPointView&) {
+    return in(p.type_param, 1, 6) && !p.module.multichannel;
+}
 bool axis_channel(const DataParsing& p, const ControlPointView& view) {
     return in(p.type_param, 1, 6) && p.module.multichannel && channel_names_raw_row(p, view);
 }

@@ -52,7 +52,7 @@ bool run_axis_module(const AxisModuleType& type, const AxisModuleInput<A>& input
     double imbalance[A] = {};
     uint32_t fault = 0;
     uint32_t status_bits = 0;
-    vibro_common::AxisOutputs<A> outputs{&table, &bearing, &run.out.frm, {}, {}, run.out.module_defect_words.data(),
+    vibro_common::AxisOutputs<A> outputs{&table, &bearing,    &run.out.frm, {}, {}, run.out.module_defect_words.data(),
                                          &fault, &status_bits};
     for (int k = 0; k < A; ++k) {
         outputs.lines[k] = &lines[k];

@@ -75,9 +75,9 @@ struct Zt410Input {
     double fv = 0.0;
     double Lm = 0.0;
     double fm = 0.0;
-    double ku = 0.0;           // LIS344 gain divisor; 1 for the IIS3DWB model
-    double scale[3] = {};      // LIS344 divisor per axis, or the IIS3DWB full scale (g)
-    bool fallback = false;     // a conversion coefficient was searched in the module parameters
+    double ku = 0.0;        // LIS344 gain divisor; 1 for the IIS3DWB model
+    double scale[3] = {};   // LIS344 divisor per axis, or the IIS3DWB full scale (g)
+    bool fallback = false;  // a conversion coefficient was searched in the module parameters
 };
 
 // Runs a zt410 module: the motor estimate's values, the statistics, the

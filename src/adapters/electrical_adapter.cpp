@@ -47,10 +47,8 @@ AdapterOutput computeModule3(const DataParsing& packet, const ControlPointView& 
     using namespace calc_modul_7Q_full_ns;
     const ElectricalSettings settings = gather_electrical_settings(packet.raws, packet.packet.param_settings,
                                                                    packet.packet.settings, packet.module_params);
-    const std::string ua = view.phase_map_1.at("a"), ub = view.phase_map_1.at("b"),
-                      uc = view.phase_map_1.at("c");
-    const std::string ia = view.phase_map_2.at("a"), ib = view.phase_map_2.at("b"),
-                      ic = view.phase_map_2.at("c");
+    const std::string ua = view.phase_map_1.at("a"), ub = view.phase_map_1.at("b"), uc = view.phase_map_1.at("c");
+    const std::string ia = view.phase_map_2.at("a"), ib = view.phase_map_2.at("b"), ic = view.phase_map_2.at("c");
     const ChannelSettings& v = settings.voltage;
     const ChannelSettings& c = settings.current;
     const struct0_T rn{channel_setting(v.rn, ua), channel_setting(v.rn, ub), channel_setting(v.rn, uc),
@@ -87,8 +85,8 @@ AdapterOutput computeModule3(const DataParsing& packet, const ControlPointView& 
                            channel_setting(v.ku, uc), channel_setting(c.rk, ia), channel_setting(c.rk, ib),
                            channel_setting(c.rk, ic), channel_setting(c.ku, ia), channel_setting(c.ku, ib),
                            channel_setting(c.ku, ic), &rn, static_cast<double>(Lwin), &geometry, &machine,
-                           static_cast<double>(packet.type_param), option, zoom_method, &U_A, &U_B, &U_C, &U_AB, &U_BC, &U_CA, &U_0,
-                           &currents, &current_thd, &voltage_thd, &power, &bands, &voltage_harmonics,
+                           static_cast<double>(packet.type_param), option, zoom_method, &U_A, &U_B, &U_C, &U_AB, &U_BC,
+                           &U_CA, &U_0, &currents, &current_thd, &voltage_thd, &power, &bands, &voltage_harmonics,
                            &current_harmonics, run.out.module_defect_words.data(), &module_fault, &module_status_bits);
     };
     const auto map_outputs = [&] {

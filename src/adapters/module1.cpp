@@ -7,8 +7,8 @@
 #include <string>
 
 #include "adapters/adapter_frame.h"
-#include "adapters/module_adapters.h"
 #include "adapters/axis_module_runner.h"
+#include "adapters/module_adapters.h"
 #include "adapters/module_settings.h"
 #include "adapters/vibration_frame.h"
 #include "adapters/zt410_frame.h"
@@ -85,9 +85,8 @@ AdapterOutput computeModule1(const DataParsing& packet, const ControlPointView& 
     // The coefficient of "x" serves all three axes; each axis takes the
     // sensitivity of the row that carries it.
     const double ku = c.ku.at("x");
-    const vibro_common::XyzValues sensitivities{c.g_del.at(view.axis_map_1.at("x")),
-                                                 c.g_del.at(view.axis_map_1.at("y")),
-                                                 c.g_del.at(view.axis_map_1.at("z"))};
+    const vibro_common::XyzValues sensitivities{
+        c.g_del.at(view.axis_map_1.at("x")), c.g_del.at(view.axis_map_1.at("y")), c.g_del.at(view.axis_map_1.at("z"))};
     if (kKuTest.missing(ku) || kGDelTest.missing(c.g_del.at("x")) || kGDelTest.missing(sensitivities.X) ||
         kGDelTest.missing(sensitivities.Y) || kGDelTest.missing(sensitivities.Z)) {
         log.print("no data  ku_vx  or  g_del_x  in param_info.param_settings or param_module\n");

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "adapters/adapter_frame.h"
+#include "adapters/axis_module_runner.h"
 #include "adapters/module_adapters.h"
 #include "adapters/module_settings.h"
-#include "adapters/axis_module_runner.h"
 #include "adapters/vibration_frame.h"
 #include "adapters/zt410_frame.h"
 #include "func/number_text.h"

@@ -31,7 +31,9 @@ std::string equipment_axis_name(const std::string& data, const std::vector<chann
     return name;
 }
 
-const adapters::AxisModuleType kModule101{"vibro_kw870_4_pd", vibro_common::AxisSensor::kw87x, "VEL_RMS_CF_1_Y",
+const adapters::AxisModuleType kModule101{"vibro_kw870_4_pd",
+                                          vibro_common::AxisSensor::kw87x,
+                                          "VEL_RMS_CF_1_Y",
                                           adapters::ModuleDefects::after_call,
                                           {"VEL_RMS_CF_4_X", "VEL_RMS_CF_4_Y", "VEL_RMS_CF_4_Z"}};
 
@@ -45,8 +47,8 @@ AdapterOutput computeModule101(const DataParsing& packet, const ControlPointView
         });
         calc_result result = new_result(packet, view, 0);
         result.has_raw_data = false;
-        adapters::append_module_result(run, std::move(result), adapters::kw870_fault(run, kModule101.velocity_fault_names, 0),
-                                       0);
+        adapters::append_module_result(run, std::move(result),
+                                       adapters::kw870_fault(run, kModule101.velocity_fault_names, 0), 0);
         return run.finish(true);
     }
     const double fd = setting(packet, {"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});

@@ -11,8 +11,11 @@
 
 namespace {
 
-const adapters::AxisModuleType kModule102{"vibro_kw870_2_pd", vibro_common::AxisSensor::kw87x, "VEL_RMS_CF_1",
-                                          adapters::ModuleDefects::dropped, {"VEL_RMS_CF_4"}};
+const adapters::AxisModuleType kModule102{"vibro_kw870_2_pd",
+                                          vibro_common::AxisSensor::kw87x,
+                                          "VEL_RMS_CF_1",
+                                          adapters::ModuleDefects::dropped,
+                                          {"VEL_RMS_CF_4"}};
 
 }  // namespace
 
@@ -22,8 +25,8 @@ AdapterOutput computeModule102(const DataParsing& packet, const ControlPointView
         adapters::store_parameter_rows(packet, run, log);
         calc_result result = new_result(packet, view, 0);
         result.has_raw_data = false;
-        adapters::append_module_result(run, std::move(result), adapters::kw870_fault(run, kModule102.velocity_fault_names, 0),
-                                       0);
+        adapters::append_module_result(run, std::move(result),
+                                       adapters::kw870_fault(run, kModule102.velocity_fault_names, 0), 0);
         return run.finish(true);
     }
     const double fd = setting(packet, {"fd", SettingChannel::packet(), SettingTest::zero(), 0, kModuleParams});

@@ -12,8 +12,8 @@
 
 namespace {
 
-const adapters::AxisModuleType kModule5{"vibro_zt430_4_pd", vibro_common::AxisSensor::ads131, "VEL_RMS_CF_1_Y",
-                                        adapters::ModuleDefects::dropped, {}};
+const adapters::AxisModuleType kModule5{
+    "vibro_zt430_4_pd", vibro_common::AxisSensor::ads131, "VEL_RMS_CF_1_Y", adapters::ModuleDefects::dropped, {}};
 
 }  // namespace
 
@@ -49,7 +49,7 @@ AdapterOutput computeModule5(const DataParsing& packet, const ControlPointView& 
     const adapters::VibrationSettings settings = adapters::vibration_settings(packet, log);
     auto gathered = adapters::three_axis_waveforms(packet, view, log);
     if (!gathered) return run.finish(false);
-    const adapters::AxisModuleInput<3> input{std::move(*gathered), fd,
-                                             {sensitivities[0], sensitivities[1], sensitivities[2]}};
+    const adapters::AxisModuleInput<3> input{
+        std::move(*gathered), fd, {sensitivities[0], sensitivities[1], sensitivities[2]}};
     return run.finish(adapters::run_axis_module(kModule5, input, packet, view, settings, log, run));
 }

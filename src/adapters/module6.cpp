@@ -10,8 +10,11 @@
 
 namespace {
 
-const adapters::AxisModuleType kModule6{"vibro_zt430_2_pd", vibro_common::AxisSensor::ads131, "VEL_RMS_CF_1_Y",
-                                        adapters::ModuleDefects::before_bearing, {}};
+const adapters::AxisModuleType kModule6{"vibro_zt430_2_pd",
+                                        vibro_common::AxisSensor::ads131,
+                                        "VEL_RMS_CF_1_Y",
+                                        adapters::ModuleDefects::before_bearing,
+                                        {}};
 
 }  // namespace
 

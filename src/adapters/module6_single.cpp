@@ -16,8 +16,11 @@ struct ChannelAxis {
     std::string name;    // "vibro_x" or "vibro_y"
 };
 
-const adapters::AxisModuleType kOneAxis{"vibro_zt430_2_single_pd", vibro_common::AxisSensor::ads131_single,
-                                        "VEL_RMS_CF_1_Y", adapters::ModuleDefects::dropped, {}};
+const adapters::AxisModuleType kOneAxis{"vibro_zt430_2_single_pd",
+                                        vibro_common::AxisSensor::ads131_single,
+                                        "VEL_RMS_CF_1_Y",
+                                        adapters::ModuleDefects::dropped,
+                                        {}};
 
 }  // namespace
 

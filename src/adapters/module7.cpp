@@ -36,8 +36,8 @@ SamplingAndScale sampling_and_scale(const DataParsing& packet) {
     return s;
 }
 
-const adapters::AxisModuleType kModule7{"vibro_zt430_3_pd", vibro_common::AxisSensor::iis3dwb, "VEL_RMS_CF_1_Y",
-                                        adapters::ModuleDefects::after_call, {}};
+const adapters::AxisModuleType kModule7{
+    "vibro_zt430_3_pd", vibro_common::AxisSensor::iis3dwb, "VEL_RMS_CF_1_Y", adapters::ModuleDefects::after_call, {}};
 
 bool in_range(const SamplingAndScale& s) { return s.FS >= 1.0 && s.FS <= 100.0 && s.fd >= 100.0 && s.fd <= 50000.0; }
 

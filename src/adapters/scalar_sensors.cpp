@@ -30,7 +30,8 @@ std::vector<std::pair<std::string, double>> series_in_time_order(const DataParsi
 
 // One result per entry of the first raw row's series, in time order, each
 // at its entry's time and carrying only what `reading` stores of its entry.
-bool compute_series(const DataParsing& packet, const ControlPointView& view, AdapterRun& run, const std::function<void(calc_result&, uint32_t, double)>& reading) {
+bool compute_series(const DataParsing& packet, const ControlPointView& view, AdapterRun& run,
+                    const std::function<void(calc_result&, uint32_t, double)>& reading) {
     if (packet.raws.empty()) return false;
     const uint32_t base = status_base(packet.type_mod, packet.packet.kind);
     for (const auto& [time, value] : series_in_time_order(packet)) {
@@ -46,7 +47,8 @@ bool compute_series(const DataParsing& packet, const ControlPointView& view, Ada
 
 // One result of the first sample of the last row of `form` that has one, or,
 // where the module sends them, of a parameter packet's rows.
-bool compute_reading(const DataParsing& packet, const ControlPointView& view, AdapterRun& run, PrintLog& log, int form, const std::string& name, bool takes_parameters) {
+bool compute_reading(const DataParsing& packet, const ControlPointView& view, AdapterRun& run, PrintLog& log, int form,
+                     const std::string& name, bool takes_parameters) {
     calc_result result = new_result(packet, view, 0);
     if (takes_parameters && is_parameter_packet(packet.type_param)) {
         adapters::store_parameter_rows(packet, run, log);

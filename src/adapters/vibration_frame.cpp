@@ -128,7 +128,8 @@ void write_axis_lines(AdapterRun& run, const std::string& axis, const vibro_comm
     set_value(run, "IMBALANCE" + suffix, static_cast<float>(imbalance));
 }
 
-void write_rotor_and_bearing(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing, int type_bearing) {
+void write_rotor_and_bearing(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing,
+                             int type_bearing) {
     set_value(run, "FRM", static_cast<float>(run.out.frm));
     if (type_bearing == kOilWhirlBearing) {
         set_value(run, "OIL_WHIRL_INSTABILITY", static_cast<float>(bearing.oil_whirl));

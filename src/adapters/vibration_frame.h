@@ -75,7 +75,8 @@ void write_axis_lines(AdapterRun& run, const std::string& axis, const vibro_comm
 // line for bearings of type 3, the four rolling-bearing lines otherwise,
 // with their prominences and the bearing defect codes they raise
 // (bearing_defects.h).
-void write_rotor_and_bearing(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing, int type_bearing);
+void write_rotor_and_bearing(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing,
+                             int type_bearing);
 
 // Whether the run's values hold every one of `names` and one of them is
 // above 20 mm/s: the kw870 modules' sign of a faulty velocity level.
@@ -103,6 +104,5 @@ void log_rotor_unknown(PrintLog& log, uint32_t status_bits);
 // Appends the result of a module call: the module's fault added to the
 // status code, its status word as the result's.
 void append_module_result(AdapterRun& run, calc_result result, uint32_t fault, uint32_t status_bits);
-
 
 }  // namespace adapters

@@ -99,8 +99,8 @@ void write_motor_estimate(AdapterRun& run, const MotorEstimate& motor) {
     set_value(run, "SPEED", static_cast<float>(motor.SPEED));
 }
 
-void write_zt410_diagnostics(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing, int type_bearing,
-                             const vibro_common::RotorLines (&harmonics)[3],
+void write_zt410_diagnostics(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing,
+                             int type_bearing, const vibro_common::RotorLines (&harmonics)[3],
                              const vibro_common::XyzValues& imbalance) {
     write_rotor_and_bearing(packet, run, bearing, type_bearing);
     write_axis_lines(run, "X", harmonics[0], imbalance.X);

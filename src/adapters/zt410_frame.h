@@ -60,8 +60,8 @@ struct MotorEstimate {
 void write_motor_estimate(AdapterRun& run, const MotorEstimate& motor);
 // The bearing values, then the 1x to 3x lines and the imbalance of each
 // axis.
-void write_zt410_diagnostics(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing, int type_bearing,
-                             const vibro_common::RotorLines (&harmonics)[3],
+void write_zt410_diagnostics(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing,
+                             int type_bearing, const vibro_common::RotorLines (&harmonics)[3],
                              const vibro_common::XyzValues& imbalance);
 
 // Status code and word of a zt410 module call: the module's fault and word,

@@ -60,8 +60,8 @@ PacketResults run_for_control_points(const DataParsing& packet, bool notify_defe
     return found;
 }
 
-ControlPointView view_of(const DataParsing& packet, control_point point, bool with_control_point,
-                         EquipmentModel& model, const ControlPointView& previous) {
+ControlPointView view_of(const DataParsing& packet, control_point point, bool with_control_point, EquipmentModel& model,
+                         const ControlPointView& previous) {
     ControlPointView view;
     std::string axis_text = packet.axis_order;
     if (with_control_point) {

@@ -37,8 +37,8 @@ PacketResults run_for_control_points(const DataParsing& packet, bool notify_defe
 // The view of `point` (the default control point for the run without one).
 // Its letter maps start from `previous`'s: letters that the axis order does
 // not name keep what an earlier control point of the packet gave them.
-ControlPointView view_of(const DataParsing& packet, control_point point, bool with_control_point,
-                         EquipmentModel& model, const ControlPointView& previous = {});
+ControlPointView view_of(const DataParsing& packet, control_point point, bool with_control_point, EquipmentModel& model,
+                         const ControlPointView& previous = {});
 // One run for a view: the adapter's output folded into `found`; returns
 // the defects this run found, for its control point's notifications.
 std::map<int, int> run(const DataParsing& packet, const ControlPointView& view, PacketResults& found,
@@ -52,5 +52,4 @@ void control_defects(const DataParsing& packet, const ControlPointView& view, co
                      NotificationStore& notices);
 // Letters 0 to 2 of an axis-order text name the axes or phases of the
 // first sensor, letters 3 to 5 those of the second.
-void map_axis_letters(std::string text, LetterMap& axes_1, LetterMap& axes_2, LetterMap& phases_1,
-                      LetterMap& phases_2);
+void map_axis_letters(std::string text, LetterMap& axes_1, LetterMap& axes_2, LetterMap& phases_1, LetterMap& phases_2);

@@ -111,13 +111,13 @@ public:
     void withdraw_forecast(int visualization_id) override;
     void write_result_column(ResultColumn column, const std::vector<result_temp>& rows) override;
     StoredValues read_recent_values(int visualization_id, int32_t up_to_packet, int32_t status_calc,
-                                     int32_t count) override;
+                                    int32_t count) override;
     StoredValues read_recent_rotor_frequencies(int frm_visualization_id, int32_t up_to_packet,
-                                                const std::optional<std::string>& since, int32_t status_calc,
-                                                int32_t count) override;
+                                               const std::optional<std::string>& since, int32_t status_calc,
+                                               int32_t count) override;
     StoredValues read_value_history(int visualization_id, int frm_visualization_id, int32_t up_to_packet,
-                                     const std::optional<std::string>& since, int32_t status_calc, int32_t oldest,
-                                     int32_t newest) override;
+                                    const std::optional<std::string>& since, int32_t status_calc, int32_t oldest,
+                                    int32_t newest) override;
     StoredValues read_values_between(int visualization_id, int32_t oldest, int32_t newest) override;
     int read_first_value_of_day(int visualization_id, const std::string& receipt_date) override;
     int read_latest_value(int visualization_id) override;

@@ -65,7 +65,7 @@ const storage::Statement kValuesBefore{
 }  // namespace
 
 StoredValues WorkPostgreSQL::read_recent_values(int visualization_id, int32_t up_to_packet, int32_t status_calc,
-                                                 int32_t count) {
+                                                int32_t count) {
     StoredValues stored;
     for (const auto& row : read(
              kRecentValues, {integer(visualization_id), integer(up_to_packet), integer(status_calc), integer(count)})) {
@@ -77,8 +77,8 @@ StoredValues WorkPostgreSQL::read_recent_values(int visualization_id, int32_t up
 }
 
 StoredValues WorkPostgreSQL::read_recent_rotor_frequencies(int frm_visualization_id, int32_t up_to_packet,
-                                                            const std::optional<std::string>& since,
-                                                            int32_t status_calc, int32_t count) {
+                                                           const std::optional<std::string>& since, int32_t status_calc,
+                                                           int32_t count) {
     StoredValues stored;
     for (const auto& row : read(kRecentRotorFrequencies, {integer(frm_visualization_id), integer(up_to_packet), since,
                                                           integer(status_calc), integer(count)})) {
@@ -89,8 +89,8 @@ StoredValues WorkPostgreSQL::read_recent_rotor_frequencies(int frm_visualization
 }
 
 StoredValues WorkPostgreSQL::read_value_history(int visualization_id, int frm_visualization_id, int32_t up_to_packet,
-                                                 const std::optional<std::string>& since, int32_t status_calc,
-                                                 int32_t oldest, int32_t newest) {
+                                                const std::optional<std::string>& since, int32_t status_calc,
+                                                int32_t oldest, int32_t newest) {
     StoredValues stored;
     for (const auto& row :
          read(kValueHistory, {integer(visualization_id), integer(frm_visualization_id), integer(up_to_packet), since,

@@ -56,7 +56,8 @@ const storage::Statement kNextPackets{
     "WITH " + kLookedAt + ", " + kEdge + ", " + kOwn +
         " SELECT (SELECT max(id) FROM PARAM_INFO) AS highest, edge.scanned_to, edge.missing, "
         "pg_snapshot_xmin(pg_current_snapshot())::text AS oldest_open, CASE WHEN edge.missing IS NOT NULL THEN "
-        "pg_current_xact_id()::text END AS open_writers_below, $8::boolean AND EXISTS (SELECT 1 FROM source_owner WHERE instance_id IS NULL AND " +
+        "pg_current_xact_id()::text END AS open_writers_below, $8::boolean AND EXISTS (SELECT 1 FROM source_owner "
+        "WHERE instance_id IS NULL AND " +
         storage::share_condition("source", 1) +
         ") AS given_up_source, own.* FROM edge LEFT JOIN own ON true ORDER BY own.id"};
 const storage::Statement kSourcePackets{

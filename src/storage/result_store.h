@@ -55,22 +55,22 @@ public:
     // The newest `count` values of a visualization stored with this status
     // code up to the packet, NULL values left out, newest first.
     virtual StoredValues read_recent_values(int visualization_id, int32_t up_to_packet, int32_t status_calc,
-                                             int32_t count) = 0;
+                                            int32_t count) = 0;
     // The newest `count` positive rotor frequencies (visualization of
     // "FRM") stored with this status code up to the packet and, when given,
     // received at or after `since` (a plain date-time text); packet ids and
     // values, newest first.
     virtual StoredValues read_recent_rotor_frequencies(int frm_visualization_id, int32_t up_to_packet,
-                                                        const std::optional<std::string>& since, int32_t status_calc,
-                                                        int32_t count) = 0;
+                                                       const std::optional<std::string>& since, int32_t status_calc,
+                                                       int32_t count) = 0;
     // The history of a visualization's non-NULL values stored with this
     // status code up to the packet and, when given, received at or after
     // `since`: its `oldest` first rows and its `newest` last ones (each row
     // once where they meet), newest first, with packet ids and the rotor
     // frequency (visualization of "FRM", NaN without a row) of the packet.
     virtual StoredValues read_value_history(int visualization_id, int frm_visualization_id, int32_t up_to_packet,
-                                             const std::optional<std::string>& since, int32_t status_calc,
-                                             int32_t oldest, int32_t newest) = 0;
+                                            const std::optional<std::string>& since, int32_t status_calc,
+                                            int32_t oldest, int32_t newest) = 0;
     // Every non-NULL value of a visualization from packet `oldest` to
     // `newest`, with packet ids, newest first.
     virtual StoredValues read_values_between(int visualization_id, int32_t oldest, int32_t newest) = 0;

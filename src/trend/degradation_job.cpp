@@ -91,8 +91,9 @@ std::string records_of(const module::RemainingLife& life) {
 
 }  // namespace
 
-void forecast_degradation(const DataParsing& packet, const ForecastSettings& settings, ResultStore& results, NotificationStore& notices, PrintLog& log,
-                          const DegradationInputs& inputs, const std::vector<visualization>& visualizations) {
+void forecast_degradation(const DataParsing& packet, const ForecastSettings& settings, ResultStore& results,
+                          NotificationStore& notices, PrintLog& log, const DegradationInputs& inputs,
+                          const std::vector<visualization>& visualizations) {
     const std::optional<std::string> since = trend_start_date(inputs.trend_start, log);
     const double horizon = horizon_seconds(inputs.horizon_days, log);
     for (const ForecastValue& value : inputs.values) {

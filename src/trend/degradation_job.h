@@ -44,5 +44,6 @@ struct DegradationInputs {
 // Record times count seconds after the newest sample. A forecast of at
 // least one day ahead (rounded up) raises the visualization's "rulActive"
 // notifications.
-void forecast_degradation(const DataParsing& packet, const ForecastSettings& settings, ResultStore& results, NotificationStore& notices, PrintLog& log,
-                          const DegradationInputs& inputs, const std::vector<visualization>& visualizations);
+void forecast_degradation(const DataParsing& packet, const ForecastSettings& settings, ResultStore& results,
+                          NotificationStore& notices, PrintLog& log, const DegradationInputs& inputs,
+                          const std::vector<visualization>& visualizations);

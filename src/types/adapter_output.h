@@ -29,11 +29,11 @@ struct NoticeRequest {
 
 struct AdapterOutput {
     bool calculated = false;
-    std::vector<calc_result> results;       // each with its named values
-    std::map<std::string, float> values;    // every named value of the run
-    std::map<int, int> defects;             // defect code to level
-    std::vector<NoticeRequest> notices;     // in the order asked
-    double frm = 0.0;                       // rotor frequency, Hz; 0 where no module found one
+    std::vector<calc_result> results;     // each with its named values
+    std::map<std::string, float> values;  // every named value of the run
+    std::map<int, int> defects;           // defect code to level
+    std::vector<NoticeRequest> notices;   // in the order asked
+    double frm = 0.0;                     // rotor frequency, Hz; 0 where no module found one
     // The defect words of the numeric module as it gave them: ten codes,
     // then the level of each. What the adapter keeps of them is `defects`.
     std::array<uint32_t, 20> module_defect_words{};

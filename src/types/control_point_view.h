@@ -23,7 +23,7 @@ struct ControlPointView {
     control_point point;
     bool with_control_point = false;
     DataMotor motor;
-    DataBearing bearing;  // the point's first bearing
+    DataBearing bearing;                                        // the point's first bearing
     LetterMap axis_map_1{{"x", "x"}, {"y", "y"}, {"z", "z"}};   // axes of the first sensor
     LetterMap axis_map_2{{"x", "x"}, {"y", "y"}, {"z", "z"}};   // ... of the second
     LetterMap phase_map_1{{"a", "a"}, {"b", "b"}, {"c", "c"}};  // voltage phases

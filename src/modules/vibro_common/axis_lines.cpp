@@ -10,7 +10,7 @@ constexpr int kMaxAxes = 3;
 }
 
 RotorLines rotor_lines_of(const array<double, 2>& vel, double f, double dt, double N, numeric::ZoomMethod zoom,
-                           double flags[3]) {
+                          double flags[3]) {
     double a[3];
     double frequencies[3];
     numeric::coder::find_rotor_freq_all(vel, f, dt, N, &a[0], &a[1], &a[2], &frequencies[0], &frequencies[1],

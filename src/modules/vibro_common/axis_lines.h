@@ -25,7 +25,7 @@ struct AxisSignals {
 // The 1x, 2x and 3x rotor lines of one axis at rotor frequency f, mm/s;
 // their three flags go to flags.
 RotorLines rotor_lines_of(const array<double, 2>& vel, double f, double dt, double N, numeric::ZoomMethod zoom,
-                           double flags[3]);
+                          double flags[3]);
 
 // Oil whirl of X and Y (of the one axis of a single-axis packet) among the
 // `axis_count` axes, each searched from its own rotor frequency f[k]: the

@@ -88,8 +88,8 @@ double disagreement(const double f[A]) {
 }
 
 template <int A>
-void defect_rules(const AxisPacket<A>& packet, const AxisSignals* axes, double f_ref, double dt,
-                  std::string_view mode, nc::defect_status_T& status) {
+void defect_rules(const AxisPacket<A>& packet, const AxisSignals* axes, double f_ref, double dt, std::string_view mode,
+                  nc::defect_status_T& status) {
     double count = 0.0;
     const auto& v = axes;
     if constexpr (A == 2) {
@@ -178,8 +178,8 @@ void search_and_statistics(const AxisPacket<A>& packet, std::string_view mode, b
 // The imbalance of an axis is the amplitude of its 1x line: the same search
 // on the same band.
 template <int A>
-void measure(const AxisPacket<A>& packet, const AxisSignals* axes, const double* f, double frm,
-             std::string_view method, std::string_view mode, double (*line_flags)[3], AxisResults<A>& r) {
+void measure(const AxisPacket<A>& packet, const AxisSignals* axes, const double* f, double frm, std::string_view method,
+             std::string_view mode, double (*line_flags)[3], AxisResults<A>& r) {
     const double dt = 1.0 / packet.fd;
     const bool whirl = (packet.config & kOilWhirl) != 0;
     const bool bearing = !whirl && is_usable(packet.geometry);

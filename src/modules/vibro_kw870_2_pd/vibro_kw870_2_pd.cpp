@@ -12,21 +12,21 @@ void vibro_kw870_2_pd(const coder::array<double, 2>& x, double N, double fd, dou
                       std::uint32_t* module_fault, std::uint32_t* module_status_bits) {
     using namespace vibro_common;
     const AxisPacket<1> packet{{&x},
-                                N,
-                                fd,
-                                p,
-                                {bearing->d, bearing->D, bearing->phi, bearing->n},
-                                AxisSensor::kw87x,
-                                {1.0},
-                                limits,
-                                CONFIG,
-                                level_gate,
-                                numeric::mains_of(supply_hz),
-                                bearing_method,
-                                rotor_search,
-                                shaft_min_hz,
-                                shaft_max_hz,
-                                numeric::zoom_method_of(zoom_method)};
+                               N,
+                               fd,
+                               p,
+                               {bearing->d, bearing->D, bearing->phi, bearing->n},
+                               AxisSensor::kw87x,
+                               {1.0},
+                               limits,
+                               CONFIG,
+                               level_gate,
+                               numeric::mains_of(supply_hz),
+                               bearing_method,
+                               rotor_search,
+                               shaft_min_hz,
+                               shaft_max_hz,
+                               numeric::zoom_method_of(zoom_method)};
     evaluate_axes(
         packet,
         AxisOutputs<1>{

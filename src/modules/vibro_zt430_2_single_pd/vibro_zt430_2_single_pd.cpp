@@ -12,21 +12,21 @@ void vibro_zt430_2_single_pd(const coder::array<double, 2>& x, double N, double 
                              std::uint32_t* module_fault, std::uint32_t* module_status_bits) {
     using namespace vibro_common;
     const AxisPacket<1> packet{{&x},
-                                N,
-                                fd,
-                                p,
-                                {bearing->d, bearing->D, bearing->phi, bearing->n},
-                                AxisSensor::ads131_single,
-                                {g_del->value},
-                                limits,
-                                CONFIG,
-                                level_gate,
-                                numeric::mains_of(supply_hz),
-                                bearing_method,
-                                rotor_search,
-                                shaft_min_hz,
-                                shaft_max_hz,
-                                numeric::zoom_method_of(zoom_method)};
+                               N,
+                               fd,
+                               p,
+                               {bearing->d, bearing->D, bearing->phi, bearing->n},
+                               AxisSensor::ads131_single,
+                               {g_del->value},
+                               limits,
+                               CONFIG,
+                               level_gate,
+                               numeric::mains_of(supply_hz),
+                               bearing_method,
+                               rotor_search,
+                               shaft_min_hz,
+                               shaft_max_hz,
+                               numeric::zoom_method_of(zoom_method)};
     evaluate_axes(
         packet,
         AxisOutputs<1>{

@@ -13,29 +13,29 @@ void vibro_zt430_4_pd(const coder::array<double, 2>& x, const coder::array<doubl
                       std::uint32_t defect_status[20], std::uint32_t* module_fault, std::uint32_t* module_status_bits) {
     using namespace vibro_common;
     const AxisPacket<3> packet{{&x, &y, &z},
-                                N,
-                                fd,
-                                p,
-                                *bearing,
-                                AxisSensor::ads131,
-                                {g_del->X, g_del->Y, g_del->Z},
-                                limits,
-                                CONFIG,
-                                level_gate,
-                                numeric::mains_of(supply_hz),
-                                bearing_method,
-                                rotor_search,
-                                shaft_min_hz,
-                                shaft_max_hz,
-                                numeric::zoom_method_of(zoom_method)};
+                               N,
+                               fd,
+                               p,
+                               *bearing,
+                               AxisSensor::ads131,
+                               {g_del->X, g_del->Y, g_del->Z},
+                               limits,
+                               CONFIG,
+                               level_gate,
+                               numeric::mains_of(supply_hz),
+                               bearing_method,
+                               rotor_search,
+                               shaft_min_hz,
+                               shaft_max_hz,
+                               numeric::zoom_method_of(zoom_method)};
     evaluate_axes(packet, AxisOutputs<3>{table,
-                                          bearing_result,
-                                          FRM,
-                                          {AFRM_X, AFRM_Y, AFRM_Z},
-                                          {&IMBALANCE->X, &IMBALANCE->Y, &IMBALANCE->Z},
-                                          defect_status,
-                                          module_fault,
-                                          module_status_bits});
+                                         bearing_result,
+                                         FRM,
+                                         {AFRM_X, AFRM_Y, AFRM_Z},
+                                         {&IMBALANCE->X, &IMBALANCE->Y, &IMBALANCE->Z},
+                                         defect_status,
+                                         module_fault,
+                                         module_status_bits});
 }
 
 void vibro_zt430_4_pd_initialize() {}

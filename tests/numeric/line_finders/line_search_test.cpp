@@ -128,9 +128,14 @@ TEST(LineSearch, BandsWithoutAGridGiveNaN) {
     const Case cases[] = {
         {10.2, 0.01, 10.0, kNaN},  // upper edge below the lower one
         {10.0, 0.0, 10.2, kNaN},   // no step
-        {10.0, -0.01, 10.2, kNaN}, {kNaN, 0.01, 10.2, kNaN},    {10.0, 0.01, kNaN, 10.0},  // the lower edge is the
-                                                                                           // frequency
-        {kInf, 0.01, kInf, kInf},  {-kInf, 0.01, -kInf, -kInf}, {10.0, kNaN, 10.2, 10.0}, {10.0, kInf, 10.2, 10.0},
+        {10.0, -0.01, 10.2, kNaN},
+        {kNaN, 0.01, 10.2, kNaN},
+        {10.0, 0.01, kNaN, 10.0},  // the lower edge is the
+                                   // frequency
+        {kInf, 0.01, kInf, kInf},
+        {-kInf, 0.01, -kInf, -kInf},
+        {10.0, kNaN, 10.2, 10.0},
+        {10.0, kInf, 10.2, 10.0},
     };
     const auto z = analytic(tone(10.1, 100));
     for (const Case& c : cases) {

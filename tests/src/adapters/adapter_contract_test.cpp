@@ -64,7 +64,8 @@ raw row_of(int form, const std::string& sub_channel, std::vector<double> samples
 // frequency, sampled at the plant's rate.
 std::vector<double> kw87x_counts(double A) {
     std::vector<double> counts;
-    for (const double g : acceleration({{kRotor, A}})) counts.push_back(static_cast<double>(count_of(Sensor::kw87x, g)));
+    for (const double g : acceleration({{kRotor, A}}))
+        counts.push_back(static_cast<double>(count_of(Sensor::kw87x, g)));
     return counts;
 }
 

@@ -186,8 +186,7 @@ TEST_F(ElectricalAdapter, BrokenRotorBarFindingRaisesNoDefect) {
     ASSERT_EQ(parsing->results.size(), 1u);
     EXPECT_TRUE(parsing->defects.empty());
     // The module found it, and the adapter keeps it out of what it returns.
-    const ControlPointView view =
-        view_of(*parsing, parsing->aggregate.control_points.front(), true, *storage);
+    const ControlPointView view = view_of(*parsing, parsing->aggregate.control_points.front(), true, *storage);
     const AdapterOutput output = computeModule3(*parsing, view, log);
     EXPECT_EQ(output.module_defect_words[0], 4u);
     EXPECT_TRUE(output.defects.empty());

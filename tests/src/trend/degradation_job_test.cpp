@@ -81,7 +81,8 @@ protected:
         parsing->values = result.values;
         parsing->organization_alias = "org_a";
         updateLatest(parsing->results[0], opened.shown->getData({1, 2, 3}, 301, 201));
-        updateLatest(parsing->results[0], computeTrend(*parsing, *parsing, *storage, *storage, job_log, "", 28, shown(), 0));
+        updateLatest(parsing->results[0],
+                     computeTrend(*parsing, *parsing, *storage, *storage, job_log, "", 28, shown(), 0));
     }
     static std::string receipt(int k) {
         const int seconds = (k - 1) * 600;

@@ -24,7 +24,7 @@ class RecordingStorage : public TestStorage {
 public:
     using TestStorage::TestStorage;
     StoredValues read_recent_values(int visualization_id, int32_t up_to_packet, int32_t status_calc,
-                                     int32_t count) override {
+                                    int32_t count) override {
         reads.push_back("visualization " + std::to_string(visualization_id) + " up to packet " +
                         std::to_string(up_to_packet) + " status " + std::to_string(status_calc) + " newest " +
                         std::to_string(count));
@@ -80,8 +80,8 @@ protected:
     }
     // The median job of the result, its values put into the result.
     void average(PacketRun& parsing, int window) {
-        updateLatest(parsing.results[0],
-                     computeMiddle(parsing, parsing, *recording, log, opened.shown->getData({1, 3}, 301, 201), window, 0));
+        updateLatest(parsing.results[0], computeMiddle(parsing, parsing, *recording, log,
+                                                       opened.shown->getData({1, 3}, 301, 201), window, 0));
     }
     float param_middle(const PacketRun& parsing, const std::string& name) {
         for (const auto& p : parsing.results[0].params)

@@ -87,8 +87,8 @@ protected:
     std::vector<visualization> flagged() { return read_visualizations(*storage, 1001).getData({1, 3}, 301, 201); }
     // The trend job of the result, its values put into the result.
     void evaluate(PacketRun& parsing, const std::string& trend_start = "", int horizon_days = 28) {
-        updateLatest(parsing.results[0], computeTrend(parsing, parsing, *storage, *storage, log, trend_start,
-                                                      horizon_days, flagged(), 0));
+        updateLatest(parsing.results[0],
+                     computeTrend(parsing, parsing, *storage, *storage, log, trend_start, horizon_days, flagged(), 0));
     }
 
     // The stored column of packet k of a visualization, NaN for NULL.
@@ -204,8 +204,8 @@ class RecordingStorage : public WorkPostgreSQL {
 public:
     using WorkPostgreSQL::WorkPostgreSQL;
     StoredValues read_recent_rotor_frequencies(int frm_visualization_id, int32_t up_to_packet,
-                                                const std::optional<std::string>& since, int32_t status_calc,
-                                                int32_t count) override {
+                                               const std::optional<std::string>& since, int32_t status_calc,
+                                               int32_t count) override {
         reads.push_back("FRM " + std::to_string(frm_visualization_id) + " up to packet " +
                         std::to_string(up_to_packet) + " since " + since.value_or("-") + " status " +
                         std::to_string(status_calc) + " newest " + std::to_string(count));
