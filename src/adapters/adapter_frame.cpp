@@ -5,7 +5,7 @@
 #include <exception>
 #include <limits>
 
-#include "adapters/forecast_settings.h"
+#include "adapters/remaining_life_settings.h"
 #include "log/PrintLog.h"
 
 namespace {

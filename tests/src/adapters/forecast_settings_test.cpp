@@ -1,7 +1,7 @@
 // The forecast settings as an adapter hands them on with its result: where
 // they are found, what counts as none, and when the drive's speed counts as
 // given.
-#include "adapters/forecast_settings.h"
+#include "adapters/remaining_life_settings.h"
 
 #include <limits>
 #include <string>

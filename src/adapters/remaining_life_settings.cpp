@@ -1,4 +1,4 @@
-#include "adapters/forecast_settings.h"
+#include "adapters/remaining_life_settings.h"
 
 #include <cmath>
 
