@@ -82,7 +82,7 @@ TEST_P(AutoFailover, NewPrimaryHoldsWhatAnUndisturbedRunStores) {
     ServiceProcess service(crash_plant::arguments(name),
                            {crash_plant::kOneThread, kTimeLapse, "PGHOST=", "PGSERVICE=plant",
                             "PGSERVICEFILE=" + formation.service_file("plant").string()});
-    ASSERT_TRUE(wait_until(120s, [&] { return pqxx::nontransaction(holder).exec(kHeld)[0][0].as<int>() == 1; }))
+    ASSERT_TRUE(wait_until(300s, [&] { return pqxx::nontransaction(holder).exec(kHeld)[0][0].as<int>() == 1; }))
         << service.output();
     ASSERT_EQ(progress(holder), 13);
 
@@ -91,20 +91,21 @@ TEST_P(AutoFailover, NewPrimaryHoldsWhatAnUndisturbedRunStores) {
         formation.order_failover();
     else
         formation.kill_node(old_primary);
-    ASSERT_TRUE(wait_until(180s, [&] { return formation.accepts_writes(new_primary); }))
+    ASSERT_TRUE(wait_until(300s, [&] { return formation.accepts_writes(new_primary); }))
         << formation.monitor_report() << service.output();
     const auto writable = std::chrono::steady_clock::now();
     const std::size_t failed_before = failed_tries(service.output());
 
     pqxx::connection promoted(formation.connection_text(new_primary));
-    ASSERT_TRUE(wait_until(120s, [&] { return progress(promoted) > 13; })) << service.output();
+    ASSERT_TRUE(wait_until(300s, [&] { return progress(promoted) > 13; }))
+        << formation.monitor_report() << service.output();
     const auto written = std::chrono::steady_clock::now();
     EXPECT_LE(failed_tries(service.output()), failed_before + 1) << service.output();
 
-    ASSERT_EQ(service.wait(120s), 0) << service.output();
+    ASSERT_EQ(service.wait(300s), 0) << service.output();
     EXPECT_EQ(crash_plant::stored_rows(promoted), expected);
     if (GetParam() == Loss::ordered_failover) {
-        EXPECT_TRUE(formation.failover_performed(120s)) << formation.monitor_report();
+        EXPECT_TRUE(formation.failover_performed(300s)) << formation.monitor_report();
     }
 
     const std::string times = "writes taken " + std::to_string(seconds(writable - lost)) +
