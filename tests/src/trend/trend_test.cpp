@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <pqxx/pqxx>
 
 #include "pipeline/equipment_readers.h"
 #include "pipeline/result_writing.h"
@@ -344,6 +345,20 @@ TEST_F(TrendJob, SettingsWithoutActiveCodesRaiseNothingButTheForecastIsStored) {
     }
 }
 
+// Two jobs that update the same result rows at once may each wait for a
+// row the other has locked; the server then refuses one of them (40P01),
+// which the loops' tries repeat. So does the test.
+template <typename Write>
+void written_despite_deadlocks(Write write) {
+    for (;;) {
+        try {
+            write();
+            return;
+        } catch (const pqxx::deadlock_detected&) {
+        }
+    }
+}
+
 TEST_F(TrendJob, TrendAndMedianJobsOnTwoConnectionsAtOnce) {
     database.exec("UPDATE visualization SET middle = true WHERE id = 612");
     // Rows left in the shared table result_temp: each connection has a
@@ -360,7 +375,7 @@ TEST_F(TrendJob, TrendAndMedianJobsOnTwoConnectionsAtOnce) {
         for (int round = 0; round < 5; ++round) {
             Trend job(&own, &own, 1001, kPackets, "", 28, names, &quiet, ids, {}, 602, 0);
             job.calculateTrend(shown);
-            job.write();
+            written_despite_deadlocks([&] { job.write(); });
         }
     };
     const auto medians = [this] {
@@ -369,7 +384,7 @@ TEST_F(TrendJob, TrendAndMedianJobsOnTwoConnectionsAtOnce) {
         for (int round = 0; round < 20; ++round) {
             Middle2 median(&own, kPackets, {"V_2"}, &quiet, 10, {{"V_2", 612}}, 0);
             median.calculateMiddle2();
-            median.write();
+            written_despite_deadlocks([&] { median.write(); });
         }
     };
     std::thread first(trends);
