@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
-#include <thread>
 
 #include "support/tcp_ports.h"
 #include "support/temp_files.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -109,16 +109,6 @@ void remove_shared_memory(const std::filesystem::path& data) {
         }
 }
 
-template <typename Condition>
-bool poll_until(std::chrono::milliseconds limit, Condition done) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-        if (done()) return true;
-        std::this_thread::sleep_for(kPoll);
-    }
-    return false;
-}
-
 // The single text answer of a query; empty when there is none or the
 // server cannot be reached.
 std::string answer(const std::string& connection_text, const std::string& sql) {
@@ -135,16 +125,19 @@ std::string answer(const std::string& connection_text, const std::string& sql) {
 // all succeed in one session: a server that pg_autoctl has just made may
 // still be restarted.
 bool settled(const std::string& connection_text, const std::vector<std::string>& statements) {
-    return poll_until(kComingUp, [&] {
-        try {
-            pqxx::connection db(connection_text);
-            for (const std::string& statement : statements) pqxx::nontransaction(db).exec(statement);
-            pqxx::nontransaction(db).exec("SELECT pg_reload_conf()");
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
-    });
+    return wait_until(
+        kComingUp,
+        [&] {
+            try {
+                pqxx::connection db(connection_text);
+                for (const std::string& statement : statements) pqxx::nontransaction(db).exec(statement);
+                pqxx::nontransaction(db).exec("SELECT pg_reload_conf()");
+                return true;
+            } catch (const std::exception&) {
+                return false;
+            }
+        },
+        kPoll);
 }
 
 }  // namespace
@@ -242,8 +235,8 @@ void AutoFailoverFormation::order_failover() {
 
 bool AutoFailoverFormation::failover_performed(std::chrono::seconds limit) {
     int status = 0;
-    const bool ended =
-        poll_until(limit, [&] { return failover_.leader != 0 && waitpid(failover_.leader, &status, WNOHANG) != 0; });
+    const bool ended = wait_until(
+        limit, [&] { return failover_.leader != 0 && waitpid(failover_.leader, &status, WNOHANG) != 0; }, kPoll);
     if (!ended) return false;
     failover_.leader = 0;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -315,11 +308,14 @@ void AutoFailoverFormation::start_monitor() {
     monitor_ = start("monitor", {"create", "monitor", "--pgdata", (dir_ / "monitor").string(), "--pgport",
                                  std::to_string(monitor_port_), "--hostname", "127.0.0.1", "--auth", "trust",
                                  "--no-ssl", "--pgctl", bin_ + "/pg_ctl", "--run"});
-    const bool up = poll_until(kComingUp, [&] {
-        running(monitor_.leader, dir_ / "monitor.log");
-        return answer(monitor_text(), "SELECT count(*) FROM pgautofailover.formation WHERE formationid = 'default'") ==
-               "1";
-    });
+    const bool up = wait_until(
+        kComingUp,
+        [&] {
+            running(monitor_.leader, dir_ / "monitor.log");
+            return answer(monitor_text(),
+                          "SELECT count(*) FROM pgautofailover.formation WHERE formationid = 'default'") == "1";
+        },
+        kPoll);
     std::vector<std::string> settings;
     for (const char* setting : kMonitorSettings) settings.push_back(std::string("ALTER SYSTEM SET ") + setting);
     if (!up || !settled(monitor_text(), settings))
@@ -353,13 +349,16 @@ void AutoFailoverFormation::start_node(int node, const std::string& state) {
                                 "(nodename, reportedstate::text) IN (('" +
                                 name + "', '" + state + "')" + (node == 1 ? ", ('node1', 'primary'))" : ")");
     const int expected = node == 1 ? 2 : 1;
-    const bool up = poll_until(kComingUp, [&] {
-        running(nodes_[node].leader, dir_ / (name + ".log"));
-        // A base backup waits for a checkpoint of the primary, which the
-        // primary spreads over minutes unless asked to hurry.
-        if (node == 1) answer(connection_text(0), "CHECKPOINT");
-        return answer(monitor_text(), reached) == std::to_string(expected);
-    });
+    const bool up = wait_until(
+        kComingUp,
+        [&] {
+            running(nodes_[node].leader, dir_ / (name + ".log"));
+            // A base backup waits for a checkpoint of the primary, which the
+            // primary spreads over minutes unless asked to hurry.
+            if (node == 1) answer(connection_text(0), "CHECKPOINT");
+            return answer(monitor_text(), reached) == std::to_string(expected);
+        },
+        kPoll);
     if (!up)
         throw std::runtime_error(name + " did not reach " + state + ":\n" + log_tail(dir_ / (name + ".log")) +
                                  monitor_report());
@@ -368,10 +367,13 @@ void AutoFailoverFormation::start_node(int node, const std::string& state) {
 
 void AutoFailoverFormation::configure_node(int node) const {
     // Tried again while the node's pg_autoctl may still be settling.
-    const bool set = poll_until(kComingUp, [&] {
-        return run("config", {"config", "set", "--pgdata", (dir_ / node_name(node)).string(),
-                              "timeout.network_partition_timeout", kNetworkPartitionTimeout});
-    });
+    const bool set = wait_until(
+        kComingUp,
+        [&] {
+            return run("config", {"config", "set", "--pgdata", (dir_ / node_name(node)).string(),
+                                  "timeout.network_partition_timeout", kNetworkPartitionTimeout});
+        },
+        kPoll);
     if (!set) throw std::runtime_error("pg_autoctl config set failed:\n" + log_tail(dir_ / "config.log"));
 }
 
@@ -394,6 +396,8 @@ void AutoFailoverFormation::kill_group(Group& group) {
     waitpid(group.leader, nullptr, 0);
     if (server != 0) processes.push_back(server);
     for (const pid_t process : processes) kill(process, SIGKILL);
-    for (const pid_t process : processes) poll_until(60s, [&] { return !alive(process); });
+    for (const pid_t process : processes)
+        wait_until(
+            60s, [&] { return !alive(process); }, kPoll);
     group.leader = 0;
 }
