@@ -108,16 +108,20 @@ const Privilege kPrivileges[] = {
     {"USAGE", "id_seq_rec", ""},
 };
 
-// The privileges of kPrivileges that the session's role lacks, as
-// "INSERT on math_history", "UPDATE (status) on aggregate"; with the role's name.
+// The privileges of kPrivileges that the session's role lacks, in their
+// order, as "INSERT on math_history" or "UPDATE (status) on aggregate", each
+// with the role's name.
 const char* const kMissingPrivileges =
-    "SELECT current_user AS role, coalesce(string_agg(wanted.privilege || CASE WHEN wanted.column_name = '' THEN '' "
-    "ELSE ' (' || wanted.column_name || ')' END || ' on ' || wanted.object_name, ', ' ORDER BY wanted.ordinality), "
-    "'') AS missing "
+    "SELECT current_user AS role, wanted.privilege || CASE WHEN wanted.column_name = '' THEN '' "
+    "ELSE ' (' || wanted.column_name || ')' END || ' on ' || wanted.object_name AS missing "
     "FROM unnest($1::text[], $2::text[], $3::text[]) WITH ORDINALITY AS wanted(privilege, object_name, column_name) "
     "WHERE NOT CASE WHEN wanted.privilege = 'USAGE' THEN has_sequence_privilege(wanted.object_name, 'USAGE') "
     "WHEN wanted.column_name = '' THEN has_table_privilege(wanted.object_name, wanted.privilege) "
-    "ELSE has_column_privilege(wanted.object_name, wanted.column_name, wanted.privilege) END";
+    "ELSE has_column_privilege(wanted.object_name, wanted.column_name, wanted.privilege) END "
+    "ORDER BY wanted.ordinality";
+
+// How many missing privileges a line names before it counts the rest.
+constexpr pqxx::result::size_type kNamedPrivileges = 8;
 
 const char* const kLockShared = "SELECT pg_advisory_lock_shared($1::integer, 0)";
 const char* const kUnlockShared = "SELECT pg_advisory_unlock_shared($1::integer, 0)";
@@ -181,8 +185,12 @@ void WorkPostgreSQL::check_fit_while_locked(const std::string& schema_file) {
     const pqxx::result missing = pqxx::nontransaction(*connection)
                                      .exec_params(kMissingPrivileges, storage::text_array(privileges),
                                                   storage::text_array(objects), storage::text_array(columns));
-    const std::string lacking = missing[0]["missing"].as<std::string>();
-    if (!lacking.empty())
-        throw storage::StartRefused("42501", "privileges missing for role " + missing[0]["role"].as<std::string>() +
-                                                 " (42501): " + lacking + "; grant what db/roles.sql grants");
+    if (missing.empty()) return;
+    std::string lacking;
+    for (pqxx::result::size_type k = 0; k < missing.size() && k < kNamedPrivileges; ++k)
+        lacking += (k == 0 ? "" : ", ") + missing[k]["missing"].as<std::string>();
+    if (missing.size() > kNamedPrivileges)
+        lacking += " and " + std::to_string(missing.size() - kNamedPrivileges) + " more";
+    throw storage::StartRefused("42501", "privileges missing for role " + missing[0]["role"].as<std::string>() +
+                                             " (42501): " + lacking + "; grant what db/roles.sql grants");
 }
