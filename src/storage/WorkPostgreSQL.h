@@ -61,7 +61,8 @@ public:
     // not: its schema version (schema_version.h; `schema_file` is named for
     // a database of unknown layout), every statement of the service prepared
     // (a missing table or column), and the privileges the statements use.
-    // Waits while an upgrade runs.
+    // Waits while an upgrade runs; a connection lost meanwhile is opened
+    // again and the check repeated.
     void check_fit(const std::string& schema_file);
 
     void closeConnect() override;
@@ -215,6 +216,7 @@ private:
     // reason of class 42 raises storage::DatabaseMisfit and spoils the unit.
     template <typename Send>
     storage::Rows within_unit_rules(Send send_statement, bool may_change, const storage::Statement* statement);
+    void check_fit_once(const std::string& schema_file);
     void check_fit_while_locked(const std::string& schema_file);
     // Sends a text in one round trip.
     storage::Rows send(const std::string& text);

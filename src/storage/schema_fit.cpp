@@ -129,6 +129,20 @@ const char* const kUnlockShared = "SELECT pg_advisory_unlock_shared($1::integer,
 }  // namespace
 
 void WorkPostgreSQL::check_fit(const std::string& schema_file) {
+    for (;;) {
+        try {
+            check_fit_once(schema_file);
+            return;
+        } catch (const pqxx::broken_connection& e) {
+            // Checked again on a new session.
+            log->print("error: broken_connection\n" + std::string(e.what()) + "\n");
+            broken = true;
+            openConnect();
+        }
+    }
+}
+
+void WorkPostgreSQL::check_fit_once(const std::string& schema_file) {
     // An upgrade that runs holds the lock alone: the start waits for its end.
     pqxx::nontransaction(*connection).exec_params(kLockShared, storage::kSchemaLock);
     try {
