@@ -26,6 +26,9 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/db/upgrades DESTINATION ${CALC_SERVICE_SHA
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.Debian.gz
         DESTINATION ${CALC_SERVICE_DOC})
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/calc-service.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# What lintian is to accept of the package, with the reason.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME calc-service)
 
 # The unit and the configuration, placed by the prefix given when installing.
 install(CODE "
