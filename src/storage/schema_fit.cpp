@@ -5,6 +5,7 @@
 
 #include "storage/WorkPostgreSQL.h"
 #include "storage/client_library.h"
+#include "storage/failures.h"
 #include "storage/schema_version.h"
 
 namespace {
@@ -123,6 +124,8 @@ const char* const kMissingPrivileges =
 // How many missing privileges a line names before it counts the rest.
 constexpr pqxx::result::size_type kNamedPrivileges = 8;
 
+// How long preparing a statement waits for a table another session holds.
+const char* const kBriefLockWait = "SET lock_timeout = '200ms'";
 const char* const kLockShared = "SELECT pg_advisory_lock_shared($1::integer, 0)";
 const char* const kUnlockShared = "SELECT pg_advisory_unlock_shared($1::integer, 0)";
 
@@ -168,24 +171,36 @@ void WorkPostgreSQL::check_fit_while_locked(const std::string& schema_file) {
     // A missing table or column, or a type that changed, shows now rather
     // than at the statement's first use. Each statement is given up again at
     // once: the session goes on preparing its statements at their first use,
-    // as without the check.
+    // as without the check. A statement that cannot be prepared for a
+    // passing reason (a table another session holds locked) is left to its
+    // first use, where the loops wait it out; the lock is waited for only a
+    // moment here.
+    pqxx::nontransaction(*connection).exec(kBriefLockWait);
     std::string first_misfit;
     int misfits = 0;
+    std::string passing;
+    int unchecked = 0;
     for (const storage::Statement* statement : storage::all_statements()) {
-        try {
+        const Failure failure = attempt([&] {
             connection->prepare(statement->name, statement->text);
             connection->prepare_now(statement->name);
             connection->unprepare(statement->name);
-        } catch (const pqxx::broken_connection&) {
-            throw;
-        } catch (const pqxx::sql_error& e) {
-            if (misfits++ == 0)
-                first_misfit = "statement " + std::string(statement->name) + " does not fit the database (" +
-                               storage::refused_sqlstate(e) + "): " + storage::message_line(e.what());
+        });
+        if (!failure) continue;
+        if (failure.kind == Failure::Kind::lost_connection || failure.kind == Failure::Kind::unknown) failure.rethrow();
+        if (failure.transient()) {
+            if (unchecked++ == 0) passing = failure.sqlstate + " " + failure.summary();
+        } else if (misfits++ == 0) {
+            first_misfit = "statement " + std::string(statement->name) + " does not fit the database (" +
+                           failure.sqlstate + "): " + failure.summary();
         }
     }
+    pqxx::nontransaction(*connection).exec("RESET lock_timeout");
     if (misfits > 1) first_misfit += "; " + std::to_string(misfits - 1) + " more statements do not fit";
     if (misfits > 0) throw storage::StartRefused("", first_misfit);
+    if (unchecked > 0)
+        log->print(std::to_string(unchecked) + " statements not checked at start (" + passing +
+                   "): prepared at their first use\n");
 
     // Preparing checks no privilege.
     std::vector<std::string> privileges;

@@ -79,10 +79,12 @@ std::map<std::string, std::string> catalogues(TestDatabase& db, const std::strin
                           "JOIN pg_class c ON c.oid = t.attrelid, aclexplode(t.attacl) a "
                           "WHERE c.relnamespace = 'public'::regnamespace AND a.grantee = " +
                               role_oid},
-        {"version", "SELECT version::text FROM schema_version"},
     };
     std::map<std::string, std::string> texts;
     for (const auto& [kind, sql] : queries) texts[kind] = catalogue_lines(db, sql);
+    texts["version"] = db.exec("SELECT to_regclass('schema_version') IS NULL")[0][0].as<bool>()
+                           ? "none"
+                           : catalogue_lines(db, "SELECT version::text FROM schema_version");
     return texts;
 }
 
@@ -158,6 +160,24 @@ TEST(SchemaUpgrade, AppliesEachStepOnceAndADryRunNothing) {
     EXPECT_EQ(
         db.exec("SELECT concat_ws(' ', version, applied_at, applied_by) FROM schema_version")[0][0].as<std::string>(),
         row);
+}
+
+// A step that fails leaves the database as it was: here a view stands
+// where step 1 makes SOURCE_OWNER, and its index cannot be made on it.
+TEST(SchemaUpgrade, AStepThatFailsLeavesTheDatabaseAsItWas) {
+    TestDatabase db(SCHEMA_VERSION_0_FILE);
+    db.exec("CREATE VIEW source_owner AS SELECT 1::bigint AS source, NULL::integer AS instance_id");
+    const std::map<std::string, std::string> before = catalogues(db, "");
+    const Ended failed = upgrade(db.name());
+    EXPECT_EQ(failed.status, 1) << failed.output;
+    EXPECT_NE(failed.output.find("failed step 1 (0001_source_owner.sql): version 0 -> 1 (42809): "), std::string::npos)
+        << failed.output;
+    EXPECT_NE(failed.output.find("; the database stays at version 0\n"), std::string::npos) << failed.output;
+    EXPECT_TRUE(db.exec("SELECT to_regclass('schema_version')")[0][0].is_null());
+    for (const char* kind : {"relations", "columns", "indexes", "constraints"}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(catalogues(db, "").at(kind), before.at(kind));
+    }
 }
 
 // While the schema's lock is held (as by an upgrade or a starting
