@@ -14,6 +14,7 @@
 #include "service/login_file.h"
 #include "service/metrics_start.h"
 #include "service/misfit_end.h"
+#include "service/password_argument.h"
 #include "service/program_files.h"
 #include "service/service_assembly.h"
 #include "service/signals.h"
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
     start.version_text = version_text(kServiceVersion);
     start.options = read_command_line(argc, argv);
     const CommandLine& options = start.options;
+    // Before anything can wait (a log file, a connect): from here on no
+    // other user reads the password in the process's arguments.
+    if (hide_password_argument(argc, argv)) std::cout << kPasswordArgumentWarning << std::flush;
     if (options.unknown) {
         std::cerr << "calc-service: unknown option " << *options.unknown << "\n" << kUsage << "\n";
         return kUsageExitStatus;
