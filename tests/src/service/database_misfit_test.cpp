@@ -80,6 +80,33 @@ TEST(DatabaseMisfit, DuringARunThePacketIsRolledBackWholeAndTheServiceEndsWith78
     }
 }
 
+// A recalculation worker checks the database as a start does, on its own
+// connection: one that no longer grants what the worker needs ends the
+// service, and the request stays waiting.
+TEST(DatabaseMisfit, AWorkerThatFindsTheDatabaseNoLongerFittingEndsTheService) {
+    TestRole role("calc_misfit");
+    ServicePlant plant;
+    grant_roles(plant.db, role.name());
+    plant.measurement(1, 2);
+    plant.measurement(2, 1);
+    // The recalculation check every second.
+    plant.db.exec("INSERT INTO vsk_calculation (id, ip, lag, settings) VALUES (1, '', 0, '{\"control_task\": 1}')");
+    ServiceProcess service({"-name", plant.db.name(), "-user", role.name()}, {kQuickPauses});
+    ASSERT_TRUE(wait_until(300s, [&] { return plant.text("SELECT last_calculated FROM vsk_calculation") == "2"; }))
+        << service.output();
+
+    plant.db.exec("REVOKE UPDATE ON recalculation FROM " + role.name());
+    plant.db.exec("INSERT INTO recalculation (id, source, time_start, time_stop) VALUES (9, 7001, " +
+                  ServicePlant::hoursAgo(10) + ", LOCALTIMESTAMP)");
+    ASSERT_EQ(service.wait(300s), 78) << service.output();
+    EXPECT_NE(service.output().find("stopped, the database no longer fits: privileges missing for role " + role.name() +
+                                    " (42501): UPDATE (state) on recalculation, UPDATE (time_calculation) on "
+                                    "recalculation; grant what db/roles.sql grants\n"),
+              std::string::npos)
+        << service.output();
+    EXPECT_EQ(plant.text("SELECT state FROM recalculation WHERE id = 9"), "1");
+}
+
 // Preparing every statement at the start finds a column that is gone;
 // the grants are checked apart, since preparing checks none.
 TEST(DatabaseMisfit, AStartFindsAMissingColumnOrPrivilegeBeforeWritingAnything) {
