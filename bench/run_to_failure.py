@@ -197,8 +197,8 @@ class Replay:
         self.parts = {name: [] for name in VALUES}
         for line in log:
             fields = line.rstrip('\n').split(' : ')
-            if len(fields) == 4 and fields[0].startswith('rul: ') and fields[0][5:] in VALUES:
-                last = fields[3]
+            if len(fields) == 3 and fields[0].startswith('rul: ') and fields[0][5:] in VALUES:
+                last = fields[2]
                 self.parts[fields[0][5:]].append(last[last.find('(') + 1:-1] if last.endswith(')') else '-')
 
     def part_at(self, name, packet):
