@@ -34,8 +34,8 @@ LineBelief log_linear_posterior(const LinePrior& prior, const coder::array<doubl
     const double paa = prior.precision_intercept + sw / noise_variance;
     const double pab = sx / noise_variance;
     const double pbb = prior.precision_rate + sxx / noise_variance;
-    const double ha = (prior.precision_intercept > 0.0 ? prior.precision_intercept * prior.intercept : 0.0) +
-                      sy / noise_variance;
+    const double ha =
+        (prior.precision_intercept > 0.0 ? prior.precision_intercept * prior.intercept : 0.0) + sy / noise_variance;
     const double hb = (prior.precision_rate > 0.0 ? prior.precision_rate * prior.rate : 0.0) + sxy / noise_variance;
     const double det = paa * pbb - pab * pab;
     if (!(det > 0.0) || !std::isfinite(det)) return belief;

@@ -81,8 +81,7 @@ double noise_variance(const RisePoints& p, const Baseline& baseline) {
 // has survived to the onset, its spread such that the rate's 90 % quantile
 // reaches it at the 10 % residual life. No rate prior without a life
 // distribution or with an alarm within the margin.
-prognosis::LinePrior rise_prior(const Baseline& baseline, double alarm, double onset_age, double scale,
-                                double shape) {
+prognosis::LinePrior rise_prior(const Baseline& baseline, double alarm, double onset_age, double scale, double shape) {
     prognosis::LinePrior prior;
     const double margin = baseline.threshold - baseline.level;
     prior.intercept = std::log(margin);
@@ -150,9 +149,8 @@ LifeForecast life_forecast(const coder::array<double, 1>& values, const coder::a
     health_indicator(values, t, indicator, times);
     life.baseline = baseline_of(values);
     life.onset = onset_of(indicator, life.baseline.threshold);
-    const double scale = settings.typical_life > 0.0
-                             ? prognosis::weibull_scale_of_mean(settings.typical_life, settings.shape)
-                             : rtNaN;
+    const double scale =
+        settings.typical_life > 0.0 ? prognosis::weibull_scale_of_mean(settings.typical_life, settings.shape) : rtNaN;
     if (life.onset >= 0 && alarm > life.baseline.level)
         return after_onset(life, indicator, times, t, alarm, horizon, settings, scale);
 
