@@ -6,13 +6,14 @@
 // outer race apart and leave the healthy bearing alone, and with
 // "zoom_method" 2 (every zoom-DFT grid by the chirp-z transform) they store
 // the codes and status words of the direct sums and values within 1e-9 of
-// theirs. Then these and four
-// records of two other rigs (tests/data/bearing_records/other_rigs: a
+// theirs. Then these, a larger inner-race fault of another make of bearing
+// read with the 6205, and four records of two other rigs (tests/data/bearing_records/other_rigs: a
 // machinery fault simulator on a converter, one pole pair, and the MFPT
 // rig), each at its own rate, with its own bearing and pole pairs, as a
 // converter-fed plant without a baseline would set them: the search by the
-// shaft's whole family finds the shaft of every fault record, or declares
-// the rotor frequency of a healthy one unknown, and the bearing codes follow.
+// shaft's whole family and the bearing's series in the prewhitened envelope
+// finds the shaft of every fault record, or declares the rotor frequency of
+// a healthy one unknown, and the bearing codes follow.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -86,6 +87,7 @@ struct RigRecord {
     const char* name;
     double shaft_hz;
     int family;
+    bool speed_required;  // false: the shaft may be unknown (nothing is then measured)
 };
 struct Rig {
     const char* what;
@@ -98,7 +100,10 @@ struct Rig {
 };
 const Rig kRigs[] = {
     // The ball record's small fault stands out about 2.5 times at most:
-    // no code, as on the mains-fed run.
+    // no code, as on the mains-fed run. The 0.028 in inner-race fault of
+    // another make of bearing, read with the 6205: its race lines lie
+    // outside the 6205's windows, and lead to no speed but the shaft's and
+    // to no code.
     {"CWRU",
      12000,
      2,
@@ -108,10 +113,11 @@ const Rig kRigs[] = {
      9,
      25.0,
      53.08,
-     {{"healthy", 1796 / 60.0, 0},
-      {"inner_race", 1797 / 60.0, kInnerProminence},
-      {"outer_race", 1796 / 60.0, kOuterProminence},
-      {"ball", 1796 / 60.0, 0}}},
+     {{"healthy", 1796 / 60.0, 0, false},
+      {"inner_race", 1797 / 60.0, kInnerProminence, true},
+      {"outer_race", 1796 / 60.0, kOuterProminence, true},
+      {"ball", 1796 / 60.0, 0, false},
+      {"inner_race_028", 29.95, 0, true}}},
     {"MFS",
      25600,
      1,
@@ -121,11 +127,11 @@ const Rig kRigs[] = {
      9,
      25.0,
      53.08,
-     {{"other_rigs/mfs_IR2_600", 10.11, kInnerProminence},
-      {"other_rigs/mfs_OR5_1200", 20.0, kOuterProminence},
-      {"other_rigs/mfs_Normal_900", 15.2, 0}}},
+     {{"other_rigs/mfs_IR2_600", 10.11, kInnerProminence, true},
+      {"other_rigs/mfs_OR5_1200", 20.0, kOuterProminence, true},
+      {"other_rigs/mfs_Normal_900", 15.2, 0, false}}},
     // 0.235 in rollers on a 1.245 in (31.623 mm) pitch.
-    {"MFPT", 24414, 2, 50, 0.05, 5.969, 8, 25.0, 38.246, {{"other_rigs/mfpt_OR_vload_6", 24.8, kOuterProminence}}},
+    {"MFPT", 24414, 2, 50, 0.05, 5.969, 8, 25.0, 38.246, {{"other_rigs/mfpt_OR_vload_6", 24.8, kOuterProminence, true}}},
 };
 constexpr std::uint32_t kUnknownRotor = 0x200000u, kBelowGate = 0x100000u;
 
@@ -312,7 +318,7 @@ TEST_F(BearingRecords, FamilySearchFindsTheShaftOfEveryFaultRecordOnThreeRigs) {
             const std::uint32_t word = status_word(packet);
             EXPECT_EQ(word & kBelowGate, 0u);
             const double frm = stored(packet, kFrm);
-            if (r.family == 0 && (word & kUnknownRotor) != 0) {
+            if (!r.speed_required && (word & kUnknownRotor) != 0) {
                 // A healthy bearing may leave the shaft unknown: nothing is
                 // then measured at it.
                 EXPECT_EQ(frm, 0.0);
