@@ -102,21 +102,30 @@ struct Range {
 };
 
 // The plant's range where it gives one, else the band of p; none (low 0)
-// when neither gives an edge.
+// when neither gives an edge. A speed the plant knows narrows it to that
+// speed's tolerance, within the plant's own edges but not the band's.
 Range search_range(const ShaftSearch& s, double fs) {
     const internal::SearchBand* band = internal::converter_band(s.p);
     const bool has_min = std::isfinite(s.min_hz) && s.min_hz > 0.0;
     const bool has_max = std::isfinite(s.max_hz) && s.max_hz > 0.0;
+    const bool has_speed = std::isfinite(s.speed_hz) && s.speed_hz > 0.0;
     Range r{0.0, 0.0};
-    if (has_min) {
-        r.low = s.min_hz;
-    } else if (band != nullptr) {
-        r.low = band->f0;
-    }
-    if (has_max) {
-        r.high = s.max_hz;
-    } else if (band != nullptr) {
-        r.high = band->last;
+    if (has_speed) {
+        r.low = s.speed_hz * (1.0 - kKnownSpeedTolerance);
+        r.high = s.speed_hz * (1.0 + kKnownSpeedTolerance);
+        if (has_min) r.low = std::max(r.low, s.min_hz);
+        if (has_max) r.high = std::min(r.high, s.max_hz);
+    } else {
+        if (has_min) {
+            r.low = s.min_hz;
+        } else if (band != nullptr) {
+            r.low = band->f0;
+        }
+        if (has_max) {
+            r.high = s.max_hz;
+        } else if (band != nullptr) {
+            r.high = band->last;
+        }
     }
     // A shaft is read from its harmonics: its fundamental lies well below
     // the Nyquist frequency.

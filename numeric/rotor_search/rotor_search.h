@@ -61,7 +61,16 @@ struct ShaftSearch {
     Mains mains;           // the supply whose harmonics make no shaft
     double min_hz;         // the plant's range; 0 or not finite: the band's
     double max_hz;         // first and last frequency
+    // A constant shaft speed the plant knows, Hz: the search keeps within
+    // kKnownSpeedTolerance of it (and within the plant's range where it
+    // gives an edge; the band of p does not count then); 0 or not finite:
+    // none.
+    double speed_hz = 0.0;
 };
+// A drive held at a constant speed turns within this fraction of it: an
+// induction motor's slip moves with its load by a few tenths of a percent
+// to a percent or two.
+inline constexpr double kKnownSpeedTolerance = 0.02;
 struct ShaftFamily {
     double frequency;  // Hz; 0 when unknown
     double score;      // of the winning candidate
@@ -91,7 +100,9 @@ struct ShaftFamily {
 // interpolated on the log amplitudes, over h, weighted by h² and the line's
 // evidence). Nothing convincing with no score of 5 anywhere: searched again
 // with the mains counted. The range is the band of p (grids of the
-// strongest-line search) where the plant gives none, at most fs / 4; an
+// strongest-line search) where the plant gives none (with a known speed:
+// that speed ± 2 %, within the plant's edges where it gives them), at most
+// fs / 4; an
 // empty range, p outside 1 ... 4 without a range, an fs that is not finite
 // and positive or fewer than two samples give 0, unknown. An envelope
 // spectrum of fewer than two bins, or whose bins are not evenly spaced

@@ -77,7 +77,7 @@ AxisRotor rotor_frequency(const AxisPacket<A>& packet, AxisSignals& axis, std::s
         nc::prewhitened_envspectrum(axis.a, packet.fd, axis.envelope, axis.envelope_frequencies);
         const nc::ShaftFamily family =
             nc::search_shaft_family(mm, packet.fd, {packet.p, bearing, packet.mains, packet.shaft_min_hz,
-                                                    packet.shaft_max_hz},
+                                                    packet.shaft_max_hz, packet.shaft_hz},
                                     axis.envelope, axis.envelope_frequencies);
         return {family.frequency, family.known};
     }
