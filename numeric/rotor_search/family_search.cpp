@@ -41,7 +41,6 @@ using internal::harmonic_sum;
 using internal::half_order_sum;
 using internal::kFamilyHarmonics;
 using internal::kSlip;
-using internal::SeriesSums;
 
 constexpr std::int32_t kHarmonics = kFamilyHarmonics;
 // A bearing series' weight beside the shaft's own lines: half in the
@@ -236,12 +235,8 @@ ShaftFamily search(const array<double, 2>& x, double fs, const ShaftSearch& sear
     const double df = f[1] - f[0];
     const std::vector<BearingSeries> series = bearing_series(search.bearing, Where::spectrum);
     double highest = 1.0;
-    double widest = 0.0;
-    for (const BearingSeries& b : series) {
-        highest = std::max(highest, b.order);
-        widest = std::max(widest, b.sideband_order);
-    }
-    const double top = (kHarmonics * highest * (1.0 + kSlip) + widest) * range.high;
+    for (const BearingSeries& b : series) highest = std::max(highest, b.order);
+    const double top = kHarmonics * highest * (1.0 + kSlip) * range.high;
     const double supply = supply_hz(search.mains);
 
     // The envelope's evidence, where it is given, over the same lines.
