@@ -29,6 +29,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/guardian_messages.h"
@@ -45,6 +47,8 @@ extern char** environ;
 namespace {
 
 namespace messages = guardian_messages;
+
+constexpr int kRemovers = 8;
 
 // The processes under `root` that have not ended: its children, theirs,
 // and so on.
@@ -237,9 +241,9 @@ private:
         std::size_t removed = 0;
         for (const std::string& directory : directories_) {
             for (const int segment : server_segments(directory)) shmctl(segment, IPC_RMID, nullptr);
-            std::error_code error;
-            if (std::filesystem::remove_all(directory, error) > 0) ++removed;
+            if (std::filesystem::exists(directory)) ++removed;
         }
+        remove_directories();
         // A test that returns has ended what it started; what its servers
         // were still finishing is no news.
         if (normal_end || (ended.empty() && removed == 0)) return;
@@ -248,6 +252,34 @@ private:
         report += ended.empty() ? " no process" : "";
         report += ", removed " + std::to_string(removed) + " of its directories\n";
         std::fputs(report.c_str(), stderr);
+    }
+
+    // Removed side by side, a folder of each at a time: a data directory
+    // of thousands of files just written takes seconds to remove on a
+    // busy machine, much of it spent waiting for the file system.
+    void remove_directories() const {
+        std::vector<std::filesystem::path> parts;
+        for (const std::string& directory : directories_) {
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+                std::error_code inner;
+                if (entry.is_directory(inner))
+                    for (const auto& part : std::filesystem::directory_iterator(entry.path(), inner))
+                        parts.push_back(part.path());
+            }
+        }
+        std::atomic<std::size_t> next{0};
+        std::vector<std::thread> removers;
+        for (int remover = 0; remover < kRemovers; ++remover)
+            removers.emplace_back([&] {
+                std::error_code error;
+                for (std::size_t part; (part = next++) < parts.size();) std::filesystem::remove_all(parts[part], error);
+            });
+        for (std::thread& remover : removers) remover.join();
+        for (const std::string& directory : directories_) {
+            std::error_code error;
+            std::filesystem::remove_all(directory, error);
+        }
     }
 
     int control_;
