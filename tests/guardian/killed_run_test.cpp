@@ -1,6 +1,8 @@
 // A test process killed in the middle of its run leaves nothing running:
 // the servers, standbys, pg_auto_failover processes and the service that
 // it started end within half a minute, and its directories are removed.
+// Killed by SIGKILL, or by SIGINT to its process group, as a terminal's
+// Ctrl-C ends the tests that ctest runs.
 //
 // The killed test is killed_run, started here with an environment variable
 // of its own and its temporary directories in a directory of this test's.
@@ -120,9 +122,19 @@ std::string entries(const std::filesystem::path& directory) {
     return text;
 }
 
+struct Ending {
+    const char* name;
+    int signal;
+    bool to_group;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+class KilledTestRun : public testing::TestWithParam<Ending> {};
+
 }  // namespace
 
-TEST(KilledTestRun, NothingItStartedOutlivesItsSigkill) {
+TEST_P(KilledTestRun, NothingItStartedOutlivesIt) {
     ServicePlant plant;
     plant.telemetry(1, 0.5);
     const std::filesystem::path dir = guarded_temp_directory("calc_killed_run");
@@ -143,6 +155,7 @@ TEST(KilledTestRun, NothingItStartedOutlivesItsSigkill) {
     launch.arguments = {KILLED_RUN_PROGRAM, plant.db.name()};
     launch.environment = {"TMPDIR=" + tmp.string(), variable};
     launch.output = launch.errors = out;
+    launch.own_group = GetParam().to_group;
     GuardedProcess run = start_guarded(launch);
     close(out);
     ASSERT_TRUE(wait_until(
@@ -156,7 +169,7 @@ TEST(KilledTestRun, NothingItStartedOutlivesItsSigkill) {
     for (const char* name : {"postgres", "pg_autoctl", "calc-service", "test_guardian"})
         ASSERT_TRUE(names.count(name) != 0) << name << " is not among what the run started:\n" << listed(started);
 
-    ASSERT_EQ(kill(run.pid(), SIGKILL), 0);
+    ASSERT_EQ(kill(GetParam().to_group ? -run.pid() : run.pid(), GetParam().signal), 0);
     const auto killed = std::chrono::steady_clock::now();
     const auto left = [&] {
         std::vector<Process> running;
@@ -173,14 +186,21 @@ TEST(KilledTestRun, NothingItStartedOutlivesItsSigkill) {
         },
         100ms);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
-    EXPECT_TRUE(ended) << "still running " << seconds << " s after the kill:\n"
+    EXPECT_TRUE(ended) << "still running " << seconds << " s after " << GetParam().name << ":\n"
                        << listed(left()) << "still there:\n"
                        << entries(tmp);
     const int status = run.wait_status();
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << read_file(output);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam().signal) << read_file(output);
 
     const std::string figure = std::to_string(started.size()) + " processes ended and the run's directories gone " +
-                               std::to_string(seconds) + " s after its SIGKILL";
+                               std::to_string(seconds) + " s after " + GetParam().name;
     RecordProperty("ended", figure);
     std::cout << figure << '\n';
 }
+
+INSTANTIATE_TEST_SUITE_P(Guardian, KilledTestRun,
+                         testing::Values(Ending{"SIGKILL", SIGKILL, false},
+                                         Ending{"SIGINT to its group", SIGINT, true}),
+                         [](const testing::TestParamInfo<Ending>& info) {
+                             return info.param.to_group ? std::string("Interrupted") : std::string("Killed");
+                         });
