@@ -33,6 +33,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -146,7 +147,12 @@ public:
                 normal_end = true;
                 break;
             }
-            messages::send(control_, answer(fields, descriptors));
+            // Whatever comes, the guardian stays to end what it started.
+            try {
+                messages::send(control_, answer(fields, descriptors));
+            } catch (const std::exception& e) {
+                messages::send(control_, {"failed", e.what()});
+            }
             for (const int descriptor : descriptors) close(descriptor);
         }
         end_everything(normal_end);
@@ -240,7 +246,11 @@ private:
         }
         std::size_t removed = 0;
         for (const std::string& directory : directories_) {
-            for (const int segment : server_segments(directory)) shmctl(segment, IPC_RMID, nullptr);
+            for (const int segment : server_segments(directory)) {
+                // Unless the id has passed to a segment that is in use.
+                shmid_ds state{};
+                if (shmctl(segment, IPC_STAT, &state) == 0 && state.shm_nattch == 0) shmctl(segment, IPC_RMID, nullptr);
+            }
             if (std::filesystem::exists(directory)) ++removed;
         }
         remove_directories();
