@@ -22,10 +22,9 @@ inline constexpr const char* kRulServiceDaysSetting = "rul_service_days";
 inline constexpr const char* kRulWeibullShapeSetting = "rul_weibull_shape";
 // The life forecast's quantile of the remaining life (none: 0.2).
 inline constexpr const char* kRulQuantileSetting = "rul_quantile";
-// A constant shaft speed of the drive, Hz. A converter-fed drive gives its
-// shaft speed range instead (kShaftMinSetting, kShaftMaxSetting of
-// module_settings.h).
-inline constexpr const char* kShaftSetting = "shaft_hz";
+// The drive's speed: its constant shaft speed (kShaftSetting) or its
+// shaft-speed range (kShaftMinSetting, kShaftMaxSetting), settings of
+// module_settings.h.
 
 // The settings as module settings of the whole packet (module_setting): a
 // typical life or service time that is negative or not finite reads as
