@@ -117,6 +117,16 @@ protected:
         return database.exec("SELECT rul_data IS NULL FROM visualization WHERE id = 621")[0][0].as<bool>();
     }
     int notifications() { return database.exec("SELECT count(*) FROM notification")[0][0].as<int>(); }
+    // The stored forecast read back by a later packet of the source, which
+    // raises the notification of a forecast that still stands.
+    void read_back_forecast() {
+        visualization forecast_value;
+        for (const auto& v : shown())
+            if (v.id == 621) forecast_value = v;
+        DataParsing later;
+        later.source = 1001;
+        analyzeRul(later, *storage, log, forecast_value);
+    }
 
     static ForecastSettings degradation(bool speed_given, double typical_days = 0.0, double service_days = 0.0) {
         return {2.0, typical_days, service_days, speed_given};
@@ -186,12 +196,7 @@ TEST_F(DegradationJob, AForecastThatNoLongerHoldsIsWithdrawnAndNothingIsRaisedFr
     EXPECT_TRUE(withdrawn());
     const int raised = notifications();
     // Read back by a later packet, and two days on: nothing more.
-    visualization forecast_value;
-    for (const auto& v : shown())
-        if (v.id == 621) forecast_value = v;
-    DataParsing later;
-    later.source = 1001;
-    analyzeRul(later, *storage, log, forecast_value);
+    read_back_forecast();
     add_packets(261, 261 + 2 * 144, recovered);
     run_job(261 + 2 * 144, degradation(true));
     EXPECT_TRUE(withdrawn());
@@ -237,12 +242,7 @@ TEST_F(DegradationJob, TheLifeForecastStoresItsBandAndForecastAndSaysWhichPartMa
     EXPECT_EQ(database.exec("SELECT additional_info FROM notification")[0][0].as<std::string>(),
               "ось X, достигнет порога за 1 (дни)");
     // Read back by a later packet: the late end lies above the threshold.
-    visualization forecast_value;
-    for (const auto& v : shown())
-        if (v.id == 621) forecast_value = v;
-    DataParsing later;
-    later.source = 1001;
-    analyzeRul(later, *storage, log, forecast_value);
+    read_back_forecast();
     EXPECT_EQ(notifications(), 2);
 }
 
@@ -253,12 +253,7 @@ TEST_F(DegradationJob, AWithdrawnLifeForecastRaisesNothing) {
     database.exec("UPDATE visualization SET rul_data = '\\x000000000000000000000000' WHERE id = 621");
     run_job(100, {3.0, 0.0, 0.0, true});
     EXPECT_TRUE(withdrawn());
-    visualization forecast_value;
-    for (const auto& v : shown())
-        if (v.id == 621) forecast_value = v;
-    DataParsing later;
-    later.source = 1001;
-    analyzeRul(later, *storage, log, forecast_value);
+    read_back_forecast();
     EXPECT_EQ(notifications(), 0);
     // With a typical life of 30 days the prior speaks: three records.
     run_job(100, {3.0, 30.0, 0.0, true});
