@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "numeric/fft/fft.h"
-#include "numeric/fft/recent_items.h"
+#include "numeric/fft/shared_plans.h"
 
 namespace numeric::coder {
 namespace {
@@ -28,17 +28,8 @@ struct Kernel {
     std::vector<creal_T> spectrum;
 };
 
-// The kernels each thread used last, most recent first, within these
-// bounds: the grids of a packet's axes share a few steps (0.001 to 0.015
-// Hz), their record and point counts, so most grids of a packet reuse a
-// kernel made for an earlier one; twelve hold every step of a packet, 4 MB
-// each for a record of 131,072 samples.
-constexpr std::size_t kKeptKernels = 12;
-constexpr std::size_t kKeptKernelBytes = std::size_t{64} << 20;
-thread_local internal::RecentItems<const Kernel> recent_kernels(kKeptKernels, kKeptKernelBytes);
-
-// The work row of the thread's transforms: every entry is written before
-// it is read.
+// The work row of the thread's transforms, kept at the largest size the
+// thread has needed: every entry is written before it is read.
 thread_local std::vector<creal_T> kept_row;
 
 // e^(-j angle) as cos - j sin.
@@ -62,14 +53,15 @@ Kernel make_kernel(double phi, int length, int points) {
 
 std::size_t kernel_bytes(const Kernel& k) { return sizeof(Kernel) + k.spectrum.size() * sizeof(creal_T); }
 
-// The kernel of the grid, made or kept on this thread. A kept kernel holds
-// the same values as a new one: the result never depends on the cache.
+// The kernel of the grid, made or kept in the process's store of prepared
+// items. A kept kernel holds the same values as a new one: the result never
+// depends on the store.
 std::shared_ptr<const Kernel> kernel_of(double phi, int length, int points) {
-    std::shared_ptr<const Kernel> kernel =
-        recent_kernels.take([&](const Kernel& k) { return k.length == length && k.points == points && k.phi == phi; });
-    if (kernel == nullptr) kernel = std::make_shared<const Kernel>(make_kernel(phi, length, points));
-    recent_kernels.keep(kernel, kernel_bytes);
-    return kernel;
+    const internal::PlanKey key{internal::PlanKey::Kind::grid_kernel, length, points, phi, 0};
+    return internal::shared_plan_of<Kernel>(key, [phi, length, points](unsigned) {
+        auto kernel = std::make_shared<const Kernel>(make_kernel(phi, length, points));
+        return internal::MadePlan{kernel, kernel_bytes(*kernel)};
+    });
 }
 
 // The smallest power of two not below `needed` (>= 1), or 0 when it would

@@ -5,11 +5,13 @@
 // inverse uses exp(+2*pi*i*j*k/N) and the factor 1/N. Power-of-two lengths run
 // a radix-2 decimation-in-time transform (real input through a half-length
 // complex transform); any other length runs Bluestein's chirp-z convolution.
-// The tables and chirps of a length depend on the length alone; each thread
-// keeps those of the few lengths it transformed last (within a bounded
-// amount of memory) and shares them with no other thread, so any number of
-// threads may call the routines at once and a kept plan gives the same bits
-// as a new one.
+// The tables and chirps of a length depend on the length alone and are only
+// read once made: the process keeps those of the lengths transformed last
+// for every thread (within a bounded amount of memory, the least recently
+// used going first), and each thread keeps its work memory at the largest
+// size it needed, so that a steady run of transforms allocates nothing. Any
+// number of threads may call the routines at once, and a kept plan gives
+// the same bits as a new one.
 //
 // The last bits of every result depend on the order of the floating-point
 // operations, which the implementation keeps exactly; do not reorder them.
@@ -77,7 +79,7 @@ void HilbertColumnwise(const coder::array<double, 1>& x, coder::array<creal_T, 1
 // Returns false, leaving S as it is, when f1, step or dt or one of the n
 // samples is not finite (a transform would spread its NaN or infinity over
 // every value) or L would exceed kMaxTransformLength. The kernel of a grid depends on step,
-// dt, L and the point count only; each thread keeps the few it used last,
+// dt, L and the point count only; it is kept beside the transforms' plans,
 // and a kept kernel gives the same bits as a new one.
 bool chirp_z(const coder::array<creal_T, 2>& x, std::int32_t samples, double f1, double step, double dt,
              std::int32_t points, coder::array<creal_T, 2>& S);

@@ -23,7 +23,7 @@ void keep_positive_frequencies(coder::array<creal_T, 1>& spectrum) {
 
 }  // namespace
 
-void analytic_signal(const coder::array<double, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y) {
+void analytic_signal(const coder::array<double, 1>& x, const TransformPlan& plan, coder::array<creal_T, 1>& y) {
     // The spectrum is formed in y and transformed back in place.
     forward_real(x, plan, y);
     keep_positive_frequencies(y);
@@ -42,7 +42,7 @@ void HilbertColumnwise(const coder::array<double, 1>& x, coder::array<creal_T, 1
     }
     // Both directions have the same length, so one plan serves both: the
     // inverse tables equal the forward ones up to the sign of the sines.
-    internal::analytic_signal(x, *internal::cached_plan(n, true, true), y);
+    internal::analytic_signal(x, *internal::cached_plan(n, internal::kForward | internal::kInverse), y);
 }
 
 void hilbert(const coder::array<double, 2>& x, coder::array<creal_T, 2>& y) {

@@ -24,7 +24,7 @@ void forward_to_length(const coder::array<double, 1>& x, int n, coder::array<cre
         for (creal_T& v : y) v = {0.0, 0.0};
         return;
     }
-    internal::forward_real(x, *internal::cached_plan(n, true, false), y);
+    internal::forward_real(x, *internal::cached_plan(n, internal::kForward), y);
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ void fft_columns(const coder::array<double, 2>& x, double n, coder::array<creal_
         y.set_size(0, columns);
         return;
     }
-    const std::shared_ptr<internal::TransformPlan> plan = internal::cached_plan(length, true, false);
+    const std::shared_ptr<const internal::TransformPlan> plan = internal::cached_plan(length, internal::kForward);
     y.set_size(length, columns);
     coder::array<creal_T, 1> column;
     for (int c = 0; c < columns; ++c) {
@@ -70,7 +70,7 @@ void ifft(const coder::array<creal_T, 1>& x, coder::array<creal_T, 1>& y) {
         y.set_size(0);
         return;
     }
-    internal::inverse_complex(x, *internal::cached_plan(n, false, true), y);
+    internal::inverse_complex(x, *internal::cached_plan(n, internal::kInverse), y);
 }
 
 }  // namespace numeric::coder
