@@ -60,6 +60,21 @@ void hilbert(const coder::array<double, 2>& x, coder::array<creal_T, 2>& y);
 // Analytic signal of a real column, the same values as `hilbert`.
 void HilbertColumnwise(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y);
 
+// The mixed-radix transform: the transforms of fft, ifft and
+// HilbertColumnwise (the same conventions, lengths, sizes and empty or
+// zero-filled results) in about N log N operations for every length, not
+// only for powers of two. Self-sorting stages of radix 4, 2, 3 and 5 and of
+// odd primes up to 31; a length with a larger prime factor runs Bluestein's
+// convolution on the next length of factors 2, 3 and 5 alone. A real input
+// of even length runs a complex transform of half the length. The values
+// equal those of the default routines up to rounding (a few units in the
+// last place of the spectrum's largest magnitude, growing with log N), not
+// to the bit; plans and work memory are kept as theirs are.
+void mixed_radix_fft(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y);
+void mixed_radix_fft(const coder::array<double, 1>& x, double n, coder::array<creal_T, 1>& y);
+void mixed_radix_ifft(const coder::array<creal_T, 1>& x, coder::array<creal_T, 1>& y);
+void mixed_radix_hilbert(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y);
+
 // Chirp-z transform on a frequency grid: S (1 x points) with
 // S_i = sum over k = 1 ... n of x_k * e^(-j k 2 pi (f1 + i step) dt),
 // i = 0 ... points - 1, over the first n = samples stored values of x (at

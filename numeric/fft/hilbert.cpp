@@ -6,10 +6,6 @@
 
 namespace numeric::coder::internal {
 
-namespace {
-
-// Keeps bin 0 (and, for an even length, bin N/2), doubles the bins between
-// them and clears the rest.
 void keep_positive_frequencies(coder::array<creal_T, 1>& spectrum) {
     const int n = spectrum.numel();
     const int h = n >> 1;
@@ -20,8 +16,6 @@ void keep_positive_frequencies(coder::array<creal_T, 1>& spectrum) {
     }
     for (int k = h + 1; k < n; ++k) spectrum[k] = {0.0, 0.0};
 }
-
-}  // namespace
 
 void analytic_signal(const coder::array<double, 1>& x, const TransformPlan& plan, coder::array<creal_T, 1>& y) {
     // The spectrum is formed in y and transformed back in place.

@@ -66,6 +66,14 @@ void inverse_complex(const coder::array<creal_T, 1>& x, const TransformPlan& pla
 // directions, formed in y.
 void analytic_signal(const coder::array<double, 1>& x, const TransformPlan& plan, coder::array<creal_T, 1>& y);
 
+// A requested length as a transform length: n truncated toward zero, or 0
+// when that is not a length from 1 to kMaxTransformLength.
+int requested_length(double n);
+
+// Keeps bin 0 (and, for an even length, bin N/2) of a spectrum, doubles the
+// bins between them and clears the rest: the spectrum of the analytic signal.
+void keep_positive_frequencies(coder::array<creal_T, 1>& spectrum);
+
 // The forward real transform at a power-of-two n through the half-length
 // transform whose stages read `half` (the n-point tables at stride 2); sizes
 // checked by the caller.
