@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "numeric/fft/fft.h"
 #include "numeric/fft/shared_plans.h"
@@ -62,13 +63,6 @@ bool smooth(long long n) {
         while (n % p == 0) n /= p;
     }
     return n == 1;
-}
-
-// The smallest 2^a 3^b 5^c not below `needed`.
-int smooth_length_from(long long needed) {
-    long long m = needed;
-    while (!smooth(m)) ++m;
-    return static_cast<int>(m);
 }
 
 // Radix-r butterflies of one stage: sub-length len = r * m, stride s.
@@ -219,6 +213,12 @@ void bluestein(const MixedRadixPlan& plan, creal_T* x, creal_T* work) {
 
 }  // namespace
 
+int smooth_length(long long needed) {
+    long long m = std::max(needed, 1LL);
+    while (!smooth(m)) ++m;
+    return m > INT32_MAX ? 0 : static_cast<int>(m);
+}
+
 MixedRadixPlan make_mixed_radix_plan(int n) {
     MixedRadixPlan plan;
     plan.length = n;
@@ -226,7 +226,7 @@ MixedRadixPlan make_mixed_radix_plan(int n) {
     if (n > 1 && plan.radices.empty()) {
         // A prime factor too large for a direct stage: Bluestein's
         // convolution on a length the stages take.
-        const int m = smooth_length_from(2LL * n - 1);
+        const int m = smooth_length(2LL * n - 1);
         plan.inner = cached_mixed_radix_plan(m);
         plan.chirp.resize(static_cast<std::size_t>(n));
         const long long twice = 2LL * n;

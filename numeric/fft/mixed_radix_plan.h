@@ -37,6 +37,11 @@ struct MixedRadixPlan {
 // The largest prime radix the stages take directly.
 inline constexpr int kLargestDirectRadix = 31;
 
+// The smallest length of factors 2, 3 and 5 alone not below `needed`
+// (>= 1), or 0 when it would not fit 32 bits (never for a needed length up
+// to 2 kMaxTransformLength).
+int smooth_length(long long needed);
+
 // The plan of an n-point complex transform (1 <= n <= kMaxTransformLength).
 MixedRadixPlan make_mixed_radix_plan(int n);
 

@@ -27,7 +27,13 @@ enum Directions : unsigned { kForward = 1u, kInverse = 2u };
 // of one kind and numbers differ only in their directions; one prepared for
 // more directions serves a call that asks for fewer.
 struct PlanKey {
-    enum class Kind : std::uint8_t { transform, grid_kernel, mixed_radix, real_mixed_radix } kind;
+    enum class Kind : std::uint8_t {
+        transform,
+        grid_kernel,
+        grid_kernel_mixed_radix,
+        mixed_radix,
+        real_mixed_radix
+    } kind;
     int length = 0;
     int points = 0;
     double step = 0.0;

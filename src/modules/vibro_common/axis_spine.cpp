@@ -166,7 +166,7 @@ void search_and_statistics(const AxisPacket<A>& packet, std::string_view mode, b
         }
         for (int k = 0; k < A; ++k) {
             nc::paramData_v(axes[k].acc, axes[k].vel, axes[k].dsp, packet.N, packet.fd, accTables[k], velTables[k],
-                            dspTables[k]);
+                            dspTables[k], packet.zoom);
         }
 #pragma omp taskwait
     }

@@ -80,10 +80,10 @@ void axis_statistics(const Zt410Packet& p, AxisSignals* axes, Zt410Results& r) {
         r.zero_windows[k] = axes[k].zero_windows;
         if (p.model == Zt410Model::lis344) {
             nc::paramData_v_LIS344(axes[k].acc, axes[k].vel, axes[k].dsp, p.Lv, accTables[k], velTables[k],
-                                   dspTables[k]);
+                                   dspTables[k], p.zoom);
         } else {
             nc::paramData_v_zt410_3(axes[k].acc, axes[k].vel, axes[k].dsp, p.Lv, p.fv, accTables[k], velTables[k],
-                                    dspTables[k]);
+                                    dspTables[k], p.zoom);
         }
     }
     nc::d_table_table(accTables, velTables, dspTables, r.table);

@@ -33,8 +33,8 @@ std::vector<int> checked_lengths() {
     // Powers and products of every radix, odd primes up to 31 and their
     // products, primes above 31 alone and beside smooth factors (626 =
     // 2 * 313, the factor of the 73,242-sample records).
-    for (int n : {125, 128, 243, 256, 360, 625, 1000, 1001, 1024, 841, 899, 961, 37, 97, 211, 626, 1009, 1252, 1878,
-                  2310, 3125}) {
+    for (int n : {125, 128, 243, 256, 360, 625,  1000, 1001, 1024, 841, 899,
+                  961, 37,  97,  211, 626, 1009, 1252, 1878, 2310, 3125}) {
         lengths.push_back(n);
     }
     return lengths;
@@ -65,8 +65,8 @@ TEST(MixedRadixFft, CutOrZeroExtendedToTheRequestedLength) {
     };
     // Even and odd lengths, shorter and longer than the record, an odd
     // record zero-extended to an even length, a fraction truncated.
-    for (const Case& c : {Case{100, 60.0}, Case{100, 75.0}, Case{45, 160.0}, Case{45, 313.0}, Case{7, 16.7},
-                          Case{1000, 4000.0}}) {
+    for (const Case& c :
+         {Case{100, 60.0}, Case{100, 75.0}, Case{45, 160.0}, Case{45, 313.0}, Case{7, 16.7}, Case{1000, 4000.0}}) {
         const std::vector<double> x = test_signal(c.samples);
         const int n = static_cast<int>(c.n);
         std::vector<double> used(static_cast<std::size_t>(n), 0.0);
@@ -108,8 +108,8 @@ TEST(MixedRadixFft, AnalyticSignalAsTheDefaultOne) {
         ASSERT_EQ(y.numel(), n);
         long double worst = 0.0L;
         for (int k = 0; k < n; ++k) {
-            worst = std::max(worst, std::abs(std::complex<long double>(y[k].re - expected[k].re,
-                                                                       y[k].im - expected[k].im)));
+            worst = std::max(worst,
+                             std::abs(std::complex<long double>(y[k].re - expected[k].re, y[k].im - expected[k].im)));
             // The real part reproduces the record.
             EXPECT_NEAR(y[k].re, x[k], 1e-12) << "n = " << n << ", sample " << k;
         }
