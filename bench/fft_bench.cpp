@@ -254,6 +254,12 @@ void print_ratios(const RecordingReporter& reporter) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+#ifdef HAVE_FFTW3
+    // FFTW_MEASURE of a length with a large prime factor (1,171,872 has 313)
+    // searched for over ten minutes on a loaded machine: each search is cut
+    // after a minute, keeping the best plan found by then.
+    fftw_set_timelimit(60.0);
+#endif
     register_all();
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
