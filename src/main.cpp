@@ -13,6 +13,7 @@
 #include "service/log_names.h"
 #include "service/login_file.h"
 #include "service/metrics_start.h"
+#include "service/password_argument.h"
 #include "service/service_assembly.h"
 #include "service/signals.h"
 #include "service/version_text.h"
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
     start.version_text = version_text(kServiceVersion);
     start.options = read_command_line(argc, argv);
     const CommandLine& options = start.options;
+    // Before anything can wait (a log file, a connect): from here on no
+    // other user reads the password in the process's arguments.
+    if (hide_password_argument(argc, argv)) std::cout << kPasswordArgumentWarning << std::flush;
 
     const std::string db_name = storage::option_or_environment(options.name, "PGDATABASE");
     const std::string main_log = main_log_name(db_name, options.vsk_id, time_now(1, ""));

@@ -51,10 +51,12 @@ void convert(AxisSensor sensor, const array<double, 2>& raw, double scale, doubl
 
 // The rotor frequency of one axis found on its velocity in mm/s: 0 when
 // the search found no valid line; unknown when the family search found no
-// convincing shaft.
+// convincing shaft. A reading no search made (a statistics-only packet)
+// keeps its defaults, which no later stage reads: not searched is not
+// unknown, and raises no status bit.
 struct AxisRotor {
-    double frequency;
-    bool known;
+    double frequency = kNaN;
+    bool known = false;
 };
 
 template <int A>
@@ -225,12 +227,6 @@ void evaluate(const AxisPacket<A>& packet, AxisResults<A>& r) {
     AxisSignals axes[A];
     AxisRotor found[A];
     search_and_statistics(packet, mode, search, axes, found, r.table);
-    double f[A];
-    bool known = true;
-    for (int k = 0; k < A; ++k) {
-        f[k] = found[k].frequency;
-        known = known && found[k].known;
-    }
 
     double e = 0.0;
     bool below = false;
@@ -238,6 +234,12 @@ void evaluate(const AxisPacket<A>& packet, AxisResults<A>& r) {
     double line_flags[A][3] = {};
     double frm = kNaN;
     if (search) {
+        double f[A];
+        bool known = true;
+        for (int k = 0; k < A; ++k) {
+            f[k] = found[k].frequency;
+            known = known && found[k].known;
+        }
         below = below_gate(vibration_level(r.table), running_level_gate(packet.level_gate, kAxisLevelGate));
         // Below the gate the search is not read at all; an axis without a
         // convincing shaft leaves no frequency to compare.
