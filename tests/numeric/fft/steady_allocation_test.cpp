@@ -1,5 +1,5 @@
-// A steady run of transforms of one length allocates nothing after its first
-// call: the plan stays prepared in the process's store, the work memory with
+// A steady run of transforms of one length, default or mixed-radix,
+// allocates nothing after its first call: the plan stays prepared in the process's store, the work memory with
 // the thread, and the output in the caller's array. Every allocation of
 // this test program passes through the counting operator new below; only
 // the calls under test count.
@@ -82,6 +82,9 @@ TEST(SteadyTransforms, NoAllocationAfterTheFirstCall) {
         coder::array<creal_T, 1> first;
         EXPECT_GT(allocations_of([&] { numeric::coder::fft(x, c.length, first); }, 1), 0) << c.algorithm;
         EXPECT_EQ(steady_allocations([&] { numeric::coder::fft(x, c.length, y); }), 0) << c.algorithm;
+        coder::array<creal_T, 1> mixed;
+        EXPECT_EQ(steady_allocations([&] { numeric::coder::mixed_radix_fft(x, c.length, mixed); }), 0)
+            << c.algorithm << ", mixed-radix";
         if (c.length != c.samples) continue;
         coder::array<creal_T, 1> analytic;
         EXPECT_EQ(steady_allocations([&] { numeric::coder::HilbertColumnwise(x, analytic); }), 0) << c.algorithm;
