@@ -58,11 +58,28 @@ std::vector<int> radices_of(int n) {
     return radices;
 }
 
-bool smooth(long long n) {
-    for (long long p : {2, 3, 5}) {
-        while (n % p == 0) n /= p;
+// The cost of a transform of n points, in units of a radix-4 stage over n
+// points, where n has no prime factor above 5 (else 0): each stage one pass
+// through memory and its butterflies, a radix-5 stage about twice a
+// radix-4 one as measured.
+double smooth_cost(long long n) {
+    double per_point = 0.0;
+    long long rest = n;
+    while (rest % 4 == 0) {
+        rest /= 4;
+        per_point += 1.0;
     }
-    return n == 1;
+    const struct {
+        long long radix;
+        double cost;
+    } stages[] = {{2, 0.8}, {3, 1.1}, {5, 2.0}};
+    for (const auto& stage : stages) {
+        while (rest % stage.radix == 0) {
+            rest /= stage.radix;
+            per_point += stage.cost;
+        }
+    }
+    return rest == 1 ? static_cast<double>(n) * (per_point + 0.5) : 0.0;
 }
 
 // Radix-r butterflies of one stage: sub-length len = r * m, stride s.
@@ -214,9 +231,24 @@ void bluestein(const MixedRadixPlan& plan, creal_T* x, creal_T* work) {
 }  // namespace
 
 int smooth_length(long long needed) {
-    long long m = std::max(needed, 1LL);
-    while (!smooth(m)) ++m;
-    return m > INT32_MAX ? 0 : static_cast<int>(m);
+    // For each power of three and of five, the least power of two that
+    // brings it to the length needed: the candidates. Of those up to a
+    // quarter above the smallest, the cheapest.
+    const long long target = std::max(needed, 1LL);
+    std::vector<long long> candidates;
+    for (long long fives = 1; fives < 2 * target; fives *= 5) {
+        for (long long threes = fives; threes < 2 * target; threes *= 3) {
+            long long m = threes;
+            while (m < target) m *= 2;
+            candidates.push_back(m);
+        }
+    }
+    const long long first = *std::min_element(candidates.begin(), candidates.end());
+    long long best = first;
+    for (long long m : candidates) {
+        if (m <= first + first / 4 && smooth_cost(m) < smooth_cost(best)) best = m;
+    }
+    return best > INT32_MAX ? 0 : static_cast<int>(best);
 }
 
 MixedRadixPlan make_mixed_radix_plan(int n) {

@@ -37,9 +37,10 @@ struct MixedRadixPlan {
 // The largest prime radix the stages take directly.
 inline constexpr int kLargestDirectRadix = 31;
 
-// The smallest length of factors 2, 3 and 5 alone not below `needed`
-// (>= 1), or 0 when it would not fit 32 bits (never for a needed length up
-// to 2 kMaxTransformLength).
+// A length of factors 2, 3 and 5 alone not below `needed` (>= 1): of those
+// up to a quarter above the smallest, the one whose stages cost least (a
+// power of two and three before one of many fives); 0 when it would not
+// fit 32 bits (never for a needed length up to 2 kMaxTransformLength).
 int smooth_length(long long needed);
 
 // The plan of an n-point complex transform (1 <= n <= kMaxTransformLength).
