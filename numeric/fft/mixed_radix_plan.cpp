@@ -39,8 +39,7 @@ creal_T root(long long k, long long n) {
 }
 
 // The prime factors of n in the order the stages take them: fours, then a
-// two, threes, fives and the rest ascending. Empty when a prime factor
-// exceeds kLargestDirectRadix.
+// two, threes, fives and the rest ascending.
 std::vector<int> radices_of(int n) {
     std::vector<int> radices;
     int rest = n;
@@ -48,13 +47,13 @@ std::vector<int> radices_of(int n) {
         radices.push_back(4);
         rest /= 4;
     }
-    for (int p = 2; p <= kLargestDirectRadix && rest > 1; ++p) {
+    for (int p = 2; static_cast<long long>(p) * p <= rest; ++p) {
         while (rest % p == 0) {
             radices.push_back(p);
             rest /= p;
         }
     }
-    if (rest > 1) radices.clear();
+    if (rest > 1) radices.push_back(rest);
     return radices;
 }
 
@@ -209,6 +208,26 @@ void stage_odd(const creal_T* in, creal_T* out, int r, int m, int s, const creal
     }
 }
 
+// A stage of a prime radix r above kLargestDirectRadix: each butterfly's r
+// values gathered, transformed on the prime's plan, scattered with their
+// twiddles. scratch holds r + mixed_radix_work_entries(prime) entries.
+void stage_prime(const MixedRadixPlan& prime, const creal_T* in, creal_T* out, int m, int s, const creal_T* tw,
+                 creal_T* scratch) {
+    const int r = prime.length;
+    creal_T* g = scratch;
+    creal_T* work = scratch + r;
+    for (int p = 0; p < m; ++p) {
+        const creal_T* w = tw + static_cast<std::ptrdiff_t>(r - 1) * p;
+        for (int q = 0; q < s; ++q) {
+            for (int t = 0; t < r; ++t) g[t] = in[q + s * (p + t * m)];
+            mixed_radix_transform(prime, g, work);
+            creal_T* o = out + q + s * (r * p);
+            o[0] = g[0];
+            for (int u = 1; u < r; ++u) store(o[s * u], times(load(g[u]), w[u - 1]));
+        }
+    }
+}
+
 void bluestein(const MixedRadixPlan& plan, creal_T* x, creal_T* work) {
     const int n = plan.length;
     const int m = plan.inner->length;
@@ -255,9 +274,10 @@ MixedRadixPlan make_mixed_radix_plan(int n) {
     MixedRadixPlan plan;
     plan.length = n;
     plan.radices = radices_of(n);
-    if (n > 1 && plan.radices.empty()) {
-        // A prime factor too large for a direct stage: Bluestein's
-        // convolution on a length the stages take.
+    if (n > kLargestDirectRadix && plan.radices.size() == 1) {
+        // A prime too large for a direct stage: Bluestein's convolution on a
+        // length the stages take.
+        plan.radices.clear();
         const int m = smooth_length(2LL * n - 1);
         plan.inner = cached_mixed_radix_plan(m);
         plan.chirp.resize(static_cast<std::size_t>(n));
@@ -289,7 +309,7 @@ MixedRadixPlan make_mixed_radix_plan(int n) {
         plan.twiddles.push_back(std::move(tw));
         std::vector<double> c;
         std::vector<double> sn;
-        if (r > 5) {
+        if (r > 5 && r <= kLargestDirectRadix) {
             for (int k = 0; k < r; ++k) {
                 const double angle = 2.0 * kPi * k / r;
                 c.push_back(std::cos(angle));
@@ -298,6 +318,7 @@ MixedRadixPlan make_mixed_radix_plan(int n) {
         }
         plan.rootsCos.push_back(std::move(c));
         plan.rootsSin.push_back(std::move(sn));
+        plan.primes.push_back(r > kLargestDirectRadix ? cached_mixed_radix_plan(r) : nullptr);
         len = m;
     }
     return plan;
@@ -307,7 +328,6 @@ std::size_t mixed_radix_plan_bytes(const MixedRadixPlan& plan) {
     std::size_t bytes = sizeof(MixedRadixPlan) + (plan.chirp.size() + plan.kernel.size()) * sizeof(creal_T);
     for (const auto& tw : plan.twiddles) bytes += tw.size() * sizeof(creal_T);
     for (const auto& c : plan.rootsCos) bytes += 2 * c.size() * sizeof(double);
-    if (plan.inner != nullptr) bytes += mixed_radix_plan_bytes(*plan.inner);
     return bytes;
 }
 
@@ -315,7 +335,13 @@ std::size_t mixed_radix_work_entries(const MixedRadixPlan& plan) {
     if (plan.inner != nullptr) {
         return static_cast<std::size_t>(plan.inner->length) + mixed_radix_work_entries(*plan.inner);
     }
-    return static_cast<std::size_t>(plan.length);
+    // The stages' second array, and behind it what a prime stage's
+    // butterflies need.
+    std::size_t prime = 0;
+    for (const auto& p : plan.primes) {
+        if (p != nullptr) prime = std::max(prime, static_cast<std::size_t>(p->length) + mixed_radix_work_entries(*p));
+    }
+    return static_cast<std::size_t>(plan.length) + prime;
 }
 
 void mixed_radix_transform(const MixedRadixPlan& plan, creal_T* x, creal_T* work) {
@@ -336,7 +362,13 @@ void mixed_radix_transform(const MixedRadixPlan& plan, creal_T* x, creal_T* work
             case 3: stage3(in, out, m, s, tw); break;
             case 4: stage4(in, out, m, s, tw); break;
             case 5: stage5(in, out, m, s, tw); break;
-            default: stage_odd(in, out, r, m, s, tw, plan.rootsCos[i].data(), plan.rootsSin[i].data()); break;
+            default:
+                if (plan.primes[i] != nullptr) {
+                    stage_prime(*plan.primes[i], in, out, m, s, tw, work + plan.length);
+                } else {
+                    stage_odd(in, out, r, m, s, tw, plan.rootsCos[i].data(), plan.rootsSin[i].data());
+                }
+                break;
         }
         std::swap(in, out);
         s *= r;
@@ -349,9 +381,7 @@ std::shared_ptr<const MixedRadixPlan> cached_mixed_radix_plan(int n) {
     const PlanKey key{PlanKey::Kind::mixed_radix, n, 0, 0.0, 0};
     return shared_plan_of<MixedRadixPlan>(key, [n](unsigned) {
         auto plan = std::make_shared<const MixedRadixPlan>(make_mixed_radix_plan(n));
-        // The inner plan is kept in the store on its own.
-        const std::size_t inner = plan->inner != nullptr ? mixed_radix_plan_bytes(*plan->inner) : 0;
-        return MadePlan{plan, mixed_radix_plan_bytes(*plan) - inner};
+        return MadePlan{plan, mixed_radix_plan_bytes(*plan)};
     });
 }
 

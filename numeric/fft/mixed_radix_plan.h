@@ -11,10 +11,11 @@
 namespace numeric::coder::internal {
 
 // A complex forward transform of `length` points: Stockham stages of radix
-// 4, 2, 3, 5 and odd primes up to kLargestDirectRadix, or, where the length
-// has a larger prime factor, Bluestein's convolution on the smallest
-// 2^a 3^b 5^c points not below 2 length - 1, transformed by a plan of that
-// length.
+// 4, 2, 3, 5, odd primes up to kLargestDirectRadix, and larger primes whose
+// butterflies are transforms on the plan of the prime's own length. A
+// prime length above kLargestDirectRadix runs Bluestein's convolution on a
+// length of factors 2, 3 and 5 alone (smooth_length of 2 length - 1),
+// transformed by a plan of that length.
 struct MixedRadixPlan {
     int length = 0;
     std::vector<int> radices;
@@ -25,6 +26,9 @@ struct MixedRadixPlan {
     // cos and sin of 2 pi k / radix, k = 0 ... radix - 1.
     std::vector<std::vector<double>> rootsCos;
     std::vector<std::vector<double>> rootsSin;
+    // The plan of each stage's radix where it is a prime above
+    // kLargestDirectRadix (null for the others).
+    std::vector<std::shared_ptr<const MixedRadixPlan>> primes;
 
     // Bluestein: the chirp e^(-pi i k^2 / length), the forward transform of
     // the conjugate chirp laid out on the circle of `inner->length` points,
@@ -46,7 +50,8 @@ int smooth_length(long long needed);
 // The plan of an n-point complex transform (1 <= n <= kMaxTransformLength).
 MixedRadixPlan make_mixed_radix_plan(int n);
 
-// Memory the plan holds, its inner plan included, in bytes.
+// Memory the plan holds, in bytes; the plans it runs on (inner, primes) are
+// kept in the store on their own.
 std::size_t mixed_radix_plan_bytes(const MixedRadixPlan& plan);
 
 // Complex entries of work memory a transform on the plan needs.

@@ -32,9 +32,10 @@ std::vector<int> checked_lengths() {
     std::iota(lengths.begin(), lengths.end(), 1);
     // Powers and products of every radix, odd primes up to 31 and their
     // products, primes above 31 alone and beside smooth factors (626 =
-    // 2 * 313, the factor of the 73,242-sample records).
-    for (int n : {125, 128, 243, 256, 360, 625,  1000, 1001, 1024, 841, 899,
-                  961, 37,  97,  211, 626, 1009, 1252, 1878, 2310, 3125}) {
+    // 2 * 313, the factor of the 73,242-sample records), two of them (1517 =
+    // 37 * 41).
+    for (int n : {125, 128, 243, 256, 360, 625,  1000, 1001, 1024, 841,  899,
+                  961, 37,  97,  211, 626, 1009, 1252, 1878, 2310, 3125, 1517}) {
         lengths.push_back(n);
     }
     return lengths;
