@@ -65,9 +65,10 @@ void HilbertColumnwise(const coder::array<double, 1>& x, coder::array<creal_T, 1
 // HilbertColumnwise (the same conventions, lengths, sizes and empty or
 // zero-filled results) in about N log N operations for every length, not
 // only for powers of two. Self-sorting stages of radix 4, 2, 3 and 5 and of
-// odd primes up to 31; a length with a larger prime factor runs Bluestein's
-// convolution on the next length of factors 2, 3 and 5 alone. A real input
-// of even length runs a complex transform of half the length. The values
+// odd primes up to 31; a stage of a larger prime transforms each of its
+// butterflies by Bluestein's convolution of the prime's length, on a length
+// of factors 2, 3 and 5 alone. A real input of even length runs a complex
+// transform of half the length. The values
 // equal those of the default routines up to rounding (a few units in the
 // last place of the spectrum's largest magnitude, growing with log N), not
 // to the bit; plans and work memory are kept as theirs are.

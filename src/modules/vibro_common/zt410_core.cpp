@@ -240,8 +240,8 @@ void evaluate_zt410(const Zt410Packet& p, const Zt410Outputs& out) {
     } else {
         // The motor estimate on the magnet channel runs as a task of the
         // packet's team beside the axes' statistics, which stay on this thread
-        // (the plans of their long padded transforms stay with the thread that
-        // made them).
+        // (the work memory of their long padded transforms stays with the
+        // thread that ran them).
         const bool evaluated = (p.config & kStatisticsOnly) == 0 && magnet_usable(p);
         AxisSignals axes[3];
         array<double, 2> m;
