@@ -7,19 +7,28 @@
 // Each candidate is scored by the evidence of its harmonics (weighted
 // 1/sqrt(h), so that the low orders, where a shaft shows most, weigh most),
 // less the evidence at its half orders (which its half would explain, its
-// double not), plus half of the evidence of the bearing series at its
-// orders (found within 0.5 % of them, for the rolling elements slip). A
+// double not), plus the evidence of the bearing series at its orders
+// (found within 0.5 % of them, for the rolling elements slip; an inner-race
+// or ball series only with the sidebands of its modulation, at the shaft or
+// the cage, without which it is another series at another speed). A
 // bearing series thus counts for the shaft it belongs to, and the shaft
 // beats the series' own fundamental as soon as it shows a family of its
-// own. A winner that does not stand out of the other candidates is no
-// answer: the rotor frequency is then unknown.
+// own. Where the shaft's own lines are faint, the bearing's series show
+// best in the envelope spectrum of the prewhitened record, where the
+// bearing reading reads them: given that spectrum, its series vote too,
+// each less the lines a series at a half or a third of its fundamental
+// would explain. A winner that does not stand out of the other candidates
+// is no answer: the rotor frequency is then unknown.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "numeric/rotor_search/bearing_votes.h"
 #include "numeric/rotor_search/family_evidence.h"
 #include "numeric/rotor_search/rotor_search.h"
+#include "numeric/rotor_search/series_sums.h"
 #include "numeric/rotor_search/search_bands.h"
 #include "numeric/spectral/spectral.h"
 #include "numeric/vibration_parameters/bearing_lines.h"
@@ -28,10 +37,19 @@ namespace numeric::coder {
 namespace {
 
 using internal::FamilyEvidence;
+using internal::harmonic_sum;
+using internal::half_order_sum;
+using internal::kFamilyHarmonics;
+using internal::kSlip;
 
-constexpr std::int32_t kHarmonics = 30;
-constexpr double kSlip = 0.005;
+constexpr std::int32_t kHarmonics = kFamilyHarmonics;
+// A bearing series' weight beside the shaft's own lines: half in the
+// velocity spectrum; where the envelope spectrum is given, whole there and
+// a quarter in the velocity spectrum, whose bearing lines are the
+// envelope's seen less clearly (and, in the dense line comb of a large
+// fault, found at almost any order).
 constexpr double kBearingWeight = 0.5;
+constexpr double kSpectrumBearingWeight = 0.25;
 // The confidence rule: the winner's score reaches kConvincingScore and
 // exceeds every candidate beyond kRunnerUpDistance of it by the factor
 // kMargin. On white noise the best score stays below 2 and the winner's
@@ -45,46 +63,31 @@ constexpr double kRunnerUpDistance = 0.02;
 // than this is searched more coarsely.
 constexpr double kMostCandidates = 1048576.0;
 
-double harmonic_weight(std::int32_t h) { return 1.0 / std::sqrt(static_cast<double>(h)); }
+using internal::BearingSeries;
 
-// The lines h·f, h = 1 ... count.
-double harmonic_sum(const FamilyEvidence& e, double f, std::int32_t count = kHarmonics) {
-    double sum = 0.0;
-    for (std::int32_t h = 1; h <= count; ++h) sum = sum + harmonic_weight(h) * e.at(static_cast<double>(h) * f);
-    return sum;
-}
+// Where a series is read: the velocity spectrum, or the envelope.
+enum class Where { spectrum, envelope };
 
-// The half orders (h − 1/2)·f.
-double half_order_sum(const FamilyEvidence& e, double f) {
-    double sum = 0.0;
-    for (std::int32_t h = 1; h <= kHarmonics; ++h) {
-        sum = sum + harmonic_weight(h) * e.at((static_cast<double>(h) - 0.5) * f);
-    }
-    return sum;
-}
-
-// A bearing series counted for a candidate: its order and how many of its
-// lines count.
-struct Series {
-    double order;
-    std::int32_t lines;
-};
-
-// The series of the bearing's defect orders: the outer- and inner-race
-// ball pass and twice the ball spin (a damaged ball strikes both races)
-// with their harmonics, the cage with its first two lines only (its
-// harmonics would reach the shaft's own lines, and a candidate 2.5 times
-// the shaft would take the shaft's family for its cage series); none for a
-// geometry that gives no finite positive orders. An order within the slip
-// of one before it is the same series and counts once.
-std::vector<Series> bearing_series(const ShaftBearing& b) {
+// The series of the bearing's defect orders: the outer-race ball pass
+// alone, the inner-race ball pass with sidebands at the shaft and twice the
+// ball spin (a damaged ball strikes both races) with sidebands at the cage,
+// each with its harmonics; in the velocity spectrum the cage with its first
+// two lines only (its harmonics would reach the shaft's own lines, and a
+// candidate 2.5 times the shaft would take the shaft's family for its cage
+// series). None for a geometry that gives no finite positive orders. An
+// order within the slip of one before it is the same series and counts
+// once.
+std::vector<BearingSeries> bearing_series(const ShaftBearing& b, Where where) {
     constexpr std::int32_t kCageLines = 2;
     const BearingFrequencies o = bearing_defect_frequencies(b.d, b.D, b.phi, b.n, 1.0);
-    const Series all[] = {{o.bpfo, kHarmonics}, {o.bpfi, kHarmonics}, {2.0 * o.bsf, kHarmonics}, {o.ftf, kCageLines}};
-    std::vector<Series> usable;
-    for (const Series& s : all) {
-        if (!(std::isfinite(s.order) && s.order > 0.0)) continue;
-        const bool counted = std::any_of(usable.begin(), usable.end(), [&](const Series& u) {
+    const BearingSeries all[] = {{o.bpfo, kHarmonics, 0.0},
+                                 {o.bpfi, kHarmonics, 1.0},
+                                 {2.0 * o.bsf, kHarmonics, o.ftf},
+                                 {where == Where::spectrum ? o.ftf : 0.0, kCageLines, 0.0}};
+    std::vector<BearingSeries> usable;
+    for (const BearingSeries& s : all) {
+        if (!(std::isfinite(s.order) && s.order > 0.0 && std::isfinite(s.sideband_order))) continue;
+        const bool counted = std::any_of(usable.begin(), usable.end(), [&](const BearingSeries& u) {
             return std::abs(s.order - u.order) <= kSlip * u.order;
         });
         if (!counted) usable.push_back(s);
@@ -92,64 +95,36 @@ std::vector<Series> bearing_series(const ShaftBearing& b) {
     return usable;
 }
 
-// The harmonic sums of the series fundamentals g on a grid of constant
-// ratio, and for each the largest within ±kSlip of it.
-class SeriesSums {
-public:
-    SeriesSums(const FamilyEvidence& e, double lowest, double highest, double ratio_step, std::int32_t lines) {
-        lowest_ = lowest;
-        step_ = ratio_step;
-        const double count = std::floor(std::log(highest / lowest) / ratio_step) + 1.0;
-        const auto n = static_cast<std::size_t>(count);
-        std::vector<double> sums(n);
-        for (std::size_t j = 0; j < n; ++j) {
-            sums[j] = harmonic_sum(e, lowest * std::exp(static_cast<double>(j) * ratio_step), lines);
-        }
-        const auto reach = static_cast<std::size_t>(std::ceil(std::log(1.0 + kSlip) / ratio_step));
-        largest_.assign(n, 0.0);
-        for (std::size_t j = 0; j < n; ++j) {
-            const std::size_t from = j > reach ? j - reach : 0;
-            const std::size_t to = std::min(n - 1, j + reach);
-            largest_[j] = *std::max_element(sums.begin() + static_cast<std::ptrdiff_t>(from),
-                                            sums.begin() + static_cast<std::ptrdiff_t>(to) + 1);
-        }
-    }
-
-    // The largest sum of a series within ±kSlip of g (g within the grid).
-    double near(double g) const {
-        const double j = std::round(std::log(g / lowest_) / step_);
-        if (!(j >= 0.0)) return largest_.front();
-        const auto index = static_cast<std::size_t>(j);
-        return index < largest_.size() ? largest_[index] : largest_.back();
-    }
-
-private:
-    double lowest_;
-    double step_;
-    std::vector<double> largest_;
-};
-
 struct Range {
     double low;
     double high;
 };
 
 // The plant's range where it gives one, else the band of p; none (low 0)
-// when neither gives an edge.
+// when neither gives an edge. A speed the plant knows narrows it to that
+// speed's tolerance, within the plant's own edges but not the band's.
 Range search_range(const ShaftSearch& s, double fs) {
     const internal::SearchBand* band = internal::converter_band(s.p);
     const bool has_min = std::isfinite(s.min_hz) && s.min_hz > 0.0;
     const bool has_max = std::isfinite(s.max_hz) && s.max_hz > 0.0;
+    const bool has_speed = std::isfinite(s.speed_hz) && s.speed_hz > 0.0;
     Range r{0.0, 0.0};
-    if (has_min) {
-        r.low = s.min_hz;
-    } else if (band != nullptr) {
-        r.low = band->f0;
-    }
-    if (has_max) {
-        r.high = s.max_hz;
-    } else if (band != nullptr) {
-        r.high = band->last;
+    if (has_speed) {
+        r.low = s.speed_hz * (1.0 - kKnownSpeedTolerance);
+        r.high = s.speed_hz * (1.0 + kKnownSpeedTolerance);
+        if (has_min) r.low = std::max(r.low, s.min_hz);
+        if (has_max) r.high = std::min(r.high, s.max_hz);
+    } else {
+        if (has_min) {
+            r.low = s.min_hz;
+        } else if (band != nullptr) {
+            r.low = band->f0;
+        }
+        if (has_max) {
+            r.high = s.max_hz;
+        } else if (band != nullptr) {
+            r.high = band->last;
+        }
     }
     // A shaft is read from its harmonics: its fundamental lies well below
     // the Nyquist frequency.
@@ -162,26 +137,37 @@ struct Scores {
     std::vector<double> scores;
 };
 
-Scores score_candidates(const FamilyEvidence& e, const Range& r, const std::vector<Series>& series) {
+// The evidence a search reads: the velocity spectrum's, and the
+// prewhitened envelope spectrum's where the caller gives one.
+struct Evidence {
+    const FamilyEvidence& spectrum;
+    const FamilyEvidence* envelope;
+};
+
+Scores score_candidates(const Evidence& evidence, const Range& r, const ShaftBearing& bearing) {
+    const FamilyEvidence& e = evidence.spectrum;
     const double width = r.high - r.low;
     const double step = std::max(e.spacing() / kHarmonics, width / kMostCandidates);
     const auto count = static_cast<std::size_t>(std::floor(width / step)) + 1;
     Scores s;
     s.candidates.resize(count);
     s.scores.resize(count);
-    std::vector<SeriesSums> sums;
-    for (const Series& b : series) {
-        const double lowest = r.low * b.order * (1.0 - kSlip);
-        const double highest = r.high * b.order * (1.0 + kSlip);
-        const double ratio_step = std::max(step / r.high, std::log(highest / lowest) / kMostCandidates);
-        sums.emplace_back(e, lowest, highest, ratio_step, b.lines);
+    const internal::BearingVotes spectrum_votes(e, bearing_series(bearing, Where::spectrum), r.low, r.high, step,
+                                                kMostCandidates, internal::SeriesScore::harmonics);
+    std::vector<internal::BearingVotes> envelope_votes;
+    if (evidence.envelope != nullptr) {
+        envelope_votes.emplace_back(*evidence.envelope, bearing_series(bearing, Where::envelope), r.low, r.high, step,
+                                    kMostCandidates, internal::SeriesScore::harmonics_less_parts);
     }
     for (std::size_t i = 0; i < count; ++i) {
         const double f = static_cast<double>(i) * step + r.low;
-        double bearing = 0.0;
-        for (std::size_t b = 0; b < series.size(); ++b) bearing = bearing + sums[b].near(series[b].order * f);
         s.candidates[i] = f;
-        s.scores[i] = harmonic_sum(e, f) - half_order_sum(e, f) + kBearingWeight * bearing;
+        s.scores[i] = harmonic_sum(e, f) - half_order_sum(e, f);
+        if (envelope_votes.empty()) {
+            s.scores[i] = s.scores[i] + kBearingWeight * spectrum_votes.at(f);
+        } else {
+            s.scores[i] = s.scores[i] + kSpectrumBearingWeight * spectrum_votes.at(f) + envelope_votes.front().at(f);
+        }
     }
     return s;
 }
@@ -230,9 +216,10 @@ ShaftFamily decide(const FamilyEvidence& e, const Scores& s) {
     return family;
 }
 
-}  // namespace
-
-ShaftFamily search_shaft_family(const array<double, 2>& x, double fs, const ShaftSearch& search) {
+// The search, on the prewhitened envelope spectrum es (bins envelope_df
+// apart) as well where es is given.
+ShaftFamily search(const array<double, 2>& x, double fs, const ShaftSearch& search, const array<double, 1>* es,
+                   double envelope_df) {
     const ShaftFamily none{0.0, 0.0, 0.0, false};
     const std::int32_t n = x.numel();
     if (!(std::isfinite(fs) && fs > 0.0) || n < 2) return none;
@@ -246,23 +233,50 @@ ShaftFamily search_shaft_family(const array<double, 2>& x, double fs, const Shaf
     array<double, 1> f;
     one_sided_amplitude_spectrum(column, fs, a, f);
     const double df = f[1] - f[0];
-    const std::vector<Series> series = bearing_series(search.bearing);
+    const std::vector<BearingSeries> series = bearing_series(search.bearing, Where::spectrum);
     double highest = 1.0;
-    for (const Series& b : series) highest = std::max(highest, b.order);
+    for (const BearingSeries& b : series) highest = std::max(highest, b.order);
     const double top = kHarmonics * highest * (1.0 + kSlip) * range.high;
     const double supply = supply_hz(search.mains);
+
+    // The envelope's evidence, where it is given, over the same lines.
+    const auto envelope = [&](bool count_mains) {
+        std::optional<FamilyEvidence> e;
+        if (es != nullptr) e.emplace(*es, envelope_df, top, supply, count_mains);
+        return e;
+    };
 
     // The mains and their harmonics make no shaft of a converter-fed drive
     // unless nothing else makes one.
     const FamilyEvidence without_mains(a, df, top, supply, false);
-    const ShaftFamily first = decide(without_mains, score_candidates(without_mains, range, series));
+    const std::optional<FamilyEvidence> envelope_without_mains = envelope(false);
+    const ShaftFamily first = decide(
+        without_mains,
+        score_candidates({without_mains, envelope_without_mains ? &*envelope_without_mains : nullptr}, range,
+                         search.bearing));
     if (first.known || first.score >= kConvincingScore) return first;
     // Then a shaft on the mains shows its own line there: a winner of the
     // mains' lines without a line at its fundamental is another line's
     // half or third.
     const FamilyEvidence with_mains(a, df, top, supply, true);
-    const ShaftFamily second = decide(with_mains, score_candidates(with_mains, range, series));
+    const std::optional<FamilyEvidence> envelope_with_mains = envelope(true);
+    const ShaftFamily second = decide(
+        with_mains, score_candidates({with_mains, envelope_with_mains ? &*envelope_with_mains : nullptr}, range,
+                                     search.bearing));
     return second.known && with_mains.at(second.frequency) > 0.0 ? second : first;
+}
+
+}  // namespace
+
+ShaftFamily search_shaft_family(const array<double, 2>& x, double fs, const ShaftSearch& s) {
+    return search(x, fs, s, nullptr, 0.0);
+}
+
+ShaftFamily search_shaft_family(const array<double, 2>& x, double fs, const ShaftSearch& s,
+                                const array<double, 1>& es, const array<double, 1>& ef) {
+    const bool usable = es.size(0) >= 2 && ef.size(0) == es.size(0);
+    const double df = usable ? ef[1] - ef[0] : 0.0;
+    return search(x, fs, s, std::isfinite(df) && df > 0.0 ? &es : nullptr, df);
 }
 
 }  // namespace numeric::coder

@@ -61,7 +61,16 @@ struct ShaftSearch {
     Mains mains;           // the supply whose harmonics make no shaft
     double min_hz;         // the plant's range; 0 or not finite: the band's
     double max_hz;         // first and last frequency
+    // A constant shaft speed the plant knows, Hz: the search keeps within
+    // kKnownSpeedTolerance of it (and within the plant's range where it
+    // gives an edge; the band of p does not count then); 0 or not finite:
+    // none.
+    double speed_hz = 0.0;
 };
+// A drive held at a constant speed turns within this fraction of it: an
+// induction motor's slip moves with its load by a few tenths of a percent
+// to a percent or two.
+inline constexpr double kKnownSpeedTolerance = 0.02;
 struct ShaftFamily {
     double frequency;  // Hz; 0 when unknown
     double score;      // of the winning candidate
@@ -74,18 +83,33 @@ struct ShaftFamily {
 // does, at most 100 over 2; the mains harmonics (within a line spacing) count not at all. The
 // score of a candidate f of the range (from f0 by 1/30 of a line spacing):
 // the sum over h = 1 ... 30 of (L(h f) − L((h − 1/2) f)) / sqrt(h), plus
-// half the sum over the bearing orders o (BPFO, BPFI, 2 BSF, FTF) of the
-// largest harmonic sum of a fundamental within 0.5 % of o·f. The winner
+// half the sum over the bearing series (BPFO, BPFI, 2 BSF, FTF) of the
+// largest harmonic sum of a fundamental g within 0.5 % of its order times
+// f; for BPFI and 2 BSF that sum counts no more than the sum S of their
+// sidebands at g·h ± f and g·h ± FTF·f (h = 1 ... 5, weighted 1/sqrt(h)),
+// and S is added. Given the envelope spectrum of the prewhitened record
+// (es with its bin frequencies ef, as prewhitened_envspectrum gives them;
+// lines counted as above), the series of the velocity spectrum count a
+// quarter instead of half, and the envelope's series BPFO, BPFI and 2 BSF
+// count whole, each fundamental's harmonic sum less its half orders and
+// the mean of its third and two-third orders, with their sidebands as
+// above. The winner
 // (the first highest score) is known when its score reaches 5 and 1.15
 // times the best score more than 2 % away from it; its frequency is then
 // refined from its harmonics that stand out (each line's frequency,
 // interpolated on the log amplitudes, over h, weighted by h² and the line's
 // evidence). Nothing convincing with no score of 5 anywhere: searched again
 // with the mains counted. The range is the band of p (grids of the
-// strongest-line search) where the plant gives none, at most fs / 4; an
+// strongest-line search) where the plant gives none (with a known speed:
+// that speed ± 2 %, within the plant's edges where it gives them), at most
+// fs / 4; an
 // empty range, p outside 1 ... 4 without a range, an fs that is not finite
-// and positive or fewer than two samples give 0, unknown.
+// and positive or fewer than two samples give 0, unknown. An envelope
+// spectrum of fewer than two bins, or whose bins are not evenly spaced
+// upwards, is not read.
 ShaftFamily search_shaft_family(const array<double, 2>& x, double fs, const ShaftSearch& search);
+ShaftFamily search_shaft_family(const array<double, 2>& x, double fs, const ShaftSearch& search,
+                                const array<double, 1>& envelope, const array<double, 1>& envelope_frequencies);
 
 // Drive-mode dispatch: the text (mode, its size pair {1, L}) "frequency_control"
 // runs the converter-fed search, "frequency_fixed" the mains-fed

@@ -149,6 +149,15 @@ BearingLines vibro_rms_bpfio(const array<double, 2>& x, double fs, double N, dou
     return assemble(on_correlation(x, fs, N, f, zoom));
 }
 
+BearingLines prewhitened_bearing_lines(const array<double, 1>& es, const array<double, 1>& f, double fr, double d,
+                                       double D, double phi, double nb) {
+    if (es.size(0) < 2) return unmeasured();
+    Envelope env;
+    env.es = es;
+    env.f = f;
+    return assemble(on_envelope(env, bearing_defect_frequencies(d, D, phi, nb, fr)));
+}
+
 BearingLines vibro_rms_bpfio_lite(const array<double, 2>& x, double d, double D, double phi, double nb, double fr,
                                   bool prewhitened) {
     if (fr == 0.0) return zeros();

@@ -80,6 +80,14 @@ inline constexpr std::string_view kCorrelationMethod = "mode_bpf_filter_cor";
 BearingLines vibro_rms_bpfio(const array<double, 2>& x, double fs, double N, double fr, std::string_view method,
                              double d, double D, double phi, double nb, ZoomMethod zoom = ZoomMethod::direct);
 
+// The prewhitened method's lines on the envelope spectrum of the
+// prewhitened record formed already (es and its frequencies f as
+// prewhitened_envspectrum gives them): the values vibro_rms_bpfio gives
+// for that method on the record. Fewer than two envelope lines (a record
+// of fewer than two samples) measure nothing.
+BearingLines prewhitened_bearing_lines(const array<double, 1>& es, const array<double, 1>& f, double fr, double d,
+                                       double D, double phi, double nb);
+
 // The envelope-only form of the 2000 Hz three-axis records (the prewhitened
 // envelope when `prewhitened` is set); a rotor frequency of exactly 0 gives
 // zeros.

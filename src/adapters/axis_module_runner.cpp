@@ -45,6 +45,7 @@ bool run_axis_module(const AxisModuleType& type, const AxisModuleInput<A>& input
     call.shaft_min_hz = settings.shaft_min_hz;
     call.shaft_max_hz = settings.shaft_max_hz;
     call.zoom = numeric::zoom_method_of(settings.zoom_method);
+    call.shaft_hz = settings.shaft_hz;
 
     numeric::coder::d_table_axes<A> table;
     vibro_common::BearingResult bearing;

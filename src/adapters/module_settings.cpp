@@ -29,6 +29,7 @@ VibrationSettings vibration_settings(const DataParsing& parsing, PrintLog& log) 
     s.shaft_min_hz = module_setting(parsing, kShaftMinSetting);
     s.shaft_max_hz = module_setting(parsing, kShaftMaxSetting);
     s.zoom_method = module_setting(parsing, kZoomMethodSetting);
+    s.shaft_hz = module_setting(parsing, kShaftSetting);
     return s;
 }
 

@@ -22,6 +22,9 @@ inline constexpr const char* kRotorSearchSetting = "rotor_search";
 // The shaft-speed range of the converter-fed family search, Hz.
 inline constexpr const char* kShaftMinSetting = "shaft_min_hz";
 inline constexpr const char* kShaftMaxSetting = "shaft_max_hz";
+// A constant shaft speed, Hz: the converter-fed family search keeps near it
+// (and the remaining-life forecast takes a speed as given).
+inline constexpr const char* kShaftSetting = "shaft_hz";
 // The prominence at which a bearing line raises its defect code.
 inline constexpr const char* kBearingProminenceSetting = "bearing_prominence";
 // How the vibration and electrical modules compute their zoom-DFT grids: 2
@@ -51,6 +54,7 @@ struct VibrationSettings {
     double shaft_min_hz;
     double shaft_max_hz;
     double zoom_method;
+    double shaft_hz;
 };
 VibrationSettings vibration_settings(const DataParsing& parsing, PrintLog& log);
 

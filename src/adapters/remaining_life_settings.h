@@ -17,10 +17,9 @@ inline constexpr const char* kRulTypicalDaysSetting = "rul_typical_days";
 // Days the equipment had been in service at its value's first stored
 // sample (none: it went into service then).
 inline constexpr const char* kRulServiceDaysSetting = "rul_service_days";
-// A constant shaft speed of the drive, Hz. A converter-fed drive gives its
-// shaft speed range instead (kShaftMinSetting, kShaftMaxSetting of
-// module_settings.h).
-inline constexpr const char* kShaftSetting = "shaft_hz";
+// The drive's speed: its constant shaft speed (kShaftSetting) or its
+// shaft-speed range (kShaftMinSetting, kShaftMaxSetting), settings of
+// module_settings.h.
 
 // The settings as module settings of the whole packet (module_setting): a
 // typical life or service time that is negative or not finite reads as

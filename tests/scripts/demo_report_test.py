@@ -6,10 +6,12 @@ Run by CTest through scripts/with_test_db.sh, which exports the PG*
 variables of a throwaway server; CALC_SERVICE names the service program.
 """
 
+import ctypes
 import math
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -38,6 +40,18 @@ ELECTRICAL = set(range(501, 511))
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 # How long a program the test runs may take on a machine as busy as it gets.
 SLOW_MACHINE_LIMIT = 900
+PR_SET_PDEATHSIG = 1
+
+
+TEST_PROCESS = os.getpid()
+
+
+def ends_with_the_test():
+    """Run in the service's process before it starts: killed when the test
+    process ends, however it ends (a parent-death signal)."""
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+    if os.getppid() != TEST_PROCESS:
+        os.kill(os.getpid(), signal.SIGKILL)
 
 
 def on_server(statement):
@@ -75,7 +89,7 @@ class DemoReport(unittest.TestCase):
         with open(out_path, "w") as out:
             status = subprocess.run([os.environ["CALC_SERVICE"], "-name", cls.database, "-s", "1",
                                      "-stop", str(last + 1)], cwd=cls.work, stdout=out, stderr=subprocess.STDOUT,
-                                    timeout=SLOW_MACHINE_LIMIT).returncode
+                                    timeout=SLOW_MACHINE_LIMIT, preexec_fn=ends_with_the_test).returncode
         if status != 0:
             with open(out_path) as out:
                 raise AssertionError(f"the service ended with {status}:\n{out.read()[-3000:]}")

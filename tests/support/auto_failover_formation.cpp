@@ -11,6 +11,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "support/process_guardian.h"
 #include "support/tcp_ports.h"
 #include "support/temp_files.h"
 #include "support/wait_until.h"
@@ -143,7 +144,7 @@ bool settled(const std::string& connection_text, const std::vector<std::string>&
 }  // namespace
 
 AutoFailoverFormation::AutoFailoverFormation(const std::string& database)
-    : dir_(make_temp_directory("calc_auto_failover")),
+    : dir_(guarded_temp_directory("calc_auto_failover")),
       bin_(auto_failover_programs()),
       database_(database),
       monitor_port_(free_tcp_port()),
@@ -181,7 +182,7 @@ void AutoFailoverFormation::tear_down() {
 void AutoFailoverFormation::copy_from(const std::string& source) {
     const std::string copy =
         "pg_dump --no-owner '" + source + "' | psql -q -v ON_ERROR_STOP=1 '" + connection_text(0) + "' > /dev/null";
-    if (std::system(copy.c_str()) != 0) throw std::runtime_error("failed: " + copy);
+    if (guarded_system(copy) != 0) throw std::runtime_error("failed: " + copy);
 }
 
 void AutoFailoverFormation::load(const std::string& sql) {
@@ -234,12 +235,11 @@ void AutoFailoverFormation::order_failover() {
 }
 
 bool AutoFailoverFormation::failover_performed(std::chrono::seconds limit) {
-    int status = 0;
-    const bool ended = wait_until(
-        limit, [&] { return failover_.leader != 0 && waitpid(failover_.leader, &status, WNOHANG) != 0; }, kPoll);
-    if (!ended) return false;
-    failover_.leader = 0;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (failover_.leader.pid() == 0) return false;
+    const std::optional<int> status = failover_.leader.wait_status(limit);
+    if (!status) return false;
+    failover_.leader = GuardedProcess();
+    return WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
 void AutoFailoverFormation::kill_node(int node) { kill_group(nodes_.at(node)); }
@@ -280,28 +280,27 @@ std::vector<std::string> AutoFailoverFormation::command(const std::vector<std::s
 
 AutoFailoverFormation::Group AutoFailoverFormation::start(const std::string& name,
                                                           const std::vector<std::string>& arguments) const {
-    std::vector<std::string> words = command(arguments);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
     const std::string log = (dir_ / (name + ".log")).string();
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("cannot start pg_autoctl " + name);
-    if (pid == 0) {
-        setpgid(0, 0);
-        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0) _exit(127);
-        execvp(argv[0], argv.data());
-        _exit(127);
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (out < 0) throw std::runtime_error("cannot start pg_autoctl " + name + ": no log " + log);
+    Launch launch;
+    launch.arguments = command(arguments);
+    launch.output = launch.errors = out;
+    launch.own_group = true;
+    GuardedProcess leader;
+    try {
+        leader = start_guarded(launch);
+    } catch (...) {
+        close(out);
+        throw;
     }
-    setpgid(pid, pid);  // either this or the child's own call comes first
-    return Group{pid, dir_ / name};
+    close(out);
+    return Group{std::move(leader), dir_ / name};
 }
 
 bool AutoFailoverFormation::run(const std::string& name, const std::vector<std::string>& arguments) const {
-    const Group group = start(name, arguments);
-    int status = 0;
-    return waitpid(group.leader, &status, 0) == group.leader && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const int status = start(name, arguments).leader.wait_status();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void AutoFailoverFormation::start_monitor() {
@@ -311,7 +310,7 @@ void AutoFailoverFormation::start_monitor() {
     const bool up = wait_until(
         kComingUp,
         [&] {
-            running(monitor_.leader, dir_ / "monitor.log");
+            running(monitor_.leader.pid(), dir_ / "monitor.log");
             return answer(monitor_text(),
                           "SELECT count(*) FROM pgautofailover.formation WHERE formationid = 'default'") == "1";
         },
@@ -352,7 +351,7 @@ void AutoFailoverFormation::start_node(int node, const std::string& state) {
     const bool up = wait_until(
         kComingUp,
         [&] {
-            running(nodes_[node].leader, dir_ / (name + ".log"));
+            running(nodes_[node].leader.pid(), dir_ / (name + ".log"));
             // A base backup waits for a checkpoint of the primary, which the
             // primary spreads over minutes unless asked to hurry.
             if (node == 1) answer(connection_text(0), "CHECKPOINT");
@@ -382,7 +381,7 @@ std::string AutoFailoverFormation::monitor_text() const {
 }
 
 void AutoFailoverFormation::kill_group(Group& group) {
-    if (group.leader == 0) return;
+    if (group.leader.pid() == 0) return;
     std::ifstream pid_file(group.data / "postmaster.pid");
     pid_t server = 0;
     if (!(pid_file >> server) || !alive(server)) server = 0;
@@ -392,12 +391,12 @@ void AutoFailoverFormation::kill_group(Group& group) {
     std::vector<pid_t> processes = children(server);
     // Every process of the group: pg_autoctl, its services and the server
     // with its backends.
-    kill(-group.leader, SIGKILL);
-    waitpid(group.leader, nullptr, 0);
+    kill(-group.leader.pid(), SIGKILL);
+    group.leader.wait_status();
     if (server != 0) processes.push_back(server);
     for (const pid_t process : processes) kill(process, SIGKILL);
     for (const pid_t process : processes)
         wait_until(
             60s, [&] { return !alive(process); }, kPoll);
-    group.leader = 0;
+    group.leader = GuardedProcess();
 }

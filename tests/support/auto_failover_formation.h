@@ -1,18 +1,17 @@
 // A highly available PostgreSQL of its own for one test, run by Debian's
 // pg_auto_failover (pg_autoctl): a monitor and two nodes on this machine,
 // each on a TCP port of 127.0.0.1, the nodes replicating synchronously once
-// both run. Every pg_autoctl runs as a process group of its own (as
-// postgres when the tests run as root), with its configuration and state
-// in the formation's temporary directory; all are killed and the directory
-// removed at the end.
+// both run. Every pg_autoctl runs as a process group of its own under the
+// test's guardian (as postgres when the tests run as root), with its
+// configuration and state in the formation's temporary directory; all are
+// killed and the directory removed at the end, or by the guardian when the
+// test process ends first.
 //
 // The monitor notices a lost node within seconds, not the default 20 s,
 // and waits 5 s, not 30 s, for a lost primary to demote itself; the nodes
 // demote themselves after 3 s without the monitor and a standby, so that
 // the monitor's wait still covers theirs.
 #pragma once
-
-#include <sys/types.h>
 
 #include <array>
 #include <chrono>
@@ -21,6 +20,8 @@
 #include <vector>
 
 #include <pqxx/pqxx>
+
+#include "support/process_guardian.h"
 
 class AutoFailoverFormation {
 public:
@@ -70,7 +71,7 @@ public:
 
 private:
     struct Group {
-        pid_t leader = 0;
+        GuardedProcess leader;
         std::filesystem::path data;
     };
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/process_guardian.h"
 #include "support/temp_files.h"
 
 namespace {
@@ -33,10 +34,10 @@ std::string server_programs() {
 
 OwnCluster::OwnCluster(std::string settings, std::string environment)
     : bin_(server_programs()), settings_(std::move(settings)), environment_(std::move(environment)) {
-    dir_ = make_temp_directory("calc_cluster").string();
+    dir_ = guarded_temp_directory("calc_cluster").string();
     std::filesystem::permissions(dir_, std::filesystem::perms::all & ~std::filesystem::perms::others_write &
                                            ~std::filesystem::perms::group_write);
-    if (geteuid() == 0 && std::system(("chown postgres '" + dir_ + "'").c_str()) != 0)
+    if (geteuid() == 0 && guarded_system("chown postgres '" + dir_ + "'") != 0)
         throw std::runtime_error("cannot hand " + dir_ + " to postgres");
     port_ = 20000 + static_cast<int>(std::random_device()() % 20000);
     const char* user = std::getenv("PGUSER");
@@ -73,7 +74,7 @@ void OwnCluster::require_passwords() {
 
 void OwnCluster::start_as_standby() {
     std::ofstream(dir_ + "/data/standby.signal");
-    if (geteuid() == 0 && std::system(("chown postgres '" + dir_ + "/data/standby.signal'").c_str()) != 0)
+    if (geteuid() == 0 && guarded_system("chown postgres '" + dir_ + "/data/standby.signal'") != 0)
         throw std::runtime_error("cannot hand standby.signal to postgres");
     const std::string plain = settings_;
     settings_ += " -c hot_standby=off";
@@ -96,6 +97,5 @@ bool OwnCluster::run(const std::string& program, const std::string& arguments) c
     // The server refuses to run as root.
     const std::string as_owner = geteuid() == 0 ? "runuser -u postgres -- " : "";
     const std::string environment = environment_.empty() ? "" : "env " + environment_ + " ";
-    return std::system(
-               (as_owner + environment + bin_ + "/" + program + " " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+    return guarded_system(as_owner + environment + bin_ + "/" + program + " " + arguments + " >/dev/null 2>&1") == 0;
 }

@@ -2,6 +2,8 @@
 // again without disturbing the tests that share the harness's server: made
 // by initdb in a temporary directory, its server listening on a Unix socket
 // there, owned by the harness's user (postgres when the tests run as root).
+// Its server runs under the test's guardian: it ends with the test process
+// however that ends.
 #pragma once
 
 #include <filesystem>

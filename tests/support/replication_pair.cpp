@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "support/temp_files.h"
+#include "support/process_guardian.h"
 #include "support/wait_until.h"
 
 namespace {
@@ -61,7 +61,7 @@ bool quit_pending(pid_t pid) {
 }  // namespace
 
 ReplicationPair::ReplicationPair(Commits commits, const std::string& database)
-    : dir_(make_temp_directory("calc_replication")),
+    : dir_(guarded_temp_directory("calc_replication")),
       database_(database),
       primary_port_(free_port()),
       standby_port_(primary_port_ + 1) {
@@ -102,8 +102,7 @@ ReplicationPair::~ReplicationPair() {
     const std::string bin = server_binaries();
     if (held_sender_ != 0) kill(held_sender_, SIGCONT);
     for (const char* server : {"primary", "standby"})
-        std::system(
-            as_owner(bin + "pg_ctl -D " + (dir_ / server).string() + " -m immediate stop > /dev/null 2>&1").c_str());
+        guarded_system(as_owner(bin + "pg_ctl -D " + (dir_ / server).string() + " -m immediate stop > /dev/null 2>&1"));
     std::filesystem::remove_all(dir_);
 }
 
@@ -112,7 +111,7 @@ std::string ReplicationPair::server_text(int port, const std::string& database) 
 }
 
 void ReplicationPair::run(const std::string& command) const {
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+    if (guarded_system(command) != 0) throw std::runtime_error("failed: " + command);
 }
 
 void ReplicationPair::wait_for_standby(bool synchronous) const {

@@ -3,7 +3,8 @@
 // pg_basebackup -R from it, each listening only on a Unix socket in a
 // temporary directory. The standby's WAL receiver names itself "standby",
 // so that a synchronous primary waits for it; an asynchronous one does not.
-// Both servers are stopped and their directories removed at the end.
+// Both servers are stopped and their directories removed at the end, or
+// by the test's guardian when the test process ends first.
 #pragma once
 
 #include <sys/types.h>

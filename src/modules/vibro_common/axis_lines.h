@@ -20,6 +20,12 @@ struct AxisSignals {
     array<double, 2> vel;
     array<double, 2> dsp;
     double zero_windows = 0.0;
+    // The envelope spectrum of the prewhitened acceleration a and its bin
+    // frequencies: formed before the rotor search where the family search
+    // reads it, and then read by the prewhitened bearing reading too;
+    // empty otherwise.
+    array<double, 1> envelope;
+    array<double, 1> envelope_frequencies;
 };
 
 // The 1x, 2x and 3x rotor lines of one axis at rotor frequency f, mm/s;

@@ -11,6 +11,7 @@
 #include "numeric/filtering/filtering.h"
 #include "numeric/line_finders/line_finders.h"
 #include "numeric/rotor_search/rotor_search.h"
+#include "numeric/spectral/spectral.h"
 #include "numeric/vibration_parameters/vibration_parameters.h"
 
 namespace vibro_common {
@@ -60,15 +61,26 @@ struct AxisRotor {
 };
 
 template <int A>
-AxisRotor rotor_frequency(const AxisPacket<A>& packet, const array<double, 2>& vel, std::string_view mode) {
+bool searches_family(const AxisPacket<A>& packet, std::string_view mode) {
+    return mode == kControlText && family_search(packet.rotor_search);
+}
+
+// The rotor search of one axis. The family search reads the envelope
+// spectrum of the axis's prewhitened record, formed here once for it and
+// for the bearing reading.
+template <int A>
+AxisRotor rotor_frequency(const AxisPacket<A>& packet, AxisSignals& axis, std::string_view mode) {
     array<double, 2> mm;
-    to_mm(vel, mm);
-    if (mode == kControlText && family_search(packet.rotor_search)) {
+    to_mm(axis.vel, mm);
+    if (searches_family(packet, mode)) {
         const BearingGeometry& g = packet.geometry;
         const nc::ShaftBearing bearing =
             is_usable(g) ? nc::ShaftBearing{g.d, g.D, g.phi, g.n} : nc::ShaftBearing{kNaN, kNaN, kNaN, kNaN};
-        const nc::ShaftFamily family = nc::search_shaft_family(
-            mm, packet.fd, {packet.p, bearing, packet.mains, packet.shaft_min_hz, packet.shaft_max_hz});
+        nc::prewhitened_envspectrum(axis.a, packet.fd, axis.envelope, axis.envelope_frequencies);
+        const nc::ShaftFamily family =
+            nc::search_shaft_family(mm, packet.fd, {packet.p, bearing, packet.mains, packet.shaft_min_hz,
+                                                    packet.shaft_max_hz, packet.shaft_hz},
+                                    axis.envelope, axis.envelope_frequencies);
         return {family.frequency, family.known};
     }
     const std::int32_t size[2] = {1, static_cast<std::int32_t>(mode.size())};
@@ -163,7 +175,7 @@ void search_and_statistics(const AxisPacket<A>& packet, std::string_view mode, b
             convert(packet.sensor, *packet.rows[k], packet.scale[k], packet.fd, axes[k]);
             if (search) {
 #pragma omp task firstprivate(k)
-                f[k] = rotor_frequency(packet, axes[k].vel, mode);
+                f[k] = rotor_frequency(packet, axes[k], mode);
             }
         }
         for (int k = 0; k < A; ++k) {
@@ -173,6 +185,18 @@ void search_and_statistics(const AxisPacket<A>& packet, std::string_view mode, b
 #pragma omp taskwait
     }
     nc::d_table_table(accTables, velTables, dspTables, table);
+}
+
+// The bearing lines of one axis at rotor frequency f: the prewhitened
+// method on the envelope spectrum the family search formed, where it did.
+template <int A>
+nc::BearingLines bearing_lines(const AxisPacket<A>& packet, const AxisSignals& axis, double f,
+                               std::string_view method, std::string_view mode) {
+    const BearingGeometry& g = packet.geometry;
+    if (method == nc::kPrewhitenedMethod && searches_family(packet, mode)) {
+        return nc::prewhitened_bearing_lines(axis.envelope, axis.envelope_frequencies, f, g.d, g.D, g.phi, g.n);
+    }
+    return nc::vibro_rms_bpfio(axis.a, packet.fd, packet.N, f, method, g.d, g.D, g.phi, g.n, packet.zoom);
 }
 
 // The second stage, at the rotor frequencies f of the axes and frm of the
@@ -185,7 +209,6 @@ void measure(const AxisPacket<A>& packet, const AxisSignals* axes, const double*
     const double dt = 1.0 / packet.fd;
     const bool whirl = (packet.config & kOilWhirl) != 0;
     const bool bearing = !whirl && is_usable(packet.geometry);
-    const BearingGeometry& g = packet.geometry;
     nc::BearingLines lines[A];
 #pragma omp parallel
 #pragma omp masked
@@ -205,8 +228,7 @@ void measure(const AxisPacket<A>& packet, const AxisSignals* axes, const double*
         }
         for (int k = 0; k < A && bearing; ++k) {
 #pragma omp task firstprivate(k)
-            lines[k] =
-                nc::vibro_rms_bpfio(axes[k].a, packet.fd, packet.N, f[k], method, g.d, g.D, g.phi, g.n, packet.zoom);
+            lines[k] = bearing_lines(packet, axes[k], f[k], method, mode);
         }
 #pragma omp taskwait
     }

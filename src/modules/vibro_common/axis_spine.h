@@ -43,6 +43,7 @@ struct AxisPacket {
     double shaft_min_hz;       // the plant's shaft-speed range for the family search;
     double shaft_max_hz;       // 0: the band of p
     numeric::ZoomMethod zoom;  // how every zoom-DFT grid of the packet is computed
+    double shaft_hz = 0.0;     // the plant's constant shaft speed for the family search; 0: none
 };
 
 // Where the results go: the entry's own records.

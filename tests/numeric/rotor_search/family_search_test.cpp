@@ -143,6 +143,30 @@ TEST(ShaftFamilySearch, KeepsToThePlantsRange) {
     EXPECT_FALSE(search_shaft_family(v, kFs, search_of(1.0, 50.0, 30.0)).known);
 }
 
+TEST(ShaftFamilySearch, KeepsNearAKnownSpeed) {
+    // The strong family at 24 Hz and the weaker one at 41 Hz: a speed the
+    // plant knows takes the family within 2 % of it, whatever the band of
+    // p; with the plant's range too, only what lies in both.
+    const array<double, 2> v = velocity(family(24.0, 5, 0.2) + family(41.0, 4, 0.05));
+    const auto at_speed = [&](double p, double speed, double min_hz = 0.0, double max_hz = 0.0) {
+        ShaftSearch s = search_of(p, min_hz, max_hz);
+        s.speed_hz = speed;
+        return search_shaft_family(v, kFs, s);
+    };
+    EXPECT_NEAR(at_speed(1.0, 40.5).frequency, 41.0, 0.2);
+    EXPECT_NEAR(at_speed(2.0, 40.5).frequency, 41.0, 0.2);
+    EXPECT_NEAR(at_speed(2.0, 24.3).frequency, 24.0, 0.12);
+    EXPECT_NEAR(at_speed(1.0, 40.5, 40.0, 50.0).frequency, 41.0, 0.2);
+    // 40 Hz lies 2.5 % below the family: outside the tolerance.
+    EXPECT_FALSE(at_speed(1.0, 40.0).known);
+    EXPECT_FALSE(at_speed(1.0, 33.0).known);
+    EXPECT_FALSE(at_speed(1.0, 40.5, 20.0, 30.0).known);
+    // No speed: 0, negative or not finite.
+    for (const double none : {0.0, -41.0, std::nan(""), HUGE_VAL}) {
+        EXPECT_NEAR(at_speed(1.0, none).frequency, 24.0, 0.12) << none;
+    }
+}
+
 TEST(ShaftFamilySearch, WhatCannotBeSearchedIsUnknown) {
     const array<double, 2> v = velocity(family(24.0, 5, 0.2));
     ASSERT_TRUE(search_shaft_family(v, kFs, search_of(2.0)).known);

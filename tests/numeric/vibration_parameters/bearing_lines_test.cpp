@@ -219,3 +219,36 @@ TEST(BearingLines, RotorAtZeroMeasuredAroundZeroHertz) {
 }
 
 }  // namespace
+
+namespace {
+
+// The prewhitened method's lines read on the envelope spectrum formed once
+// (as the entries form it for the family search) are those the method
+// reads on the record, to the bit; an envelope of fewer than two lines
+// measures nothing.
+TEST(BearingLines, PrewhitenedLinesOnAnEnvelopeFormedOnce) {
+    array<double, 2> x = modulated(16384, 16000.0, 5000.0, 0.3, 62.5);
+    for (int k = 0; k < x.numel(); ++k) x[k] += 0.2 * std::sin(0.37 * k * k);
+    array<double, 1> es, f;
+    prewhitened_envspectrum(x, 16000.0, es, f);
+    for (const double fr : {19.53125, 23.7}) {
+        const BearingLines a = vibro_rms_bpfio(x, 16000.0, 16384, fr, kPrewhitenedMethod, 10, 50, 0.0, 8);
+        const BearingLines b = prewhitened_bearing_lines(es, f, fr, 10, 50, 0.0, 8);
+        const double* va = &a.bpfoAmplitude;
+        const double* vb = &b.bpfoAmplitude;
+        for (int v = 0; v < 12; ++v) {
+            EXPECT_EQ(std::isnan(va[v]), std::isnan(vb[v])) << fr << ", value " << v;
+            if (!std::isnan(va[v])) {
+                EXPECT_EQ(va[v], vb[v]) << fr << ", value " << v;
+            }
+        }
+    }
+    array<double, 1> one;
+    one.set_size(1);
+    one[0] = 1.0;
+    const BearingLines none = prewhitened_bearing_lines(one, one, 19.53125, 10, 50, 0.0, 8);
+    EXPECT_TRUE(std::isnan(none.bpfoAmplitude));
+    EXPECT_TRUE(std::isnan(none.bsfProminence));
+}
+
+}  // namespace

@@ -6,13 +6,15 @@
 // outer race apart and leave the healthy bearing alone, and with
 // "zoom_method" 2 (every zoom-DFT grid by the chirp-z transform) they store
 // the codes and status words of the direct sums and values within 1e-9 of
-// theirs. Then these and four
-// records of two other rigs (tests/data/bearing_records/other_rigs: a
+// theirs. Then these, a larger inner-race fault of another make of bearing
+// read with the 6205, and four records of two other rigs (tests/data/bearing_records/other_rigs: a
 // machinery fault simulator on a converter, one pole pair, and the MFPT
 // rig), each at its own rate, with its own bearing and pole pairs, as a
 // converter-fed plant without a baseline would set them: the search by the
-// shaft's whole family finds the shaft of every fault record, or declares
-// the rotor frequency of a healthy one unknown, and the bearing codes follow.
+// shaft's whole family and the bearing's series in the prewhitened envelope
+// finds the shaft of every fault record, or declares the rotor frequency of
+// a healthy one unknown, and the bearing codes follow; with the drive's
+// constant speed as the packet setting "shaft_hz" it finds every shaft.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -86,6 +88,7 @@ struct RigRecord {
     const char* name;
     double shaft_hz;
     int family;
+    bool speed_required;  // false: the shaft may be unknown (nothing is then measured)
 };
 struct Rig {
     const char* what;
@@ -94,11 +97,15 @@ struct Rig {
     int supply_hz;
     double level_gate;
     double ball, balls, inner, outer;
+    double nominal_hz;  // the drive's speed as a plant knows it
     std::vector<RigRecord> records;
 };
 const Rig kRigs[] = {
     // The ball record's small fault stands out about 2.5 times at most:
-    // no code, as on the mains-fed run.
+    // no code, as on the mains-fed run. The 0.028 in inner-race fault of
+    // another make of bearing, read with the 6205: its race lines lie
+    // outside the 6205's windows, and lead to no speed but the shaft's and
+    // to no code.
     {"CWRU",
      12000,
      2,
@@ -108,10 +115,12 @@ const Rig kRigs[] = {
      9,
      25.0,
      53.08,
-     {{"healthy", 1796 / 60.0, 0},
-      {"inner_race", 1797 / 60.0, kInnerProminence},
-      {"outer_race", 1796 / 60.0, kOuterProminence},
-      {"ball", 1796 / 60.0, 0}}},
+     29.95,
+     {{"healthy", 1796 / 60.0, 0, false},
+      {"inner_race", 1797 / 60.0, kInnerProminence, true},
+      {"outer_race", 1796 / 60.0, kOuterProminence, true},
+      {"ball", 1796 / 60.0, 0, false},
+      {"inner_race_028", 29.95, 0, true}}},
     {"MFS",
      25600,
      1,
@@ -121,11 +130,22 @@ const Rig kRigs[] = {
      9,
      25.0,
      53.08,
-     {{"other_rigs/mfs_IR2_600", 10.11, kInnerProminence},
-      {"other_rigs/mfs_OR5_1200", 20.0, kOuterProminence},
-      {"other_rigs/mfs_Normal_900", 15.2, 0}}},
+     0.0,
+     {{"other_rigs/mfs_IR2_600", 10.11, kInnerProminence, true},
+      {"other_rigs/mfs_OR5_1200", 20.0, kOuterProminence, true},
+      {"other_rigs/mfs_Normal_900", 15.2, 0, false}}},
     // 0.235 in rollers on a 1.245 in (31.623 mm) pitch.
-    {"MFPT", 24414, 2, 50, 0.05, 5.969, 8, 25.0, 38.246, {{"other_rigs/mfpt_OR_vload_6", 24.8, kOuterProminence}}},
+    {"MFPT",
+     24414,
+     2,
+     50,
+     0.05,
+     5.969,
+     8,
+     25.0,
+     38.246,
+     25.0,
+     {{"other_rigs/mfpt_OR_vload_6", 24.8, kOuterProminence, true}}},
 };
 constexpr std::uint32_t kUnknownRotor = 0x200000u, kBelowGate = 0x100000u;
 
@@ -136,9 +156,11 @@ protected:
         db.exec(kRecordsPlant);
     }
 
-    // Packet `id` of the type-12 module with the samples first … last − 1.
-    void packet(int id, const std::vector<double>& g, std::size_t first, std::size_t last) {
-        insert_packet_row(db, id, kAdapters[3]);
+    // Packet `id` of the type-12 module with the samples first … last − 1
+    // and the packet settings (JSON) given.
+    void packet(int id, const std::vector<double>& g, std::size_t first, std::size_t last,
+                const std::string& settings = "") {
+        insert_packet_row(db, id, kAdapters[3], settings);
         insert_sensor_row(db, id, Sensor::ads131_single, "x",
                           std::vector<double>(g.begin() + static_cast<std::ptrdiff_t>(first),
                                               g.begin() + static_cast<std::ptrdiff_t>(last)));
@@ -191,6 +213,8 @@ protected:
             db.exec("SELECT status_vector FROM math_history WHERE param_info_id = " + std::to_string(packet));
         return rows.empty() ? 0xFFFFFFFFu : static_cast<std::uint32_t>(rows[0][0].as<long long>());
     }
+
+    void family_search_run(bool known_speed);
 
     // The bearing notifications of the packet's receipt time.
     std::string notified(int packet) {
@@ -276,7 +300,11 @@ TEST_F(BearingRecords, PrewhitenedEnvelopeTellsTheRacesApartChirpZKeepsTheResult
     }
 }
 
-TEST_F(BearingRecords, FamilySearchFindsTheShaftOfEveryFaultRecordOnThreeRigs) {
+// The converter-fed family search over every rig's records, each rig with
+// its constant speed as the setting "shaft_hz" when `known_speed` is set
+// (the MFS records run at three speeds: theirs each); without it a healthy
+// bearing may leave the shaft unknown, with it every shaft is found.
+void BearingRecords::family_search_run(bool known_speed) {
     db.exec("UPDATE module SET config = '0x100' WHERE source = 3012; "
             "INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, "
             "sub_1_packet) VALUES ('rotor_search', 1, 12, 0, 1, 1, '')");
@@ -300,7 +328,10 @@ TEST_F(BearingRecords, FamilySearchFindsTheShaftOfEveryFaultRecordOnThreeRigs) {
         const int first = id;
         for (const RigRecord& r : rig.records) {
             const std::vector<double> g = bearing_record(r.name);
-            packet(id++, g, 0, g.size());
+            const double speed = rig.nominal_hz != 0.0 ? rig.nominal_hz : std::round(r.shaft_hz / 5.0) * 5.0;
+            const std::string settings =
+                R"([{"name_param": "shaft_hz", "sub_1_packet": "", "value": )" + std::to_string(speed) + "}]";
+            packet(id++, g, 0, g.size(), known_speed ? settings : "");
         }
         insert_packet(db, id, kAdapters[0]);  // past the stop id
         ServiceProcess service({"-name", db.name(), "-stop", std::to_string(id)});
@@ -312,7 +343,7 @@ TEST_F(BearingRecords, FamilySearchFindsTheShaftOfEveryFaultRecordOnThreeRigs) {
             const std::uint32_t word = status_word(packet);
             EXPECT_EQ(word & kBelowGate, 0u);
             const double frm = stored(packet, kFrm);
-            if (r.family == 0 && (word & kUnknownRotor) != 0) {
+            if (!known_speed && !r.speed_required && (word & kUnknownRotor) != 0) {
                 // A healthy bearing may leave the shaft unknown: nothing is
                 // then measured at it.
                 EXPECT_EQ(frm, 0.0);
@@ -333,3 +364,7 @@ TEST_F(BearingRecords, FamilySearchFindsTheShaftOfEveryFaultRecordOnThreeRigs) {
         id = id + 1;
     }
 }
+
+TEST_F(BearingRecords, FamilySearchFindsTheShaftOfEveryFaultRecordOnThreeRigs) { family_search_run(false); }
+
+TEST_F(BearingRecords, FamilySearchNearTheKnownSpeedFindsEveryShaft) { family_search_run(true); }

@@ -1,22 +1,23 @@
 // Runs the service executable (built beside the test program's directory)
-// in a working directory of its own (or the one given), with its standard
-// output and standard error in files and the environment variables given
-// (NAME=value) added to the test's.
+// under the test's guardian, in a working directory of its own (or the one
+// given), with its standard output and standard error in files and the
+// environment variables given (NAME=value) added to the test's.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "support/process_guardian.h"
 #include "support/temp_files.h"
 #include "support/wait_until.h"
 
@@ -32,31 +33,28 @@ class ServiceProcess {
 public:
     explicit ServiceProcess(std::vector<std::string> arguments, std::vector<std::string> environment = {},
                             std::filesystem::path working_directory = {})
-        : dir_(make_temp_directory("calc_service")),
+        : dir_(guarded_temp_directory("calc_service")),
           work_(working_directory.empty() ? dir_ : std::move(working_directory)) {
         const std::string executable =
             (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "calc-service").string();
         arguments.insert(arguments.begin(), executable);
-        std::fflush(stdout);  // the child must not repeat what the tests buffered
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (chdir(work_.c_str()) != 0) _exit(127);
-            const std::string out = (dir_ / "stdout.txt").string();
-            const std::string err = (dir_ / "stderr.txt").string();
-            if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
-            for (std::string& variable : environment)
-                if (putenv(variable.data()) != 0) _exit(127);
-            std::vector<char*> argv;
-            for (std::string& word : arguments) argv.push_back(word.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+        const int out = open((dir_ / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int err = open((dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        Launch launch;
+        launch.arguments = std::move(arguments);
+        launch.environment = std::move(environment);
+        launch.directory = work_;
+        launch.output = out;
+        launch.errors = err;
+        if (out >= 0 && err >= 0) process_ = start_guarded(launch);
+        if (out >= 0) close(out);
+        if (err >= 0) close(err);
+        if (process_.pid() == 0) throw std::runtime_error("no output files in " + dir_.string());
     }
     ~ServiceProcess() {
-        if (!status_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+        if (!process_.wait_status(std::chrono::milliseconds(0))) {
+            kill(process_.pid(), SIGKILL);
+            process_.wait_status();
         }
         std::filesystem::remove_all(dir_);
     }
@@ -64,14 +62,9 @@ public:
     // Exit status once the process has ended, or nothing after `limit` (a
     // limit of 0 looks once).
     std::optional<int> wait(std::chrono::milliseconds limit) {
-        const auto ended = [this] {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-            return status_.has_value();
-        };
-        if (!status_ && !ended()) wait_until(limit, ended);
-        if (!status_) return std::nullopt;
-        return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : 128 + WTERMSIG(*status_);
+        const std::optional<int> status = process_.wait_status(limit);
+        if (!status) return std::nullopt;
+        return WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status);
     }
 
     // Waits until standard output holds `text`.
@@ -79,8 +72,8 @@ public:
         return wait_until(limit, [&] { return output().find(text) != std::string::npos; });
     }
 
-    void signal(int number) { kill(pid_, number); }
-    pid_t pid() const { return pid_; }
+    void signal(int number) { kill(process_.pid(), number); }
+    pid_t pid() const { return process_.pid(); }
     std::string output() const { return read_file(dir_ / "stdout.txt"); }
     std::string errors() const { return read_file(dir_ / "stderr.txt"); }
     // Names of the files the service left in its working directory.
@@ -103,6 +96,5 @@ public:
 private:
     std::filesystem::path dir_;   // standard output and error
     std::filesystem::path work_;  // the working directory
-    pid_t pid_ = -1;
-    std::optional<int> status_;
+    GuardedProcess process_;
 };

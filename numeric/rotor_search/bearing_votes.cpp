@@ -1,0 +1,51 @@
+#include "numeric/rotor_search/bearing_votes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace numeric::coder::internal {
+namespace {
+
+// The sidebands of a series' first lines: a damaged inner race passes
+// through the load zone once per turn, a damaged ball once per turn of the
+// cage, and the lines of its series are modulated at that rate.
+constexpr std::int32_t kSidebandLines = 5;
+
+double sideband_sum(const FamilyEvidence& e, double g, double spacing) {
+    double sum = 0.0;
+    for (std::int32_t h = 1; h <= kSidebandLines; ++h) {
+        const double line = static_cast<double>(h) * g;
+        sum = sum + harmonic_weight(h) * (e.at(line - spacing) + e.at(line + spacing));
+    }
+    return sum;
+}
+
+}  // namespace
+
+BearingVotes::BearingVotes(const FamilyEvidence& e, const std::vector<BearingSeries>& series, double low,
+                           double high, double step, double most, SeriesScore score)
+    : e_(e), series_(series) {
+    for (const BearingSeries& b : series_) {
+        const double lowest = low * b.order * (1.0 - kSlip);
+        const double highest = high * b.order * (1.0 + kSlip);
+        const double ratio_step = std::max(step / high, std::log(highest / lowest) / most);
+        sums_.emplace_back(e, lowest, highest, ratio_step, b.lines, score);
+    }
+}
+
+double BearingVotes::at(double f) const {
+    double sum = 0.0;
+    for (std::size_t b = 0; b < series_.size(); ++b) {
+        const double g = series_[b].order * f;
+        double series = std::max(sums_[b].near(g), 0.0);
+        if (series_[b].sideband_order > 0.0) {
+            const double sidebands =
+                sideband_sum(e_, sums_[b].fundamental_near(g), series_[b].sideband_order * f);
+            series = std::min(series, sidebands) + sidebands;
+        }
+        sum = sum + series;
+    }
+    return sum;
+}
+
+}  // namespace numeric::coder::internal
