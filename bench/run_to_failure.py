@@ -17,11 +17,18 @@ threshold. Everything a run is given comes from the other five runs only:
 - typical life (rul_typical_days): the median life of the other five;
 - the shaft speed (shaft_hz): the run's own condition (30, 27.5 or 25 Hz),
   which a plant knows of its drive.
-Each run is replayed twice, with rul_method 1 (the cubic forecast) and 2
-(the degradation forecast); the forecast standing at each cut (50, 70 and
-90 % of the run's life, the last kept snapshot before it) is read from a
-log of the stored forecast's changes and scored with the challenge's
-function against the actual remaining life (the run's end is its failure).
+- the life forecast's settings (rul_method 3: rul_typical_days and
+  rul_weibull_shape): scripts/life_settings.py on the other five runs'
+  peak-to-peak at its alarm level (one setting of the module serves both
+  values, as at a plant).
+Each run is replayed three times, with rul_method 1 (the cubic forecast),
+2 (the degradation forecast) and 3 (the life forecast); the forecast
+standing at each cut (30, 40, ... 90 % of the run's life, the last kept
+snapshot before it) is read from a log of the stored forecast's changes and
+scored with the challenge's function against the actual remaining life (the
+run's end is its failure). Method 3's log line says which part made each
+forecast (prior, blend or fit); the part of the forecast standing at each
+cut is counted.
 Beside them, at the same cuts and with the same alarm level: the mean life
 of the other runs of the same condition less the elapsed time, and an
 exponential fitted to the stored values of the last 2,000 s extrapolated to
@@ -49,13 +56,16 @@ import psycopg2
 BEARINGS = ['Bearing1_1', 'Bearing1_2', 'Bearing2_1', 'Bearing2_2', 'Bearing3_1', 'Bearing3_2']
 SHAFT_HZ = {1: 30.0, 2: 27.5, 3: 25.0}
 SCALE = 60.0  # service seconds per rig second
-CUTS = (0.5, 0.7, 0.9)
+CUTS = (0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9)
+EARLIER_CUTS = (0.5, 0.7, 0.9)  # those of the earlier table
+METHODS = (1, 2, 3)
 VALUES = {'ACC_PEAK2PEAK': 2, 'ACC_STD': 3}  # name: visualization id
 G_DEL = 20.0  # mV/g
 OFFSET_MV = 7.0001  # a DC offset (removed by the module) that keeps every count off 0
 SOURCE = 12001
 WINDOW = 9  # the indicator's median window
 EXP_SPAN = 2000.0  # rig seconds of the exponential reference
+LIFE_SETTINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'scripts', 'life_settings.py')
 
 
 def condition(bearing):
@@ -98,6 +108,16 @@ class Replay:
         }
         self.typical = float(numpy.median([runs[b]['t'][-1] for b in others]))  # rig seconds
         self.same_condition = [runs[b]['t'][-1] for b in others if condition(b) == condition(bearing)]
+        self.life_settings = self.fit_life_settings(others) if method == 3 else []
+
+    def fit_life_settings(self, others):
+        """scripts/life_settings.py's settings from the other runs' peak-to-peak."""
+        done = subprocess.run(['/usr/bin/python3', LIFE_SETTINGS, '--alarm', repr(self.alarms['ACC_PEAK2PEAK']),
+                               '--value', 'pp', '--time-scale', repr(SCALE)] +
+                              [os.path.join(self.args.data, b + '.npz') for b in others],
+                              check=True, stdout=subprocess.PIPE, text=True)
+        return [(line.split()[0], float(line.split()[1])) for line in done.stdout.splitlines()
+                if line and not line.startswith('#')]
 
     @staticmethod
     def run_sql(database, work):
@@ -128,8 +148,11 @@ class Replay:
         for name, alarm in self.alarms.items():
             c.execute('UPDATE visualization SET green = %s, yellow = %s, orange = %s WHERE name_param = %s',
                       (alarm / 4, alarm / 2, alarm, name))
-        settings = [('rul_typical_days', self.typical * SCALE / 86400.0),
-                    ('shaft_hz', SHAFT_HZ[condition(self.bearing)])]
+        settings = [('shaft_hz', SHAFT_HZ[condition(self.bearing)])]
+        if self.method == 3:
+            settings += [('rul_method', 3)] + self.life_settings
+        else:
+            settings.append(('rul_typical_days', self.typical * SCALE / 86400.0))
         if self.method == 2:
             settings.append(('rul_method', 2))
         for name, value in settings:
@@ -155,15 +178,34 @@ class Replay:
         self.prepare()
         with tempfile.TemporaryDirectory() as work:
             start = time.monotonic()
-            done = subprocess.run([self.args.service, '-name', self.database, '-stop', str(self.packets + 1)],
-                                  cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-            self.seconds = time.monotonic() - start
+            with open(os.path.join(work, 'out.log'), 'w+') as out:
+                done = subprocess.run([self.args.service, '-name', self.database, '-stop', str(self.packets + 1)],
+                                      cwd=work, stdout=out, stderr=subprocess.PIPE, text=True)
+                self.seconds = time.monotonic() - start
+                out.seek(0)
+                self.read_parts(out)
         if done.returncode != 0:
             raise RuntimeError('%s exited with %d: %s' % (self.database, done.returncode, done.stderr[-2000:]))
         self.run_sql(self.database, self.read_results)
         if not self.args.keep:
             self.run_sql('postgres', lambda c: c.execute('DROP DATABASE %s' % self.database))
         return self
+
+    def read_parts(self, log):
+        """The part named by each forecast log line of a value ("rul: NAME :
+        v id: ID : DAYS (PART)" or "... : no forecast"), one per packet."""
+        self.parts = {name: [] for name in VALUES}
+        for line in log:
+            fields = line.rstrip('\n').split(' : ')
+            if len(fields) == 3 and fields[0].startswith('rul: ') and fields[0][5:] in VALUES:
+                last = fields[2]
+                self.parts[fields[0][5:]].append(last[last.find('(') + 1:-1] if last.endswith(')') else '-')
+
+    def part_at(self, name, packet):
+        """The part of the forecast of the packet (0-based); '?' when the log
+        does not hold one line per packet."""
+        parts = self.parts[name]
+        return parts[packet] if len(parts) == self.packets else '?'
 
     def read_results(self, c):
         c.execute('SELECT count(*) FROM math_history')
@@ -195,7 +237,9 @@ class Replay:
         records = [struct.unpack('<qf', data[i:i + 12]) for i in range(0, len(data) - 11, 12)]
         if not records:
             return '-', None
-        if self.method == 2:
+        if self.method == 3:
+            basis, (offset, _) = 'life', records[1]
+        elif self.method == 2:
             basis, (offset, _) = ('deg', records[1]) if len(records) == 3 else ('typ', records[0])
         else:
             alarm = numpy.float32(self.alarms[name])
@@ -230,46 +274,60 @@ def main():
     runs = {b: load(args.data, b) for b in BEARINGS}
     load_before = open('/proc/loadavg').read().split()[:3]
     started = time.monotonic()
-    replays = [Replay(args, runs, b, m) for b in args.bearings for m in (1, 2)]
+    replays = [Replay(args, runs, b, m) for b in args.bearings for m in METHODS]
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         done = {(r.bearing, r.method): r for r in pool.map(Replay.replay, replays)}
     total = time.monotonic() - started
     load_after = open('/proc/loadavg').read().split()[:3]
 
-    print('| bearing | cut | value | actual s | method 1 | method 2 | mean life | exponential |')
-    print('|---|---|---|---|---|---|---|---|')
-    scores = {k: {n: [] for n in VALUES} for k in ('method 1', 'method 2', 'mean life', 'exponential')}
+    labels = ['method %d' % m for m in METHODS] + ['mean life', 'exponential']
+    print('| bearing | cut | value | actual s | ' + ' | '.join(labels) + ' |')
+    print('|---|---|---|---|' + '---|' * len(labels))
+    scores = []  # (cut, value, label, score)
+    parts = []  # (cut, part of method 3)
     for bearing in args.bearings:
         t = runs[bearing]['t']
         end = t[-1]
         for cut in CUTS:
-            cut_time = t[numpy.searchsorted(t, cut * end, side='right') - 1]
+            packet = numpy.searchsorted(t, cut * end, side='right') - 1
+            cut_time = t[packet]
             actual = end - cut_time
             for name in VALUES:
                 cells = []
-                for method in (1, 2):
-                    basis, forecast = done[(bearing, method)].standing(name, cut_time)
+                for method in METHODS:
+                    replay = done[(bearing, method)]
+                    basis, forecast = replay.standing(name, cut_time)
+                    if method == 3 and forecast is not None:
+                        basis = replay.part_at(name, packet)
+                    if method == 3:
+                        parts.append((cut, basis if forecast is not None else 'none'))
                     s = score(actual, forecast)
-                    scores['method %d' % method][name].append(s)
+                    scores.append((cut, name, 'method %d' % method, s))
                     cells.append('%s %s: %.3f' % (basis, '-' if forecast is None else '%.0f' % forecast, s))
                 for label, forecast in zip(('mean life', 'exponential'), done[(bearing, 2)].references(name, cut_time)):
                     s = score(actual, forecast)
-                    scores[label][name].append(s)
+                    scores.append((cut, name, label, s))
                     cells.append('%s: %.3f' % ('-' if forecast is None else '%.0f' % forecast, s))
                 print('| %s | %.0f %% | %s | %.0f | %s |' % (bearing, 100 * cut, name, actual, ' | '.join(cells)))
-    print()
-    print('| score (mean) | ' + ' | '.join(VALUES) + ' | both |')
-    print('|---|---|---|---|')
-    for label, by_value in scores.items():
-        both = [s for values in by_value.values() for s in values]
-        print('| %s | %s | %.3f |' % (label, ' | '.join('%.3f' % numpy.mean(by_value[n]) for n in VALUES),
-                                     numpy.mean(both)))
+    for title, cuts in (('cuts at 50, 70 and 90 %', EARLIER_CUTS), ('cuts at 30, 40, ... 90 %', CUTS)):
+        chosen = [x for x in scores if x[0] in cuts]
+        print()
+        print('| score (mean), %s | ' % title + ' | '.join(VALUES) + ' | both |')
+        print('|---|---|---|---|')
+        for label in labels:
+            by_value = [numpy.mean([x[3] for x in chosen if x[1] == n and x[2] == label]) for n in VALUES]
+            both = numpy.mean([x[3] for x in chosen if x[2] == label])
+            print('| %s | %s | %.3f |' % (label, ' | '.join('%.3f' % v for v in by_value), both))
+        counted = [p for c, p in parts if c in cuts]
+        print('method 3 forecasts standing at these cuts, by the part that made them: ' +
+              ', '.join('%s %d' % (p, counted.count(p)) for p in sorted(set(counted))))
     print()
     print('alarm levels and typical lives (leave-one-out):')
     for bearing in args.bearings:
         r = done[(bearing, 2)]
-        print('  %s: peak-to-peak %.3f g, RMS %.4f g, typical life %.0f s (%.2f days scaled)' % (
-            bearing, r.alarms['ACC_PEAK2PEAK'], r.alarms['ACC_STD'], r.typical, r.typical * SCALE / 86400.0))
+        print('  %s: peak-to-peak %.3f g, RMS %.4f g, typical life %.0f s (%.2f days scaled); method 3: %s' % (
+            bearing, r.alarms['ACC_PEAK2PEAK'], r.alarms['ACC_STD'], r.typical, r.typical * SCALE / 86400.0,
+            ', '.join('%s %.4g' % kv for kv in done[(bearing, 3)].life_settings)))
     print()
     for (bearing, method), r in sorted(done.items()):
         print('replay %s method %d: %d packets in %.1f s (%.1f packets/s)' % (

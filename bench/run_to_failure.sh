@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Remaining-life forecasts on the six bearings run to failure (a copy of
 # ../shared/data/run-to-failure, named by DATA), replayed through the
-# service's main loop with rul_method 1 and 2 and scored leave-one-out
+# service's main loop with rul_method 1, 2 and 3 and scored leave-one-out
 # beside two references: bench/run_to_failure.py says how. On a PostgreSQL
 # cluster of its own with fsync on (bench/fsync_cluster.sh).
 #

@@ -9,6 +9,7 @@
 #include "numeric/filtering/filtering.h"
 #include "numeric/line_finders/line_finders.h"
 #include "numeric/motor_estimator/motor_estimator.h"
+#include "numeric/prognosis/prognosis.h"
 #include "numeric/rotor_search/rotor_search.h"
 #include "numeric/spectral/spectral.h"
 #include "numeric/stats/stats.h"

@@ -8,10 +8,16 @@ namespace adapters {
 
 namespace {
 
-// A count of days: none (0) unless positive and finite.
-double days(const DataParsing& parsing, const char* key) {
+// A positive quantity (days, a shape): none (0) unless positive and finite.
+double positive(const DataParsing& parsing, const char* key) {
     const double value = module_setting(parsing, key);
     return std::isfinite(value) && value > 0.0 ? value : 0.0;
+}
+
+// A quantile strictly between 0 and 1; otherwise none (0).
+double quantile(const DataParsing& parsing, const char* key) {
+    const double value = module_setting(parsing, key);
+    return value > 0.0 && value < 1.0 ? value : 0.0;
 }
 
 }  // namespace
@@ -19,8 +25,10 @@ double days(const DataParsing& parsing, const char* key) {
 ForecastSettings forecast_settings(const DataParsing& parsing) {
     ForecastSettings s;
     s.method = module_setting(parsing, kRulMethodSetting);
-    s.typical_days = days(parsing, kRulTypicalDaysSetting);
-    s.service_days = days(parsing, kRulServiceDaysSetting);
+    s.typical_days = positive(parsing, kRulTypicalDaysSetting);
+    s.service_days = positive(parsing, kRulServiceDaysSetting);
+    s.life_shape = positive(parsing, kRulWeibullShapeSetting);
+    s.life_quantile = quantile(parsing, kRulQuantileSetting);
     const double shaft = module_setting(parsing, kShaftSetting);
     const double lowest = module_setting(parsing, kShaftMinSetting);
     const double highest = module_setting(parsing, kShaftMaxSetting);

@@ -7,6 +7,7 @@
 #include "log/PrintLog.h"
 #include "modules/detrend_filter_group_mon_rul/degradation_forecast.h"
 #include "modules/detrend_filter_group_mon_rul/detrend_filter_group_mon_rul.h"
+#include "modules/detrend_filter_group_mon_rul/life_forecast.h"
 #include "modules/detrend_filter_group_mon_rul/regime.h"
 #include "storage/result_store.h"
 #include "trend/rul_notifications.h"
@@ -78,15 +79,50 @@ const visualization* shown_as(const std::vector<visualization>& visualizations, 
     return found == visualizations.end() ? nullptr : &*found;
 }
 
-const char* basis_text(module::ForecastBasis basis) {
-    return basis == module::ForecastBasis::degradation ? "degradation" : "typical life";
+// What a forecast judged: the stored records of one that stands, with its
+// remaining time and the part of the method that made it.
+struct Judgement {
+    bool stands = false;
+    double remaining = 0.0;
+    std::string records;
+    const char* basis = "";
+};
+
+// The degradation forecast (rul_method 2).
+Judgement degradation_judgement(const Samples& samples, double alarm, double horizon,
+                                const ForecastSettings& settings) {
+    const module::RemainingLife life = module::degradation_forecast(
+        samples.values, samples.t, alarm, horizon, settings.typical_days * kSecondsPerDay, samples.age);
+    if (life.basis == module::ForecastBasis::none) return {};
+    if (life.basis == module::ForecastBasis::degradation)
+        return {true, life.remaining,
+                rul_bytes({life.early, life.remaining, life.late}, {life.at_early, life.at_remaining, life.at_late}),
+                "degradation"};
+    return {true, life.remaining, rul_bytes({life.remaining}, {life.at_remaining}), "typical life"};
 }
 
-// The stored records of a forecast that stands.
-std::string records_of(const module::RemainingLife& life) {
-    if (life.basis == module::ForecastBasis::degradation)
-        return rul_bytes({life.early, life.remaining, life.late}, {life.at_early, life.at_remaining, life.at_late});
-    return rul_bytes({life.remaining}, {life.at_remaining});
+const char* part_text(module::LifePart part) {
+    switch (part) {
+        case module::LifePart::prior: return "prior";
+        case module::LifePart::blend: return "blend";
+        case module::LifePart::fit: return "fit";
+        case module::LifePart::none: break;
+    }
+    return "";
+}
+
+// The life forecast (rul_method 3).
+Judgement life_judgement(const Samples& samples, double alarm, double horizon, const ForecastSettings& settings) {
+    module::LifeSettings life_settings;
+    life_settings.typical_life = settings.typical_days * kSecondsPerDay;
+    life_settings.age = samples.age;
+    if (settings.life_shape > 0.0) life_settings.shape = settings.life_shape;
+    if (settings.life_quantile > 0.0) life_settings.quantile = settings.life_quantile;
+    const module::LifeForecast life = module::life_forecast(samples.values, samples.t, alarm, horizon, life_settings);
+    if (life.part == module::LifePart::none) return {};
+    return {true, life.remaining,
+            rul_bytes({life.early, life.remaining, life.late}, {life.at_early, life.at_remaining, life.at_late}),
+            part_text(life.part)};
 }
 
 }  // namespace
@@ -103,18 +139,18 @@ void forecast_degradation(const DataParsing& packet, const ForecastSettings& set
         const Samples samples = samples_of(history, settings.speed_given, settings.service_days * kSecondsPerDay);
         const visualization* shown = shown_as(visualizations, value.visualization_id);
         const double alarm = shown != nullptr ? static_cast<double>(shown->orange) : std::nan("");
-        const module::RemainingLife life = module::degradation_forecast(
-            samples.values, samples.t, alarm, horizon, settings.typical_days * kSecondsPerDay, samples.age);
+        const Judgement judged = settings.method == 3.0 ? life_judgement(samples, alarm, horizon, settings)
+                                                        : degradation_judgement(samples, alarm, horizon, settings);
 
         const std::string head = "rul: " + value.name + " : v id: " + std::to_string(value.visualization_id) + " : ";
-        if (life.basis == module::ForecastBasis::none) {
+        if (!judged.stands) {
             results.withdraw_forecast(value.visualization_id);
             log.print(head + "no forecast\n");
             continue;
         }
-        results.writeRulVisualization(value.visualization_id, records_of(life));
-        const int32_t days = days_ahead(life.remaining);
-        log.print(head + std::to_string(days) + " (" + basis_text(life.basis) + ")\n");
+        results.writeRulVisualization(value.visualization_id, judged.records);
+        const int32_t days = days_ahead(judged.remaining);
+        log.print(head + std::to_string(days) + " (" + judged.basis + ")\n");
         if (days < 1 || shown == nullptr) continue;
         Notice raised = inputs.of_packet;
         raised.time = samples.newest_date;

@@ -1,7 +1,8 @@
-// The degradation forecast of the forecast values of a packet's result
-// (module setting rul_method 2): for each value its stored history, the
-// forecast of its remaining life, the forecast stored in the place of the
-// visualization's earlier one or withdrawn, and its notifications.
+// The degradation forecast (module setting rul_method 2) or the life
+// forecast (rul_method 3) of the forecast values of a packet's result: for
+// each value its stored history, the forecast of its remaining life, the
+// forecast stored in the place of the visualization's earlier one or
+// withdrawn, and its notifications.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,10 @@ struct DegradationInputs {
 //   the late end, each with the indicator the model gives there;
 // - a forecast by the typical life: one record, the end of the typical
 //   life with the alarm level;
+// - a life forecast: three records, the early end of its band, the
+//   forecast with the alarm level and the late end (values as
+//   module::LifeForecast gives them), logged with the part that made it
+//   (prior, blend or fit);
 // - no forecast: the stored forecast withdrawn (NULL).
 // Record times count seconds after the newest sample. A forecast of at
 // least one day ahead (rounded up) raises the visualization's "rulActive"

@@ -15,13 +15,13 @@ namespace {
 // Below this rotor frequency the machine stands: no trend is evaluated.
 constexpr double kLowestFrm = 0.1;
 
-// Whether the packet's forecast values take the degradation forecast; a
-// method setting other than 1 or 2 is logged and read as 1.
+// Whether the packet's forecast values take the degradation or the life
+// forecast; a method setting other than 1, 2 or 3 is logged and read as 1.
 bool degradation_method(const ForecastSettings& settings, const std::map<std::string, int>& forecast_values,
                         PrintLog& log) {
-    if (settings.method == 2.0) return !forecast_values.empty();
+    if (settings.method == 2.0 || settings.method == 3.0) return !forecast_values.empty();
     if (settings.method != 0.0 && settings.method != 1.0 && !forecast_values.empty())
-        log.print("rul_method " + number_text(settings.method) + " is neither 1 nor 2: 1 used\n");
+        log.print("rul_method " + number_text(settings.method) + " is neither 1, 2 nor 3: 1 used\n");
     return false;
 }
 
@@ -82,7 +82,7 @@ JobValues computeTrend(const DataParsing& packet, const PacketResults& found, Re
 
     JobValues values;
     if (!names.empty() && turning) {
-        // With the degradation forecast the trend module fits its trends
+        // With the degradation or life forecast the trend module fits its trends
         // without forecasting.
         Trend job(&results, &notices, packet.source, packet.packet_id, trend_start, horizon_days, names, &log, ids,
                   degradation ? std::map<std::string, int>{} : rul_ids, frm_visualization_id, status_calc);

@@ -50,6 +50,12 @@ class ForecastRecords(unittest.TestCase):
         self.assertIsNone(plant_results.crossing_seconds(records, 9.5))
         self.assertIsNone(plant_results.crossing_seconds([], 1.0))
 
+    def test_the_life_forecast_crosses_at_its_middle_record(self):
+        # rul_method 3: the band's early end with the newest indicator, the
+        # forecast with the alarm level, the late end as far above it.
+        records = [(3000, 1.2), (5400, 3.0), (9000, 4.8)]
+        self.assertEqual(plant_results.crossing_seconds(records, 3.0), 5400.0)
+
 
 class PlainNames(unittest.TestCase):
     def test_each_kind_of_name_with_its_unit(self):

@@ -12,13 +12,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "numeric/rotor_search/line_family.h"
 #include "numeric/rotor_search/rotor_search.h"
 #include "numeric/spectral/spectral.h"
-#include "src/modules/output_bits/noise.h"
 
 namespace {
 
 using namespace numeric::coder;
+using rotor_search_test::family;
+using rotor_search_test::Line;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kFs = 10240.0;
@@ -30,34 +32,9 @@ constexpr ShaftBearing k6205{7.94, 39.04, 0.0, 9.0};
 constexpr double kOuterRace = 3.5848;
 constexpr double kInnerRace = 5.4152;
 
-struct Line {
-    double frequency, amplitude;
-};
-
-std::vector<Line> family(double f, int count, double amplitude) {
-    std::vector<Line> lines;
-    for (int h = 1; h <= count; ++h) lines.push_back({h * f, amplitude});
-    return lines;
-}
-
-std::vector<Line> operator+(std::vector<Line> a, const std::vector<Line>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // Velocity (mm/s): the lines in white noise of 0.05 mm/s per sample.
 array<double, 2> velocity(const std::vector<Line>& lines, std::uint64_t seed) {
-    const std::vector<double> noise = output_bits::noise(seed).added_to(std::vector<double>(kN, 0.0), 0.05);
-    array<double, 2> v;
-    v.set_size(1, kN);
-    for (int k = 0; k < kN; ++k) {
-        v[k] = noise[static_cast<std::size_t>(k)];
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            v[k] +=
-                lines[i].amplitude * std::cos(2.0 * kPi * lines[i].frequency * k / kFs + 0.7 * static_cast<double>(i));
-        }
-    }
-    return v;
+    return rotor_search_test::line_record(lines, kFs, kN, 0.05, seed);
 }
 
 // A bearing's impacts: one about every 1 / rate s, its strength modulated by
@@ -176,7 +153,8 @@ TEST(ShaftFamilyEnvelopeSearch, AnEnvelopeThatCannotBeReadIsLeftOut) {
         const char* what;
         const array<double, 1>& es;
         const array<double, 1>& ef;
-    } cases[] = {{"one line", one, one}, {"frequencies of another length", r.envelope, one},
+    } cases[] = {{"one line", one, one},
+                 {"frequencies of another length", r.envelope, one},
                  {"frequencies not rising", r.envelope, flat}};
     for (const Case& c : cases) {
         const ShaftFamily f = search_shaft_family(r.velocity, kFs, one_pole_pair(), c.es, c.ef);

@@ -9,14 +9,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "numeric/rotor_search/line_family.h"
 #include "numeric/rotor_search/rotor_search.h"
-#include "src/modules/output_bits/noise.h"
 
 namespace {
 
 using namespace numeric::coder;
+using rotor_search_test::family;
+using rotor_search_test::Line;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kFs = 2560.0;
 constexpr int kN = 7680;
 constexpr double kNoise = 0.05;  // mm/s per sample: lines of about 0.0011 mm/s per bin
@@ -26,34 +27,8 @@ constexpr double kNoise = 0.05;  // mm/s per sample: lines of about 0.0011 mm/s 
 constexpr ShaftBearing k6205{7.94, 39.04, 0.0, 9.0};
 constexpr double kOuterRaceOrder = 3.5848;
 
-struct Line {
-    double frequency, amplitude;
-};
-
-// A family of lines at 1 ... count times f, each `amplitude`.
-std::vector<Line> family(double f, int count, double amplitude) {
-    std::vector<Line> lines;
-    for (int h = 1; h <= count; ++h) lines.push_back({h * f, amplitude});
-    return lines;
-}
-
-std::vector<Line> operator+(std::vector<Line> a, const std::vector<Line>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 array<double, 2> velocity(const std::vector<Line>& lines, std::uint64_t seed = 7) {
-    const std::vector<double> noise = output_bits::noise(seed).added_to(std::vector<double>(kN, 0.0), kNoise);
-    array<double, 2> v;
-    v.set_size(1, kN);
-    for (int k = 0; k < kN; ++k) {
-        v[k] = noise[static_cast<std::size_t>(k)];
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            v[k] +=
-                lines[i].amplitude * std::cos(2.0 * kPi * lines[i].frequency * k / kFs + 0.7 * static_cast<double>(i));
-        }
-    }
-    return v;
+    return rotor_search_test::line_record(lines, kFs, kN, kNoise, seed);
 }
 
 ShaftSearch search_of(double p, double min_hz = 0.0, double max_hz = 0.0) {

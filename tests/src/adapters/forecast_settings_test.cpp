@@ -47,6 +47,15 @@ TEST(ForecastSettings, FromThePacketSettingsBeforeTheModuleParameters) {
         {"an upside-down range", {{"shaft_min_hz", 50, ""}, {"shaft_max_hz", 10, ""}}, {}, {0, 0, 0, false}},
         {"half a range", {{"shaft_min_hz", 10, ""}}, {}, {0, 0, 0, false}},
         {"a negative speed", {{"shaft_hz", -25, ""}}, {}, {0, 0, 0, false}},
+        {"the life forecast's spread and quantile",
+         {{"rul_weibull_shape", 2.5, ""}, {"rul_quantile", 0.25, ""}},
+         {},
+         {0, 0, 0, false, 2.5, 0.25}},
+        {"a shape and quantiles that are none",
+         {{"rul_weibull_shape", -1, ""}, {"rul_quantile", 1, ""}},
+         {},
+         {0, 0, 0, false, 0, 0}},
+        {"a quantile above 1", {{"rul_quantile", 1.5, ""}}, {}, {0, 0, 0, false, 0, 0}},
     };
     for (const Case& c : cases) {
         DataParsing packet;
@@ -57,6 +66,8 @@ TEST(ForecastSettings, FromThePacketSettingsBeforeTheModuleParameters) {
         EXPECT_EQ(s.typical_days, c.expected.typical_days) << c.name;
         EXPECT_EQ(s.service_days, c.expected.service_days) << c.name;
         EXPECT_EQ(s.speed_given, c.expected.speed_given) << c.name;
+        EXPECT_EQ(s.life_shape, c.expected.life_shape) << c.name;
+        EXPECT_EQ(s.life_quantile, c.expected.life_quantile) << c.name;
     }
 }
 

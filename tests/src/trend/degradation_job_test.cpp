@@ -117,6 +117,16 @@ protected:
         return database.exec("SELECT rul_data IS NULL FROM visualization WHERE id = 621")[0][0].as<bool>();
     }
     int notifications() { return database.exec("SELECT count(*) FROM notification")[0][0].as<int>(); }
+    // The stored forecast read back by a later packet of the source, which
+    // raises the notification of a forecast that still stands.
+    void read_back_forecast() {
+        visualization forecast_value;
+        for (const auto& v : shown())
+            if (v.id == 621) forecast_value = v;
+        DataParsing later;
+        later.source = 1001;
+        analyzeRul(later, *storage, log, forecast_value);
+    }
 
     static ForecastSettings degradation(bool speed_given, double typical_days = 0.0, double service_days = 0.0) {
         return {2.0, typical_days, service_days, speed_given};
@@ -186,12 +196,7 @@ TEST_F(DegradationJob, AForecastThatNoLongerHoldsIsWithdrawnAndNothingIsRaisedFr
     EXPECT_TRUE(withdrawn());
     const int raised = notifications();
     // Read back by a later packet, and two days on: nothing more.
-    visualization forecast_value;
-    for (const auto& v : shown())
-        if (v.id == 621) forecast_value = v;
-    DataParsing later;
-    later.source = 1001;
-    analyzeRul(later, *storage, log, forecast_value);
+    read_back_forecast();
     add_packets(261, 261 + 2 * 144, recovered);
     run_job(261 + 2 * 144, degradation(true));
     EXPECT_TRUE(withdrawn());
@@ -214,12 +219,54 @@ TEST_F(DegradationJob, BeforeAnOnsetTheTypicalLifeLessTheTimeInService) {
     EXPECT_TRUE(withdrawn());
 }
 
+TEST_F(DegradationJob, TheLifeForecastStoresItsBandAndForecastAndSaysWhichPartMadeIt) {
+    // Method 3 with a typical life of 2 days: the rise has gone on long
+    // enough for the samples to make the forecast.
+    PrintLog console(true, false, "");
+    testing::internal::CaptureStdout();
+    run_job(230, {3.0, 2.0, 0.0, true}, &console);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("rul: AFRM_1_X : v id: 621 : 1 (fit)\n"), std::string::npos) << out;
+    const std::vector<Record> records = stored_forecast();
+    ASSERT_EQ(records.size(), 3u);
+    // The 20 % quantile: not after the crossing, and near it.
+    const double remaining = (kCrossing - 230) * kStep;
+    EXPECT_LE(static_cast<double>(records[1].offset), remaining + 60.0);
+    EXPECT_GE(static_cast<double>(records[1].offset), 0.8 * remaining);
+    EXPECT_EQ(records[1].value, 3.0f);
+    EXPECT_LE(records[0].offset, records[1].offset);
+    EXPECT_GE(records[2].offset, records[1].offset);
+    EXPECT_LT(records[0].value, 3.0f);
+    EXPECT_GT(records[2].value, 3.0f);
+    ASSERT_EQ(notifications(), 1);
+    EXPECT_EQ(database.exec("SELECT additional_info FROM notification")[0][0].as<std::string>(),
+              "ось X, достигнет порога за 1 (дни)");
+    // Read back by a later packet: the late end lies above the threshold.
+    read_back_forecast();
+    EXPECT_EQ(notifications(), 2);
+}
+
+TEST_F(DegradationJob, AWithdrawnLifeForecastRaisesNothing) {
+    // Flat so far and no typical life: nothing before the rise. A forecast
+    // stored before is withdrawn, and nothing is raised, then or later.
+    database.exec("DELETE FROM result_base WHERE param_info_id > 100");
+    database.exec("UPDATE visualization SET rul_data = '\\x000000000000000000000000' WHERE id = 621");
+    run_job(100, {3.0, 0.0, 0.0, true});
+    EXPECT_TRUE(withdrawn());
+    read_back_forecast();
+    EXPECT_EQ(notifications(), 0);
+    // With a typical life of 30 days the prior speaks: three records.
+    run_job(100, {3.0, 30.0, 0.0, true});
+    EXPECT_EQ(stored_forecast().size(), 3u);
+    EXPECT_EQ(notifications(), 1);
+}
+
 TEST_F(DegradationJob, AnotherMethodIsLoggedAndTakenForTheCubicForecast) {
     PrintLog console(true, false, "");
     testing::internal::CaptureStdout();
-    run_job(230, {3.0, 0.0, 0.0, true}, &console);
+    run_job(230, {4.0, 0.0, 0.0, true}, &console);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("rul_method 3 is neither 1 nor 2: 1 used\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("rul_method 4 is neither 1, 2 nor 3: 1 used\n"), std::string::npos) << out;
     // The cubic forecast needs six trended series: nothing is stored.
     EXPECT_TRUE(withdrawn());
 }

@@ -19,25 +19,11 @@ namespace {
 
 namespace m = detrend_filter_group_mon_rul_ns;
 using trend_test::column;
+using trend_test::Noise;
 
 constexpr double kStep = 600.0;
 constexpr double kDay = 86400.0;
 constexpr double kLongHorizon = 1000.0 * kDay;
-
-// Normal noise of a fixed seed (Box-Muller on the fully specified mt19937).
-class Noise {
-public:
-    explicit Noise(unsigned seed, double sd) : engine_(seed), sd_(sd) {}
-    double operator()() {
-        const double u1 = (static_cast<double>(engine_()) + 0.5) / 4294967296.0;
-        const double u2 = (static_cast<double>(engine_()) + 0.5) / 4294967296.0;
-        return sd_ * std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
-    }
-
-private:
-    std::mt19937 engine_;
-    double sd_;
-};
 
 // n samples every kStep seconds valued by f(k).
 struct History {

@@ -1,8 +1,11 @@
 // Series of the trend module tests: values, rotor frequencies and times
-// built piece by piece, and the column the module takes.
+// built piece by piece, seeded normal noise, and the column the module
+// takes.
 #pragma once
 
+#include <cmath>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "numeric/core/coder_array.h"
@@ -28,6 +31,21 @@ struct Series {
         }
         return *this;
     }
+};
+
+// Normal noise of a fixed seed (Box-Muller on the fully specified mt19937).
+class Noise {
+public:
+    explicit Noise(unsigned seed, double sd) : engine_(seed), sd_(sd) {}
+    double operator()() {
+        const double u1 = (static_cast<double>(engine_()) + 0.5) / 4294967296.0;
+        const double u2 = (static_cast<double>(engine_()) + 0.5) / 4294967296.0;
+        return sd_ * std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+    }
+
+private:
+    std::mt19937 engine_;
+    double sd_;
 };
 
 inline coder::array<double, 1> column(const std::vector<double>& v) {
