@@ -25,7 +25,7 @@ creal_T* work_for(const MixedRadixPlan& plan) {
 
 // X[k] = (Z[k] + conj(Z[h - k])) / 2 - i w^k (Z[k] - conj(Z[h - k])) / 2:
 // the even samples' spectrum plus w^k times the odd samples'.
-creal_T recombined(const creal_T& z, const creal_T& mirror, const creal_T& w) {
+inline __attribute__((always_inline)) creal_T recombined(const creal_T& z, const creal_T& mirror, const creal_T& w) {
     const double sumRe = 0.5 * (z.re + mirror.re);
     const double sumIm = 0.5 * (z.im - mirror.im);
     const double diffRe = 0.5 * (z.re - mirror.re);
@@ -53,10 +53,11 @@ void real_forward(const double* x, int count, int n, array<creal_T, 1>& y) {
         return;
     }
     const int h = n / 2;
-    for (int t = 0; t < h; ++t) {
-        const int i = 2 * t;
-        z[t] = {i < used ? x[i] : 0.0, i + 1 < used ? x[i + 1] : 0.0};
-    }
+    const int pairs = used / 2;
+    for (int t = 0; t < pairs; ++t) z[t] = {x[2 * t], x[2 * t + 1]};
+    int packed = pairs;
+    if (used % 2 != 0) z[packed++] = {x[used - 1], 0.0};
+    std::fill(z + packed, z + h, creal_T{0.0, 0.0});
     internal::mixed_radix_transform(complex, z, work_for(complex));
     const creal_T* w = plan->recombination.data();
     const creal_T z0 = z[0];
