@@ -33,8 +33,16 @@ void* operator new(std::size_t bytes) {
     throw std::bad_alloc();
 }
 
+// The form that cannot throw too (std::stable_sort's buffer takes it):
+// every plain form that the program's deletes free must be the program's.
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    if (counting) ++allocations;
+    return std::malloc(bytes == 0 ? 1 : bytes);
+}
+
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
