@@ -1,11 +1,15 @@
-// Timing of the forward transform and the analytic signal. Where FFTW is
+// Timing of the forward transform and the analytic signal, by the default
+// routines and by the mixed-radix ones (mixed_radix_fft, mixed_radix_hilbert),
+// at the record lengths of the packets (2,000 and 16,000 samples, 73,242 of
+// a resampled 3-s record at 24,414 Hz, 256,000), the 16-fold padded spectrum
+// of the 73,242 samples (1,171,872 points) and powers of two. Where FFTW is
 // installed, the same inputs are transformed by FFTW too, in buffers from
 // fftw_alloc_real and fftw_alloc_complex (aligned as FFTW's vector code
 // needs them), two ways:
 //  - one-shot: an estimate plan made, executed and destroyed inside the timed
 //    loop, what a single call costs (the library makes a length's tables on
-//    its first call and keeps them per thread, which the repeated calls of
-//    the loop reuse);
+//    a first call before the loop and keeps them for the process, which the
+//    calls of the loop reuse);
 //  - reused: an FFTW_MEASURE plan made once, outside the timed loop.
 // Both ratios library/FFTW are printed for every size. With
 // --benchmark_repetitions=N they are taken of the medians.
@@ -25,7 +29,7 @@
 
 namespace {
 
-const int kSizes[] = {2000, 2048, 16000, 16384, 65536};
+const int kSizes[] = {2000, 16000, 73242, 256000, 1171872, 2048, 16384, 65536};
 
 double sample(int i) { return std::sin(0.37 * i) + 0.5 * std::cos(1.91 * i + 0.2); }
 
@@ -35,8 +39,38 @@ void library_fft(benchmark::State& state) {
     x.set_size(n);
     for (int i = 0; i < n; ++i) x[i] = sample(i);
     coder::array<creal_T, 1> y;
+    // The plans of the length are made by a first call, outside the loop.
+    numeric::coder::fft(x, y);
     for (auto _ : state) {
         numeric::coder::fft(x, y);
+        benchmark::DoNotOptimize(y.data());
+    }
+}
+
+void mixed_radix_fft(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    coder::array<double, 1> x;
+    x.set_size(n);
+    for (int i = 0; i < n; ++i) x[i] = sample(i);
+    coder::array<creal_T, 1> y;
+    // The plans of the length are made by a first call, outside the loop.
+    numeric::coder::mixed_radix_fft(x, y);
+    for (auto _ : state) {
+        numeric::coder::mixed_radix_fft(x, y);
+        benchmark::DoNotOptimize(y.data());
+    }
+}
+
+void mixed_radix_hilbert(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    coder::array<double, 1> x;
+    x.set_size(n);
+    for (int i = 0; i < n; ++i) x[i] = sample(i);
+    coder::array<creal_T, 1> y;
+    // The plans of the length are made by a first call, outside the loop.
+    numeric::coder::mixed_radix_hilbert(x, y);
+    for (auto _ : state) {
+        numeric::coder::mixed_radix_hilbert(x, y);
         benchmark::DoNotOptimize(y.data());
     }
 }
@@ -47,6 +81,8 @@ void library_hilbert(benchmark::State& state) {
     x.set_size(1, n);
     for (int i = 0; i < n; ++i) x[i] = sample(i);
     coder::array<creal_T, 2> y;
+    // The plans of the length are made by a first call, outside the loop.
+    numeric::coder::hilbert(x, y);
     for (auto _ : state) {
         numeric::coder::hilbert(x, y);
         benchmark::DoNotOptimize(y.data());
@@ -181,6 +217,8 @@ void register_all() {
     for (int n : kSizes) {
         benchmark::RegisterBenchmark("fft/library", library_fft)->Arg(n);
         benchmark::RegisterBenchmark("hilbert/library", library_hilbert)->Arg(n);
+        benchmark::RegisterBenchmark("fft/mixed_radix", mixed_radix_fft)->Arg(n);
+        benchmark::RegisterBenchmark("hilbert/mixed_radix", mixed_radix_hilbert)->Arg(n);
 #ifdef HAVE_FFTW3
         benchmark::RegisterBenchmark("fft/fftw_one_shot", fftw_fft_one_shot)->Arg(n);
         benchmark::RegisterBenchmark("fft/fftw_reused", fftw_fft_reused)->Arg(n);
@@ -193,17 +231,19 @@ void register_all() {
 #ifdef HAVE_FFTW3
 void print_ratios(const RecordingReporter& reporter) {
     std::printf("\nlibrary time / FFTW time\n");
-    std::printf("%-8s %6s  %9s  %7s\n", "routine", "N", "one-shot", "reused");
+    std::printf("%-8s %-11s %7s  %9s  %7s\n", "routine", "transform", "N", "one-shot", "reused");
     for (const char* routine : {"fft", "hilbert"}) {
-        for (int n : kSizes) {
-            const auto time = [&](const char* who) {
-                return reporter.time(std::string(routine) + "/" + who + "/" + std::to_string(n));
-            };
-            const double ours = time("library");
-            const double oneShot = time("fftw_one_shot");
-            const double reused = time("fftw_reused");
-            if (ours > 0.0 && oneShot > 0.0 && reused > 0.0) {
-                std::printf("%-8s %6d  %9.2f  %7.2f\n", routine, n, ours / oneShot, ours / reused);
+        for (const char* ours_name : {"library", "mixed_radix"}) {
+            for (int n : kSizes) {
+                const auto time = [&](const char* who) {
+                    return reporter.time(std::string(routine) + "/" + who + "/" + std::to_string(n));
+                };
+                const double ours = time(ours_name);
+                const double oneShot = time("fftw_one_shot");
+                const double reused = time("fftw_reused");
+                if (ours > 0.0 && oneShot > 0.0 && reused > 0.0) {
+                    std::printf("%-8s %-11s %7d  %9.2f  %7.2f\n", routine, ours_name, n, ours / oneShot, ours / reused);
+                }
             }
         }
     }
@@ -214,6 +254,12 @@ void print_ratios(const RecordingReporter& reporter) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+#ifdef HAVE_FFTW3
+    // FFTW_MEASURE of a length with a large prime factor (1,171,872 has 313)
+    // searched for over ten minutes on a loaded machine: each search is cut
+    // after a minute, keeping the best plan found by then.
+    fftw_set_timelimit(60.0);
+#endif
     register_all();
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,6 +1,7 @@
 // One packet of each vibration module type through its entry, on one thread
 // and on every core, with the zoom-DFT grids summed directly (zoom_method 1)
-// and by the chirp-z transform (zoom_method 2). For types 7 and 5 the
+// and by the chirp-z transform (zoom_method 2), and with every transform by
+// the mixed-radix transform (zoom_method 3). For types 7 and 5 the
 // packet's cos/sin pairs are counted and the same number of pairs is timed
 // in a bare loop: the floor under the fixed operation order, where every
 // phase of every zoom-DFT value is computed on its own. The time a packet
@@ -118,6 +119,14 @@ WRAPPED(transform, _ZN7numeric5coder7hilbertERKN5coder5arrayIdLi2EEERNS2_I7creal
         (const RealRow& x, ComplexRow& y), (x, y))
 WRAPPED(transform, _ZN7numeric5coder17HilbertColumnwiseERKN5coder5arrayIdLi1EEERNS2_I7creal_TLi1EEE,
         (const RealColumn& x, ComplexColumn& y), (x, y))
+WRAPPED(transform, _ZN7numeric5coder15mixed_radix_fftERKN5coder5arrayIdLi1EEERNS2_I7creal_TLi1EEE,
+        (const RealColumn& x, ComplexColumn& y), (x, y))
+WRAPPED(transform, _ZN7numeric5coder15mixed_radix_fftERKN5coder5arrayIdLi1EEEdRNS2_I7creal_TLi1EEE,
+        (const RealColumn& x, double n, ComplexColumn& y), (x, n, y))
+WRAPPED(transform, _ZN7numeric5coder16mixed_radix_ifftERKN5coder5arrayI7creal_TLi1EEERS4_,
+        (const ComplexColumn& x, ComplexColumn& y), (x, y))
+WRAPPED(transform, _ZN7numeric5coder19mixed_radix_hilbertERKN5coder5arrayIdLi1EEERNS2_I7creal_TLi1EEE,
+        (const RealColumn& x, ComplexColumn& y), (x, y))
 
 namespace {
 
@@ -196,9 +205,42 @@ const packet kPackets[] = {
      "mfs_OR5_1200",
      1,
      0.01},
+    // The real packets of the two rigs with the prewhitened envelope and the
+    // search by the shaft's family: the MFS record beside the MFPT rig's
+    // outer-race record of 3 s (73,242 samples, a length whose largest prime
+    // factor is 313), per sample the costlier on radix-2 and Bluestein
+    // transforms.
+    {12,
+     "zt430_2_single, 1 x 131,072 at 25,600 Hz, MFS record, bearing_method 3, rotor_search 1",
+     25600,
+     131072,
+     false,
+     entry::zt430_2_single,
+     false,
+     {},
+     0x100,
+     3,
+     1,
+     "mfs_OR5_1200",
+     1,
+     0.01},
+    {12,
+     "zt430_2_single, 1 x 73,242 at 24,414 Hz, MFPT record, bearing_method 3, rotor_search 1",
+     24414,
+     73242,
+     false,
+     entry::zt430_2_single,
+     false,
+     {},
+     0x100,
+     3,
+     1,
+     "mfpt_OR_vload_6",
+     1,
+     0.01},
 };
 
-constexpr double kZoomMethods[] = {1, 2};
+constexpr double kZoomMethods[] = {1, 2, 3};
 // Each repetition of a packet runs it for at least this long, so that a
 // packet of a few tens of milliseconds is timed over many runs.
 constexpr double kMinSeconds = 2.0;
@@ -247,14 +289,14 @@ int all_threads() { return omp_get_num_procs(); }
 void run_packet(benchmark::State& state, const packet* p, double zoom_method, int threads) {
     packet_call call(*p, zoom_method);
     const OmpThreads running_on(threads);
-    // The threads' FFT plans and chirp kernels are made before the timing
-    // starts, as a service that has run a while holds them: each thread
-    // keeps its own, and the grids of a packet land on any thread of the
-    // team, so with the chirp-z transform a few packets pass before every
-    // thread holds those of this one. The rotor frequency shows that the
-    // packet was evaluated in full.
+    // The FFT plans and chirp kernels are made before the timing starts, as
+    // a service that has run a while holds them: the process keeps them for
+    // every thread, but each thread keeps its own work memory, and the grids
+    // of a packet land on any thread of the team, so with the chirp-z
+    // transform a few packets pass before every thread holds what this one
+    // needs. The rotor frequency shows that the packet was evaluated in full.
     const double frm = call.run();
-    for (int k = 1; zoom_method == 2 && k < 2 * threads; ++k) call.run();
+    for (int k = 1; zoom_method >= 2 && k < 2 * threads; ++k) call.run();
     const std::int64_t zoom_before = zoom_nanoseconds;
     const std::int64_t transforms_before = transform_nanoseconds;
     for (auto _ : state) benchmark::DoNotOptimize(call.run());
@@ -358,6 +400,22 @@ public:
             const Kept floor = kept(floor_name(p));
             if (!std::isnan(floor.seconds)) std::printf(" %6.2fx", d1.seconds / floor.seconds);
             std::printf("\n");
+        }
+        std::printf(
+            "\nzoom_method 3: the chirp-z grids and every transform by the mixed-radix transform; time per\n"
+            "sample on one thread; FFT 3: the share of the transforms, x FFT: the packet over its transforms\n");
+        std::printf("%-5s %-70s %9s %9s %7s %9s %9s %9s %6s %6s\n", "type", "packet", "1 thr. 3", "all 3", "2/3",
+                    "us/smp 2", "us/smp 3", "2: 1/all", "FFT 3", "x FFT");
+        for (const packet& p : kPackets) {
+            const Kept z1 = kept(name_of(p, 2, "threads:1"));
+            const Kept m1 = kept(name_of(p, 3, "threads:1"));
+            const Kept mn = kept(name_of(p, 3, "threads:all"));
+            if (std::isnan(m1.seconds) && std::isnan(mn.seconds)) continue;
+            const double samples = static_cast<double>(p.samples);
+            std::printf("%-5d %-70s %8.3fs %8.3fs %6.2fx %9.2f %9.2f %8.2fx %5.1f%% %5.2fx\n", p.type, p.what,
+                        m1.seconds, mn.seconds, z1.seconds / m1.seconds, 1e6 * z1.seconds / samples,
+                        1e6 * m1.seconds / samples, m1.seconds / mn.seconds, 100.0 * m1.fft / m1.seconds,
+                        m1.seconds / m1.fft);
         }
     }
 

@@ -50,7 +50,7 @@ void zoom_dft(const array<Sample, 2>& x, double dt, double f1, double step, doub
 
     const std::int32_t samples = internal::samples_used(N, x.numel());
     const bool evaluated = std::isfinite(f1) && std::isfinite(f2) && std::isfinite(step) && samples > 0 && n > 0;
-    if (evaluated && method == ZoomMethod::chirp_z && chirp_z(x, samples, f1, step, dt, n, result)) {
+    if (evaluated && method != ZoomMethod::direct && chirp_z(x, samples, f1, step, dt, n, result, method)) {
         S = std::move(result);
         return;
     }

@@ -33,7 +33,8 @@ namespace numeric::coder {
 // up to rounding, on the calling thread. A record with a sample that is not
 // finite, or a grid too long for a transform, is summed directly (the
 // transform refuses it), so that its infinities and NaN come out as the
-// direct sum gives them.
+// direct sum gives them. ZoomMethod::chirp_z_mixed_radix computes it the same
+// way on a convolution of factors 2, 3 and 5 by mixed-radix transforms.
 void cor_for(const array<creal_T, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S,
              ZoomMethod method = ZoomMethod::direct);
 void cor_for(const array<double, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S,

@@ -85,16 +85,19 @@ void lay_out_convolution(ChirpFilter& filter, int convLength, const Table& cosTa
     filter.inverseStages = kernels::lay_out_wide(points, stage_twiddles(filter, cosTable, sinTableInv, {}));
 }
 
-std::size_t chirp_work_entries(int convLength) { return 2 * static_cast<std::size_t>(convLength); }
+std::size_t chirp_work_entries(int n, int convLength, bool forward) {
+    // The half-length forward path convolves on convLength/2 points (2 *
+    // that) and keeps its n/2 weighted pairs behind them.
+    if (forward && half_length(n, convLength))
+        return static_cast<std::size_t>(convLength) + static_cast<std::size_t>(n / 2);
+    return 2 * static_cast<std::size_t>(convLength);
+}
 
 void bluestein_forward(const coder::array<double, 1>& x, int n, int convLength, const Table& cosTable,
                        const Table& sinTable, const Table& sinTableInv, const ChirpFilter& filter, creal_T* work,
                        coder::array<creal_T, 1>& y) {
     const coder::array<creal_T, 1>& chirp = filter.chirp;
     y.set_size(n);
-    if (n > x.numel()) {
-        for (creal_T& v : y) v = {0.0, 0.0};
-    }
     if (half_length(n, convLength)) {
         half_length_bluestein(x, y, n, convLength, chirp, filter.spectrum.data(),
                               stage_twiddles(filter, cosTable, sinTable, filter.forwardStages),
@@ -107,6 +110,8 @@ void bluestein_forward(const coder::array<double, 1>& x, int n, int convLength, 
         const creal_T& w = chirp[k + n - 1];
         y[k] = {x[k] * w.re, (-x[k]) * w.im};
     }
+    // The convolution reads every entry: zeros past the record.
+    for (int k = m; k < n; ++k) y[k] = {0.0, 0.0};
     const creal_T* c = convolve(y, filter, convLength, cosTable, sinTable, sinTableInv, work);
     for (int k = 0; k < n; ++k) y[k] = kernels::multiply_conj(chirp[k + n - 1], c[k + n - 1]);
 }
@@ -172,7 +177,7 @@ void dobluesteinfft(const coder::array<double, 1>& x, int convLength, int transf
         y.set_size(0);
         return;
     }
-    std::vector<creal_T> work(chirp_work_entries(convLength));
+    std::vector<creal_T> work(chirp_work_entries(n, convLength, true));
     bluestein_forward(x, n, convLength, cosTable, sinTable, sinTableInv,
                       forward_chirp_filter(n, convLength, cosTable, sinTable, kernels::default_path()), work.data(), y);
 }
@@ -185,7 +190,7 @@ void dobluesteinfft(const coder::array<creal_T, 1>& x, int convLength, int trans
         y.set_size(0);
         return;
     }
-    std::vector<creal_T> work(chirp_work_entries(convLength));
+    std::vector<creal_T> work(chirp_work_entries(n, convLength, false));
     bluestein_inverse(x, n, convLength, cosTable, sinTable, sinTableInv,
                       inverse_chirp_filter(n, convLength, cosTable, sinTable, kernels::default_path()), work.data(), y);
 }

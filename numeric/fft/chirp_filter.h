@@ -49,8 +49,9 @@ ChirpFilter inverse_chirp_filter(int n, int convLength, const coder::array<doubl
 void lay_out_convolution(ChirpFilter& filter, int convLength, const coder::array<double, 2>& cosTable,
                          const coder::array<double, 2>& sinTable, const coder::array<double, 2>& sinTableInv);
 
-// Entries of work memory the transforms of an n-point filter use.
-std::size_t chirp_work_entries(int convLength);
+// Entries of work memory the forward or the inverse transform of n points
+// on convolutions of convLength points uses.
+std::size_t chirp_work_entries(int n, int convLength, bool forward);
 
 // Forward transform of x cut or zero-extended to n points, on the forward
 // filter; work holds chirp_work_entries(convLength) entries.
@@ -68,7 +69,7 @@ void bluestein_inverse(const coder::array<creal_T, 1>& x, int n, int convLength,
 // convLength/2 points: chirp is the forward chirp of half-width n/2 and
 // spectrum its transform on the forward tables read at every second entry;
 // the convolution's stages read `forward` and `inverse` (those tables at
-// stride 2). y holds n entries, zero wherever no sample reaches.
+// stride 2). y is brought to n entries, every one of them written.
 void half_length_bluestein(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y, int n, int convLength,
                            const coder::array<creal_T, 1>& chirp, const creal_T* spectrum,
                            const kernels::Twiddles& forward, const kernels::Twiddles& inverse,

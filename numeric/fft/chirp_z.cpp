@@ -1,7 +1,8 @@
 // Chirp-z transform on a frequency grid (Bluestein's identity
 // k i = (k^2 + i^2 - (k - i)^2) / 2): the grid sum becomes one circular
 // convolution of the chirp-weighted record with a chirp kernel, carried out
-// by the library's inverse transform alone. With G(v) = L * ifft(v), the
+// by the library's inverse transform alone (the default one or, for the
+// mixed-radix setting, the mixed-radix one). With G(v) = L * ifft(v), the
 // transform with a positive exponent, G(a (*) h) = G(a) G(h), and the
 // inverse of G is conj(ifft(conj(.))).
 #include <algorithm>
@@ -11,7 +12,8 @@
 #include <vector>
 
 #include "numeric/fft/fft.h"
-#include "numeric/fft/recent_items.h"
+#include "numeric/fft/mixed_radix_plan.h"
+#include "numeric/fft/shared_plans.h"
 
 namespace numeric::coder {
 namespace {
@@ -28,23 +30,23 @@ struct Kernel {
     std::vector<creal_T> spectrum;
 };
 
-// The kernels each thread used last, most recent first, within these
-// bounds: the grids of a packet's axes share a few steps (0.001 to 0.015
-// Hz), their record and point counts, so most grids of a packet reuse a
-// kernel made for an earlier one; twelve hold every step of a packet, 4 MB
-// each for a record of 131,072 samples.
-constexpr std::size_t kKeptKernels = 12;
-constexpr std::size_t kKeptKernelBytes = std::size_t{64} << 20;
-thread_local internal::RecentItems<const Kernel> recent_kernels(kKeptKernels, kKeptKernelBytes);
-
-// The work row of the thread's transforms: every entry is written before
-// it is read.
+// The work row of the thread's transforms, kept at the largest size the
+// thread has needed: every entry is written before it is read.
 thread_local std::vector<creal_T> kept_row;
 
 // e^(-j angle) as cos - j sin.
 creal_T unit(double angle) { return {std::cos(angle), -std::sin(angle)}; }
 
-Kernel make_kernel(double phi, int length, int points) {
+// The inverse transform of the grids: the mixed-radix one where `mixed`.
+void inverse(coder::array<creal_T, 1>& row, bool mixed) {
+    if (mixed) {
+        mixed_radix_ifft(row, row);
+    } else {
+        ifft(row, row);
+    }
+}
+
+Kernel make_kernel(double phi, int length, int points, bool mixed) {
     Kernel kernel{phi, length, points, std::vector<creal_T>(static_cast<std::size_t>(length))};
     const double half_phi = phi / 2.0;
     for (int p = 0; p < length; ++p) {
@@ -53,8 +55,8 @@ Kernel make_kernel(double phi, int length, int points) {
         kernel.spectrum[static_cast<std::size_t>(p)] = {std::cos(angle), std::sin(angle)};
     }
     coder::array<creal_T, 1> row(kernel.spectrum.data(), length);
-    ifft(row, row);
-    // L * L * ifft = L * G: a power of two, so the scaling is exact.
+    inverse(row, mixed);
+    // L * L * ifft = L * G: for a power of two the scaling is exact.
     const double scale = static_cast<double>(length) * static_cast<double>(length);
     for (creal_T& v : kernel.spectrum) v = {v.re * scale, v.im * scale};
     return kernel;
@@ -62,22 +64,29 @@ Kernel make_kernel(double phi, int length, int points) {
 
 std::size_t kernel_bytes(const Kernel& k) { return sizeof(Kernel) + k.spectrum.size() * sizeof(creal_T); }
 
-// The kernel of the grid, made or kept on this thread. A kept kernel holds
-// the same values as a new one: the result never depends on the cache.
-std::shared_ptr<const Kernel> kernel_of(double phi, int length, int points) {
-    std::shared_ptr<const Kernel> kernel =
-        recent_kernels.take([&](const Kernel& k) { return k.length == length && k.points == points && k.phi == phi; });
-    if (kernel == nullptr) kernel = std::make_shared<const Kernel>(make_kernel(phi, length, points));
-    recent_kernels.keep(kernel, kernel_bytes);
-    return kernel;
+// The kernel of the grid, made or kept in the process's store of prepared
+// items. A kept kernel holds the same values as a new one: the result never
+// depends on the store.
+std::shared_ptr<const Kernel> kernel_of(double phi, int length, int points, bool mixed) {
+    using Kind = internal::PlanKey::Kind;
+    const internal::PlanKey key{mixed ? Kind::grid_kernel_mixed_radix : Kind::grid_kernel, length, points, phi, 0};
+    return internal::shared_plan_of<Kernel>(key, [&key, mixed](unsigned) {
+        auto kernel = std::make_shared<const Kernel>(make_kernel(key.step, key.length, key.points, mixed));
+        return internal::MadePlan{kernel, kernel_bytes(*kernel)};
+    });
 }
 
-// The smallest power of two not below `needed` (>= 1), or 0 when it would
-// exceed the longest transform.
-int convolution_length(long long needed) {
+// The smallest power of two not below `needed` (>= 1), or where `mixed` the
+// smallest length of factors 2, 3 and 5; 0 when it would exceed the longest
+// transform.
+int convolution_length(long long needed, bool mixed) {
     long long length = 1;
-    while (length < needed) length *= 2;
-    return length > kMaxTransformLength ? 0 : static_cast<int>(length);
+    if (mixed) {
+        length = internal::smooth_length(needed);
+    } else {
+        while (length < needed) length *= 2;
+    }
+    return length == 0 || length > kMaxTransformLength ? 0 : static_cast<int>(length);
 }
 
 bool finite(const creal_T& v) { return std::isfinite(v.re) && std::isfinite(v.im); }
@@ -90,11 +99,11 @@ creal_T weighted(double x, const creal_T& w) { return {x * w.re, x * w.im}; }
 
 template <typename Sample>
 bool grid_transform(const array<Sample, 2>& x, std::int32_t samples, double f1, double step, double dt,
-                    std::int32_t points, array<creal_T, 2>& S) {
+                    std::int32_t points, array<creal_T, 2>& S, bool mixed) {
     if (!std::isfinite(f1) || !std::isfinite(step) || !std::isfinite(dt)) return false;
     const std::int32_t n = std::clamp(samples, 0, x.numel());
     const std::int32_t m = points > 0 ? points : 0;
-    const int length = convolution_length(static_cast<long long>(n) + m - 1);
+    const int length = convolution_length(static_cast<long long>(n) + m - 1, mixed);
     if (length == 0) return false;
     const Sample* xs = x.data();
     for (std::int32_t k = 0; k < n; ++k) {
@@ -109,7 +118,7 @@ bool grid_transform(const array<Sample, 2>& x, std::int32_t samples, double f1, 
     const double theta = kTwoPi * f1 * dt;
     const double phi = kTwoPi * step * dt;
     const double half_phi = phi / 2.0;
-    const std::shared_ptr<const Kernel> kernel = kernel_of(phi, length, m);
+    const std::shared_ptr<const Kernel> kernel = kernel_of(phi, length, m, mixed);
 
     // The record weighted by e^(-j (k theta + phi k^2 / 2)), k = 1 ... n.
     if (kept_row.size() < static_cast<std::size_t>(length)) kept_row.resize(static_cast<std::size_t>(length));
@@ -121,13 +130,13 @@ bool grid_transform(const array<Sample, 2>& x, std::int32_t samples, double f1, 
     std::fill(row + n, row + length, creal_T{0.0, 0.0});
 
     coder::array<creal_T, 1> view(row, length);
-    ifft(view, view);
+    inverse(view, mixed);
     const creal_T* q = kernel->spectrum.data();
     for (int p = 0; p < length; ++p) {
         const creal_T v = weighted(row[p], q[p]);
         row[p] = {v.re, -v.im};
     }
-    ifft(view, view);
+    inverse(view, mixed);
     // S_i = e^(-j phi i^2 / 2) conj(row_i).
     for (std::int32_t i = 0; i < m; ++i) {
         const double index = static_cast<double>(i);
@@ -139,13 +148,13 @@ bool grid_transform(const array<Sample, 2>& x, std::int32_t samples, double f1, 
 }  // namespace
 
 bool chirp_z(const array<creal_T, 2>& x, std::int32_t samples, double f1, double step, double dt, std::int32_t points,
-             array<creal_T, 2>& S) {
-    return grid_transform(x, samples, f1, step, dt, points, S);
+             array<creal_T, 2>& S, ZoomMethod method) {
+    return grid_transform(x, samples, f1, step, dt, points, S, method == ZoomMethod::chirp_z_mixed_radix);
 }
 
 bool chirp_z(const array<double, 2>& x, std::int32_t samples, double f1, double step, double dt, std::int32_t points,
-             array<creal_T, 2>& S) {
-    return grid_transform(x, samples, f1, step, dt, points, S);
+             array<creal_T, 2>& S, ZoomMethod method) {
+    return grid_transform(x, samples, f1, step, dt, points, S, method == ZoomMethod::chirp_z_mixed_radix);
 }
 
 }  // namespace numeric::coder

@@ -5,11 +5,13 @@
 // inverse uses exp(+2*pi*i*j*k/N) and the factor 1/N. Power-of-two lengths run
 // a radix-2 decimation-in-time transform (real input through a half-length
 // complex transform); any other length runs Bluestein's chirp-z convolution.
-// The tables and chirps of a length depend on the length alone; each thread
-// keeps those of the few lengths it transformed last (within a bounded
-// amount of memory) and shares them with no other thread, so any number of
-// threads may call the routines at once and a kept plan gives the same bits
-// as a new one.
+// The tables and chirps of a length depend on the length alone and are only
+// read once made: the process keeps those of the lengths transformed last
+// for every thread (within a bounded amount of memory, the least recently
+// used going first), and each thread keeps its work memory at the largest
+// size it needed, so that a steady run of transforms allocates nothing. Any
+// number of threads may call the routines at once, and a kept plan gives
+// the same bits as a new one.
 //
 // The last bits of every result depend on the order of the floating-point
 // operations, which the implementation keeps exactly; do not reorder them.
@@ -22,6 +24,7 @@
 #include <cstdint>
 
 #include "numeric/common.h"
+#include "numeric/core/zoom_method.h"
 
 namespace numeric::coder {
 
@@ -58,6 +61,29 @@ void hilbert(const coder::array<double, 2>& x, coder::array<creal_T, 2>& y);
 // Analytic signal of a real column, the same values as `hilbert`.
 void HilbertColumnwise(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y);
 
+// The mixed-radix transform: the transforms of fft, ifft and
+// HilbertColumnwise (the same conventions, lengths, sizes and empty or
+// zero-filled results) in about N log N operations for every length, not
+// only for powers of two. Self-sorting stages of radix 4, 2, 3 and 5 and of
+// odd primes up to 31; a stage of a larger prime transforms each of its
+// butterflies by Bluestein's convolution of the prime's length, on a length
+// of factors 2, 3 and 5 alone. A real input of even length runs a complex
+// transform of half the length. The values
+// equal those of the default routines up to rounding (a few units in the
+// last place of the spectrum's largest magnitude, growing with log N), not
+// to the bit; plans and work memory are kept as theirs are.
+void mixed_radix_fft(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y);
+void mixed_radix_fft(const coder::array<double, 1>& x, double n, coder::array<creal_T, 1>& y);
+void mixed_radix_ifft(const coder::array<creal_T, 1>& x, coder::array<creal_T, 1>& y);
+void mixed_radix_hilbert(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y);
+
+// The transform a packet's setting chooses: the mixed-radix one for
+// ZoomMethod::chirp_z_mixed_radix, the default one above for any other.
+void fft(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y, ZoomMethod method);
+void fft(const coder::array<double, 1>& x, double n, coder::array<creal_T, 1>& y, ZoomMethod method);
+void ifft(const coder::array<creal_T, 1>& x, coder::array<creal_T, 1>& y, ZoomMethod method);
+void hilbert(const coder::array<double, 2>& x, coder::array<creal_T, 2>& y, ZoomMethod method);
+
 // Chirp-z transform on a frequency grid: S (1 x points) with
 // S_i = sum over k = 1 ... n of x_k * e^(-j k 2 pi (f1 + i step) dt),
 // i = 0 ... points - 1, over the first n = samples stored values of x (at
@@ -74,14 +100,18 @@ void HilbertColumnwise(const coder::array<double, 1>& x, coder::array<creal_T, 1
 // an error of the order of 1e-16 log2(L) times the root sum square of the
 // record.
 //
+// With ZoomMethod::chirp_z_mixed_radix the convolution runs on the smallest
+// L of factors 2, 3 and 5 alone not below n + points - 1, by mixed-radix
+// transforms.
+//
 // Returns false, leaving S as it is, when f1, step or dt or one of the n
 // samples is not finite (a transform would spread its NaN or infinity over
 // every value) or L would exceed kMaxTransformLength. The kernel of a grid depends on step,
-// dt, L and the point count only; each thread keeps the few it used last,
+// dt, L and the point count only; it is kept beside the transforms' plans,
 // and a kept kernel gives the same bits as a new one.
 bool chirp_z(const coder::array<creal_T, 2>& x, std::int32_t samples, double f1, double step, double dt,
-             std::int32_t points, coder::array<creal_T, 2>& S);
+             std::int32_t points, coder::array<creal_T, 2>& S, ZoomMethod method = ZoomMethod::chirp_z);
 bool chirp_z(const coder::array<double, 2>& x, std::int32_t samples, double f1, double step, double dt,
-             std::int32_t points, coder::array<creal_T, 2>& S);
+             std::int32_t points, coder::array<creal_T, 2>& S, ZoomMethod method = ZoomMethod::chirp_z);
 
 }  // namespace numeric::coder

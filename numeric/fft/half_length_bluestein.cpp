@@ -28,7 +28,7 @@ void doHalfLengthBluestein(const coder::array<double, 1>& x, coder::array<creal_
     const kernels::Path path = kernels::default_path();
     ChirpFilter filter;
     add_half_length_parts(chirp.data(), n, convLength, cosTable, sinTable, path, filter);
-    std::vector<creal_T> work(chirp_work_entries(convLength));
+    std::vector<creal_T> work(chirp_work_entries(n, convLength, true));
     half_length_bluestein(
         x, y, n, convLength, chirp, filter.spectrum.data(), {cosTable.data(), sinTable.data(), 2, path, nullptr},
         {cosTableInv.data(), sinTableInv.data(), 2, path, nullptr}, filter.cos2, filter.sin2, work.data());
@@ -45,15 +45,18 @@ void half_length_bluestein(const coder::array<double, 1>& x, coder::array<creal_
     // Sample pairs weighted by the conjugate chirp, behind the 2m entries the
     // convolution works in.
     creal_T* z = work + 2 * static_cast<std::ptrdiff_t>(m);
-    for (int t = 0; t < half; ++t) z[t] = {0.0, 0.0};
     const kernels::Pairing pairing = kernels::pair_samples(x.numel(), n);
     for (int t = 0; t < pairing.pairs; ++t) {
         z[t] = kernels::multiply_conj(chirp[t + half - 1], {x[2 * t], x[2 * t + 1]});
     }
+    int written = pairing.pairs;
     if (pairing.tail) {
         const int t = pairing.pairs;
         z[t] = kernels::multiply_conj(chirp[half + t - 1], {x[2 * t], 0.0});
+        ++written;
     }
+    // The convolution reads every pair: zeros past the record.
+    for (int t = written; t < half; ++t) z[t] = {0.0, 0.0};
 
     const creal_T* g = kernels::chirp_convolution(z, half, spectrum, m, forward, inverse, work);
     for (int t = 0; t < half; ++t) z[t] = kernels::multiply_conj(chirp[t + half - 1], g[t + half - 1]);

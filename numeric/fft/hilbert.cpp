@@ -6,10 +6,6 @@
 
 namespace numeric::coder::internal {
 
-namespace {
-
-// Keeps bin 0 (and, for an even length, bin N/2), doubles the bins between
-// them and clears the rest.
 void keep_positive_frequencies(coder::array<creal_T, 1>& spectrum) {
     const int n = spectrum.numel();
     const int h = n >> 1;
@@ -21,9 +17,7 @@ void keep_positive_frequencies(coder::array<creal_T, 1>& spectrum) {
     for (int k = h + 1; k < n; ++k) spectrum[k] = {0.0, 0.0};
 }
 
-}  // namespace
-
-void analytic_signal(const coder::array<double, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y) {
+void analytic_signal(const coder::array<double, 1>& x, const TransformPlan& plan, coder::array<creal_T, 1>& y) {
     // The spectrum is formed in y and transformed back in place.
     forward_real(x, plan, y);
     keep_positive_frequencies(y);
@@ -42,7 +36,7 @@ void HilbertColumnwise(const coder::array<double, 1>& x, coder::array<creal_T, 1
     }
     // Both directions have the same length, so one plan serves both: the
     // inverse tables equal the forward ones up to the sign of the sines.
-    internal::analytic_signal(x, *internal::cached_plan(n, true, true), y);
+    internal::analytic_signal(x, *internal::cached_plan(n, internal::kForward | internal::kInverse), y);
 }
 
 void hilbert(const coder::array<double, 2>& x, coder::array<creal_T, 2>& y) {

@@ -45,10 +45,6 @@ inline void butterfly(Lanes& lo, Lanes& hi, const TwiddleLanes* w, std::int64_t 
     lo = lo + t;
 }
 
-// Up to this many twiddles (1 MiB) are laid out in memory the thread keeps;
-// a longer transform lays its own out for the call.
-constexpr std::size_t kKeptTwiddles = std::size_t{1} << 15;
-
 constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
     std::array<std::uint8_t, 256> table{};
     for (unsigned v = 0; v < 256; ++v) {
@@ -137,10 +133,10 @@ void radix2_stages(creal_T* y, int n, const Twiddles& tables) {
     }
     // The stages read twiddles 1 ... n/2 - 1, and none below 4 points (where
     // the tables may be empty).
+    // They are laid out in memory the thread keeps at the largest size it
+    // needed.
     const std::size_t entries = n >= 4 ? static_cast<std::size_t>(n / 2) : 0;
-    thread_local std::vector<TwiddleLanes> kept;
-    std::vector<TwiddleLanes> own;
-    std::vector<TwiddleLanes>& lanes = entries <= kKeptTwiddles ? kept : own;
+    thread_local std::vector<TwiddleLanes> lanes;
     if (lanes.size() < entries) lanes.resize(entries);
     for (std::size_t j = 0; j < entries; ++j) {
         const double wr = tables.cos[j * tables.stride];

@@ -26,13 +26,11 @@ std::size_t bytes_of(const ChirpFilter& f) {
            bytes_of(f.inverseStages);
 }
 
-// Up to this much work memory stays with a thread for its next transforms;
-// a transform that needs more has its own for the call.
-constexpr std::size_t kKeptWorkBytes = std::size_t{32} << 20;
-
-// The work memory of the thread's transforms. Every transform writes each
-// entry it reads before it reads it, so the memory is neither cleared when
-// it is made nor between transforms.
+// The work memory of the thread's transforms, kept at the largest size a
+// transform of the thread has needed, so that a steady run of transforms
+// allocates none. Every transform writes each entry it reads before it
+// reads it, so the memory is neither cleared when it is made nor between
+// transforms.
 struct WorkMemory {
     std::unique_ptr<creal_T[]> entries;
     std::size_t count = 0;
@@ -40,17 +38,13 @@ struct WorkMemory {
 thread_local WorkMemory kept_work;
 
 // Work memory of the convolutions, or on the radix-2 path room for the copy
-// an inverse transform in place reads: the thread's, or `own` where it
-// exceeds what a thread keeps. No transform runs inside another, so one
-// block per thread serves all of them.
-creal_T* work_memory(const TransformPlan& plan, std::unique_ptr<creal_T[]>& own) {
+// an inverse transform in place reads. No transform runs inside another, so
+// one block per thread serves all of them.
+creal_T* work_memory(const TransformPlan& plan, bool forward) {
     const std::size_t entries =
-        plan.radix2 ? static_cast<std::size_t>(plan.length) : chirp_work_entries(plan.convLength);
-    if (entries * sizeof(creal_T) > kKeptWorkBytes) {
-        own = std::make_unique_for_overwrite<creal_T[]>(entries);
-        return own.get();
-    }
+        plan.radix2 ? static_cast<std::size_t>(plan.length) : chirp_work_entries(plan.length, plan.convLength, forward);
     if (kept_work.count < entries) {
+        kept_work.entries.reset();
         kept_work.entries = std::make_unique_for_overwrite<creal_T[]>(entries);
         kept_work.count = entries;
     }
@@ -67,22 +61,7 @@ kernels::Twiddles inverse_full(const TransformPlan& plan, const double* laidOut)
     return {plan.cosTable.data(), plan.positiveSin.data(), 1, plan.path, laidOut};
 }
 
-}  // namespace
-
-TransformPlan make_plan(int n, kernels::Path path) {
-    TransformPlan plan;
-    plan.length = n;
-    // A path this processor lacks falls back to the baseline.
-    const std::vector<kernels::Path> available = kernels::available_paths();
-    plan.path = std::find(available.begin(), available.end(), path) != available.end() ? path : kernels::Path::baseline;
-    plan.radix2 = is_radix2_length(n);
-    get_algo_sizes(n, plan.radix2, &plan.convLength, &plan.tableLength);
-    generate_twiddle_tables(plan.tableLength, plan.radix2, plan.cosTable, plan.sinTable, plan.sinTableInv);
-    return plan;
-}
-
 void prepare_forward(TransformPlan& plan) {
-    if (plan.forwardReady) return;
     if (plan.radix2) {
         plan.forwardStages = kernels::lay_out_wide(plan.length / 2, forward_half(plan, nullptr));
     } else {
@@ -90,11 +69,9 @@ void prepare_forward(TransformPlan& plan) {
             forward_chirp_filter(plan.length, plan.convLength, plan.cosTable, plan.sinTable, plan.path);
         lay_out_convolution(plan.forwardFilter, plan.convLength, plan.cosTable, plan.sinTable, plan.sinTableInv);
     }
-    plan.forwardReady = true;
 }
 
 void prepare_inverse(TransformPlan& plan) {
-    if (plan.inverseReady) return;
     if (plan.radix2) {
         // The radix-2 inverse runs on positive sines: the forward table with
         // its signs flipped (entry 0 is never read).
@@ -108,7 +85,23 @@ void prepare_inverse(TransformPlan& plan) {
             inverse_chirp_filter(plan.length, plan.convLength, plan.cosTable, plan.sinTable, plan.path);
         lay_out_convolution(plan.inverseFilter, plan.convLength, plan.cosTable, plan.sinTable, plan.sinTableInv);
     }
-    plan.inverseReady = true;
+}
+
+}  // namespace
+
+TransformPlan make_plan(int n, kernels::Path path, unsigned directions) {
+    TransformPlan plan;
+    plan.length = n;
+    // A path this processor lacks falls back to the baseline.
+    const std::vector<kernels::Path> available = kernels::available_paths();
+    plan.path = std::find(available.begin(), available.end(), path) != available.end() ? path : kernels::Path::baseline;
+    plan.radix2 = is_radix2_length(n);
+    get_algo_sizes(n, plan.radix2, &plan.convLength, &plan.tableLength);
+    generate_twiddle_tables(plan.tableLength, plan.radix2, plan.cosTable, plan.sinTable, plan.sinTableInv);
+    if ((directions & kForward) != 0) prepare_forward(plan);
+    if ((directions & kInverse) != 0) prepare_inverse(plan);
+    plan.directions = directions;
+    return plan;
 }
 
 std::size_t plan_bytes(const TransformPlan& plan) {
@@ -117,23 +110,27 @@ std::size_t plan_bytes(const TransformPlan& plan) {
            bytes_of(plan.forwardStages) + bytes_of(plan.inverseStages);
 }
 
-void forward_real(const coder::array<double, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y) {
-    prepare_forward(plan);
+std::shared_ptr<const TransformPlan> cached_plan(int n, unsigned directions) {
+    const PlanKey key{PlanKey::Kind::transform, n, 0, 0.0, directions};
+    return shared_plan_of<TransformPlan>(key, [n](unsigned all) {
+        auto plan = std::make_shared<const TransformPlan>(make_plan(n, kernels::default_path(), all));
+        return MadePlan{plan, plan_bytes(*plan)};
+    });
+}
+
+void forward_real(const coder::array<double, 1>& x, const TransformPlan& plan, coder::array<creal_T, 1>& y) {
     if (plan.radix2) {
         radix2_forward(x, plan.length, forward_half(plan, kernels::laid_out(plan.forwardStages)), y);
         return;
     }
-    std::unique_ptr<creal_T[]> own;
     bluestein_forward(x, plan.length, plan.convLength, plan.cosTable, plan.sinTable, plan.sinTableInv,
-                      plan.forwardFilter, work_memory(plan, own), y);
+                      plan.forwardFilter, work_memory(plan, true), y);
 }
 
-void inverse_complex(const coder::array<creal_T, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y) {
-    prepare_inverse(plan);
-    std::unique_ptr<creal_T[]> own;
+void inverse_complex(const coder::array<creal_T, 1>& x, const TransformPlan& plan, coder::array<creal_T, 1>& y) {
     if (!plan.radix2) {
         bluestein_inverse(x, plan.length, plan.convLength, plan.cosTable, plan.sinTable, plan.sinTableInv,
-                          plan.inverseFilter, work_memory(plan, own), y);
+                          plan.inverseFilter, work_memory(plan, false), y);
         return;
     }
     const kernels::Twiddles w = inverse_full(plan, kernels::laid_out(plan.inverseStages));
@@ -141,7 +138,7 @@ void inverse_complex(const coder::array<creal_T, 1>& x, TransformPlan& plan, cod
         // In place: the radix-2 transform gathers its input out of order, so
         // it reads a copy of the values it uses, made in the work memory.
         const int used = std::min(x.numel(), plan.length);
-        creal_T* copy = work_memory(plan, own);
+        creal_T* copy = work_memory(plan, false);
         std::copy(x.begin(), x.begin() + used, copy);
         radix2_complex(coder::array<creal_T, 1>(copy, used), plan.length, w, y);
     } else {

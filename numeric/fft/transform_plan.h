@@ -8,6 +8,7 @@
 
 #include "numeric/common.h"
 #include "numeric/fft/chirp_filter.h"
+#include "numeric/fft/shared_plans.h"
 
 namespace numeric::coder::internal {
 
@@ -15,10 +16,10 @@ namespace numeric::coder::internal {
 // order every transform follows: flag, get_algo_sizes, generate_twiddle_tables.
 // What a direction needs beyond them (the chirp filters, the positive sines
 // of the radix-2 inverse, the twiddles laid out for the wide stages) is added
-// by prepare_forward and prepare_inverse, so that repeated transforms of one
-// length compute it once. Its radix-2 stages run on `path`. A prepared plan
-// is only read by the transforms: their work memory belongs to the thread
-// that runs them.
+// for the directions it is made for, so that repeated transforms of one
+// length compute it once. Its radix-2 stages run on `path`. A made plan is
+// only read by the transforms: their work memory belongs to the thread that
+// runs them.
 struct TransformPlan {
     int length = 0;
     kernels::Path path = kernels::Path::baseline;
@@ -29,8 +30,7 @@ struct TransformPlan {
     coder::array<double, 2> sinTable;
     coder::array<double, 2> sinTableInv;
 
-    bool forwardReady = false;
-    bool inverseReady = false;
+    unsigned directions = 0;
     ChirpFilter forwardFilter;
     ChirpFilter inverseFilter;
     coder::array<double, 2> positiveSin;
@@ -38,36 +38,41 @@ struct TransformPlan {
     std::vector<double> inverseStages;
 };
 
-// 1 <= n <= kMaxTransformLength; the stages run on `path`, or on the
-// baseline where this processor lacks it.
-TransformPlan make_plan(int n, kernels::Path path);
-
-// Adds what the forward or the inverse transforms of the plan need; a plan
-// already prepared is left as it is.
-void prepare_forward(TransformPlan& plan);
-void prepare_inverse(TransformPlan& plan);
+// The plan of an n-point transform prepared for `directions` (kForward,
+// kInverse or both), 1 <= n <= kMaxTransformLength; the stages run on
+// `path`, or on the baseline where this processor lacks it.
+TransformPlan make_plan(int n, kernels::Path path, unsigned directions);
 
 // Memory the plan holds, in bytes.
 std::size_t plan_bytes(const TransformPlan& plan);
 
 // The plan of an n-point transform (1 <= n <= kMaxTransformLength), prepared
-// for the directions asked for. The plans a thread used last are kept for
-// its next calls (a few of them, within a bounded amount of memory); the
-// plan returned stays valid while the pointer is held.
-std::shared_ptr<TransformPlan> cached_plan(int n, bool forward, bool inverse);
+// for `directions` at least, on the default path: kept in the process's one
+// store of prepared items (shared_plans.h) for every thread's next calls;
+// the plan returned stays valid while the pointer is held.
+std::shared_ptr<const TransformPlan> cached_plan(int n, unsigned directions);
 
-// Forward transform of x (not empty) cut or zero-extended to plan.length.
-// The plan is prepared for it where it is not yet.
-void forward_real(const coder::array<double, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y);
+// Forward transform of x (not empty) cut or zero-extended to plan.length, on
+// a plan made for the forward direction.
+void forward_real(const coder::array<double, 1>& x, const TransformPlan& plan, coder::array<creal_T, 1>& y);
 
 // Inverse transform of x cut or zero-extended to plan.length, scaled by
 // 1/length: on the radix-2 path a multiplication by the reciprocal, on the
-// Bluestein path a division. x and y may be the same array.
-void inverse_complex(const coder::array<creal_T, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y);
+// Bluestein path a division; on a plan made for the inverse direction. x and
+// y may be the same array.
+void inverse_complex(const coder::array<creal_T, 1>& x, const TransformPlan& plan, coder::array<creal_T, 1>& y);
 
 // Analytic signal of x (1 <= x.numel() == plan.length) on a plan of both
 // directions, formed in y.
-void analytic_signal(const coder::array<double, 1>& x, TransformPlan& plan, coder::array<creal_T, 1>& y);
+void analytic_signal(const coder::array<double, 1>& x, const TransformPlan& plan, coder::array<creal_T, 1>& y);
+
+// A requested length as a transform length: n truncated toward zero, or 0
+// when that is not a length from 1 to kMaxTransformLength.
+int requested_length(double n);
+
+// Keeps bin 0 (and, for an even length, bin N/2) of a spectrum, doubles the
+// bins between them and clears the rest: the spectrum of the analytic signal.
+void keep_positive_frequencies(coder::array<creal_T, 1>& spectrum);
 
 // The forward real transform at a power-of-two n through the half-length
 // transform whose stages read `half` (the n-point tables at stride 2); sizes

@@ -95,7 +95,7 @@ MeasuredLine measure_line(const array<creal_T, 2>& z, double dt, const LineBand&
 void measure_lines(const array<double, 2>& x, double dt, double N, const LineBand* bands, std::int32_t count,
                    AmplitudeRule rule, ZoomMethod zoom, MeasuredLine* lines) {
     array<creal_T, 2> z;
-    hilbert(x, z);
+    hilbert(x, z, zoom);
     if (count <= 0) return;
     // The bands of a finder hold grids of one size; each line is measured
     // whole by one thread.

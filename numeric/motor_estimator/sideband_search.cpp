@@ -40,14 +40,14 @@ Strongest strongest(const array<creal_T, 2>& values) {
 // record, the right one run downward from R2. False, where the transform
 // refuses (a sample that is not finite), leaves S to the direct sums.
 bool combined_chirp_z(const array<creal_T, 2>& x, std::int32_t n, const array<double, 1>& window, double L1, double R2,
-                      std::int32_t count, array<creal_T, 2>& S) {
+                      std::int32_t count, ZoomMethod zoom, array<creal_T, 2>& S) {
     array<creal_T, 2> windowed;
     windowed.set_size(1, n);
     for (std::int32_t i = 0; i < n; ++i) windowed[i] = {x[i].re * window[i], x[i].im * window[i]};
     array<creal_T, 2> left;
     array<creal_T, 2> right;
-    if (!chirp_z(windowed, n, L1, kGrid, kGrid, count, left) ||
-        !chirp_z(windowed, n, R2, -kGrid, kGrid, count, right)) {
+    if (!chirp_z(windowed, n, L1, kGrid, kGrid, count, left, zoom) ||
+        !chirp_z(windowed, n, R2, -kGrid, kGrid, count, right, zoom)) {
         return false;
     }
     for (std::int32_t k = 0; k < count; ++k) S[k] = {left[k].re + right[k].re, left[k].im + right[k].im};
@@ -64,7 +64,7 @@ void combined_scan(const array<creal_T, 2>& x, std::int32_t n, double L1, double
     array<double, 1> window;
     hanning(static_cast<double>(n), window);
     S.set_size(1, count);
-    if (zoom == ZoomMethod::chirp_z && combined_chirp_z(x, n, window, L1, R2, count, S)) return;
+    if (zoom != ZoomMethod::direct && combined_chirp_z(x, n, window, L1, R2, count, zoom, S)) return;
     const creal_T* xs = x.data();
     const double* ws = window.data();
     creal_T* out = S.data();

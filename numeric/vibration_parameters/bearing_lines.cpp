@@ -57,13 +57,13 @@ struct Envelope {
     array<double, 1> f;
 };
 
-Envelope envelope_of(const array<double, 2>& x, double fe, bool prewhitened) {
+Envelope envelope_of(const array<double, 2>& x, double fe, bool prewhitened, ZoomMethod transform) {
     Envelope env;
     if (prewhitened) {
-        prewhitened_envspectrum(x, fe, env.es, env.f);
+        prewhitened_envspectrum(x, fe, env.es, env.f, transform);
     } else {
         array<double, 1> envelope, t;
-        envspectrum(x, fe, env.es, env.f, envelope, t);
+        envspectrum(x, fe, env.es, env.f, envelope, t, transform);
     }
     return env;
 }
@@ -107,13 +107,13 @@ Line correlation_line(const array<creal_T, 2>& z, double fs, double N, double f,
 // The five windows (the ball's two), each measured whole by one thread.
 Measured on_correlation(const array<double, 2>& x, double fs, double N, const BearingFrequencies& f, ZoomMethod zoom) {
     array<creal_T, 2> z;
-    hilbert(x, z);
+    hilbert(x, z, zoom);
     const double at[5] = {f.bpfo, f.bpfi, f.ftf, f.bsf, 2.0 * f.bsf};
     Line lines[5];
     internal::for_each_value(5, zoom_dft_work(internal::samples_used(N, z.numel()), kCorrelationPoints, zoom),
                              [&](std::int32_t k) { lines[k] = correlation_line(z, fs, N, at[k], zoom); });
     Measured m{lines[0], lines[1], lines[2], stronger(lines[3], lines[4]), {}};
-    prominences(envelope_of(x, fs, false), f, m);
+    prominences(envelope_of(x, fs, false, zoom), f, m);
     return m;
 }
 
@@ -145,7 +145,7 @@ BearingLines vibro_rms_bpfio(const array<double, 2>& x, double fs, double N, dou
     if (!envelope && !prewhitened && method != kCorrelationMethod) return zeros();
     if (x.numel() < 2) return unmeasured();
     const BearingFrequencies f = bearing_defect_frequencies(d, D, phi, nb, fr);
-    if (envelope || prewhitened) return assemble(on_envelope(envelope_of(x, fs, prewhitened), f));
+    if (envelope || prewhitened) return assemble(on_envelope(envelope_of(x, fs, prewhitened, zoom), f));
     return assemble(on_correlation(x, fs, N, f, zoom));
 }
 
@@ -162,7 +162,8 @@ BearingLines vibro_rms_bpfio_lite(const array<double, 2>& x, double d, double D,
                                   bool prewhitened) {
     if (fr == 0.0) return zeros();
     if (x.numel() < 2) return unmeasured();
-    return assemble(on_envelope(envelope_of(x, 2000.0, prewhitened), bearing_defect_frequencies(d, D, phi, nb, fr)));
+    return assemble(on_envelope(envelope_of(x, 2000.0, prewhitened, ZoomMethod::direct),
+                                bearing_defect_frequencies(d, D, phi, nb, fr)));
 }
 
 }  // namespace numeric::coder

@@ -40,7 +40,7 @@ void bearing_bands(const coder::array<double, 2>& x, double N, const char* band_
     const DefectFrequencies f = defect_frequencies(D, d, n, phi, mains);
     if (text_is(band_method, band_method_size, "mode_bpf_envspectrum")) {
         coder::array<double, 1> es, F, envelope, t;
-        numeric::coder::envspectrum(x, fs, es, F, envelope, t);
+        numeric::coder::envspectrum(x, fs, es, F, envelope, t, zoom);
         *amp_bpfi = envelope_band_amplitude(es, F, f.bpfi);
         *amp_bpfo = envelope_band_amplitude(es, F, f.bpfo);
         *amp_ftf = envelope_band_amplitude(es, F, f.ftf);
@@ -48,7 +48,7 @@ void bearing_bands(const coder::array<double, 2>& x, double N, const char* band_
                                                   envelope_band_amplitude(es, F, 2.0 * f.bsf));
     } else if (text_is(band_method, band_method_size, "mode_bpf_filter_cor")) {
         coder::array<creal_T, 2> z;
-        numeric::coder::hilbert(x, z);
+        numeric::coder::hilbert(x, z, zoom);
         const double dt = 1.0 / fs;  // the nearest double to 0.002 s or 0.0001 s
         *amp_bpfo = zoom_band_amplitude(z, dt, f.bpfo, N, zoom);
         *amp_bpfi = zoom_band_amplitude(z, dt, f.bpfi, N, zoom);

@@ -19,8 +19,9 @@ namespace calc_modul_7Q_full_ns {
 // 32-bit number) computes nothing. The rows are evaluated only when all six
 // hold the same number n >= 1 of samples and 1 <= trunc(N) <= n; otherwise
 // only the status words are formed. zoom_method 2 computes every zoom-DFT
-// grid by the chirp-z transform (the same values up to rounding); 0, 1 or
-// any other value by the direct sum.
+// grid by the chirp-z transform (the same values up to rounding), 3 the same
+// and every other transform by the mixed-radix transform; 0, 1 or any other
+// value by the direct sum.
 void calc_modul_7Q_full(const coder::array<double, 2>& ua, const coder::array<double, 2>& ub,
                         const coder::array<double, 2>& uc, const coder::array<double, 2>& ia,
                         const coder::array<double, 2>& ib, const coder::array<double, 2>& ic, double rk_ua,

@@ -110,7 +110,7 @@ SupplyEstimate supply_estimate(const coder::array<double, 2>& x, double p2, doub
 void sideband_levels(const coder::array<double, 2>& x, double f_s, double s, double dt, double* L_lower,
                      double* L_upper, numeric::ZoomMethod zoom) {
     coder::array<creal_T, 2> z;
-    numeric::coder::hilbert(x, z);
+    numeric::coder::hilbert(x, z, zoom);
     const creal_T S0 = strongest_near(z, dt, f_s, zoom);
     *L_lower = sideband_level(S0, strongest_near(z, dt, f_s * (1.0 - (s + s)), zoom));
     *L_upper = sideband_level(S0, strongest_near(z, dt, f_s * ((s + s) + 1.0), zoom));

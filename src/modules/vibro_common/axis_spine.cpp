@@ -159,8 +159,8 @@ void write(const AxisResults<A>& r, const AxisOutputs<A>& out) {
 // The first stage of a packet: each axis converted and integrated, its
 // rotor search a task of the packet's team, its statistics on this thread
 // meanwhile (their padded transforms are the longest of the packet, and the
-// plans of a transform stay with the thread that made them, so keeping them
-// on the caller's thread keeps one copy). The searches run when `search` is
+// work memory of a transform stays with the thread that ran it, so keeping
+// them on the caller's thread keeps one block). The searches run when `search` is
 // set.
 template <int A>
 void search_and_statistics(const AxisPacket<A>& packet, std::string_view mode, bool search, AxisSignals* axes,
@@ -180,7 +180,7 @@ void search_and_statistics(const AxisPacket<A>& packet, std::string_view mode, b
         }
         for (int k = 0; k < A; ++k) {
             nc::paramData_v(axes[k].acc, axes[k].vel, axes[k].dsp, packet.N, packet.fd, accTables[k], velTables[k],
-                            dspTables[k]);
+                            dspTables[k], packet.zoom);
         }
 #pragma omp taskwait
     }

@@ -80,10 +80,10 @@ void axis_statistics(const Zt410Packet& p, AxisSignals* axes, Zt410Results& r) {
         r.zero_windows[k] = axes[k].zero_windows;
         if (p.model == Zt410Model::lis344) {
             nc::paramData_v_LIS344(axes[k].acc, axes[k].vel, axes[k].dsp, p.Lv, accTables[k], velTables[k],
-                                   dspTables[k]);
+                                   dspTables[k], p.zoom);
         } else {
             nc::paramData_v_zt410_3(axes[k].acc, axes[k].vel, axes[k].dsp, p.Lv, p.fv, accTables[k], velTables[k],
-                                    dspTables[k]);
+                                    dspTables[k], p.zoom);
         }
     }
     nc::d_table_table(accTables, velTables, dspTables, r.table);
@@ -240,8 +240,8 @@ void evaluate_zt410(const Zt410Packet& p, const Zt410Outputs& out) {
     } else {
         // The motor estimate on the magnet channel runs as a task of the
         // packet's team beside the axes' statistics, which stay on this thread
-        // (the plans of their long padded transforms stay with the thread that
-        // made them).
+        // (the work memory of their long padded transforms stays with the
+        // thread that ran them).
         const bool evaluated = (p.config & kStatisticsOnly) == 0 && magnet_usable(p);
         AxisSignals axes[3];
         array<double, 2> m;

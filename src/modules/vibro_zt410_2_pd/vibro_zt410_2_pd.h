@@ -35,7 +35,8 @@ using struct4_T = vibro_common::RotorLines;
 // band. The bearing result carries the lines' prominences beside their
 // amplitudes.
 // zoom_method 2 computes every zoom-DFT grid by the chirp-z transform (the
-// same values up to rounding); 0, 1 or any other value by the direct sum.
+// same values up to rounding), 3 the same and every other transform by the
+// mixed-radix transform; 0, 1 or any other value by the direct sum.
 void vibro_zt410_2_pd(coder::array<double, 2>& magnet, coder::array<double, 2>& x, coder::array<double, 2>& y,
                       coder::array<double, 2>& z, double Lv, double Lm, const struct0_T* g_del, double ku, double POWER,
                       double P2, const struct1_T* bearing, std::uint32_t CONFIG, double level_gate, double supply_hz,

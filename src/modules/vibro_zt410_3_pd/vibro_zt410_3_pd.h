@@ -36,7 +36,8 @@ std::string_view config_function(std::uint32_t CONFIG);
 // envelope, 3 prewhitened envelope; 0 or any other value as the option word
 // says. The bearing result carries the lines' prominences beside their amplitudes.
 // zoom_method 2 computes every zoom-DFT grid by the chirp-z transform (the
-// same values up to rounding); 0, 1 or any other value by the direct sum.
+// same values up to rounding), 3 the same and every other transform by the
+// mixed-radix transform; 0, 1 or any other value by the direct sum.
 void vibro_zt410_3_pd(const coder::array<double, 2>& magnet_x, const coder::array<double, 2>& magnet_y,
                       const coder::array<double, 2>& magnet_z, coder::array<double, 2>& x, coder::array<double, 2>& y,
                       coder::array<double, 2>& z, double Lv, double fv, double Lm, double fm, double POWER, double P2,

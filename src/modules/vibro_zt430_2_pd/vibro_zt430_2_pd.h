@@ -28,7 +28,8 @@ using struct4_T = vibro_common::RotorLines;
 // status bit 0x200000.
 // The bearing result carries the lines' prominences beside their amplitudes.
 // zoom_method 2 computes every zoom-DFT grid by the chirp-z transform (the
-// same values up to rounding); 0, 1 or any other value by the direct sum.
+// same values up to rounding), 3 the same and every other transform by the
+// mixed-radix transform; 0, 1 or any other value by the direct sum.
 void vibro_zt430_2_pd(const coder::array<double, 2>& x, const coder::array<double, 2>& y, double N, double fd, double p,
                       const struct0_T* bearing, const struct1_T* g_del, const double* limits, std::uint32_t CONFIG,
                       double level_gate, double supply_hz, double bearing_method, double rotor_search,

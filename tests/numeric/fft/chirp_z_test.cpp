@@ -110,25 +110,30 @@ TEST(ChirpZ, AgreesWithLongDoubleSums) {
         {1200, true, 60.4, -0.002, 0.002, 301},        // a grid run downward
         {4096, false, 0.0, 0.1, 0.002, 101},           // from 0 Hz
     };
+    // On power-of-two convolutions, and on mixed-radix ones.
     for (const GridCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.n << (c.complex ? " complex" : " real") << " f1 " << c.f1 << " step "
-                                        << c.step << " dt " << c.dt << " points " << c.points);
-        const auto x = noise_record(c.n, c.complex, static_cast<unsigned>(c.n + c.points));
-        coder::array<creal_T, 2> S;
-        const bool done = c.complex ? nc::chirp_z(complex_row(x), c.n, c.f1, c.step, c.dt, c.points, S)
-                                    : nc::chirp_z(real_row(x), c.n, c.f1, c.step, c.dt, c.points, S);
-        ASSERT_TRUE(done);
-        ASSERT_EQ(1, S.size(0));
-        ASSERT_EQ(c.points, S.size(1));
-        const Sums expected = long_double_sums(x, c.f1, c.step, c.dt, c.points);
-        const double bound = error_bound(x, c.f1, c.step, c.dt, c.points);
-        double worst = 0.0;
-        for (int i = 0; i < c.points; ++i) {
-            const auto e = expected[static_cast<std::size_t>(i)];
-            worst = std::max(
-                worst, std::hypot(S[i].re - static_cast<double>(e.real()), S[i].im - static_cast<double>(e.imag())));
+        for (const numeric::ZoomMethod method :
+             {numeric::ZoomMethod::chirp_z, numeric::ZoomMethod::chirp_z_mixed_radix}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.n << (c.complex ? " complex" : " real") << " f1 " << c.f1 << " step " << c.step << " dt "
+                         << c.dt << " points " << c.points << " method " << static_cast<int>(method));
+            const auto x = noise_record(c.n, c.complex, static_cast<unsigned>(c.n + c.points));
+            coder::array<creal_T, 2> S;
+            const bool done = c.complex ? nc::chirp_z(complex_row(x), c.n, c.f1, c.step, c.dt, c.points, S, method)
+                                        : nc::chirp_z(real_row(x), c.n, c.f1, c.step, c.dt, c.points, S, method);
+            ASSERT_TRUE(done);
+            ASSERT_EQ(1, S.size(0));
+            ASSERT_EQ(c.points, S.size(1));
+            const Sums expected = long_double_sums(x, c.f1, c.step, c.dt, c.points);
+            const double bound = error_bound(x, c.f1, c.step, c.dt, c.points);
+            double worst = 0.0;
+            for (int i = 0; i < c.points; ++i) {
+                const auto e = expected[static_cast<std::size_t>(i)];
+                worst = std::max(worst, std::hypot(S[i].re - static_cast<double>(e.real()),
+                                                   S[i].im - static_cast<double>(e.imag())));
+            }
+            EXPECT_LE(worst, bound);
         }
-        EXPECT_LE(worst, bound);
     }
 }
 

@@ -26,7 +26,7 @@ std::vector<std::vector<creal_T>> outputs(int n, int samples, Path path, const s
     std::vector<creal_T> complex(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) complex[i] = {signal[i % samples], -0.5 * signal[(3 * i) % samples]};
 
-    internal::TransformPlan plan = internal::make_plan(n, path);
+    const internal::TransformPlan plan = internal::make_plan(n, path, internal::kForward | internal::kInverse);
     coder::array<creal_T, 1> forward;
     coder::array<creal_T, 1> inverse;
     coder::array<creal_T, 1> analytic;

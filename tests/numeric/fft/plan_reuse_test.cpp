@@ -1,6 +1,7 @@
-// A thread keeps the plans of the lengths it transformed last; whatever it
-// ran before, every call must give the bits a thread that has transformed
-// nothing yet gives.
+// The process keeps the plans of the lengths transformed last, a plan made
+// for one direction giving way to one of both; whatever ran before, every
+// call must give the bits of the first call of its length, which made its
+// plan.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -51,7 +52,7 @@ std::vector<creal_T> run(Routine routine, int n) {
     return {};
 }
 
-// The result on a new thread, which has no plan kept yet.
+// The result on a new thread, which has no work memory yet.
 std::vector<creal_T> fresh(Routine routine, int n) {
     std::vector<creal_T> result;
     std::thread([&] { result = run(routine, n); }).join();
@@ -82,10 +83,9 @@ TEST(PlanReuse, InterleavedLengthsAndDirectionsGiveTheBitsOfAFreshThread) {
     }
 }
 
-// A length whose plan is larger than a thread keeps (an odd length near
-// 300 000 convolves on 2^20 points) is planned for its call alone, and the
-// plans kept beside it still serve.
-TEST(PlanReuse, PlanTooLargeToKeepGivesTheBitsOfAFreshThread) {
+// A long length (an odd length near 300 000 convolves on 2^20 points) and a
+// short one in turn: each call gives the bits of the first.
+TEST(PlanReuse, LongAndShortLengthsInTurnGiveTheBitsOfTheirFirstCalls) {
     const int large = 300007;
     const std::vector<creal_T> expected_large = fresh(Routine::forward, large);
     const std::vector<creal_T> expected_small = fresh(Routine::analytic, 2000);

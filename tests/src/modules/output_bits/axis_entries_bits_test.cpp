@@ -121,10 +121,11 @@ void check_entry(entry e, const std::string& name, double supply_hz = 50) {
     bits.check(supply_hz != 50);
 }
 
-// zoom_method 2: within the tolerance of zoom_tolerance.h.
-void check_chirp_z_entry(entry e, const std::string& name) {
+// zoom_method 2, or 3 (the chirp-z grids and every transform by the
+// mixed-radix transform): within the tolerance of zoom_tolerance.h.
+void check_chirp_z_entry(entry e, const std::string& name, double zoom_method = 2) {
     entry_bits bits(name);
-    run_cases(e, 50, 2, bits);
+    run_cases(e, 50, zoom_method, bits);
     check_chirp_z(bits, name);
 }
 
@@ -143,6 +144,15 @@ TEST(ChirpZWithinTolerance, vibro_zt430_2_single_pd) {
 }
 TEST(ChirpZWithinTolerance, vibro_kw870_4_pd) { check_chirp_z_entry(entry::kw870_4, "vibro_kw870_4_pd"); }
 TEST(ChirpZWithinTolerance, vibro_kw870_2_pd) { check_chirp_z_entry(entry::kw870_2, "vibro_kw870_2_pd"); }
+
+TEST(MixedRadixWithinTolerance, vibro_zt430_4_pd) { check_chirp_z_entry(entry::zt430_4, "vibro_zt430_4_pd", 3); }
+TEST(MixedRadixWithinTolerance, vibro_zt430_3_pd) { check_chirp_z_entry(entry::zt430_3, "vibro_zt430_3_pd", 3); }
+TEST(MixedRadixWithinTolerance, vibro_zt430_2_pd) { check_chirp_z_entry(entry::zt430_2, "vibro_zt430_2_pd", 3); }
+TEST(MixedRadixWithinTolerance, vibro_zt430_2_single_pd) {
+    check_chirp_z_entry(entry::zt430_2_single, "vibro_zt430_2_single_pd", 3);
+}
+TEST(MixedRadixWithinTolerance, vibro_kw870_4_pd) { check_chirp_z_entry(entry::kw870_4, "vibro_kw870_4_pd", 3); }
+TEST(MixedRadixWithinTolerance, vibro_kw870_2_pd) { check_chirp_z_entry(entry::kw870_2, "vibro_kw870_2_pd", 3); }
 
 TEST(OutputBitsWithoutSupplySetting, AxisEntries) {
     check_entry(entry::zt430_4, "vibro_zt430_4_pd", 0);

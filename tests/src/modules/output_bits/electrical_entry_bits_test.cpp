@@ -175,6 +175,13 @@ TEST(ChirpZWithinTolerance, calc_modul_7Q_full) {
     run_cases(50, 2, bits);
     check_chirp_z(bits, "calc_modul_7Q_full");
 }
+// zoom_method 3: the chirp-z grids and every transform by the mixed-radix
+// transform, within the same tolerance.
+TEST(MixedRadixWithinTolerance, calc_modul_7Q_full) {
+    entry_bits bits("calc_modul_7Q_full");
+    run_cases(50, 3, bits);
+    check_chirp_z(bits, "calc_modul_7Q_full");
+}
 TEST(OutputBitsWithoutSupplySetting, calc_modul_7Q_full) { check_entry(0); }
 
 }  // namespace

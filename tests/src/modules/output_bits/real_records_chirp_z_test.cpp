@@ -1,5 +1,5 @@
 // Every vibration entry on real recordings, one per sampling rate, with
-// zoom_method 2 against the direct sums, within the tolerance of
+// zoom_method 2, and 3, against the direct sums, within the tolerance of
 // zoom_tolerance.h. The recordings (tests/data/bearing_records/README.md):
 // the CWRU inner-race record at 12 kHz (a four-pole motor on 60 Hz mains),
 // the MFS outer-race record at 25.6 kHz (a converter-fed motor of one pole
@@ -89,31 +89,43 @@ void run_zt410_entry(zt410 model, const real_record& r, double zoom_method, entr
     record(vibro_test::run(model, call), out);
 }
 
-class RealRecordsChirpZ : public testing::TestWithParam<int> {};
-
-// The six zt430 and kw870 entries, then the two zt410 entries.
-TEST_P(RealRecordsChirpZ, WithinToleranceOfTheDirectSums) {
-    const int index = GetParam();
+// Entry `index` (the six zt430 and kw870 entries, then the two zt410
+// entries) on every record, with `zoom_method`, against the direct sums.
+void check_real_records(int index, double zoom_method, const std::string& what) {
     const bool axis_entry = index < 6;
     const auto e = static_cast<entry>(index);
     const zt410 model = index == 6 ? zt410::model_2 : zt410::model_3;
     const std::string name = axis_entry ? std::string("vibro_") + vibro_test::name_of(e) + "_pd"
                                         : (index == 6 ? "vibro_zt410_2_pd" : "vibro_zt410_3_pd");
     entry_bits direct(name);
-    entry_bits chirp(name);
+    entry_bits other(name);
     for (const real_record& r : kRecords) {
         if (axis_entry) {
             run_axis_entry(e, r, 1, direct);
-            run_axis_entry(e, r, 2, chirp);
+            run_axis_entry(e, r, zoom_method, other);
         } else {
             run_zt410_entry(model, r, 1, direct);
-            run_zt410_entry(model, r, 2, chirp);
+            run_zt410_entry(model, r, zoom_method, other);
         }
     }
-    check_chirp_z(chirp, direct, name + " on the real records");
+    check_chirp_z(other, direct, name + " on the real records" + what);
 }
 
+class RealRecordsChirpZ : public testing::TestWithParam<int> {};
+
+TEST_P(RealRecordsChirpZ, WithinToleranceOfTheDirectSums) { check_real_records(GetParam(), 2, ""); }
+
 INSTANTIATE_TEST_SUITE_P(Entries, RealRecordsChirpZ, testing::Range(0, 8));
+
+// zoom_method 3: the chirp-z grids and every transform by the mixed-radix
+// transform.
+class RealRecordsMixedRadix : public testing::TestWithParam<int> {};
+
+TEST_P(RealRecordsMixedRadix, WithinToleranceOfTheDirectSums) {
+    check_real_records(GetParam(), 3, ", mixed-radix transforms");
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, RealRecordsMixedRadix, testing::Range(0, 8));
 
 }  // namespace
 }  // namespace output_bits

@@ -135,10 +135,11 @@ void check_entry(zt410 model, const std::string& name, double supply_hz = 50) {
     bits.check(supply_hz != 50);
 }
 
-// zoom_method 2: within the tolerance of zoom_tolerance.h.
-void check_chirp_z_entry(zt410 model, const std::string& name) {
+// zoom_method 2, or 3 (the chirp-z grids and every transform by the
+// mixed-radix transform): within the tolerance of zoom_tolerance.h.
+void check_chirp_z_entry(zt410 model, const std::string& name, double zoom_method = 2) {
     entry_bits bits(name);
-    run_cases(model, 50, 2, bits);
+    run_cases(model, 50, zoom_method, bits);
     check_chirp_z(bits, name);
 }
 
@@ -147,6 +148,8 @@ TEST(OutputBits, vibro_zt410_3_pd) { check_entry(zt410::model_3, "vibro_zt410_3_
 
 TEST(ChirpZWithinTolerance, vibro_zt410_2_pd) { check_chirp_z_entry(zt410::model_2, "vibro_zt410_2_pd"); }
 TEST(ChirpZWithinTolerance, vibro_zt410_3_pd) { check_chirp_z_entry(zt410::model_3, "vibro_zt410_3_pd"); }
+TEST(MixedRadixWithinTolerance, vibro_zt410_2_pd) { check_chirp_z_entry(zt410::model_2, "vibro_zt410_2_pd", 3); }
+TEST(MixedRadixWithinTolerance, vibro_zt410_3_pd) { check_chirp_z_entry(zt410::model_3, "vibro_zt410_3_pd", 3); }
 
 TEST(OutputBitsWithoutSupplySetting, vibro_zt410_2_pd) { check_entry(zt410::model_2, "vibro_zt410_2_pd", 0); }
 TEST(OutputBitsWithoutSupplySetting, vibro_zt410_3_pd) { check_entry(zt410::model_3, "vibro_zt410_3_pd", 0); }

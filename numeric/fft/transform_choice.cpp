@@ -1,0 +1,54 @@
+// The transforms a packet's setting chooses between: the default ones, fixed
+// to the last bit, or the mixed-radix ones.
+#include "numeric/fft/fft.h"
+#include "numeric/fft/kernels.h"
+
+namespace numeric::coder {
+
+namespace {
+
+bool mixed(ZoomMethod method) { return method == ZoomMethod::chirp_z_mixed_radix; }
+
+}  // namespace
+
+void fft(const array<double, 1>& x, array<creal_T, 1>& y, ZoomMethod method) {
+    if (mixed(method)) {
+        mixed_radix_fft(x, y);
+    } else {
+        fft(x, y);
+    }
+}
+
+void fft(const array<double, 1>& x, double n, array<creal_T, 1>& y, ZoomMethod method) {
+    if (mixed(method)) {
+        mixed_radix_fft(x, n, y);
+    } else {
+        fft(x, n, y);
+    }
+}
+
+void ifft(const array<creal_T, 1>& x, array<creal_T, 1>& y, ZoomMethod method) {
+    if (mixed(method)) {
+        mixed_radix_ifft(x, y);
+    } else {
+        ifft(x, y);
+    }
+}
+
+void hilbert(const array<double, 2>& x, array<creal_T, 2>& y, ZoomMethod method) {
+    if (!mixed(method)) {
+        hilbert(x, y);
+        return;
+    }
+    const int n = x.numel() == 0 ? 0 : x.size(1);
+    if (n > kMaxTransformLength) {
+        y.set_size(1, 0);
+        return;
+    }
+    // As the default row form: written straight into the storage of the row.
+    y.set_size(1, n);
+    array<creal_T, 1> column(y.data(), n);
+    mixed_radix_hilbert(internal::kernels::column_view(x.data(), n), column);
+}
+
+}  // namespace numeric::coder
