@@ -207,7 +207,8 @@ GROUP BY r.form, r.axis, r.settings;
 -- are trended (the trend evaluation needs at least six), the velocity on X
 -- with a remaining-life forecast over the fan's horizon of 30 days: once
 -- the forecast reaches the alarm level it raises notification 3001 with
--- its recommendation.
+-- its recommendation. The modules store displacements in mm: their limits
+-- are 50, 80 and 130 µm peak-to-peak, written in mm.
 INSERT INTO aggregate (id, node_id, name, type_aggregate_id, type_equipment_id, status_type, rul_days, trend_start)
     VALUES (2, 1, 'Demo fan', 1, 1, 1, 30, NULL);
 INSERT INTO control_point (id, aggregate_id, name, significance_coefficient) VALUES (21, 2, 'Fan bearing', 1.0);
@@ -228,8 +229,8 @@ INSERT INTO visualization (id, source, type_param, channel_id, control_point_id,
     (603, 5006, 1, 706, 21, 'VEL_RMS_CF_1_Y',  2.8, 4.5,  7.1, 1, true, false, true,  false, NULL),
     (604, 5006, 1, 706, 21, 'ACC_RMS_CF_1_X',  1,   2,    4,   1, true, false, true,  false, NULL),
     (605, 5006, 1, 706, 21, 'ACC_RMS_CF_1_Y',  1,   2,    4,   1, true, false, true,  false, NULL),
-    (606, 5006, 1, 706, 21, 'DSP_PEAK2PEAK_X', 50,  80,   130, 1, true, false, true,  false, NULL),
-    (607, 5006, 1, 706, 21, 'DSP_PEAK2PEAK_Y', 50,  80,   130, 1, true, false, true,  false, NULL);
+    (606, 5006, 1, 706, 21, 'DSP_PEAK2PEAK_X', 0.05, 0.08, 0.13, 1, true, false, true,  false, NULL),
+    (607, 5006, 1, 706, 21, 'DSP_PEAK2PEAK_Y', 0.05, 0.08, 0.13, 1, true, false, true,  false, NULL);
 SELECT create_result_partition(id) FROM visualization WHERE id BETWEEN 601 AND 607 ORDER BY id;
 INSERT INTO list_of_messages (code, visible, description)
     VALUES ('3001', true, 'remaining life: the forecast reaches the alarm level');

@@ -1,7 +1,8 @@
 -- The database role of the calculation service, with only what the service
 -- needs in a database that db/schema.sql has set up. Run it as the owner
--- of the tables (or a superuser), and again after a schema change; running
--- it twice does no harm:
+-- of the tables (or a superuser); running it twice does no harm. The
+-- upgrade steps of db/upgrades/ grant the role what it needs of the tables
+-- they make, so an upgrade needs no second run:
 --
 --     psql -d plant -f db/roles.sql                        (the role calc_service)
 --     psql -d plant -v role=calc_plant2 -f db/roles.sql    (a role of another name)
@@ -38,8 +39,8 @@ GRANT USAGE ON SCHEMA public TO :"role";
 -- stored: read.
 GRANT SELECT ON organization_object, observed_node, gateway, module, aggregate, control_point, channel,
                 channel_contol_point, motor, bearing, control_point_motor, control_point_bearing, module_param,
-                observed_param, visualization, param_info, fu_raw, list_of_messages, recommendation,
-                vsk_calculation, source_owner, recalculation, result_base, result, math_history, defects,
+                observed_param, visualization, param_info, fu_raw, list_of_messages, recommendation, vsk_calculation,
+                source_owner, schema_version, recalculation, result_base, result, math_history, defects,
                 status_aggregate, status_element, notification
     TO :"role";
 

@@ -366,3 +366,15 @@ CREATE TABLE recalculation (
     control          integer DEFAULT 1,   -- 1 run, 2 pause, 3 stop
     created_at       timestamp without time zone DEFAULT now()
 );
+
+-- The version of this schema (one row). `calc-service -upgrade-database`
+-- brings a database of an earlier version up to it by the steps of
+-- db/upgrades/, each of which sets it; the service refuses to start on a
+-- database of another version.
+CREATE TABLE schema_version (
+    version    integer NOT NULL,
+    applied_at timestamp without time zone NOT NULL,
+    applied_by text NOT NULL,                              -- the program version, or db/schema.sql
+    single     boolean PRIMARY KEY DEFAULT true CHECK (single)  -- one row only
+);
+INSERT INTO schema_version (version, applied_at, applied_by) VALUES (1, LOCALTIMESTAMP, 'db/schema.sql');

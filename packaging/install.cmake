@@ -1,5 +1,5 @@
-# What `cmake --install` puts in place: the program; the schema, the
-# service's role and its grants, the demo plant, the example of an instance's environment file and the Grafana
+# What `cmake --install` puts in place: the program; the schema and its
+# upgrade steps, the service's role and its grants, the demo plant, the example of an instance's environment file and the Grafana
 # dashboard under share/calc-service/; the copyright and changelog under
 # share/doc/calc-service/; the systemd template unit; the login file and the
 # log rotation. Nothing installed holds a password.
@@ -18,11 +18,17 @@ install(FILES ${CMAKE_SOURCE_DIR}/db/schema.sql ${CMAKE_SOURCE_DIR}/db/roles.sql
               ${CMAKE_CURRENT_LIST_DIR}/systemd/calc-service.env.example
               ${CMAKE_CURRENT_LIST_DIR}/grafana/calc-service.json
         DESTINATION ${CALC_SERVICE_SHARE})
+# The upgrade steps of the schema, where `calc-service -upgrade-database`
+# of an installed program finds them.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/db/upgrades DESTINATION ${CALC_SERVICE_SHARE} FILES_MATCHING PATTERN "*.sql")
 
 # The changelog and the manual page in Debian's form, made by package.cmake.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.Debian.gz
         DESTINATION ${CALC_SERVICE_DOC})
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/calc-service.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# What lintian is to accept of the package, with the reason.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME calc-service)
 
 # The unit and the configuration, placed by the prefix given when installing.
 install(CODE "

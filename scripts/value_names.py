@@ -46,7 +46,9 @@ NAMES = {
     "RSSI": ("radio signal", "dBm"),
     "RESET_COUNT": ("restarts", ""),
     "U_BATTERY": ("battery", "%"),
-    "PRESSURE": ("pressure", ""),
+    # The pressure conversion reads a transducer that gives 0.5 V at zero
+    # and 0.4 V more per bar (0 to 10 bar on 0.5 to 4.5 V).
+    "PRESSURE": ("pressure", "bar"),
 }
 
 # Names with an axis or a phase: a pattern, the plain name with {} for it, the unit.

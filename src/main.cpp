@@ -13,12 +13,23 @@
 #include "service/log_names.h"
 #include "service/login_file.h"
 #include "service/metrics_start.h"
+#include "service/misfit_end.h"
 #include "service/password_argument.h"
+#include "service/program_files.h"
 #include "service/service_assembly.h"
 #include "service/signals.h"
+#include "service/upgrade_command.h"
 #include "service/version_text.h"
 #include "storage/database_login.h"
+#include "storage/database_misfit.h"
 #include "storage/start_refusal.h"
+
+namespace {
+
+// A command line that names an unknown option (EX_USAGE of sysexits.h).
+constexpr int kUsageExitStatus = 64;
+
+}  // namespace
 
 int main(int argc, char** argv) {
     ServiceStart start;
@@ -30,12 +41,18 @@ int main(int argc, char** argv) {
     // Before anything can wait (a log file, a connect): from here on no
     // other user reads the password in the process's arguments.
     if (hide_password_argument(argc, argv)) std::cout << kPasswordArgumentWarning << std::flush;
+    if (options.unknown) {
+        std::cerr << "calc-service: unknown option " << *options.unknown << "\n" << kUsage << "\n";
+        return kUsageExitStatus;
+    }
+    start.login_file = login_file_path();
+    if (options.upgrade_database) return run_upgrade_command(options, start.login_file, std::cout);
+    start.schema_file = schema_file_path(program_path()).string();
 
     const std::string db_name = storage::option_or_environment(options.name, "PGDATABASE");
     const std::string main_log = main_log_name(db_name, options.vsk_id, time_now(1, ""));
     start.error_log = error_log_name(db_name, options.vsk_id, time_now(1, ""));
     set_signal_error_log(start.error_log);
-    start.login_file = login_file_path();
 
     PrintLog log(true, options.print_file, main_log);
     const std::string instance = std::to_string(static_cast<uint32_t>(options.vsk_id));
@@ -48,6 +65,8 @@ int main(int argc, char** argv) {
 
     try {
         run_service(start, &log);
+    } catch (const storage::DatabaseMisfit& misfit) {
+        end_on_misfit(misfit.what(), log, start.error_log);
     } catch (const storage::StartRefused& refusal) {
         // Trying again cannot help: one line, and a status that tells the
         // unit not to restart the service.

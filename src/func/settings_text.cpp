@@ -177,6 +177,9 @@ std::map<std::string, std::vector<int32_t>> json_parse_message_settings(std::str
 
 void json_parse_vsk_settings(std::string text, std::map<std::string, std::vector<int64_t>>& numbers,
                              std::map<std::string, std::string>& texts, std::map<std::string, bool>& flags) {
+    // No settings (an instance row without them, as a new one has) is no
+    // text that failed to parse.
+    if (text.empty()) return;
     const auto root = parse_widened(text);
     if (!root || !root->is_object()) {
         report(kFailedVsk);

@@ -27,7 +27,9 @@ std::map<std::string, double> json_parse_settings_raw(std::string text);
 std::map<std::string, std::vector<int32_t>> json_parse_message_settings(std::string text, std::string key);
 
 // Instance settings: numbers (a single number is a list of one), texts and
-// flags by member name, added to the caller's maps.
+// flags by member name, added to the caller's maps. An empty text (no
+// settings) adds nothing and says nothing; a text that does not parse, or
+// a number out of range, prints "failed to parse vsk settings".
 void json_parse_vsk_settings(std::string text, std::map<std::string, std::vector<int64_t>>& numbers,
                              std::map<std::string, std::string>& texts, std::map<std::string, bool>& flags);
 

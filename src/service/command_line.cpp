@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <set>
+#include <utility>
 
 #include "func/averaging_window.h"
 #include "func/saturated.h"
@@ -11,7 +13,16 @@ namespace {
 
 const char* const kMaskedPassword = "*****";
 
+// The options that take the next word as their value.
+const std::set<std::string> kValueOptions = {"-s",    "-stop",   "-source",        "-host", "-name",   "-user",
+                                             "-pass", "-middle", "-middlecounter", "-id",   "-metrics"};
+
 }  // namespace
+
+const char* const kUsage =
+    "usage: calc-service [-id N] [-host HOST] [-name DATABASE] [-user USER] [-pass PASSWORD] [-s ID] [-stop ID] "
+    "[-source SOURCE] [-middle N] [-middlecounter N] [-metrics ADDRESS:PORT] [-p] | "
+    "calc-service -upgrade-database [-dry-run] [-host HOST] [-name DATABASE] [-user USER] [-pass PASSWORD]";
 
 int64_t read_integer64(const std::string& text) {
     size_t at = 0;
@@ -41,12 +52,18 @@ CommandLine read_command_line(int argc, const char* const* argv) {
         const bool masked = i > 0 && std::string(argv[i - 1]) == "-pass";
         options.start_words += masked ? kMaskedPassword : argv[i];
     }
+    bool value_word = false;  // the word is the value of the option before it
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word == "-p") {
-            options.print_file = true;
+        const bool value_of_previous = std::exchange(value_word, false);
+        if (word == "-p" || word == "-upgrade-database" || word == "-dry-run") {
+            options.print_file = options.print_file || word == "-p";
+            options.upgrade_database = options.upgrade_database || word == "-upgrade-database";
+            options.dry_run = options.dry_run || word == "-dry-run";
             continue;
         }
+        value_word = kValueOptions.count(word) != 0;
+        if (!value_word && !value_of_previous && !options.unknown) options.unknown = word;
         if (i + 1 >= argc) continue;
         const std::string value = argv[i + 1];
         if (word == "-s")

@@ -1,7 +1,9 @@
 // The service's command line. Every word after the program name is compared
 // with each option name; an option that takes a value takes the next word,
-// which is then examined as an option in its own right as well. Words that
-// name no option are ignored; a later occurrence of an option wins.
+// which is then examined as an option in its own right as well. A word that
+// is neither an option nor an option's value (a mistyped option such as
+// -nmae) is kept in `unknown`, and the program then ends with its usage
+// line; a later occurrence of an option wins.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +23,18 @@ struct CommandLine {
     int32_t middle_counter = 0;           // -middlecounter, averaging period in passes
     int32_t vsk_id = 1;                   // -id, instance id
     std::optional<std::string> metrics;   // -metrics ADDRESS:PORT, Prometheus metrics served there
+    bool upgrade_database = false;        // -upgrade-database: upgrade the schema instead of running
+    bool dry_run = false;                 // -dry-run: with -upgrade-database, tell what it would do
+    std::optional<std::string> unknown;   // the first word that is neither an option nor a value
     // All words, program name first, joined without separator, with the
     // value of -pass masked: the start line of the main log.
     std::string start_words;
 };
 
 CommandLine read_command_line(int argc, const char* const* argv);
+
+// The usage line printed for an unknown option.
+extern const char* const kUsage;
 
 // Decimal integer read as atoi reads it (leading blanks, optional sign,
 // leading digits; 0 when there are none), saturated to the type's range.

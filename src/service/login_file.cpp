@@ -2,12 +2,9 @@
 
 #include <system_error>
 
-std::string login_file_path() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    // Without /proc the working directory stands in for the program's directory.
-    return login_file_path(error ? std::filesystem::current_path(error) / "calc-service" : executable);
-}
+#include "service/program_files.h"
+
+std::string login_file_path() { return login_file_path(program_path()); }
 
 std::string login_file_path(const std::filesystem::path& executable) {
     const std::filesystem::path prefix = executable.parent_path().parent_path();

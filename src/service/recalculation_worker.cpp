@@ -10,9 +10,11 @@
 #include "pipeline/run_packet.h"
 #include "service/failure_log.h"
 #include "service/log_names.h"
+#include "service/misfit_end.h"
 #include "service/packet_tries.h"
 #include "service/recalculation_lock.h"
 #include "storage/WorkPostgreSQL.h"
+#include "storage/database_misfit.h"
 #include "storage/failures.h"
 #include "storage/unit_of_work.h"
 
@@ -311,17 +313,26 @@ private:
 
 void task(std::string host, std::string name, std::string password, std::string user, std::vector<param_info> packets,
           int window, int request_id, storage::Pauses retry, const ServiceMetrics* metrics,
-          std::string application_name) {
+          std::string application_name, std::string schema_file, std::string error_log) {
     if (packets.empty()) return;
     PrintLog log(false, true,
                  worker_log_name(name, packets.front().receipt_date, packets.back().receipt_date, time_now(1, "")),
                  LogKind::recalculation);
     log.set_metrics(*metrics);
-    const Failure failure = attempt([&] {
-        WorkPostgreSQL db(host, name, user, password, &log, retry, storage::FaultHook::from_environment("worker"),
-                          application_name);
-        db.set_metrics(*metrics);
-        Worker(db, log, request_id, window, retry, *metrics).run(std::move(packets));
-    });
-    log_failure(log, failure, kOutsideAPacket);
+    try {
+        const Failure failure = attempt([&] {
+            WorkPostgreSQL db(host, name, user, password, &log, retry, storage::FaultHook::from_environment("worker"),
+                              application_name);
+            db.set_metrics(*metrics);
+            try {
+                db.check_fit(schema_file);
+            } catch (const storage::StartRefused& refusal) {
+                throw storage::DatabaseMisfit(refusal.what());
+            }
+            Worker(db, log, request_id, window, retry, *metrics).run(std::move(packets));
+        });
+        log_failure(log, failure, kOutsideAPacket);
+    } catch (const storage::DatabaseMisfit& misfit) {
+        end_on_misfit(misfit.what(), log, error_log);
+    }
 }

@@ -35,6 +35,7 @@ void assemble_and_run(const ServiceStart& start, PrintLog* log, bool& running) {
                       storage::FaultHook::from_environment("main"), instance_name + " main",
                       storage::Refusals::raised_at_first_connect);
     db.set_metrics(*start.metrics);
+    db.check_fit(start.schema_file);
     Calculation instance(&db, options.vsk_id);
     if (options.start_id == 0) {
         instance.initCalculation(start.run_ip);
@@ -67,8 +68,11 @@ void assemble_and_run(const ServiceStart& start, PrintLog* log, bool& running) {
     loop.middle_counter = options.middle_counter;
     loop.error_log = LogFile(LogKind::error, start.error_log, start.metrics);
     loop.timing = timing;
-    loop.recalculation = RecalculationLaunch{login.host,   login.dbname, login.user,    login.password,
-                                             timing.retry, 10,           start.metrics, instance_name + " worker"};
+    loop.recalculation = RecalculationLaunch{login.host,        login.dbname,
+                                             login.user,        login.password,
+                                             timing.retry,      10,
+                                             start.metrics,     instance_name + " worker",
+                                             start.schema_file, start.error_log};
     const AdapterTable adapters = module_adapters();
     MainLoop main_loop(PacketServices{&db, log, &instance, &supervisor, &adapters, start.metrics}, loop, current_id,
                        reprocessing_bound);

@@ -1,9 +1,12 @@
 // The service as the main function assembles it after start-up: storage
 // connection, instance registration with the version text, supervisor,
 // module adapters, reprocessing bound and first packet id; then the polling
-// loop until the stop id. Failures of the assembly propagate to the caller;
-// a start that an operator must mend first (a refused login, a missing
-// database, tables or privileges) as storage::StartRefused.
+// loop until the stop id. Before anything is written the database is checked
+// to fit this program (WorkPostgreSQL::check_fit). Failures of the assembly
+// propagate to the caller; a start that an operator must mend first (a
+// refused login, a missing database, a schema of another version, missing
+// tables, columns or privileges) as storage::StartRefused, and a database
+// that stops fitting during the run as storage::DatabaseMisfit.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,7 @@ struct ServiceStart {
     std::string version_text;  // stored in the instance row
     std::string error_log;     // error log file
     std::string login_file;    // database login defaults
+    std::string schema_file;   // named when the database holds no schema of this service
     LoopTiming timing;
     const ServiceMetrics* metrics = &ServiceMetrics::disabled();
 };

@@ -56,6 +56,15 @@ public:
     // the unit has committed (none of a unit rolled back), others at once.
     void set_metrics(const ServiceMetrics& metrics) { this->metrics = &metrics; }
 
+    // Checks, once connected and before anything else, that the database
+    // fits this program, and raises StartRefused with one line when it does
+    // not: its schema version (schema_version.h; `schema_file` is named for
+    // a database of unknown layout), every statement of the service prepared
+    // (a missing table or column), and the privileges the statements use.
+    // Waits while an upgrade runs; a connection lost meanwhile is opened
+    // again and the check repeated.
+    void check_fit(const std::string& schema_file);
+
     void closeConnect() override;
     void openConnect() override;
 
@@ -203,8 +212,12 @@ private:
     // so that its failure undoes it alone, and before that a failure starts
     // the unit's transaction afresh; with savepoints off a failure spoils
     // the unit.
+    // A statement of the service (`statement` not null) refused for a
+    // reason of class 42 raises storage::DatabaseMisfit and spoils the unit.
     template <typename Send>
-    storage::Rows within_unit_rules(Send send_statement, bool may_change);
+    storage::Rows within_unit_rules(Send send_statement, bool may_change, const storage::Statement* statement);
+    void check_fit_once(const std::string& schema_file);
+    void check_fit_while_locked(const std::string& schema_file);
     // Sends a text in one round trip.
     storage::Rows send(const std::string& text);
     // Executes a prepared statement in one round trip, after preparing it in

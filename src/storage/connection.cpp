@@ -6,6 +6,7 @@
 #include "storage/WorkPostgreSQL.h"
 #include "storage/client_library.h"
 #include "storage/database_login.h"
+#include "storage/database_misfit.h"
 #include "storage/equipment_snapshot.h"
 #include "storage/failures.h"
 #include "storage/stored_values.h"
@@ -125,11 +126,11 @@ void WorkPostgreSQL::rollback_work() {
 }
 
 storage::Rows WorkPostgreSQL::query(const storage::Statement& statement, const storage::Parameters& parameters) {
-    return within_unit_rules([&] { return send(statement, parameters); }, true);
+    return within_unit_rules([&] { return send(statement, parameters); }, true, &statement);
 }
 
 storage::Rows WorkPostgreSQL::read(const storage::Statement& statement, const storage::Parameters& parameters) {
-    return within_unit_rules([&] { return send(statement, parameters); }, false);
+    return within_unit_rules([&] { return send(statement, parameters); }, false, &statement);
 }
 
 void WorkPostgreSQL::execute(const storage::Statement& statement, const storage::Parameters& parameters) {
@@ -141,15 +142,16 @@ int WorkPostgreSQL::read_int(const storage::Statement& statement, const storage:
 }
 
 storage::Rows WorkPostgreSQL::query(const std::string& sql) {
-    return within_unit_rules([&] { return send(sql); }, true);
+    return within_unit_rules([&] { return send(sql); }, true, nullptr);
 }
 
 storage::Rows WorkPostgreSQL::read(const std::string& sql) {
-    return within_unit_rules([&] { return send(sql); }, false);
+    return within_unit_rules([&] { return send(sql); }, false, nullptr);
 }
 
 template <typename Send>
-storage::Rows WorkPostgreSQL::within_unit_rules(Send send_statement, bool may_change) {
+storage::Rows WorkPostgreSQL::within_unit_rules(Send send_statement, bool may_change,
+                                                const storage::Statement* statement) {
     const bool in_unit = work_depth > 0;
     const bool savepoint = in_unit && savepoints && work_changed;
     try {
@@ -159,11 +161,19 @@ storage::Rows WorkPostgreSQL::within_unit_rules(Send send_statement, bool may_ch
         return rows;
     } catch (const pqxx::broken_connection&) {
         throw;
-    } catch (const pqxx::failure&) {
+    } catch (const pqxx::failure& e) {
         // Refused: sql_error, or transaction_rollback for the refusals of
         // class 40. A unit without savepoints is run again by its loop,
         // which counts the refusal then (or as a retry).
         if (!in_unit || savepoints) metrics->statement_failed();
+        const auto* refused = dynamic_cast<const pqxx::sql_error*>(&e);
+        if (statement != nullptr && refused != nullptr &&
+            storage::misfit_sqlstate(storage::refused_sqlstate(*refused))) {
+            // Nothing of the unit is to be kept.
+            if (in_unit) work_spoilt = true;
+            throw storage::DatabaseMisfit(storage::refused_sqlstate(*refused), storage::message_line(e.what()),
+                                          statement->name);
+        }
         if (in_unit) recover_from_failure(savepoint);
         throw;
     }

@@ -1,6 +1,7 @@
 #include "storage/failures.h"
 
 #include "storage/client_library.h"
+#include "storage/database_misfit.h"
 
 namespace {
 
@@ -12,23 +13,19 @@ std::string rollback_sqlstate(const pqxx::transaction_rollback& e) {
     return "40000";
 }
 
-// The SQLSTATE of a refused statement. The client library raises a refusal
-// for lack of privilege (42501) by its own type, without its code.
-std::string statement_sqlstate(const pqxx::sql_error& e) {
-    if (e.sqlstate().empty() && dynamic_cast<const pqxx::insufficient_privilege*>(&e) != nullptr) return "42501";
-    return e.sqlstate();
-}
-
 }  // namespace
 
 Failure attempt(const std::function<void()>& work) {
     try {
         work();
         return {};
+    } catch (const storage::DatabaseMisfit&) {
+        // Not a failure of this work: the service ends.
+        throw;
     } catch (const pqxx::broken_connection& e) {
         return {Failure::Kind::lost_connection, e.what(), "08006", std::current_exception()};
     } catch (const pqxx::sql_error& e) {
-        const std::string sqlstate = statement_sqlstate(e);
+        const std::string sqlstate = storage::refused_sqlstate(e);
         const Failure::Kind kind =
             sqlstate == storage::kReadOnlySession ? Failure::Kind::lost_connection : Failure::Kind::statement;
         return {kind, e.what(), sqlstate, std::current_exception()};

@@ -10,6 +10,8 @@
 
 #include <libpq-fe.h>
 
+#include "storage/client_library.h"
+
 namespace storage {
 
 namespace {
@@ -48,17 +50,8 @@ bool complete(PGconn* connection, std::chrono::milliseconds limit) {
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-// The first line of a server's message without its severity word, which the
-// server may have translated ("ERROR:  ...", "ОШИБКА:  ...").
-std::string message_line(const std::string& text) {
-    const std::string line = first_line(text);
-    const auto severity = line.find(":  ");
-    return severity != std::string::npos && severity <= 24 ? line.substr(severity + 3) : line;
-}
-
 // What the operator may do about a refusal, when the fault does not say it.
 std::string remedy(const std::string& sqlstate) {
-    if (sqlstate == "42P01") return "; load db/schema.sql";
     if (sqlstate == "42501") return "; grant what db/roles.sql grants";
     return {};
 }

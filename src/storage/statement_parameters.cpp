@@ -1,6 +1,24 @@
 #include "storage/statement_parameters.h"
 
+#include <utility>
+
 namespace storage {
+
+namespace {
+
+// Filled while the program's static objects are made, read only after.
+std::vector<const Statement*>& statement_list() {
+    static std::vector<const Statement*> statements;
+    return statements;
+}
+
+}  // namespace
+
+Statement::Statement(const char* name, std::string text) : name(name), text(std::move(text)) {
+    statement_list().push_back(this);
+}
+
+const std::vector<const Statement*>& all_statements() { return statement_list(); }
 
 std::string number_array(const std::vector<Parameter>& elements) {
     std::string text = "{";

@@ -15,11 +15,20 @@
 
 namespace storage {
 
-// `name` is unique among the service's statements.
+// `name` is unique among the service's statements. Each statement is
+// defined once, at namespace scope, and lists itself in all_statements(), so
+// that a start can prepare every statement the service will run.
 struct Statement {
+    Statement(const char* name, std::string text);
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
     const char* name;
     std::string text;
 };
+
+// Every statement defined, in no particular order.
+const std::vector<const Statement*>& all_statements();
 
 using Parameter = std::optional<std::string>;  // nullopt: NULL
 using Parameters = std::vector<Parameter>;

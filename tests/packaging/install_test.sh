@@ -24,9 +24,11 @@ DESTDIR=$STAGE "$CMAKE" --install "$BUILD" --prefix "$PREFIX" >/dev/null
 
 [ -x "$ROOT/bin/calc-service" ] || fail "no program bin/calc-service"
 SHARE=$ROOT/share/calc-service
-for name in schema.sql roles.sql demo_plant.sql; do
+for name in schema.sql roles.sql demo_plant.sql upgrades/0001_source_owner.sql; do
   cmp -s "$SHARE/$name" "$SOURCE/db/$name" || fail "share/calc-service/$name is not db/$name"
 done
+[ "$(ls "$SHARE/upgrades")" = "$(cd "$SOURCE/db/upgrades" && ls ./*.sql | sed 's|^\./||')" ] ||
+  fail "share/calc-service/upgrades/ does not hold the steps of db/upgrades/"
 for file in "$SHARE/calc-service.env.example" "$SHARE/calc-service.json" "$ROOT/share/doc/calc-service/copyright" \
             "$ROOT/share/doc/calc-service/changelog.Debian.gz" "$ROOT/share/man/man1/calc-service.1.gz" \
             "$ROOT/etc/logrotate.d/calc-service"; do

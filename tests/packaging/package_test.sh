@@ -30,7 +30,7 @@ if [ -z "${CALC_OVERLAY_NAMESPACE:-}" ]; then
   for path in ./usr/bin/calc-service ./lib/systemd/system/calc-service@.service \
               ./usr/share/calc-service/calc-service.env.example ./usr/share/calc-service/calc-service.json \
               ./usr/share/calc-service/schema.sql ./usr/share/calc-service/roles.sql \
-              ./usr/share/calc-service/demo_plant.sql \
+              ./usr/share/calc-service/demo_plant.sql ./usr/share/calc-service/upgrades/0001_source_owner.sql \
               ./usr/share/doc/calc-service/copyright ./usr/share/doc/calc-service/changelog.Debian.gz \
               ./usr/share/man/man1/calc-service.1.gz \
               ./etc/calc-service/calc-service.conf ./etc/logrotate.d/calc-service; do

@@ -180,9 +180,16 @@ void AutoFailoverFormation::tear_down() {
 }
 
 void AutoFailoverFormation::copy_from(const std::string& source) {
+    // The formation may still be settling, its pg_autoctl restarting the
+    // server under the copy ("terminating connection due to administrator
+    // command"): the copy waits until the monitor sees every node at its
+    // goal state, runs in one transaction, and is repeated when it was cut.
     const std::string copy =
-        "pg_dump --no-owner '" + source + "' | psql -q -v ON_ERROR_STOP=1 '" + connection_text(0) + "' > /dev/null";
-    if (guarded_system(copy) != 0) throw std::runtime_error("failed: " + copy);
+        "pg_dump --no-owner '" + source + "' | psql -q -1 -v ON_ERROR_STOP=1 '" + connection_text(0) + "' > /dev/null";
+    const std::string unsettled = "SELECT count(*) FROM pgautofailover.node WHERE goalstate <> reportedstate";
+    const bool copied = wait_until(
+        kComingUp, [&] { return answer(monitor_text(), unsettled) == "0" && guarded_system(copy) == 0; }, kPoll);
+    if (!copied) throw std::runtime_error("failed: " + copy + "\n" + monitor_report());
 }
 
 void AutoFailoverFormation::load(const std::string& sql) {

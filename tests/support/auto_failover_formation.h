@@ -34,8 +34,9 @@ public:
     AutoFailoverFormation& operator=(const AutoFailoverFormation&) = delete;
 
     // Another database (libpq connection text), tables and rows, copied
-    // into the first node's; SQL run there. Before start_standby, so that
-    // the standby's base backup carries them.
+    // into the first node's once the formation has settled, in one
+    // transaction, again when the formation cut it; SQL run there. Before
+    // start_standby, so that the standby's base backup carries them.
     void copy_from(const std::string& source);
     void load(const std::string& sql);
     // The second node, made from the first by pg_autoctl; returns once the

@@ -9,9 +9,9 @@
 
 namespace {
 
-std::string read_schema() {
-    std::ifstream in(SCHEMA_FILE);
-    if (!in) throw std::runtime_error(std::string("cannot read schema file ") + SCHEMA_FILE);
+std::string read_schema(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot read schema file " + file);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -37,13 +37,15 @@ std::string unique_name() {
 
 }  // namespace
 
-TestDatabase::TestDatabase() {
+TestDatabase::TestDatabase() : TestDatabase(SCHEMA_FILE) {}
+
+TestDatabase::TestDatabase(const std::string& schema_file) {
     name_ = unique_name();
     run_on_server("DROP DATABASE IF EXISTS " + name_);
     run_on_server("CREATE DATABASE " + name_);
     pqxx::connection conn(connection_text());
     pqxx::work tx(conn);
-    tx.exec(read_schema());
+    tx.exec(read_schema(schema_file));
     tx.commit();
 }
 

@@ -11,6 +11,8 @@
 class TestDatabase {
 public:
     TestDatabase();
+    // A database made by `schema_file` instead of db/schema.sql.
+    explicit TestDatabase(const std::string& schema_file);
     // A database of its own holding a copy of `original`, whose connection
     // is closed for the copy.
     explicit TestDatabase(TestDatabase& original);

@@ -177,7 +177,9 @@ TEST(VskSettings, EdgeCases) {
          {{"source", {3}}},
          {{"log", false}},
          "failed to parse vsk settings\nfailed to parse vsk settings\n"},
-        {"", {}, {}, "failed to parse vsk settings\n"},
+        // No settings at all, as a new instance row has: nothing to say.
+        {"", {}, {}, ""},
+        {" ", {}, {}, "failed to parse vsk settings\n"},
         {"[1, 2]", {}, {}, "failed to parse vsk settings\n"},
         {R"({"log": tru})", {}, {}, "failed to parse vsk settings\n"},
     };

@@ -95,10 +95,12 @@ TEST_F(CalculationTest, SettingsChangeOnlyTheKeysPresent) {
     // A text that does not parse changes nothing and says so.
     EXPECT_EQ(apply(instance, "not json"), "failed to parse vsk settings\n");
     EXPECT_EQ(instance.getMiddle(), 10000);
+    // No settings, as a new instance row has: a good start says nothing.
     db.exec("UPDATE vsk_calculation SET settings=NULL WHERE id=1");
     testing::internal::CaptureStdout();
     instance.readVskSettings();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "failed to parse vsk settings\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(instance.getMiddle(), 10000);
 }
 
 TEST_F(CalculationTest, SourcePartition) {

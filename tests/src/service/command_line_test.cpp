@@ -1,5 +1,6 @@
 #include "service/command_line.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,8 @@ TEST(CommandLine, IntegerOptions) {
         {{"-source", "-99999999999999999999"}, 0, 0, INT64_MIN, 100, 0, 1},
         // An option as the last word has no value and is ignored.
         {{"-source"}, 0, 0, 0, 100, 0, 1},
-        // Unknown words and case differences are ignored.
+        // Unknown words and case differences change no option (the start
+        // then ends with the usage line).
         {{"-S", "7", "-ID", "4", "extra"}, 0, 0, 0, 100, 0, 1},
     };
     for (const Case& c : cases) {
@@ -80,6 +82,31 @@ TEST(CommandLine, ValueWordsAreAlsoReadAsOptions) {
     EXPECT_EQ(options.password, "secret");
     EXPECT_TRUE(read({"-p"}).print_file);
     EXPECT_EQ(read({"-metrics", "127.0.0.1:9100", "-metrics", "[::1]:9101"}).metrics, "[::1]:9101");
+}
+
+// A mistyped option, or any word that is neither an option nor the value of
+// the option before it, is kept: the first of them, for the usage refusal.
+TEST(CommandLine, TheFirstWordThatIsNoOptionNorAValueIsUnknown) {
+    const struct {
+        std::vector<const char*> words;
+        std::optional<std::string> unknown;
+    } cases[] = {
+        {{"-nmae", "plant"}, "-nmae"},
+        {{"-name", "plant", "extra", "-S"}, "extra"},
+        {{"-S", "7"}, "-S"},
+        {{"-p", "-p"}, std::nullopt},
+        {{"-name", "plant", "-pass", "-nmae"}, std::nullopt},
+        {{"-upgrade-database", "-dry-run", "-name", "plant"}, std::nullopt},
+        {{"-stop"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const CommandLine options = read(c.words);
+        SCOPED_TRACE(options.start_words);
+        EXPECT_EQ(options.unknown, c.unknown);
+    }
+    const CommandLine upgrade = read({"-upgrade-database", "-dry-run"});
+    EXPECT_TRUE(upgrade.upgrade_database && upgrade.dry_run);
+    EXPECT_FALSE(read({}).upgrade_database || read({}).dry_run);
 }
 
 TEST(CommandLine, StartWordsJoinWithoutSeparatorAndHideThePassword) {

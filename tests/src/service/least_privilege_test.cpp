@@ -1,7 +1,5 @@
 // The service over the demo plant as the role that db/roles.sql makes, with
 // only the grants the file gives: it stores what the tables' owner stores.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,35 +12,11 @@
 #include "crash_plant.h"
 #include "service_process.h"
 #include "support/test_database.h"
+#include "support/test_role.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-void run_on_server(const std::string& sql) {
-    pqxx::connection admin("dbname=postgres");
-    pqxx::nontransaction(admin).exec(sql);
-}
-
-// A role of the test's own, dropped again when the test ends (after the
-// databases it was granted privileges in).
-class TestRole {
-public:
-    TestRole() : name_("calc_role_" + std::to_string(getpid())) { run_on_server("DROP ROLE IF EXISTS " + name_); }
-    ~TestRole() {
-        try {
-            run_on_server("DROP ROLE IF EXISTS " + name_);
-        } catch (const std::exception&) {
-            // A role left behind harms no other test: the names are the test's own.
-        }
-    }
-    TestRole(const TestRole&) = delete;
-    TestRole& operator=(const TestRole&) = delete;
-    const std::string& name() const { return name_; }
-
-private:
-    std::string name_;
-};
 
 std::string file_text(const char* path) {
     std::ifstream in(path);

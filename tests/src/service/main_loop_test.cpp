@@ -261,7 +261,11 @@ TEST_F(MainLoopTest, OnlyAStatementErrorInThePacketLeadsToTheStopTest) {
 
 TEST_F(MainLoopTest, FailedSettingsRefreshWaitsForItsNextMinute) {
     plant.telemetry(1, 0.5);
-    plant.db.exec("ALTER TABLE vsk_calculation RENAME COLUMN settings TO settings_moved");
+    // The settings cannot be read (a data error; a column that is gone would
+    // end the service).
+    plant.db.exec("ALTER TABLE vsk_calculation RENAME TO vsk_calculation_rows; "
+                  "CREATE VIEW vsk_calculation AS SELECT id, ip, lag, sync_time, last_calculated, version, "
+                  "(1 / (id - id))::text AS settings FROM vsk_calculation_rows");
     MainLoop loop(services(), options(2), 1, 0);
     ASSERT_TRUE(loop.pass());
     EXPECT_EQ(loop.current_id(), 1);

@@ -130,6 +130,18 @@ TEST(ServiceProcess, FailedAssemblyEndsWithItsReason) {
     EXPECT_NE(service.output().find("no new instances today"), std::string::npos) << service.output();
 }
 
+// A mistyped option ends the start with the usage line and status 64
+// (the unit does not restart it), before the service connects anywhere.
+TEST(ServiceProcess, AnUnknownOptionEndsTheStartWithTheUsageLine) {
+    ServicePlant plant;
+    ServiceProcess service({"-nmae", plant.db.name(), "-stop", "2"});
+    ASSERT_EQ(service.wait(300s), 64) << service.output();
+    EXPECT_EQ(service.errors().rfind("calc-service: unknown option -nmae\nusage: calc-service ", 0), 0)
+        << service.errors();
+    EXPECT_EQ(service.output(), "");
+    EXPECT_EQ(plant.count("SELECT count(*) FROM vsk_calculation"), 0);
+}
+
 TEST(ServiceProcess, ConnectionFromTheOptions) {
     ServicePlant plant;
     plant.telemetry(1, 0.2);

@@ -86,13 +86,17 @@ TEST_F(StartUp, ARefusalToMendEndsTheStartWithStatus78AndOneLine) {
         const char* user;
         const char* password;
         const char* database;
-        const char* sqlstate;
+        const char* named;  // what the line names: the SQLSTATE, with the server's own words
     } cases[] = {
-        {"wrong password", "calc_owner", "not-the-one", "plant", "28P01"},
-        {"a role that may not log in", "calc_nologin", "right", "plant", "28000"},
-        {"no such database", "calc_owner", "right", "nowhere", "3D000"},
-        {"no tables", "calc_owner", "right", "empty", "42P01"},
-        {"no grants", "calc_bare", "right", "plant", "42501"},
+        {"wrong password", "calc_owner", "not-the-one", "plant", "(28P01): "},
+        {"a role that may not log in", "calc_nologin", "right", "plant", "(28000): "},
+        {"no such database", "calc_owner", "right", "nowhere", "(3D000): "},
+        {"no grants", "calc_bare", "right", "plant", "(42501): "},
+        // No tables of the service: a layout the program does not know, and
+        // the schema file to load.
+        {"no tables", "calc_owner", "right", "empty",
+         "the database holds no schema this program knows (no table schema_version; missing aggregate, bearing, "
+         "channel, channel_contol_point, control_point and 23 more): load " SCHEMA_FILE " into an empty database"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,9 +106,11 @@ TEST_F(StartUp, ARefusalToMendEndsTheStartWithStatus78AndOneLine) {
         ASSERT_EQ(service.wait(300s), 78) << service.output();
         const std::vector<std::string> refusals = lines_with(service.output(), kRefusal);
         ASSERT_EQ(refusals.size(), 1u) << service.output();
-        EXPECT_NE(refusals[0].find(std::string("(") + c.sqlstate + "): "), std::string::npos) << refusals[0];
+        EXPECT_NE(refusals[0].find(c.named), std::string::npos) << refusals[0];
         // The server's own words, in its language.
-        EXPECT_TRUE(has_cyrillic(refusals[0])) << refusals[0];
+        if (c.named[0] == '(') {
+            EXPECT_TRUE(has_cyrillic(refusals[0])) << refusals[0];
+        }
         EXPECT_EQ(service.output().find("reconnect pause"), std::string::npos) << service.output();
         EXPECT_EQ(service.output().find(c.password), std::string::npos) << service.output();
     }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "src/storage/storage_fixture.h"
+#include "storage/database_misfit.h"
 #include "storage/unit_of_work.h"
 
 namespace {
@@ -208,7 +209,8 @@ TEST_F(EquipmentModelTest, WrittenColumnsAreCurrentAndOtherChangesShowAfterTheNe
 TEST_F(EquipmentModelTest, AFailedReadingKeepsTheModelAndNoTransaction) {
     memory_->load_equipment_model();
     db_->exec("ALTER TABLE bearing RENAME TO bearing_away; INSERT INTO module (id, source) VALUES (9, 900)");
-    EXPECT_THROW(memory_->load_equipment_model(), pqxx::sql_error);
+    // A table gone: the database no longer fits, which ends the service.
+    EXPECT_THROW(memory_->load_equipment_model(), storage::DatabaseMisfit);
     EXPECT_FALSE(memory_->knows_source(900));
     // The session is in no transaction: a unit begins as usual.
     UnitOfWork work(memory_.get());
