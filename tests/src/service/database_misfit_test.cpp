@@ -18,6 +18,12 @@
 
 namespace {
 
+// The statement or line with every {role} replaced by the role's name.
+std::string with_role(const std::string& role, std::string sql) {
+    for (auto at = sql.find("{role}"); at != std::string::npos; at = sql.find("{role}")) sql.replace(at, 6, role);
+    return sql;
+}
+
 using namespace std::chrono_literals;
 
 // The pauses of the loop shortened, so that its idle passes come quickly.
@@ -47,11 +53,6 @@ TEST(DatabaseMisfit, DuringARunThePacketIsRolledBackWholeAndTheServiceEndsWith78
         TestRole role("calc_misfit");
         ServicePlant plant;
         grant_roles(plant.db, role.name());
-        const auto with_role = [&](std::string sql) {
-            for (auto at = sql.find("{role}"); at != std::string::npos; at = sql.find("{role}"))
-                sql.replace(at, 6, role.name());
-            return sql;
-        };
         // Receipt times apart: a result is stored once per visualization and time.
         plant.telemetry(1, 0.99);
         ServiceProcess service({"-name", plant.db.name(), "-user", role.name(), "-stop", "3"}, {kQuickPauses});
@@ -59,7 +60,7 @@ TEST(DatabaseMisfit, DuringARunThePacketIsRolledBackWholeAndTheServiceEndsWith78
             << service.output();
         ASSERT_TRUE(service.printed("pause: ", 300s)) << service.output();
 
-        plant.db.exec(with_role(c.spoil));
+        plant.db.exec(with_role(role.name(), c.spoil));
         plant.telemetry(2, 0.98);
         ASSERT_EQ(service.wait(300s), 78) << service.output();
         EXPECT_EQ(occurrences(service.output(), "stopped, the database no longer fits: "), 1) << service.output();
@@ -71,7 +72,7 @@ TEST(DatabaseMisfit, DuringARunThePacketIsRolledBackWholeAndTheServiceEndsWith78
         EXPECT_EQ(plant.text("SELECT last_calculated FROM vsk_calculation"), "1");
         EXPECT_EQ(service.output().find("error sql"), std::string::npos) << service.output();
 
-        plant.db.exec(with_role(c.mend));
+        plant.db.exec(with_role(role.name(), c.mend));
         ServiceProcess restarted({"-name", plant.db.name(), "-user", role.name(), "-stop", "3"}, {kQuickPauses});
         plant.telemetry(3, 0.97);
         ASSERT_EQ(restarted.wait(300s), 0) << restarted.output();
@@ -127,16 +128,11 @@ TEST(DatabaseMisfit, AStartFindsAMissingColumnOrPrivilegeBeforeWritingAnything) 
         TestRole role("calc_misfit");
         ServicePlant plant;
         grant_roles(plant.db, role.name());
-        const auto with_role = [&](std::string sql) {
-            for (auto at = sql.find("{role}"); at != std::string::npos; at = sql.find("{role}"))
-                sql.replace(at, 6, role.name());
-            return sql;
-        };
-        plant.db.exec(with_role(c.spoil));
+        plant.db.exec(with_role(role.name(), c.spoil));
         plant.telemetry(1);
         ServiceProcess service({"-name", plant.db.name(), "-user", role.name(), "-stop", "2"});
         ASSERT_EQ(service.wait(300s), 78) << service.output();
-        EXPECT_NE(service.output().find(with_role(c.line)), std::string::npos) << service.output();
+        EXPECT_NE(service.output().find(with_role(role.name(), c.line)), std::string::npos) << service.output();
         EXPECT_EQ(plant.count("SELECT count(*) FROM vsk_calculation"), 0);
     }
 }
