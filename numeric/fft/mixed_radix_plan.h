@@ -57,9 +57,9 @@ std::size_t mixed_radix_plan_bytes(const MixedRadixPlan& plan);
 // Complex entries of work memory a transform on the plan needs.
 std::size_t mixed_radix_work_entries(const MixedRadixPlan& plan);
 
-// The forward transform of x[0 ... length - 1] in place; work holds
-// mixed_radix_work_entries(plan) entries.
-void mixed_radix_transform(const MixedRadixPlan& plan, creal_T* x, creal_T* work);
+// The forward transform of x[0 ... length - 1] in y, which may be x; work
+// holds mixed_radix_work_entries(plan) entries, apart from x and y.
+void mixed_radix_transform(const MixedRadixPlan& plan, const creal_T* x, creal_T* y, creal_T* work);
 
 // A real forward transform of `length` points: an even length through a
 // complex transform of half the length and a recombination, an odd one
@@ -67,7 +67,8 @@ void mixed_radix_transform(const MixedRadixPlan& plan, creal_T* x, creal_T* work
 struct RealMixedRadixPlan {
     int length = 0;
     std::shared_ptr<const MixedRadixPlan> complex;
-    // Even lengths: e^(-2 pi i k / length), k = 0 ... length / 2.
+    // Even lengths: -i e^(-2 pi i k / length), k = 0 ... length / 2, the
+    // factors of the recombination (recombine_real).
     std::vector<creal_T> recombination;
 };
 
