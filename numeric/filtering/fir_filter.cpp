@@ -114,7 +114,11 @@ void filter(const double* b, const int b_size[2], const array<creal_T, 2>& x, ar
 
 void filter(const double b[301], const double x[4396], double y[4396]) {
     for (std::int32_t i = 0; i < fixed_filter_length; ++i) y[i] = 0.0;
-    accumulate_tap_major(b, fir_tables::short_taps, x, fixed_filter_length, y);
+    if (internal::kernels::default_path() == internal::kernels::Path::wide) {
+        accumulate_tap_major_wide(b, fir_tables::short_taps, x, fixed_filter_length, y);
+    } else {
+        accumulate_tap_major(b, fir_tables::short_taps, x, fixed_filter_length, y);
+    }
 }
 
 }  // namespace numeric::coder
