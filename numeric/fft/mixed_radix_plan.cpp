@@ -25,16 +25,24 @@ creal_T root(long long k, long long n) {
     return {std::cos(angle), -std::sin(angle)};
 }
 
-// The prime factors of n in the order the stages take them: fours, then a
-// two, threes, fives and the rest ascending.
+// The factors of n in the order the stages take them: the power of two as
+// eights, with two fours in place of an eight and a two or a four in place
+// of a lone two or four beside them, then a two, threes, fives and the other
+// primes ascending.
 std::vector<int> radices_of(int n) {
     std::vector<int> radices;
     int rest = n;
-    while (rest % 4 == 0) {
-        radices.push_back(4);
-        rest /= 4;
+    int twos = 0;
+    while (rest % 2 == 0) {
+        ++twos;
+        rest /= 2;
     }
-    for (int p = 2; static_cast<long long>(p) * p <= rest; ++p) {
+    const int fours = twos % 3 == 1 && twos >= 4 ? 2 : twos % 3 == 2 ? 1 : 0;
+    const int eights = (twos - 2 * fours) / 3;
+    radices.insert(radices.end(), static_cast<std::size_t>(eights), 8);
+    radices.insert(radices.end(), static_cast<std::size_t>(fours), 4);
+    if (twos - 3 * eights - 2 * fours == 1) radices.push_back(2);
+    for (int p = 3; static_cast<long long>(p) * p <= rest; ++p) {
         while (rest % p == 0) {
             radices.push_back(p);
             rest /= p;
@@ -169,7 +177,7 @@ MixedRadixPlan make_mixed_radix_plan(int n) {
         plan.twiddles.push_back(std::move(tw));
         std::vector<double> c;
         std::vector<double> sn;
-        if (r > 5 && r <= kLargestDirectRadix) {
+        if (r > 5 && r % 2 != 0 && r <= kLargestDirectRadix) {
             for (int k = 0; k < r; ++k) {
                 const double angle = 2.0 * kPi * k / r;
                 c.push_back(std::cos(angle));

@@ -77,6 +77,48 @@ void stage4(const Range& g, const creal_T* tw) {
     }
 }
 
+// Radix 8: a radix-2 step across the halves, the odd half turned by
+// e^(-2 pi i t / 8), then a radix-4 butterfly on each half.
+void stage8(const Range& g, const creal_T* tw) {
+    const int m = g.m;
+    const int s = g.s;
+    const Lanes half_root = Lanes{1.0, 1.0} * std::sqrt(0.5);
+    for (int p = g.p0; p < g.p1; ++p) {
+        const creal_T* w = tw + 7 * p;
+        for (int q = g.q0; q < g.q1; ++q) {
+            Lanes a[8];
+            for (int t = 0; t < 8; ++t) a[t] = load(g.in[q + s * (p + t * m)]);
+            const Lanes u0 = a[0] + a[4];
+            const Lanes u1 = a[1] + a[5];
+            const Lanes u2 = a[2] + a[6];
+            const Lanes u3 = a[3] + a[7];
+            const Lanes v0 = a[0] - a[4];
+            const Lanes d1 = a[1] - a[5];
+            const Lanes v2 = times_minus_i(a[2] - a[6]);
+            const Lanes d3 = a[3] - a[7];
+            const Lanes v1 = half_root * (d1 + times_minus_i(d1));
+            const Lanes v3 = half_root * (times_minus_i(d3) - d3);
+            const Lanes e0 = u0 + u2;
+            const Lanes e1 = u0 - u2;
+            const Lanes e2 = u1 + u3;
+            const Lanes e3 = times_minus_i(u1 - u3);
+            const Lanes o0 = v0 + v2;
+            const Lanes o1 = v0 - v2;
+            const Lanes o2 = v1 + v3;
+            const Lanes o3 = times_minus_i(v1 - v3);
+            creal_T* o = g.out + q + s * (8 * p);
+            store(o[0], e0 + e2);
+            store(o[s], times(o0 + o2, w[0]));
+            store(o[2 * s], times(e1 + e3, w[1]));
+            store(o[3 * s], times(o1 + o3, w[2]));
+            store(o[4 * s], times(e0 - e2, w[3]));
+            store(o[5 * s], times(o0 - o2, w[4]));
+            store(o[6 * s], times(e1 - e3, w[5]));
+            store(o[7 * s], times(o1 - o3, w[6]));
+        }
+    }
+}
+
 void stage3(const Range& g, const creal_T* tw) {
     const int m = g.m;
     const int s = g.s;
@@ -191,6 +233,7 @@ void run_stage(const Stage& stage, const creal_T* in, creal_T* out, int p0, int 
         case 3: stage3(g, stage.twiddles); break;
         case 4: stage4(g, stage.twiddles); break;
         case 5: stage5(g, stage.twiddles); break;
+        case 8: stage8(g, stage.twiddles); break;
         default: stage_odd(g, stage.radix, stage.twiddles, stage.rootsCos, stage.rootsSin); break;
     }
 }

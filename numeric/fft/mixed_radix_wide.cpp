@@ -97,6 +97,41 @@ struct Radix4 {
     }
 };
 
+struct Radix8 {
+    static constexpr int kRadix = 8;
+    static constexpr int size() { return kRadix; }
+    WIDE Radix8() : half_root(broadcast(1.0) * std::sqrt(0.5)) {}
+    Quad half_root;
+    WIDE inline void operator()(const Quad* a, Quad* b) const {
+        const Quad u0 = a[0] + a[4];
+        const Quad u1 = a[1] + a[5];
+        const Quad u2 = a[2] + a[6];
+        const Quad u3 = a[3] + a[7];
+        const Quad v0 = a[0] - a[4];
+        const Quad d1 = a[1] - a[5];
+        const Quad v2 = times_minus_i(a[2] - a[6]);
+        const Quad d3 = a[3] - a[7];
+        const Quad v1 = half_root * (d1 + times_minus_i(d1));
+        const Quad v3 = half_root * (times_minus_i(d3) - d3);
+        const Quad e0 = u0 + u2;
+        const Quad e1 = u0 - u2;
+        const Quad e2 = u1 + u3;
+        const Quad e3 = times_minus_i(u1 - u3);
+        const Quad o0 = v0 + v2;
+        const Quad o1 = v0 - v2;
+        const Quad o2 = v1 + v3;
+        const Quad o3 = times_minus_i(v1 - v3);
+        b[0] = e0 + e2;
+        b[1] = o0 + o2;
+        b[2] = e1 + e3;
+        b[3] = o1 + o3;
+        b[4] = e0 - e2;
+        b[5] = o0 - o2;
+        b[6] = e1 - e3;
+        b[7] = o1 - o3;
+    }
+};
+
 struct Radix5 {
     static constexpr int kRadix = 5;
     static constexpr int size() { return kRadix; }
@@ -264,6 +299,7 @@ WIDE void run_stage_wide(const Stage& stage, const creal_T* in, creal_T* out) {
         case 3: any_stage(stage, in, out, Radix3{}); break;
         case 4: any_stage(stage, in, out, Radix4{}); break;
         case 5: any_stage(stage, in, out, Radix5{}); break;
+        case 8: any_stage(stage, in, out, Radix8{}); break;
         default: any_stage(stage, in, out, RadixOdd{stage.radix, stage.rootsCos, stage.rootsSin}); break;
     }
 }
