@@ -52,11 +52,19 @@ void real_forward(const double* x, int count, int n, array<creal_T, 1>& y) {
     }
     creal_T* work = work_of(static_cast<std::size_t>(h) + entries);
     creal_T* spectrum = work;
-    internal::mixed_radix_transform(complex, pairs, spectrum, work + h);
-    if (internal::kernels::default_path() == internal::kernels::Path::wide) {
-        internal::recombine_real_wide(spectrum, plan->recombination.data(), h, z);
+    const creal_T* v = plan->recombination.data();
+    const int stages = static_cast<int>(complex.radices.size());
+    if (internal::kernels::default_path() != internal::kernels::Path::wide) {
+        internal::mixed_radix_transform(complex, pairs, spectrum, work + h);
+        internal::recombine_real(spectrum, v, h, z);
+    } else if (stages < 2 || complex.primes.back() != nullptr) {
+        internal::mixed_radix_transform(complex, pairs, spectrum, work + h);
+        internal::recombine_real_wide(spectrum, v, h, z);
     } else {
-        internal::recombine_real(spectrum, plan->recombination.data(), h, z);
+        // The last stage writes the spectrum straight, not its half-length
+        // transform first.
+        internal::mixed_radix_stages(complex, stages - 1, pairs, spectrum, work + h);
+        internal::last_stage_recombined_wide(internal::last_stage(complex), spectrum, v, h, z, work + h);
     }
 }
 

@@ -217,13 +217,27 @@ void mixed_radix_transform(const MixedRadixPlan& plan, const creal_T* x, creal_T
         bluestein(plan, x, y, work);
         return;
     }
+    if (plan.radices.empty()) {
+        y[0] = x[0];
+        return;
+    }
+    mixed_radix_stages(plan, static_cast<int>(plan.radices.size()), x, y, work);
+}
+
+Stage last_stage(const MixedRadixPlan& plan) {
+    const std::size_t i = plan.radices.size() - 1;
+    const int r = plan.radices[i];
+    return Stage{r, 1, plan.length / r, plan.twiddles[i].data(), plan.rootsCos[i].data(), plan.rootsSin[i].data()};
+}
+
+void mixed_radix_stages(const MixedRadixPlan& plan, int stages, const creal_T* x, creal_T* y, creal_T* work) {
     // The last stage writes y; the ones before it alternate between the work
     // memory and y, counted back from the last, except that the first never
     // writes over its own input (x in y's place): it takes a second array.
     creal_T* const spare[2] = {work, work + plan.length};
     creal_T* const scratch = work + 2 * static_cast<std::ptrdiff_t>(plan.length);
     const bool wide = kernels::default_path() == kernels::Path::wide;
-    const int count = static_cast<int>(plan.radices.size());
+    const int count = stages;
     const creal_T* from = x;
     int len = plan.length;
     int s = 1;

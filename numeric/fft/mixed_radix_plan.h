@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "numeric/common.h"
+#include "numeric/fft/mixed_radix_stages.h"
 
 namespace numeric::coder::internal {
 
@@ -60,6 +61,14 @@ std::size_t mixed_radix_work_entries(const MixedRadixPlan& plan);
 // The forward transform of x[0 ... length - 1] in y, which may be x; work
 // holds mixed_radix_work_entries(plan) entries, apart from x and y.
 void mixed_radix_transform(const MixedRadixPlan& plan, const creal_T* x, creal_T* y, creal_T* work);
+
+// The first `stages` stages alone (0 < stages <= plan.radices.size(), no
+// Bluestein plan), their result in y.
+void mixed_radix_stages(const MixedRadixPlan& plan, int stages, const creal_T* x, creal_T* y, creal_T* work);
+
+// The last stage of the plan (its butterflies' stride and twiddles); the
+// plan has stages and its last radix is a direct one.
+Stage last_stage(const MixedRadixPlan& plan);
 
 // A real forward transform of `length` points: an even length through a
 // complex transform of half the length and a recombination, an odd one

@@ -238,6 +238,17 @@ void run_stage(const Stage& stage, const creal_T* in, creal_T* out, int p0, int 
     }
 }
 
+void recombine_real_at(const creal_T* z, const creal_T* v, int h, creal_T* y, int k) {
+    if (k == 0) {
+        y[0] = recombined(z[0], z[0], v[0]);
+        y[h] = recombined(z[0], z[0], v[h]);
+        return;
+    }
+    const creal_T xk = recombined(z[k], z[h - k], v[k]);
+    y[k] = xk;
+    y[2 * h - k] = conj(xk);
+}
+
 void recombine_real(const creal_T* z, const creal_T* v, int h, creal_T* y, int first) {
     const int n = 2 * h;
     y[0] = recombined(z[0], z[0], v[0]);

@@ -291,7 +291,77 @@ WIDE inline Twiddle twiddle_pair(Quad w) {
     }
 }
 
+// The last stage (m = 1, stride s = h / radix) fused with the
+// recombination: butterflies q, q + 1 beside their mirrors s - q - 1, s - q,
+// whose outputs u and radix - 1 - u are the mirrors k, h - k of each other.
+// The butterflies left over (q = 0 and the middle ones) go through z and the
+// 128-bit forms.
+template <typename Butterfly>
+WIDE void fused_last_stage(const Stage& stage, const creal_T* in, const creal_T* v, int h, creal_T* y, creal_T* z,
+                           const Butterfly& butterfly) {
+    const int r = butterfly.size();
+    const std::ptrdiff_t s = stage.s;
+    const std::ptrdiff_t n = 2 * static_cast<std::ptrdiff_t>(h);
+    const Quad conjugate = Quad{1.0, -1.0, 1.0, -1.0};
+    Quad a[kEntries<Butterfly>];
+    Quad b[kEntries<Butterfly>];
+    Quad lower[kEntries<Butterfly>];
+    Quad upper[kEntries<Butterfly>];
+    Twiddle w[kEntries<Butterfly>];
+#pragma GCC unroll 8
+    for (int u = 1; u < r; ++u) w[u] = twiddle(stage.twiddles[u - 1]);
+    int q = 1;
+    for (; 2 * (q + 1) < s; q += 2) {
+        const std::ptrdiff_t mirror = s - q - 1;
+#pragma GCC unroll 8
+        for (int t = 0; t < r; ++t) a[t] = load(in + q + s * t);
+        butterfly(a, b);
+        lower[0] = b[0];
+#pragma GCC unroll 8
+        for (int u = 1; u < r; ++u) lower[u] = times(b[u], w[u]);
+#pragma GCC unroll 8
+        for (int t = 0; t < r; ++t) a[t] = load(in + mirror + s * t);
+        butterfly(a, b);
+        upper[0] = b[0];
+#pragma GCC unroll 8
+        for (int u = 1; u < r; ++u) upper[u] = times(b[u], w[u]);
+#pragma GCC unroll 8
+        for (int u = 0; u < r; ++u) {
+            const std::ptrdiff_t k = q + s * u;
+            const Quad zk = lower[u];
+            const Quad zm = reversed(upper[r - 1 - u]);
+            const Quad xk = recombined(zk, zm, twiddle_pair<false>(load(v + k)));
+            const Quad xm = recombined(zm, zk, twiddle_pair<true>(load(v + h - k - 1)));
+            store(y + k, xk);
+            store(y + h - k - 1, reversed(xm));
+            store(y + n - k - 1, reversed(xk * conjugate));
+            store(y + n - h + k, xm * conjugate);
+        }
+    }
+    // Butterfly 0 and q ... s - q, whose outputs are each other's mirrors.
+    run_stage(stage, in, z, 0, 1, 0, 1);
+    run_stage(stage, in, z, 0, 1, q, static_cast<int>(s) - q + 1);
+    for (int u = 0; u < r; ++u) {
+        recombine_real_at(z, v, h, y, static_cast<int>(s) * u);
+        for (int p = q; p <= s - q; ++p) recombine_real_at(z, v, h, y, p + static_cast<int>(s) * u);
+    }
+}
+
 }  // namespace
+
+WIDE void last_stage_recombined_wide(const Stage& stage, const creal_T* in, const creal_T* v, int h, creal_T* y,
+                                     creal_T* z) {
+    switch (stage.radix) {
+        case 2: fused_last_stage(stage, in, v, h, y, z, Radix2{}); break;
+        case 3: fused_last_stage(stage, in, v, h, y, z, Radix3{}); break;
+        case 4: fused_last_stage(stage, in, v, h, y, z, Radix4{}); break;
+        case 5: fused_last_stage(stage, in, v, h, y, z, Radix5{}); break;
+        case 8: fused_last_stage(stage, in, v, h, y, z, Radix8{}); break;
+        default:
+            fused_last_stage(stage, in, v, h, y, z, RadixOdd{stage.radix, stage.rootsCos, stage.rootsSin});
+            break;
+    }
+}
 
 WIDE void run_stage_wide(const Stage& stage, const creal_T* in, creal_T* out) {
     switch (stage.radix) {

@@ -76,3 +76,30 @@ TEST(MixedRadixPaths, WideRecombinationGivesTheBitsOfTheBaseline) {
         EXPECT_TRUE(fft_test::same_bits(wide, baseline)) << "h = " << h;
     }
 }
+
+TEST(MixedRadixPaths, FusedLastStageGivesTheBitsOfTheStageAndTheRecombination) {
+    if (!wide_available()) GTEST_SKIP() << "no AVX2 on this processor";
+    for (const int radix : {2, 3, 4, 5, 7, 8, 13}) {
+        for (const int s : {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 25, 31}) {
+            const int h = radix * s;
+            const std::vector<creal_T> in = values(h, 0.9);
+            const std::vector<creal_T> twiddles = values(radix - 1, 1.9);
+            const std::vector<creal_T> factors = values(h + 1, 2.3);
+            std::vector<double> cosines(static_cast<std::size_t>(radix));
+            std::vector<double> sines(static_cast<std::size_t>(radix));
+            for (int k = 0; k < radix; ++k) {
+                cosines[k] = std::cos(6.283185307179586 * k / radix);
+                sines[k] = std::sin(6.283185307179586 * k / radix);
+            }
+            const internal::Stage stage{radix, 1, s, twiddles.data(), cosines.data(), sines.data()};
+            std::vector<creal_T> z(static_cast<std::size_t>(h));
+            std::vector<creal_T> baseline(static_cast<std::size_t>(2 * h));
+            internal::run_stage(stage, in.data(), z.data(), 0, 1, 0, s);
+            internal::recombine_real(z.data(), factors.data(), h, baseline.data());
+            std::vector<creal_T> fused(static_cast<std::size_t>(2 * h));
+            std::vector<creal_T> scratch(static_cast<std::size_t>(h));
+            internal::last_stage_recombined_wide(stage, in.data(), factors.data(), h, fused.data(), scratch.data());
+            EXPECT_TRUE(fft_test::same_bits(fused, baseline)) << "radix " << radix << ", s " << s;
+        }
+    }
+}
