@@ -25,10 +25,10 @@ creal_T root(long long k, long long n) {
     return {std::cos(angle), -std::sin(angle)};
 }
 
-// The factors of n in the order the stages take them: the power of two as
-// eights, with two fours in place of an eight and a two or a four in place
-// of a lone two or four beside them, then a two, threes, fives and the other
-// primes ascending.
+// The factors of n in the order the stages take them: its power of two 2^e
+// as eights, where e leaves 1 over two fours in place of one eight and the
+// two (e >= 4) and where it leaves 2 a four; then threes, fives and the
+// other primes ascending.
 std::vector<int> radices_of(int n) {
     std::vector<int> radices;
     int rest = n;

@@ -12,7 +12,7 @@
 namespace numeric::coder::internal {
 
 // A complex forward transform of `length` points: Stockham stages of radix
-// 4, 2, 3, 5, odd primes up to kLargestDirectRadix, and larger primes whose
+// 8, 4, 2, 3, 5, odd primes up to kLargestDirectRadix, and larger primes whose
 // butterflies are transforms on the plan of the prime's own length. A
 // prime length above kLargestDirectRadix runs Bluestein's convolution on a
 // length of factors 2, 3 and 5 alone (smooth_length of 2 length - 1),

@@ -11,7 +11,7 @@
 
 namespace numeric::coder::internal {
 
-// One self-sorting stage of an odd prime or of radix 2, 3, 4 or 5: the
+// One self-sorting stage of an odd prime or of radix 2, 3, 4, 5 or 8: the
 // sub-length radix * m at stride s. Butterfly (p, q) reads
 // a_t = in[q + s (p + t m)], t < radix, and writes
 // out[q + s (radix p + u)] = b_u * twiddles[p (radix - 1) + u - 1] (b_0 as it
@@ -51,7 +51,6 @@ void recombine_real_at(const creal_T* z, const creal_T* v, int h, creal_T* y, in
 // run_stage_wide and recombine_real_wide give them, without the stage's
 // result going through memory but for a few values: those it leaves in z
 // (h entries).
-void last_stage_recombined_wide(const Stage& stage, const creal_T* in, const creal_T* v, int h, creal_T* y,
-                                creal_T* z);
+void last_stage_recombined_wide(const Stage& stage, const creal_T* in, const creal_T* v, int h, creal_T* y, creal_T* z);
 
 }  // namespace numeric::coder::internal

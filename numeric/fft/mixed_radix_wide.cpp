@@ -357,9 +357,7 @@ WIDE void last_stage_recombined_wide(const Stage& stage, const creal_T* in, cons
         case 4: fused_last_stage(stage, in, v, h, y, z, Radix4{}); break;
         case 5: fused_last_stage(stage, in, v, h, y, z, Radix5{}); break;
         case 8: fused_last_stage(stage, in, v, h, y, z, Radix8{}); break;
-        default:
-            fused_last_stage(stage, in, v, h, y, z, RadixOdd{stage.radix, stage.rootsCos, stage.rootsSin});
-            break;
+        default: fused_last_stage(stage, in, v, h, y, z, RadixOdd{stage.radix, stage.rootsCos, stage.rootsSin}); break;
     }
 }
 

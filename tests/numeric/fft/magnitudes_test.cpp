@@ -22,13 +22,14 @@ bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; 
 TEST(SpectrumMagnitudes, TheBitsOfTheScalarHypotenuse) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double special[] = {0.0,    -0.0, 1.0,    -1.0,   3.0,   4.0,     1e-310, -1e-310, 1e300,
-                              -1e300, inf,  -inf,   nan,    -nan,  0.5,     2.5e-8, 7.0,     -7.0};
+    const double special[] = {0.0,    -0.0, 1.0,  -1.0, 3.0,  4.0, 1e-310, -1e-310, 1e300,
+                              -1e300, inf,  -inf, nan,  -nan, 0.5, 2.5e-8, 7.0,     -7.0};
     std::vector<creal_T> values;
     for (double re : special) {
         for (double im : special) values.push_back({re, im});
     }
-    for (int k = 0; k < 1000; ++k) values.push_back({std::sin(0.37 * k) * std::exp(0.05 * (k % 40)), std::cos(1.3 * k)});
+    for (int k = 0; k < 1000; ++k)
+        values.push_back({std::sin(0.37 * k) * std::exp(0.05 * (k % 40)), std::cos(1.3 * k)});
     for (std::size_t n : {values.size(), values.size() - 1, values.size() - 2, values.size() - 3, std::size_t{3}}) {
         std::vector<double> out(n);
         numeric::coder::internal::kernels::magnitudes(values.data(), static_cast<std::int32_t>(n), out.data());
