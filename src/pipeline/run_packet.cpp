@@ -32,7 +32,7 @@ const std::vector<int> kAveragingTypes{1, 3};
 struct Stages {
     const PacketRunMode& mode;
     DataBase& db;
-    const AdapterTable& adapters;
+    const ModuleTypes& types;
     PrintLog& log;
 };
 
@@ -56,7 +56,7 @@ bool fails_time_check(const Stages& s, const DataParsing& packet) {
 }
 
 PacketOutcome admission(const Stages& s, const DataParsing& packet) {
-    if (!verify(packet, s.log)) return PacketOutcome::rejected;
+    if (!verify(packet, s.types, s.log)) return PacketOutcome::rejected;
     if (packet.aggregate.no_channels) return PacketOutcome::no_channel;
     if (packet.source != 0 && !s.mode.reprocessing && fails_time_check(s, packet))
         return PacketOutcome::implausible_time;
@@ -75,7 +75,7 @@ PacketOutcome process_telemetry(const Stages& s, DataParsing& packet, const Visu
         control_point_id = first->control_point_id;
     }
     const auto visualizations = shown.getData(kTelemetryTypes, channel_id, control_point_id);
-    if (!control_tu(packet, s.db, s.db, s.db, s.db, s.log, visualizations)) return PacketOutcome::rejected;
+    if (!control_tu(packet, s.types, s.db, s.db, s.db, s.db, s.log, visualizations)) return PacketOutcome::rejected;
     write_tu_msg(packet, s.db, s.db, s.log, visualizations);
     tu_threshold_control(packet, s.db, s.db, s.log, visualizations);
     return PacketOutcome::stored;
@@ -157,7 +157,7 @@ PacketOutcome process_measurement(const Stages& s, DataParsing& packet, Visualiz
     // A live run notifies each control point's defects, unless the module
     // is multichannel.
     PacketResults found = run_for_control_points(packet, !s.mode.reprocessing && !packet.module.multichannel,
-                                                 RunServices{s.db, s.db, s.db, s.log, s.adapters});
+                                                 RunServices{s.db, s.db, s.db, s.log, s.types});
     write_results(s, packet, found, shown);
     if (!s.mode.reprocessing) {
         // The statuses judge the latest values just written.
@@ -177,9 +177,9 @@ bool receipt_time_implausible(const std::string& local_now, const std::string& r
     return behind < -86400 || behind > 946000000;
 }
 
-PacketOutcome run_packet(param_info header, const PacketRunMode& mode, DataBase& db, const AdapterTable& adapters,
+PacketOutcome run_packet(param_info header, const PacketRunMode& mode, DataBase& db, const ModuleTypes& types,
                          PrintLog& log) {
-    const Stages s{mode, db, adapters, log};
+    const Stages s{mode, db, types, log};
     if (!header.param_settings.empty()) header.settings = parse_param_settings(header.param_settings);
     const Module module = read_module(db, header.source);
     if (!selected(s, module, header.source)) return PacketOutcome::other_source;

@@ -18,14 +18,14 @@
 #pragma once
 
 #include "metrics/packet_outcome.h"
-#include "pipeline/adapter_table.h"
 #include "pipeline/run_mode.h"
+#include "types/module_type.h"
 #include "types/types.h"
 
 class DataBase;
 class PrintLog;
 
-PacketOutcome run_packet(param_info packet, const PacketRunMode& mode, DataBase& db, const AdapterTable& adapters,
+PacketOutcome run_packet(param_info packet, const PacketRunMode& mode, DataBase& db, const ModuleTypes& types,
                          PrintLog& log);
 
 // Whether a receipt time lies more than a day ahead of, or more than

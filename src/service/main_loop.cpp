@@ -378,7 +378,7 @@ bool MainLoop::follow_the_stored_progress() {
     // supervision read afresh, the settings, the equipment model, the
     // source owners and the timed actions due at once.
     status_slots_.clear();
-    *services_.supervisor = ModuleWork(services_.db, services_.log);
+    *services_.supervisor = ModuleWork(services_.db, services_.log, *services_.types);
     clocks_ = LoopClocks(services_.instance->getIntervalAnalyzeModule(), services_.instance->getIntervalControlTask());
     unsure_commit_.reset();
     committed_progress_ = stored;

@@ -43,5 +43,5 @@ void process_packet(const PacketServices& services, const PacketPass& pass, Stat
     if (packet.id == 0) return;
     end.module_type = packet.type_mod;
     end.outcome =
-        run_packet(packet, main_loop_mode(services, pass, slots), *services.db, *services.adapters, *services.log);
+        run_packet(packet, main_loop_mode(services, pass, slots), *services.db, *services.types, *services.log);
 }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <thread>
 
-#include "adapters/adapter_table.h"
+#include "adapters/module_registry.h"
 #include "func/time_text.h"
 #include "log/PrintLog.h"
 #include "pipeline/run_packet.h"
@@ -50,7 +50,7 @@ public:
           log_(log),
           request_id_(request_id),
           mode_(worker_mode(window)),
-          adapters_(module_adapters()),
+          types_(module_registry()),
           retry_(retry),
           metrics_(metrics) {}
 
@@ -258,7 +258,7 @@ private:
         int next_state = kStateRunning;
         bool progress_recorded = false;
         failure = attempt([&] {
-            const PacketOutcome recalculated = run_packet(stored, mode_, db_, adapters_, log_);
+            const PacketOutcome recalculated = run_packet(stored, mode_, db_, types_, log_);
             next_state = record_progress(stored.receipt_date);
             progress_recorded = true;
             outcome = recalculated;
@@ -300,7 +300,7 @@ private:
     PrintLog& log_;
     const int request_id_;
     const PacketRunMode mode_;
-    const AdapterTable adapters_;
+    const ModuleTypes types_;
     const storage::Pauses retry_;
     const ServiceMetrics& metrics_;
     bool claimed_ = false;

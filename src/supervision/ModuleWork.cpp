@@ -8,7 +8,7 @@
 #include "log/PrintLog.h"
 #include "storage/DataBase.h"
 
-ModuleWork::ModuleWork(DataBase* db, PrintLog* log) : log(log), db(db) {
+ModuleWork::ModuleWork(DataBase* db, PrintLog* log, const ModuleTypes& types) : log(log), db(db), types_(&types) {
     read();
     db->getOrganization(organizations);
 }

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "types/module_type.h"
 #include "types/notice.h"
 #include "types/types.h"
 
@@ -26,7 +27,9 @@ class PrintLog;
 
 class ModuleWork {
 public:
-    ModuleWork(DataBase* db, PrintLog* log);
+    // `types` outlives the supervision: its rows say what a lost module
+    // leaves of its equipment's running mode.
+    ModuleWork(DataBase* db, PrintLog* log, const ModuleTypes& types);
 
     // Re-reads every module and lists each on standard output.
     void read();
@@ -54,6 +57,8 @@ public:
     std::function<bool(int64_t source)> owns_source;
 
 private:
+    const ModuleTypes* types_;
+
     // Message type of every module and gateway connection notification.
     static constexpr int kConnectionMessageType = 4;
 

@@ -54,10 +54,10 @@ TEST_F(MainLoopTest, LostConnectionInThePacketStoresItOnceAfterTheReconnect) {
         WorkPostgreSQL storage("", plant.db.name(), "", "", &log, kPauses,
                                storage::FaultHook(storage::FaultHook::Action::disconnect, k));
         Calculation instance(&storage, 1);
-        ModuleWork supervisor(&storage, &log);
+        ModuleWork supervisor(&storage, &log, types);
         supervisor.moduleState[ServicePlant::kSource] = 1;
         const auto before = errorLog().size();
-        MainLoop loop(PacketServices{&storage, &log, &instance, &supervisor, &adapters}, options(2), 1, 0);
+        MainLoop loop(PacketServices{&storage, &log, &instance, &supervisor, &types}, options(2), 1, 0);
         loop.run();
 
         EXPECT_EQ(processed(), "1");
@@ -99,9 +99,9 @@ TEST_F(MainLoopTest, PacketStoredBeforeALostAnswerIsNotProcessedAgain) {
     plant.telemetry(1, 0.5);
     LostCommitAnswer storage(plant.db.name(), &log, kPauses);
     Calculation instance(&storage, 1);
-    ModuleWork supervisor(&storage, &log);
+    ModuleWork supervisor(&storage, &log, types);
     supervisor.moduleState[ServicePlant::kSource] = 1;
-    MainLoop loop(PacketServices{&storage, &log, &instance, &supervisor, &adapters}, options(2), 1, 0);
+    MainLoop loop(PacketServices{&storage, &log, &instance, &supervisor, &types}, options(2), 1, 0);
     loop.run();
     EXPECT_NE(errorLog().find("  error: broken_connection\n"), std::string::npos);
     EXPECT_EQ(processed(), "1");

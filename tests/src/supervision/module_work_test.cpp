@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "adapters/module_registry.h"
 #include "log/PrintLog.h"
 #include "storage/WorkPostgreSQL.h"
 #include "supervision/ModuleWork.h"
@@ -77,6 +78,7 @@ protected:
     TestDatabase db;
     PrintLog log;
     WorkPostgreSQL storage;
+    const ModuleTypes types = module_registry();
 };
 
 // The supervisor compares whole seconds of its clock with stored times: start
@@ -107,7 +109,7 @@ TEST_F(ModuleWorkTest, SyncGatewaysAreJudgedByTheAgeOfTheirSynchronisation) {
         addGateway(12, 1, 1, now + " - INTERVAL '946000001 seconds'", 0);
         addGateway(13, 1, 1, "NULL", 0);
         addGateway(14, 1, 1, now, 1);
-        pass = std::make_unique<ModuleWork>(&storage, &log);
+        pass = std::make_unique<ModuleWork>(&storage, &log, types);
         pass->analyze_gateway();
         if (std::time(nullptr) == second) break;
     }
@@ -142,7 +144,7 @@ TEST_F(ModuleWorkTest, SyncGatewaysAreJudgedByTheAgeOfTheirSynchronisation) {
 TEST_F(ModuleWorkTest, OrganizationIsLostOnlyWhenAllItsSyncGatewaysAre) {
     addGateway(20, 2, 1, utcNowMinus("1 hour"), 0);
     addGateway(21, 2, 1, utcNowMinus("1 minute"), 0);
-    ModuleWork work(&storage, &log);
+    ModuleWork work(&storage, &log, types);
     // Gateway statuses are read at the start of a pass, so every change is
     // judged for the organization one pass later.
     auto settle = [&] {
@@ -179,7 +181,7 @@ TEST_F(ModuleWorkTest, DataGatewayIsLostWhenEveryModuleIsSilentForOnePeriod) {
     addPacket(1, 5001, utcNowMinus("15 minutes"));
     addPacket(2, 5002, utcNowMinus("11 minutes"));
     addPacket(3, 5003, utcNowMinus("9 minutes"));
-    ModuleWork work(&storage, &log);
+    ModuleWork work(&storage, &log, types);
 
     work.analyze_gateway();  // the last module sent within its period
     EXPECT_EQ(connection("gateway", 30), 0);
@@ -205,7 +207,7 @@ TEST_F(ModuleWorkTest, ModuleSilentForTwoPeriodsIsLostAndRestoredWhenDataReturn)
     addModule(3, 7003, 9, "40", 0);   // no period: never judged
     addPacket(1, 7001, utcNowMinus("25 minutes"));
     addPacket(2, 7002, utcNowMinus("15 minutes"));
-    ModuleWork work(&storage, &log);
+    ModuleWork work(&storage, &log, types);
     work.analyze();
 
     const std::string lost = "source = 7001 AND message_code = '1' AND status = 0 AND "
@@ -244,7 +246,7 @@ TEST_F(ModuleWorkTest, PacketOfALostModuleMarksItConnected) {
     db.exec("INSERT INTO notification (source, type_message_id, status, channel_id, "
             "control_point_id, message_code, date_of_creation) VALUES (7001, 4, 0, 10, 100, '1', " +
             utcNowMinus("1 hour") + ")");
-    ModuleWork work(&storage, &log);
+    ModuleWork work(&storage, &log, types);
     work.moduleState[7001] = 1;
 
     work.setConnectionStatusModule(7001, 1);
@@ -259,7 +261,7 @@ TEST_F(ModuleWorkTest, ModuleLostWithItsGatewayIsRestoredWithoutNotification) {
     addGateway(50, 1, 1, utcNowMinus("2 hours"), 1);
     addModule(1, 7001, 2, "50", 10);
     addPacket(1, 7001, utcNowMinus("1 minute"));
-    ModuleWork work(&storage, &log);
+    ModuleWork work(&storage, &log, types);
     work.analyze_gateway();
     work.analyze();
     EXPECT_EQ(connection("module", 1), 2);
@@ -287,7 +289,7 @@ TEST_F(ModuleWorkTest, LargeBroadcastingPeriodDoesNotOverflowTheWindow) {
     // Twice this period is beyond the 32-bit range.
     addModule(1, 7001, 2, "NULL", 1073741824);
     addPacket(1, 7001, utcNowMinus("1 day"));
-    ModuleWork work(&storage, &log);
+    ModuleWork work(&storage, &log, types);
     work.analyze();
     EXPECT_EQ(connection("module", 1), 0);
     EXPECT_EQ(notifications("source = 7001"), 0);
