@@ -21,7 +21,6 @@
 namespace {
 
 const char* const kTimeFormat = "%Y-%m-%d %H:%M:%S";
-constexpr int32_t kStatusSlotMs = 10000;
 constexpr uint32_t kModuleErrorWordOnly = 0x20000000;
 
 const std::vector<int> kResultTypes{1, 2, 3};
@@ -34,6 +33,7 @@ struct Stages {
     DataBase& db;
     const ModuleTypes& types;
     PrintLog& log;
+    StatusSlots* slots;  // the main loop's; none for the worker
 };
 
 bool selected(const Stages& s, const Module& module, int64_t source) {
@@ -118,19 +118,9 @@ void write_results(const Stages& s, const DataParsing& packet, PacketResults& fo
     }
 }
 
-bool takes_status_slot(StatusSlots& slots, int32_t aggregate_id, int32_t pass_clock) {
-    const auto slot = slots.find(aggregate_id);
-    const bool takes = slot == slots.end() || static_cast<int64_t>(pass_clock) - slot->second > kStatusSlotMs ||
-                       pass_clock < slot->second;
-    if (takes) slots[aggregate_id] = pass_clock;
-    return takes;
-}
-
 void write_equipment_status(const Stages& s, DataParsing& packet) {
     // The slot is taken whatever follows: a reprocessed packet spends it too.
-    if (s.mode.status_slots == nullptr ||
-        !takes_status_slot(*s.mode.status_slots, packet.aggregate.id, s.mode.pass_clock))
-        return;
+    if (s.slots == nullptr || !s.slots->take(packet.aggregate.id, s.mode.pass_clock)) return;
     Aggregate& aggregate = packet.aggregate;
     if (s.mode.reprocessing || aggregate.control_points.empty() || packet.packet.kind != 0) return;
     calculateStatus(aggregate, s.db, s.db);
@@ -177,9 +167,12 @@ bool receipt_time_implausible(const std::string& local_now, const std::string& r
     return behind < -86400 || behind > 946000000;
 }
 
-PacketOutcome run_packet(param_info header, const PacketRunMode& mode, DataBase& db, const ModuleTypes& types,
-                         PrintLog& log) {
-    const Stages s{mode, db, types, log};
+namespace {
+
+PacketOutcome run_stages(const Stages& s, param_info header) {
+    DataBase& db = s.db;
+    PrintLog& log = s.log;
+    const PacketRunMode& mode = s.mode;
     if (!header.param_settings.empty()) header.settings = parse_param_settings(header.param_settings);
     const Module module = read_module(db, header.source);
     if (!selected(s, module, header.source)) return PacketOutcome::other_source;
@@ -194,4 +187,16 @@ PacketOutcome run_packet(param_info header, const PacketRunMode& mode, DataBase&
     const PacketOutcome refused = admission(s, packet);
     if (refused != PacketOutcome::none) return refused;
     return packet.type_param == 0 ? process_telemetry(s, packet, shown) : process_measurement(s, packet, shown);
+}
+
+}  // namespace
+
+PacketOutcome run_packet(param_info packet, const PacketRunMode& mode, DataBase& db, const ModuleTypes& types,
+                         PrintLog& log, StatusSlots& slots) {
+    return run_stages(Stages{mode, db, types, log, &slots}, std::move(packet));
+}
+
+PacketOutcome run_packet(param_info packet, const PacketRunMode& mode, DataBase& db, const ModuleTypes& types,
+                         PrintLog& log) {
+    return run_stages(Stages{mode, db, types, log, nullptr}, std::move(packet));
 }

@@ -25,6 +25,11 @@
 class DataBase;
 class PrintLog;
 
+// The main loop's run: its status slots decide which equipment statuses
+// are written.
+PacketOutcome run_packet(param_info packet, const PacketRunMode& mode, DataBase& db, const ModuleTypes& types,
+                         PrintLog& log, StatusSlots& slots);
+// The worker's run: no equipment status.
 PacketOutcome run_packet(param_info packet, const PacketRunMode& mode, DataBase& db, const ModuleTypes& types,
                          PrintLog& log);
 

@@ -51,6 +51,6 @@ void ModuleWork::analyze() {
                 state = 0;
             }
         }
-        moduleState[m.source] = state;
+        module_states_[m.source] = state;
     }
 }

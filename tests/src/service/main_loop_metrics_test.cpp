@@ -82,7 +82,7 @@ TEST_F(MainLoopMetrics, APacketRolledBackAndProcessedAgainCountsOnce) {
         faulty.set_metrics(metrics);
         Calculation own_instance(&faulty, 1);
         ModuleWork own_supervisor(&faulty, &log, types);
-        own_supervisor.moduleState[ServicePlant::kSource] = 1;
+        own_supervisor.restore_module_states({{ServicePlant::kSource, 1}});
         const auto log_before = errorLog().size();
         const std::string before = scrape_metrics(metrics);
         MainLoop(PacketServices{&faulty, &log, &own_instance, &own_supervisor, &types, &metrics}, options(2), 1, 0)

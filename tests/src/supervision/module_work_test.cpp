@@ -162,7 +162,7 @@ TEST_F(ModuleWorkTest, OrganizationIsLostOnlyWhenAllItsSyncGatewaysAre) {
     settle();  // both lost
     EXPECT_EQ(notifications(org + "message_code = '24' AND status = 0 AND gateway_id IS NULL"), 1);
     EXPECT_EQ(organization("org2"), 1);
-    EXPECT_EQ(work.organizations.at("org2"), 1);
+    EXPECT_EQ(work.organization_status("org2"), 1);
 
     setSync(21, utcNowMinus("1 minute"));
     settle();  // one back
@@ -190,7 +190,7 @@ TEST_F(ModuleWorkTest, DataGatewayIsLostWhenEveryModuleIsSilentForOnePeriod) {
     db.exec("UPDATE param_info SET receipt_date = " + utcNowMinus("12 minutes") + " WHERE id = 3");
     work.analyze_gateway();
     EXPECT_EQ(connection("gateway", 30), 1);
-    EXPECT_EQ(work.gateways_data.at(0).connection_status, 1);
+    EXPECT_EQ(work.data_gateways().at(0).connection_status, 1);
     EXPECT_EQ(notifications("gateway_id = 30 AND message_code = '2' AND status = 0"), 1);
 
     addPacket(4, 5002, utcNowMinus("1 minute"));
@@ -217,14 +217,14 @@ TEST_F(ModuleWorkTest, ModuleSilentForTwoPeriodsIsLostAndRestoredWhenDataReturn)
     EXPECT_EQ(notifications("source = 7001"), 2);  // the inactive link raises nothing
     EXPECT_EQ(connection("module", 1), 1);
     EXPECT_EQ(count("SELECT mode FROM aggregate WHERE id = 1"), 0);
-    EXPECT_EQ(work.moduleState.at(7001), 0);  // held as lost from the next pass on
+    EXPECT_EQ(work.module_states().at(7001), 0);  // held as lost from the next pass on
 
     EXPECT_EQ(notifications("source = 7002"), 0);
     EXPECT_EQ(connection("module", 2), 0);
-    EXPECT_EQ(work.moduleState.count(7003), 0u);
+    EXPECT_EQ(work.module_states().count(7003), 0u);
 
     work.analyze();
-    EXPECT_EQ(work.moduleState.at(7001), 1);
+    EXPECT_EQ(work.module_states().at(7001), 1);
     EXPECT_EQ(notifications("source = 7001"), 2);
 
     addPacket(3, 7001, utcNowMinus("1 minute"));
@@ -238,7 +238,7 @@ TEST_F(ModuleWorkTest, ModuleSilentForTwoPeriodsIsLostAndRestoredWhenDataReturn)
     EXPECT_EQ(notifications("source = 7001 AND message_code = '1' AND status = 0"), 0);
     EXPECT_EQ(notifications("source = 7001 AND message_code = '1' AND status = 1"), 2);
     EXPECT_EQ(connection("module", 1), 0);
-    EXPECT_EQ(work.moduleState.at(7001), 0);
+    EXPECT_EQ(work.module_states().at(7001), 0);
 }
 
 TEST_F(ModuleWorkTest, PacketOfALostModuleMarksItConnected) {
@@ -247,11 +247,11 @@ TEST_F(ModuleWorkTest, PacketOfALostModuleMarksItConnected) {
             "control_point_id, message_code, date_of_creation) VALUES (7001, 4, 0, 10, 100, '1', " +
             utcNowMinus("1 hour") + ")");
     ModuleWork work(&storage, &log, types);
-    work.moduleState[7001] = 1;
+    work.restore_module_states({{7001, 1}});
 
     work.setConnectionStatusModule(7001, 1);
     EXPECT_EQ(connection("module", 1), 0);
-    EXPECT_EQ(work.moduleState.at(7001), 0);
+    EXPECT_EQ(work.module_states().at(7001), 0);
     EXPECT_EQ(notifications("source = 7001 AND message_code = '8'"), 2);
     // A module without organization: its "1" is closed all the same.
     EXPECT_EQ(notifications("source = 7001 AND message_code = '1' AND status = 0"), 0);
@@ -267,12 +267,12 @@ TEST_F(ModuleWorkTest, ModuleLostWithItsGatewayIsRestoredWithoutNotification) {
     EXPECT_EQ(connection("module", 1), 2);
     EXPECT_EQ(notifications("source = 7001"), 0);
     work.analyze();
-    EXPECT_EQ(work.moduleState.at(7001), 2);
+    EXPECT_EQ(work.module_states().at(7001), 2);
 
     // Back through a processed packet ...
     work.setConnectionStatusModule(7001, 2);
     EXPECT_EQ(connection("module", 1), 0);
-    EXPECT_EQ(work.moduleState.at(7001), 0);
+    EXPECT_EQ(work.module_states().at(7001), 0);
 
     // ... or through the module pass once the gateway is back.
     db.exec("UPDATE module SET connection_status = 2 WHERE id = 1");
@@ -281,7 +281,7 @@ TEST_F(ModuleWorkTest, ModuleLostWithItsGatewayIsRestoredWithoutNotification) {
     work.analyze_gateway();
     work.analyze();
     EXPECT_EQ(connection("module", 1), 0);
-    EXPECT_EQ(work.moduleState.at(7001), 0);
+    EXPECT_EQ(work.module_states().at(7001), 0);
     EXPECT_EQ(notifications("source = 7001"), 0);
 }
 
