@@ -124,8 +124,14 @@ LifeForecast after_onset(LifeForecast life, const coder::array<double, 1>& indic
     // line's target.
     const double from = t[n - 1] - times[life.onset];
     const double target = std::log(alarm - baseline.level);
+    // With a life distribution the unit's life ends at the first of the
+    // rise's end and the life's: a rise never leaves it more life than a
+    // unit of its age without one has left.
+    const prognosis::LifeAtAge at_age{settings.age + (t[n - 1] - t[0]), scale, settings.shape};
+    const bool with_life = std::isfinite(scale);
     const auto ahead = [&](double p) {
-        return prognosis::reaching_quantile(belief, target, p, from, from + horizon) - from;
+        return with_life ? prognosis::ended_quantile(belief, target, from, at_age, p, horizon)
+                         : prognosis::reaching_quantile(belief, target, p, from, from + horizon) - from;
     };
     life.remaining = ahead(settings.quantile);
     if (std::isnan(life.remaining)) return life;

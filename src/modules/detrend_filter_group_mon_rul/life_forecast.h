@@ -74,9 +74,11 @@ struct LifeForecast {
 // onset margin then, reaching the alarm at the median residual life, the
 // rate's spread so that its 90 % quantile reaches it at the 10 % residual
 // life), updated by the indicators above the onset threshold; the forecast
-// is the quantile of the time the line reaches ln(alarm - level). Without
-// a typical life no forecast before the onset, and the rate is the
-// samples' alone after it. No forecast when the quantile lies beyond the
+// is the quantile of the first of two independent ends: the line reaching
+// ln(alarm - level), and the Weibull residual life at the time in service
+// (a rise never leaves more life than a unit of the same age without one
+// has). Without a typical life no forecast before the onset, and after it
+// the rate is the samples' alone and the line's end the only one. No forecast when the quantile lies beyond the
 // horizon; the band's late end stops at the horizon.
 LifeForecast life_forecast(const coder::array<double, 1>& values, const coder::array<double, 1>& t, double alarm,
                            double horizon, const LifeSettings& settings);

@@ -5,6 +5,8 @@
 // band holds the truth about as often as it says, and the 20 % quantile is
 // early more often than late. A flat history past the typical life keeps a
 // positive forecast, the Weibull residual life, growing with the spread.
+// A rise that has levelled off is forecast no later than the residual life
+// of a unit of its age that shows no rise.
 #include "modules/detrend_filter_group_mon_rul/life_forecast.h"
 
 #include <algorithm>
@@ -142,6 +144,36 @@ TEST(LifeForecast, AFlatHistoryPastTheMeanKeepsThePositiveResidualLifeOfItsSurvi
         EXPECT_EQ(f.at_remaining, kAlarm);
         EXPECT_EQ(f.at_late, 5.0);
     }
+}
+
+TEST(LifeForecast, ARiseThatLevelsOffIsForecastNoLaterThanTheLifeOfAUnitWithoutOne) {
+    // Flat at 1 for 100 samples, a rise to 1.4 over the next 60, then flat
+    // there for 200: the line fitted since the onset rises slowly and
+    // would reach the alarm 3 late.
+    Noise noise(3, 0.01);
+    std::vector<double> values, t;
+    for (int k = 0; k < 360; ++k) {
+        const double rise = k <= 100 ? 0.0 : 0.02 * std::exp((std::min(k, 160) - 100) / 20.0);
+        values.push_back(1.0 + rise + noise());
+        t.push_back(kStep * k);
+    }
+    const m::LifeForecast alone = m::life_forecast(column(values), column(t), kAlarm, kHorizon, {});
+    ASSERT_EQ(alone.part, m::LifePart::fit);
+    m::LifeSettings s;
+    s.typical_life = 300.0 * kStep;
+    const m::LifeForecast f = m::life_forecast(column(values), column(t), kAlarm, kHorizon, s);
+    ASSERT_NE(f.part, m::LifePart::none);
+    // The 20 % quantile of the residual life of a unit 359 samples old
+    // that shows no rise: S(A + r) / S(A) = 0.8.
+    const double scale = s.typical_life / std::tgamma(1.0 + 1.0 / s.shape);
+    const double age = 359.0 * kStep;
+    const double healthy = scale * std::pow(std::pow(age / scale, s.shape) - std::log(0.8), 1.0 / s.shape) - age;
+    EXPECT_GT(f.remaining, 0.0);
+    EXPECT_LE(f.remaining, healthy);
+    EXPECT_GT(alone.remaining, healthy);
+    EXPECT_LE(f.early, f.remaining);
+    EXPECT_LE(f.remaining, f.late);
+    EXPECT_LE(f.late, alone.late);
 }
 
 TEST(LifeForecast, NothingBeforeTheRiseWithoutATypicalLifeAndNothingBeyondTheHorizon) {
