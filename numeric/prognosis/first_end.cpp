@@ -8,10 +8,12 @@
 namespace numeric::prognosis {
 
 double ended_probability(const LineBelief& belief, double target, double now, const LifeAtAge& life, double r) {
+    if (!(life.weight >= 0.0 && life.weight <= 1.0)) return std::nan("");
     const double survived = weibull_residual_survival(r, life.age, life.scale, life.shape);
     const double reached = reached_probability(belief, target, now + r);
+    // (pow would make a NaN survival 1 at weight 0.)
     if (std::isnan(survived) || std::isnan(reached)) return std::nan("");
-    return 1.0 - (1.0 - reached) * survived;
+    return 1.0 - (1.0 - reached) * std::pow(survived, life.weight);
 }
 
 double ended_quantile(const LineBelief& belief, double target, double now, const LifeAtAge& life, double p,

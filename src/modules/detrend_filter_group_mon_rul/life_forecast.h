@@ -30,7 +30,8 @@ inline constexpr double kBandHigh = 0.9;
 
 enum class LifePart {
     none,   // no forecast
-    prior,  // the life distribution (no onset, or samples that tell little of the rise)
+    prior,  // the life distribution (no onset, samples that tell little of the rise, or a life
+            // distribution that ends the life well before the rise would)
     blend,  // the life distribution and the samples since the onset together
     fit,    // the samples since the onset
 };
@@ -57,6 +58,12 @@ struct LifeForecast {
     // The samples' share of what is known of the rate of the rise: 0 before
     // the onset, 1 without a typical life.
     double evidence = 0.0;
+    // After the onset, the share of the rise's own forecast (the quantile
+    // of its end alone) that the forecast keeps, the life distribution
+    // ending the life earlier: 1 without a typical life, 0 when the rise
+    // alone would not end it within the horizon. The part that made the
+    // forecast is that of evidence times this share.
+    double rise_share = 1.0;
     Baseline baseline;
     std::int32_t onset = -1;
 };

@@ -1,7 +1,8 @@
 // The first of two ends, the line's and the life distribution's: against
 // each end alone where the other cannot come first, the earlier of the two
 // where the line is certain, and the probability written out with the
-// normal and exponential survival functions where neither is.
+// normal and exponential survival functions where neither is; a weight
+// of the life's hazard between the line alone and the whole life.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@ using numeric::prognosis::ended_probability;
 using numeric::prognosis::ended_quantile;
 using numeric::prognosis::LifeAtAge;
 using numeric::prognosis::LineBelief;
+using numeric::prognosis::reaching_quantile;
 using numeric::prognosis::weibull_residual_quantile;
 
 constexpr double kLimit = 1.0e6;
@@ -64,6 +66,22 @@ TEST(FirstEnd, InvertsTheProbabilityOfEitherEnd) {
     }
 }
 
+TEST(FirstEnd, WeighsTheLifeDistributionsHazard) {
+    const LineBelief belief{0.0, 0.1, 0.04, -0.001, 0.0004};
+    // Weight 0: the line alone.
+    for (const double p : {0.1, 0.2, 0.9})
+        EXPECT_NEAR(ended_quantile(belief, 2.0, 3.0, {70.0, 50.0, 1.5, 0.0}, p, kLimit),
+                    reaching_quantile(belief, 2.0, p, 3.0, 3.0 + kLimit) - 3.0, 1e-9)
+            << p;
+    // A line that never ends it and half the hazard: S(r)^0.5 = 1 - p, the
+    // life's own quantile of 1 - (1 - p)^2.
+    const LifeAtAge half{250.0, 400.0, 1.8, 0.5};
+    for (const double p : {0.1, 0.2, 0.5}) {
+        const double expected = weibull_residual_quantile(1.0 - (1.0 - p) * (1.0 - p), half.age, half.scale, half.shape);
+        EXPECT_NEAR(ended_quantile(kNever, 2.0, 0.0, half, p, kLimit), expected, 1e-9 * expected) << p;
+    }
+}
+
 TEST(FirstEnd, NaNWhereItCannotBeComputed) {
     const LifeAtAge life{10.0, 100.0, 1.5};
     EXPECT_TRUE(std::isnan(ended_quantile(kCertain, 2.0, 0.0, life, 1.0, kLimit)));
@@ -71,6 +89,10 @@ TEST(FirstEnd, NaNWhereItCannotBeComputed) {
     EXPECT_TRUE(std::isnan(ended_quantile(kCertain, 2.0, 0.0, {10.0, 0.0, 1.5}, 0.5, kLimit)));
     EXPECT_TRUE(std::isnan(ended_quantile(LineBelief{}, 2.0, 0.0, life, 0.5, kLimit)));
     EXPECT_TRUE(std::isnan(ended_probability(kCertain, 2.0, 0.0, life, -1.0)));
+    EXPECT_TRUE(std::isnan(ended_probability(kCertain, 2.0, 0.0, {10.0, 100.0, 1.5, 1.5}, 1.0)));
+    EXPECT_TRUE(std::isnan(ended_probability(kCertain, 2.0, 0.0, {10.0, 100.0, 1.5, -0.1}, 1.0)));
+    // A life distribution outside its domain is no life at weight 0 either.
+    EXPECT_TRUE(std::isnan(ended_probability(kCertain, 2.0, 0.0, {10.0, 0.0, 1.5, 0.0}, 1.0)));
     // Not ended by a limit short of both ends.
     EXPECT_TRUE(std::isnan(ended_quantile(kNever, 2.0, 0.0, life, 0.9, 1.0)));
     // Ended already: the line is past the target now.

@@ -5,8 +5,8 @@
 // band holds the truth about as often as it says, and the 20 % quantile is
 // early more often than late. A flat history past the typical life keeps a
 // positive forecast, the Weibull residual life, growing with the spread.
-// A rise that has levelled off is forecast no later than the residual life
-// of a unit of its age that shows no rise.
+// A rise that has levelled off is forecast by the residual life of a unit
+// of its age that shows no rise.
 #include "modules/detrend_filter_group_mon_rul/life_forecast.h"
 
 #include <algorithm>
@@ -146,10 +146,10 @@ TEST(LifeForecast, AFlatHistoryPastTheMeanKeepsThePositiveResidualLifeOfItsSurvi
     }
 }
 
-TEST(LifeForecast, ARiseThatLevelsOffIsForecastNoLaterThanTheLifeOfAUnitWithoutOne) {
+TEST(LifeForecast, ARiseThatLevelsOffIsForecastByTheLifeOfAUnitWithoutOne) {
     // Flat at 1 for 100 samples, a rise to 1.4 over the next 60, then flat
-    // there for 200: the line fitted since the onset rises slowly and
-    // would reach the alarm 3 late.
+    // there for 200: the line fitted since the onset rises slowly, misses
+    // its samples, and alone would reach the alarm 3 late.
     Noise noise(3, 0.01);
     std::vector<double> values, t;
     for (int k = 0; k < 360; ++k) {
@@ -163,17 +163,27 @@ TEST(LifeForecast, ARiseThatLevelsOffIsForecastNoLaterThanTheLifeOfAUnitWithoutO
     s.typical_life = 300.0 * kStep;
     const m::LifeForecast f = m::life_forecast(column(values), column(t), kAlarm, kHorizon, s);
     ASSERT_NE(f.part, m::LifePart::none);
-    // The 20 % quantile of the residual life of a unit 359 samples old
-    // that shows no rise: S(A + r) / S(A) = 0.8.
+    // The p-quantile of the residual life of a unit 359 samples old that
+    // shows no rise: S(A + r) / S(A) = 1 - p.
     const double scale = s.typical_life / std::tgamma(1.0 + 1.0 / s.shape);
     const double age = 359.0 * kStep;
-    const double healthy = scale * std::pow(std::pow(age / scale, s.shape) - std::log(0.8), 1.0 / s.shape) - age;
-    EXPECT_GT(f.remaining, 0.0);
-    EXPECT_LE(f.remaining, healthy);
-    EXPECT_GT(alone.remaining, healthy);
+    const auto healthy = [&](double p) {
+        return scale * std::pow(std::pow(age / scale, s.shape) - std::log(1.0 - p), 1.0 / s.shape) - age;
+    };
+    // Near the 20 % quantile of the life of a unit without a rise (its
+    // hazard weighed by what the line leaves unexplained), far before the
+    // line alone.
+    EXPECT_GT(f.remaining, healthy(0.1));
+    EXPECT_LT(f.remaining, healthy(0.3));
+    EXPECT_LT(f.remaining, 0.1 * alone.remaining);
     EXPECT_LE(f.early, f.remaining);
     EXPECT_LE(f.remaining, f.late);
     EXPECT_LE(f.late, alone.late);
+    // The rate is the samples', but the life distribution ended the life.
+    EXPECT_GT(f.evidence, 0.9);
+    EXPECT_LT(f.rise_share, 0.5);
+    EXPECT_NE(f.part, m::LifePart::fit);
+    EXPECT_EQ(alone.rise_share, 1.0);
 }
 
 TEST(LifeForecast, NothingBeforeTheRiseWithoutATypicalLifeAndNothingBeyondTheHorizon) {
