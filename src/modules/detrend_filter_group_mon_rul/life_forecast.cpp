@@ -137,8 +137,8 @@ LifeForecast after_onset(LifeForecast life, const coder::array<double, 1>& indic
     // rise's end and the life's, the life's hazard counting as much as the
     // samples leave unexplained: the share of the rate they do not know, or
     // the share of their noise the line does not explain. A line that fits
-    // a known rate is the whole forecast; a rise that has levelled off is
-    // never left more life than a unit of its age without one.
+    // a known rate is the whole forecast; a rise that has levelled off gets
+    // about the life left to a unit of its age without one.
     const prognosis::LifeAtAge at_age{settings.age + (t[n - 1] - t[0]), scale, settings.shape,
                                       std::fmax(1.0 - life.evidence, noise.unexplained)};
     const bool with_life = std::isfinite(scale);

@@ -32,8 +32,8 @@ TEST(FirstEnd, OfACertainLineIsTheEarlierOfTheCrossingAndTheLifeQuantile) {
     };
     // The life's 20 % quantile lies after the crossing (a long life), near
     // it and before it (a unit far past its mean).
-    for (const Case& c : {Case{5.0, {100.0, 1000.0, 1.5}}, Case{15.0, {300.0, 400.0, 2.0}},
-                          Case{0.0, {900.0, 300.0, 2.5}}}) {
+    for (const Case& c :
+         {Case{5.0, {100.0, 1000.0, 1.5}}, Case{15.0, {300.0, 400.0, 2.0}}, Case{0.0, {900.0, 300.0, 2.5}}}) {
         const double life_quantile = weibull_residual_quantile(0.2, c.life.age, c.life.scale, c.life.shape);
         const double expected = std::fmin(20.0 - c.now, life_quantile);
         EXPECT_NEAR(ended_quantile(kCertain, 2.0, c.now, c.life, 0.2, kLimit), expected, 1e-9 * (1.0 + expected))
@@ -77,7 +77,8 @@ TEST(FirstEnd, WeighsTheLifeDistributionsHazard) {
     // life's own quantile of 1 - (1 - p)^2.
     const LifeAtAge half{250.0, 400.0, 1.8, 0.5};
     for (const double p : {0.1, 0.2, 0.5}) {
-        const double expected = weibull_residual_quantile(1.0 - (1.0 - p) * (1.0 - p), half.age, half.scale, half.shape);
+        const double expected =
+            weibull_residual_quantile(1.0 - (1.0 - p) * (1.0 - p), half.age, half.scale, half.shape);
         EXPECT_NEAR(ended_quantile(kNever, 2.0, 0.0, half, p, kLimit), expected, 1e-9 * expected) << p;
     }
 }
