@@ -2,8 +2,8 @@
 // in the throwaway PostgreSQL server.
 #include <gtest/gtest.h>
 
-#include "service_plant.h"
-#include "service_process.h"
+#include "support/service_plant.h"
+#include "support/service_process.h"
 
 namespace {
 

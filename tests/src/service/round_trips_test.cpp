@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "service_plant.h"
-#include "service_process.h"
 #include "support/server_log.h"
+#include "support/service_plant.h"
+#include "support/service_process.h"
 
 namespace {
 
