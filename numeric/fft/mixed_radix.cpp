@@ -50,21 +50,33 @@ void real_forward(const double* x, int count, int n, array<creal_T, 1>& y) {
         std::fill(z + packed, z + h, creal_T{0.0, 0.0});
         pairs = z;
     }
-    creal_T* work = work_of(static_cast<std::size_t>(h) + entries);
-    creal_T* spectrum = work;
     const creal_T* v = plan->recombination.data();
+    const bool wide = internal::kernels::default_path() == internal::kernels::Path::wide;
     const int stages = static_cast<int>(complex.radices.size());
-    if (internal::kernels::default_path() != internal::kernels::Path::wide) {
-        internal::mixed_radix_transform(complex, pairs, spectrum, work + h);
-        internal::recombine_real(spectrum, v, h, z);
-    } else if (stages < 2 || complex.primes.back() != nullptr) {
-        internal::mixed_radix_transform(complex, pairs, spectrum, work + h);
-        internal::recombine_real_wide(spectrum, v, h, z);
+    if (complex.inner != nullptr || stages == 0) {
+        // A prime half length (Bluestein's convolution) or a single pair.
+        creal_T* work = work_of(static_cast<std::size_t>(h) + entries);
+        internal::mixed_radix_transform(complex, pairs, work, work + h);
+        if (wide) {
+            internal::recombine_real_wide(work, v, h, z);
+        } else {
+            internal::recombine_real(work, v, h, z);
+        }
+        return;
+    }
+    // The stages pass the values through the two halves of y, where the
+    // spectrum goes, and the work memory; on the wide path the last stage
+    // writes the spectrum straight, not its half-length transform first.
+    creal_T* const halves[2] = {z, z + h};
+    creal_T* work = work_of(static_cast<std::size_t>(h) + internal::mixed_radix_scratch_entries(complex));
+    const bool fused = wide && stages >= 2 && complex.primes.back() == nullptr;
+    internal::mixed_radix_stages(complex, fused ? stages - 1 : stages, pairs, work, halves, work + h);
+    if (fused) {
+        internal::last_stage_recombined_wide(internal::last_stage(complex), work, v, h, z);
+    } else if (wide) {
+        internal::recombine_real_wide(work, v, h, z);
     } else {
-        // The last stage writes the spectrum straight, not its half-length
-        // transform first.
-        internal::mixed_radix_stages(complex, stages - 1, pairs, spectrum, work + h);
-        internal::last_stage_recombined_wide(internal::last_stage(complex), spectrum, v, h, z, work + h);
+        internal::recombine_real(work, v, h, z);
     }
 }
 

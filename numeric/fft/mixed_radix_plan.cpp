@@ -199,17 +199,21 @@ std::size_t mixed_radix_plan_bytes(const MixedRadixPlan& plan) {
     return bytes;
 }
 
+std::size_t mixed_radix_scratch_entries(const MixedRadixPlan& plan) {
+    std::size_t prime = 0;
+    for (const auto& p : plan.primes) {
+        if (p != nullptr) prime = std::max(prime, static_cast<std::size_t>(p->length) + mixed_radix_work_entries(*p));
+    }
+    return prime;
+}
+
 std::size_t mixed_radix_work_entries(const MixedRadixPlan& plan) {
     if (plan.inner != nullptr) {
         return static_cast<std::size_t>(plan.inner->length) + mixed_radix_work_entries(*plan.inner);
     }
     // Two arrays the stages pass the values through, and behind them what a
     // prime stage's butterflies need.
-    std::size_t prime = 0;
-    for (const auto& p : plan.primes) {
-        if (p != nullptr) prime = std::max(prime, static_cast<std::size_t>(p->length) + mixed_radix_work_entries(*p));
-    }
-    return 2 * static_cast<std::size_t>(plan.length) + prime;
+    return 2 * static_cast<std::size_t>(plan.length) + mixed_radix_scratch_entries(plan);
 }
 
 void mixed_radix_transform(const MixedRadixPlan& plan, const creal_T* x, creal_T* y, creal_T* work) {
@@ -221,7 +225,9 @@ void mixed_radix_transform(const MixedRadixPlan& plan, const creal_T* x, creal_T
         y[0] = x[0];
         return;
     }
-    mixed_radix_stages(plan, static_cast<int>(plan.radices.size()), x, y, work);
+    creal_T* const arrays[2] = {work, work + plan.length};
+    mixed_radix_stages(plan, static_cast<int>(plan.radices.size()), x, y, arrays,
+                       work + 2 * static_cast<std::ptrdiff_t>(plan.length));
 }
 
 Stage last_stage(const MixedRadixPlan& plan) {
@@ -230,12 +236,12 @@ Stage last_stage(const MixedRadixPlan& plan) {
     return Stage{r, 1, plan.length / r, plan.twiddles[i].data(), plan.rootsCos[i].data(), plan.rootsSin[i].data()};
 }
 
-void mixed_radix_stages(const MixedRadixPlan& plan, int stages, const creal_T* x, creal_T* y, creal_T* work) {
-    // The last stage writes y; the ones before it alternate between the work
-    // memory and y, counted back from the last, except that the first never
-    // writes over its own input (x in y's place): it takes a second array.
-    creal_T* const spare[2] = {work, work + plan.length};
-    creal_T* const scratch = work + 2 * static_cast<std::ptrdiff_t>(plan.length);
+void mixed_radix_stages(const MixedRadixPlan& plan, int stages, const creal_T* x, creal_T* y, creal_T* const spare[2],
+                        creal_T* scratch) {
+    // The last stage writes y; the ones before it alternate between the
+    // first spare array and y, counted back from the last, except that the
+    // first never writes over its own input (x in y's or the first array's
+    // place): it takes the second.
     const bool wide = kernels::default_path() == kernels::Path::wide;
     const int count = stages;
     const creal_T* from = x;

@@ -63,8 +63,14 @@ std::size_t mixed_radix_work_entries(const MixedRadixPlan& plan);
 void mixed_radix_transform(const MixedRadixPlan& plan, const creal_T* x, creal_T* y, creal_T* work);
 
 // The first `stages` stages alone (0 < stages <= plan.radices.size(), no
-// Bluestein plan), their result in y.
-void mixed_radix_stages(const MixedRadixPlan& plan, int stages, const creal_T* x, creal_T* y, creal_T* work);
+// Bluestein plan), their result in y: the values pass through y and the two
+// spare arrays of `length` entries, apart from y and each other (x may be
+// the first); scratch holds mixed_radix_scratch_entries(plan) entries.
+void mixed_radix_stages(const MixedRadixPlan& plan, int stages, const creal_T* x, creal_T* y, creal_T* const spare[2],
+                        creal_T* scratch);
+
+// Entries the butterflies of the plan's prime stages need.
+std::size_t mixed_radix_scratch_entries(const MixedRadixPlan& plan);
 
 // The last stage of the plan (its butterflies' stride and twiddles); the
 // plan has stages and its last radix is a direct one.

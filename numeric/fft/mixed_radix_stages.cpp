@@ -238,15 +238,21 @@ void run_stage(const Stage& stage, const creal_T* in, creal_T* out, int p0, int 
     }
 }
 
-void recombine_real_at(const creal_T* z, const creal_T* v, int h, creal_T* y, int k) {
+void recombine_real_pair(const creal_T* z, const creal_T* v, int h, creal_T* y, int k) {
+    const creal_T a = z[k];
     if (k == 0) {
-        y[0] = recombined(z[0], z[0], v[0]);
-        y[h] = recombined(z[0], z[0], v[h]);
+        y[0] = recombined(a, a, v[0]);
+        y[h] = recombined(a, a, v[h]);
         return;
     }
-    const creal_T xk = recombined(z[k], z[h - k], v[k]);
+    const int mirror = h - k;
+    const creal_T b = z[mirror];
+    const creal_T xk = recombined(a, b, v[k]);
+    const creal_T xm = recombined(b, a, v[mirror]);
     y[k] = xk;
+    y[mirror] = xm;
     y[2 * h - k] = conj(xk);
+    y[2 * h - mirror] = conj(xm);
 }
 
 void recombine_real(const creal_T* z, const creal_T* v, int h, creal_T* y, int first) {

@@ -42,15 +42,15 @@ void recombine_real(const creal_T* z, const creal_T* v, int h, creal_T* y, int f
 // The same on 256-bit vectors.
 void recombine_real_wide(const creal_T* z, const creal_T* v, int h, creal_T* y);
 
-// X[k] and X[n - k] alone (X[0] and X[h] for k = 0), as recombine_real
-// forms them.
-void recombine_real_at(const creal_T* z, const creal_T* v, int h, creal_T* y, int k);
+// X[k], X[h - k] and their conjugates X[n - k], X[n - h + k] (X[0] and
+// X[h] for k = 0), as recombine_real forms them; z may be y.
+void recombine_real_pair(const creal_T* z, const creal_T* v, int h, creal_T* y, int k);
 
 // The last stage of a transform of h points (m = 1) and the recombination
 // of its result into the spectrum y of a real input of 2h points, as
 // run_stage_wide and recombine_real_wide give them, without the stage's
-// result going through memory but for a few values: those it leaves in z
-// (h entries).
-void last_stage_recombined_wide(const Stage& stage, const creal_T* in, const creal_T* v, int h, creal_T* y, creal_T* z);
+// result going through memory but for the few values it leaves in their
+// places in y.
+void last_stage_recombined_wide(const Stage& stage, const creal_T* in, const creal_T* v, int h, creal_T* y);
 
 }  // namespace numeric::coder::internal

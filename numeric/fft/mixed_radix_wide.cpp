@@ -294,10 +294,11 @@ WIDE inline Twiddle twiddle_pair(Quad w) {
 // The last stage (m = 1, stride s = h / radix) fused with the
 // recombination: butterflies q, q + 1 beside their mirrors s - q - 1, s - q,
 // whose outputs u and radix - 1 - u are the mirrors k, h - k of each other.
-// The butterflies left over (q = 0 and the middle ones) go through z and the
-// 128-bit forms.
+// The butterflies left over (q = 0 and the middle ones) write their values
+// into y at their own places, which no other writes, and are recombined
+// there by the 128-bit forms.
 template <typename Butterfly>
-WIDE void fused_last_stage(const Stage& stage, const creal_T* in, const creal_T* v, int h, creal_T* y, creal_T* z,
+WIDE void fused_last_stage(const Stage& stage, const creal_T* in, const creal_T* v, int h, creal_T* y,
                            const Butterfly& butterfly) {
     const int r = butterfly.size();
     const std::ptrdiff_t s = stage.s;
@@ -339,25 +340,27 @@ WIDE void fused_last_stage(const Stage& stage, const creal_T* in, const creal_T*
         }
     }
     // Butterfly 0 and q ... s - q, whose outputs are each other's mirrors.
-    run_stage(stage, in, z, 0, 1, 0, 1);
-    run_stage(stage, in, z, 0, 1, q, static_cast<int>(s) - q + 1);
+    run_stage(stage, in, y, 0, 1, 0, 1);
+    run_stage(stage, in, y, 0, 1, q, static_cast<int>(s) - q + 1);
     for (int u = 0; u < r; ++u) {
-        recombine_real_at(z, v, h, y, static_cast<int>(s) * u);
-        for (int p = q; p <= s - q; ++p) recombine_real_at(z, v, h, y, p + static_cast<int>(s) * u);
+        const int k = static_cast<int>(s) * u;
+        if (2 * k <= h) recombine_real_pair(y, v, h, y, k);
+        for (int p = q; p <= s - q; ++p) {
+            if (2 * (p + k) <= h) recombine_real_pair(y, v, h, y, p + k);
+        }
     }
 }
 
 }  // namespace
 
-WIDE void last_stage_recombined_wide(const Stage& stage, const creal_T* in, const creal_T* v, int h, creal_T* y,
-                                     creal_T* z) {
+WIDE void last_stage_recombined_wide(const Stage& stage, const creal_T* in, const creal_T* v, int h, creal_T* y) {
     switch (stage.radix) {
-        case 2: fused_last_stage(stage, in, v, h, y, z, Radix2{}); break;
-        case 3: fused_last_stage(stage, in, v, h, y, z, Radix3{}); break;
-        case 4: fused_last_stage(stage, in, v, h, y, z, Radix4{}); break;
-        case 5: fused_last_stage(stage, in, v, h, y, z, Radix5{}); break;
-        case 8: fused_last_stage(stage, in, v, h, y, z, Radix8{}); break;
-        default: fused_last_stage(stage, in, v, h, y, z, RadixOdd{stage.radix, stage.rootsCos, stage.rootsSin}); break;
+        case 2: fused_last_stage(stage, in, v, h, y, Radix2{}); break;
+        case 3: fused_last_stage(stage, in, v, h, y, Radix3{}); break;
+        case 4: fused_last_stage(stage, in, v, h, y, Radix4{}); break;
+        case 5: fused_last_stage(stage, in, v, h, y, Radix5{}); break;
+        case 8: fused_last_stage(stage, in, v, h, y, Radix8{}); break;
+        default: fused_last_stage(stage, in, v, h, y, RadixOdd{stage.radix, stage.rootsCos, stage.rootsSin}); break;
     }
 }
 

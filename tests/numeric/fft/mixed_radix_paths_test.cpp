@@ -96,8 +96,7 @@ TEST(MixedRadixPaths, FusedLastStageGivesTheBitsOfTheStageAndTheRecombination) {
             internal::run_stage(stage, in.data(), z.data(), 0, 1, 0, s);
             internal::recombine_real(z.data(), factors.data(), h, baseline.data());
             std::vector<creal_T> fused(static_cast<std::size_t>(2 * h));
-            std::vector<creal_T> scratch(static_cast<std::size_t>(h));
-            internal::last_stage_recombined_wide(stage, in.data(), factors.data(), h, fused.data(), scratch.data());
+            internal::last_stage_recombined_wide(stage, in.data(), factors.data(), h, fused.data());
             EXPECT_TRUE(fft_test::same_bits(fused, baseline)) << "radix " << radix << ", s " << s;
         }
     }
