@@ -15,6 +15,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -25,6 +26,7 @@
 #include "storage/DataBase.h"
 #include "storage/fault_hook.h"
 #include "storage/pauses.h"
+#include "storage/pipeline.h"
 #include "storage/start_refusal.h"
 #include "storage/statement_parameters.h"
 
@@ -113,6 +115,11 @@ public:
 
     // --- results ---------------------------------------------------------
     bool writeResultBase(std::string organization_alias, calc_result result, bool check) override;
+    // In a unit that holds its writes back (the main loop's, with the
+    // equipment model in memory), the values and a duplicate's notice in
+    // one held statement, logged when it has run.
+    void store_values(NotificationStore& notices, PrintLog& log, const std::string& organization_alias,
+                      const calc_result& result, bool check) override;
     void writeResultMathHistory(std::string organization_alias, calc_result result) override;
     void writeDefects(int param_info_id, std::map<int, int> defects) override;
     void writeLatestData(calc_result result) override;
@@ -200,8 +207,13 @@ private:
     // that may change data, `read` for one that changes nothing.
     storage::Rows query(const storage::Statement& statement, const storage::Parameters& parameters = {});
     storage::Rows read(const storage::Statement& statement, const storage::Parameters& parameters = {});
-    // query, dropping the rows.
-    void execute(const storage::Statement& statement, const storage::Parameters& parameters = {});
+    // A statement that may change data and whose rows are not needed. In a
+    // unit of work without savepoints it is held back and sent with the
+    // unit's other writes in one round trip (at the unit's commit, or before
+    // a statement whose rows are needed); `on_result` is told its outcome
+    // once that round trip has succeeded. Otherwise it runs at once.
+    void execute(const storage::Statement& statement, const storage::Parameters& parameters = {},
+                 std::function<void(const storage::Outcome&)> on_result = {});
     // Every column of every row of a statement that changes nothing read
     // in turn into one int: the last non-NULL value; 0 without rows.
     int read_int(const storage::Statement& statement, const storage::Parameters& parameters = {});
@@ -233,6 +245,19 @@ private:
     storage::Rows round_trip(Exchange exchange);
     // What the fault hook asks for right after a statement.
     void after_statement();
+    // Whether the open unit holds its writes back for one round trip.
+    bool pipelining() const { return work_depth > 0 && !savepoints; }
+    // Sends the writes held back (with the unit's BEGIN when it has not
+    // been sent) in one round trip; nothing when none are held.
+    void send_held_writes();
+    // The held writes and then the unit's BEGIN sent, before a statement
+    // that runs in the unit's transaction on its own.
+    void enter_transaction();
+    // Sends `batch` pipelined, split after the statement at which the fault
+    // hook acts; a refused statement spoils the unit.
+    void send_pipelined(const std::vector<storage::Pipelined>& batch);
+    // What the fault hook asked for.
+    void act(storage::FaultHook::Action action);
     // Gets the unit's transaction going again after a failed statement:
     // back to its savepoint, or afresh when there was nothing to keep; with
     // savepoints off the unit is spoilt.
@@ -259,6 +284,11 @@ private:
     int work_depth = 0;                                      // open units of work, joined ones counted
     bool work_changed = false;                               // the unit may have changed data
     bool work_spoilt = false;                                // a failed statement could not be undone
+    // BEGIN has been sent. A unit without savepoints sends it with its
+    // first write: the reads before it run each in a transaction of its own,
+    // which under read committed sees what it would see in the unit's.
+    bool work_begun = false;
+    std::vector<storage::Pipelined> held;  // writes of the unit not sent yet
     // Codes of the notifications the unit inserted, kept only with metrics on.
     std::vector<std::string> work_notifications;
     const ServiceMetrics* metrics = &ServiceMetrics::disabled();
