@@ -8,7 +8,9 @@
 //
 //   delay_proxy PORT SOCKET DELAY_MICROSECONDS WAITS_FILE
 //
-// Prints "ready" once it listens on 127.0.0.1:PORT. When a connection ends
+// Prints "ready PORT" once it listens on 127.0.0.1:PORT (a port of the
+// system's choice for PORT 0), and "connected" for each connection it
+// accepts. When a connection ends
 // it appends "<waits> <bytes from the client> <bytes from the server>" to
 // WAITS_FILE. Ends on SIGTERM or SIGINT.
 #include <arpa/inet.h>
@@ -137,7 +139,9 @@ int main(int argc, char** argv) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) fail("bind");
     if (listen(listener, 64) != 0) fail("listen");
-    std::printf("ready\n");
+    socklen_t length = sizeof(address);
+    if (getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) fail("getsockname");
+    std::printf("ready %d\n", ntohs(address.sin_port));
     std::fflush(stdout);
 
     std::list<Link> links;
@@ -184,6 +188,8 @@ int main(int argc, char** argv) {
                 if (server < 0) {
                     close(client);
                 } else {
+                    std::printf("connected\n");
+                    std::fflush(stdout);
                     Link& link = links.emplace_back();
                     link.up.from = link.down.to = client;
                     link.up.to = link.down.from = server;
