@@ -47,7 +47,7 @@ struct Direction {
     int from = -1;
     int to = -1;
     std::deque<Chunk> held;
-    bool ended = false;     // `from` has closed
+    bool ended = false;      // `from` has closed
     bool shut_down = false;  // and everything held has reached `to`
     uint64_t bytes = 0;
 };

@@ -39,9 +39,7 @@ class HandleKeepingConnect : public pqxx::connect_direct {
 public:
     using pqxx::connect_direct::connect_direct;
     handle do_startconnect(handle orig) override { return kept = pqxx::connect_direct::do_startconnect(orig); }
-    handle do_completeconnect(handle orig) override {
-        return kept = pqxx::connect_direct::do_completeconnect(orig);
-    }
+    handle do_completeconnect(handle orig) override { return kept = pqxx::connect_direct::do_completeconnect(orig); }
     handle do_dropconnect(handle orig) noexcept override { return kept = pqxx::connect_direct::do_dropconnect(orig); }
     handle do_disconnect(handle orig) noexcept override { return kept = pqxx::connect_direct::do_disconnect(orig); }
 

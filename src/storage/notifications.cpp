@@ -83,13 +83,14 @@ std::string notification_insert(NotificationDuplicates form, int offset) {
         "INSERT INTO NOTIFICATION (ID, SOURCE, GATEWAY_ID, DATE_OF_CREATION, ADDITIONAL_INFO, TYPE_MESSAGE_ID, "
         "STATUS, ACTIVE_DAYS, ORGANIZATION_ALIAS, RECOMMENDATION_ID, CHANNEL_ID, CONTROL_POINT_ID, VISUALIZATION_ID, "
         "MESSAGE_CODE, DIAGNOSTIC_MODE) SELECT nextval('id_seq_rec'), " +
-        p(2, "bigint") + ", " + p(3, "integer") + ", TO_TIMESTAMP(" + p(4, "text") + ", 'yyyy-mm-dd hh24:mi:ss.ff6'), " +
-        p(5, "text") + ", " + p(6, "integer") + ", " + p(7, "integer") +
-        ", (SELECT NULLIF(COUNT(*), 0) FROM NOTIFICATION WHERE " + same_key(true, false, offset) +
-        "), " + p(8, "text") + ", " + p(9, "integer") + ", " + p(10, "integer") + ", " + p(11, "integer") + ", " +
+        p(2, "bigint") + ", " + p(3, "integer") + ", TO_TIMESTAMP(" + p(4, "text") +
+        ", 'yyyy-mm-dd hh24:mi:ss.ff6'), " + p(5, "text") + ", " + p(6, "integer") + ", " + p(7, "integer") +
+        ", (SELECT NULLIF(COUNT(*), 0) FROM NOTIFICATION WHERE " + same_key(true, false, offset) + "), " +
+        p(8, "text") + ", " + p(9, "integer") + ", " + p(10, "integer") + ", " + p(11, "integer") + ", " +
         p(12, "integer") + ", " + p(1, "text") + ", " + p(13, "boolean");
     if (form == NotificationDuplicates::written_always) return row;
-    return row + " WHERE NOT EXISTS (SELECT 1 FROM NOTIFICATION WHERE " + same_key(form == NotificationDuplicates::active_last_day, true, offset) + ")";
+    return row + " WHERE NOT EXISTS (SELECT 1 FROM NOTIFICATION WHERE " +
+           same_key(form == NotificationDuplicates::active_last_day, true, offset) + ")";
 }
 
 NotificationDuplicates notification_duplicates(const std::string& code, int type_message) {
@@ -135,7 +136,8 @@ const storage::Statement& notification_statement(const std::string& code, int ty
 }  // namespace
 
 void WorkPostgreSQL::raise_recommending(const std::string& code, const Notice& notice, int recommendation_id) {
-    execute(notification_statement(code, notice.level), storage::notification_parameters(code, notice, recommendation_id),
+    execute(notification_statement(code, notice.level),
+            storage::notification_parameters(code, notice, recommendation_id),
             [this, code, alias = notice.organization_alias](const storage::Outcome& written) {
                 if (written.affected_rows == 0) return;
                 log->print("write table notification, " + alias + ", error: " + code + "\n");

@@ -13,9 +13,7 @@ namespace {
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
-[[noreturn]] void raise_lost(PGconn* connection) {
-    throw pqxx::broken_connection(PQerrorMessage(connection));
-}
+[[noreturn]] void raise_lost(PGconn* connection) { throw pqxx::broken_connection(PQerrorMessage(connection)); }
 
 Outcome outcome_of(const PGresult* result) {
     Outcome outcome;
@@ -23,9 +21,8 @@ Outcome outcome_of(const PGresult* result) {
     if (affected != nullptr && *affected != '\0') outcome.affected_rows = std::strtoull(affected, nullptr, 10);
     if (PQntuples(result) > 0) {
         for (int column = 0; column < PQnfields(result); ++column)
-            outcome.first_row.push_back(PQgetisnull(result, 0, column) != 0
-                                            ? Parameter()
-                                            : Parameter(PQgetvalue(result, 0, column)));
+            outcome.first_row.push_back(PQgetisnull(result, 0, column) != 0 ? Parameter()
+                                                                            : Parameter(PQgetvalue(result, 0, column)));
     }
     return outcome;
 }
@@ -38,8 +35,8 @@ void send(PGconn* connection, const Pipelined& sent) {
         std::vector<const char*> values;
         values.reserve(sent.parameters.size());
         for (const Parameter& parameter : sent.parameters) values.push_back(parameter ? parameter->c_str() : nullptr);
-        queued = PQsendQueryPrepared(connection, sent.statement->name, static_cast<int>(values.size()),
-                                     values.data(), nullptr, nullptr, 0);
+        queued = PQsendQueryPrepared(connection, sent.statement->name, static_cast<int>(values.size()), values.data(),
+                                     nullptr, nullptr, 0);
     }
     if (queued == 0) raise_lost(connection);
 }

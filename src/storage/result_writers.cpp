@@ -322,8 +322,13 @@ void WorkPostgreSQL::store_values(NotificationStore& notices, PrintLog& out, con
     }
     if (result.params.empty()) return;
     const auto [values, ids] = value_arrays(result.params, [](const result_param& p) { return p.value; });
-    storage::Parameters parameters{integer(result.param_info_id), text(result.receipt_date), integer(result.source),
-                                   integer(result.status_calc), flag(result.has_raw_data), values, ids};
+    storage::Parameters parameters{integer(result.param_info_id),
+                                   text(result.receipt_date),
+                                   integer(result.source),
+                                   integer(result.status_calc),
+                                   flag(result.has_raw_data),
+                                   values,
+                                   ids};
     const std::size_t count = result.params.size();
     const std::string code = message_code::kDuplicateResult;
     const Notice notice = duplicate_notice(organization_alias, result);
@@ -334,10 +339,12 @@ void WorkPostgreSQL::store_values(NotificationStore& notices, PrintLog& out, con
             storage::notification_parameters(code, notice, getRecommendationCode(code, notice.level));
         parameters.insert(parameters.end(), notification.begin(), notification.end());
     }
-    execute(noticed ? kResultBaseNoticing : check ? kResultBaseReplacing : kResultBase, parameters,
-            [this, &out, count, check, noticed, code, organization_alias](const storage::Outcome& outcome) {
-                const uint64_t written = noticed ? storage::number_or_zero<uint64_t>(outcome.first_row.at(0))
-                                                 : outcome.affected_rows;
+    execute(noticed ? kResultBaseNoticing
+            : check ? kResultBaseReplacing
+                    : kResultBase,
+            parameters, [this, &out, count, check, noticed, code, organization_alias](const storage::Outcome& outcome) {
+                const uint64_t written =
+                    noticed ? storage::number_or_zero<uint64_t>(outcome.first_row.at(0)) : outcome.affected_rows;
                 if (check || written >= count) {
                     log->print("write result_base: " + std::to_string(count) + " param\n");
                     return;

@@ -58,9 +58,8 @@ TEST(RecalculationProcess, KilledWorkersRequestIsResumedAfterItsProgressByTheNex
     // would carry the COMMIT out once the progress got its lock: the dead
     // worker's session is ended first, as a server that noticed the lost
     // client ends it.
-    plant.db.exec(
-        TestDatabase::advisory_lock_count("objid=7399 AND NOT granted")
-            .replace(0, std::strlen("SELECT count(*)"), "SELECT pg_terminate_backend(pid)"));
+    plant.db.exec(TestDatabase::advisory_lock_count("objid=7399 AND NOT granted")
+                      .replace(0, std::strlen("SELECT count(*)"), "SELECT pg_terminate_backend(pid)"));
     plant.db.exec("SELECT pg_advisory_unlock(7399)");
     ASSERT_TRUE(wait_until(300s, [&] { return worker_lock_held() == 0; }));
     EXPECT_EQ(plant.text("SELECT state || ' ' || time_calculation FROM recalculation WHERE id=9"), "2 " + receipt_4);

@@ -26,8 +26,7 @@ using namespace std::chrono_literals;
 // A line of the statement log without its text, but for BEGIN and COMMIT.
 std::string statement_name(const std::string& line) {
     for (const char* text : {": BEGIN", ": COMMIT"})
-        if (line.size() > 8 && line.compare(line.size() - std::strlen(text), std::string::npos, text) == 0)
-            return line;
+        if (line.size() > 8 && line.compare(line.size() - std::strlen(text), std::string::npos, text) == 0) return line;
     return line.substr(0, line.find(':', 14));
 }
 
@@ -59,13 +58,10 @@ TEST(RoundTrips, ATelemetryPacketSendsItsWritesAndCommitTogether) {
     }
     // The twenty packets in one batch, then a reading that finds no more.
     EXPECT_EQ(batches, 2);
-    const std::vector<std::string> steady{"LOG:  execute read_first_value_of_day",
-                                          "LOG:  execute <unnamed>: BEGIN",
-                                          "LOG:  execute writeResultBase",
-                                          "LOG:  execute writeResultMathHistory",
-                                          "LOG:  execute writeLatestData_at",
-                                          "LOG:  execute updateCalculation",
-                                          "LOG:  execute <unnamed>: COMMIT"};
+    const std::vector<std::string> steady{
+        "LOG:  execute read_first_value_of_day", "LOG:  execute <unnamed>: BEGIN",   "LOG:  execute writeResultBase",
+        "LOG:  execute writeResultMathHistory",  "LOG:  execute writeLatestData_at", "LOG:  execute updateCalculation",
+        "LOG:  execute <unnamed>: COMMIT"};
     ASSERT_GE(units.size(), static_cast<size_t>(kPackets));
     for (int unit = kPackets / 2; unit < kPackets - 1; ++unit)
         EXPECT_EQ(units[units.size() - 1 - kPackets + unit], steady) << "packet " << unit + 1;
