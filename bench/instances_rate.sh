@@ -28,7 +28,7 @@
 # of a source of its own as an instance does. The ratio of a run is the
 # instances' packets/s over the trivial transactions/s. The round trips of a
 # packet are counted as the waits of one instance's session at the proxy,
-# without those of its start (a run over no packets).
+# without those of its start (as in capture_packet).
 #
 # BUILD names the build directory of calc-service (default build; it is
 # configured there when it has no cache yet). BASE_BIN, when given, is a
@@ -120,9 +120,10 @@ run_instances() {
 # pipeline, from the statement log of a run of one instance (registered as
 # instance 77, so that its id stands out among the bound values);
 # STATEMENTS: the statements per packet of that run; TRIPS: the round trips
-# per packet of a run through the proxy, without those of a run over none.
+# per packet of a run through the proxy over the second half of the
+# packets (the waits of a run over the first half subtracted).
 capture_packet() {
-  local database=bench_capture from packet=$((N / 2)) source date start_up all
+  local database=bench_capture from packet=$((N / 2)) source date first all
   register_77() {
     fresh_plant "$1" 0
     psql -q -d "$1" -c "INSERT INTO vsk_calculation (id, lag, last_calculated, settings) VALUES (77, 0, 1, '{\"analyze_module\": 0, \"control_task\": 0, \"log\": false}')"
@@ -141,14 +142,14 @@ capture_packet() {
                    END { printf "%.2f\n", statements / n }')
   register_77 bench_trips
   proxy_waits_reset
-  (cd "$WORK/run" && exec_via proxy "$CURRENT" -name bench_trips -id 77 -stop 2 >/dev/null 2>&1)
-  start_up=$(proxy_waits)
+  (cd "$WORK/run" && exec_via proxy "$CURRENT" -name bench_trips -id 77 -stop $((N / 2 + 2)) >/dev/null 2>&1)
+  first=$(proxy_waits)
   register_77 bench_trips
   proxy_waits_reset
   (cd "$WORK/run" && exec_via proxy "$CURRENT" -name bench_trips -id 77 -stop $((N + 2)) >/dev/null 2>&1)
   all=$(proxy_waits)
   check_stored_once "$CURRENT" bench_trips
-  TRIPS=$(calc "($all - $start_up) / $N")
+  TRIPS=$(calc "($all - $first) / $((N - N / 2))")
 }
 
 # The first floor: TRIVIAL_TRIPS trivial round trips, one of them a write

@@ -8,8 +8,8 @@
 # and for a base commit built from a git worktree. Per packet: the
 # statements, from the server's statement log, and the round trips, counted
 # as the waits of the service's session at the proxy (a pipelined batch of
-# statements is one wait), without those of the start (a run over no
-# packets). File logging is off and standard output goes to /dev/null in
+# statements is one wait) over the second half of the packets, without
+# those of the start (the waits of a run over the first half subtracted). File logging is off and standard output goes to /dev/null in
 # every run. Beside them pgbench gives two floors, on the socket and through
 # the proxy: a transaction of TRIVIAL_TRIPS (7) trivial round trips with one
 # write, so one commit flush each, as the unit of a telemetry packet took
@@ -103,16 +103,17 @@ run_once() {
 }
 
 # Round trips per packet of a program: the waits at the proxy of a run over
-# the N packets less those of a run over none.
+# the N packets less those of a run over the first half of them, over the
+# other half.
 count_round_trips() {
-  local program=$1 start_up all
+  local program=$1 half=$((N / 2)) first all
   proxy_waits_reset
-  run_once "$program" bench_trips proxy 1 >/dev/null
-  start_up=$(proxy_waits)
+  run_once "$program" bench_trips proxy $((half + 1)) >/dev/null
+  first=$(proxy_waits)
   proxy_waits_reset
   run_once "$program" bench_trips proxy >/dev/null
   all=$(proxy_waits)
-  calc "($all - $start_up) / $N"
+  calc "($all - $first) / ($N - $half)"
 }
 
 # Statements per packet, from the server's statement log of a run over a

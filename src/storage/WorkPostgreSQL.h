@@ -12,6 +12,18 @@
 // commit), so the moving-median and trend jobs of different threads and
 // instances never meet there and need no lock. The object may keep the
 // configured equipment model in memory (equipment_model.h).
+//
+// A unit of work without savepoints costs few round trips: its reads before
+// its first write run without a transaction yet (under read committed each
+// statement sees what it would see inside the unit), its writes whose rows
+// are not needed are held back, and BEGIN, the held writes and COMMIT go in
+// one round trip, pipelined on the client library's session through libpq
+// (pipeline.h). A statement whose rows are needed sends the held writes
+// first, in a round trip of their own. A refused held write is raised where
+// they are sent: by that statement, or by the commit, which then rolls the
+// unit back; a connection lost there leaves it unknown whether the unit
+// committed, as a connection lost at COMMIT always has. With savepoints
+// every statement is sent alone, as each needs its own savepoint.
 #pragma once
 
 #include <chrono>
