@@ -167,7 +167,7 @@ capture_packet() {
 pgbench_rate() {
   local database=$1 k=$2 script=$3 via=$4 where=()
   [ "$via" = proxy ] && where=(-h 127.0.0.1 -p "$PROXY_PORT")
-  psql -q -d "$database" -c "CREATE TABLE IF NOT EXISTS bench_counter (client int, n bigint)" \
+  psql -q -d "$database" -c "SET client_min_messages = warning" -c "CREATE TABLE IF NOT EXISTS bench_counter (client int, n bigint)" \
     -c "INSERT INTO bench_counter SELECT c, 0 FROM generate_series(0, $k - 1) AS c WHERE NOT EXISTS (SELECT 1 FROM bench_counter)"
   pgbench "${where[@]}" -n -M prepared -c "$k" -j "$k" -T "$PGBENCH_SECONDS" -D n=0 -f "$script" "$database" \
     >"$WORK/pgbench.out" 2>&1 || { cat "$WORK/pgbench.out" >&2; exit 1; }
