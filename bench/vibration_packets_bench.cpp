@@ -260,14 +260,14 @@ public:
         if (p.zt410_entry) {
             zt410_ = vibro_test::zt410_call_of(p.zt410_model, axes_of(p, 3), vibro_test::motor_magnet(), p.config);
             zt410_.fv = p.rate;
-            zt410_.zoom_method = zoom_method;
+            zt410_.settings.zoom_method = zoom_method;
         } else {
             axis_ = vibro_test::call_of(p.axis_entry, axes_of(p, vibro_test::axes_of(p.axis_entry)), p.rate, p.config);
-            axis_.bearing_method = p.bearing_method;
-            axis_.rotor_search = p.rotor_search;
+            axis_.settings.bearing_method = p.bearing_method;
+            axis_.settings.rotor_search = p.rotor_search;
             axis_.p = p.p;
-            axis_.level_gate = p.level_gate;
-            axis_.zoom_method = zoom_method;
+            axis_.settings.level_gate = p.level_gate;
+            axis_.settings.zoom_method = zoom_method;
         }
     }
 

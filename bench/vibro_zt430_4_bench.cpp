@@ -42,9 +42,8 @@ void packet(benchmark::State& state) {
     double frm = 0;
     const OmpThreads running_on(threads > 0 ? threads : omp_get_num_procs());
     for (auto _ : state) {
-        vibro_zt430_4_pd_ns::vibro_zt430_4_pd(x, y, z, kN, kFd, 2, &bearing, &g_del, limits, config, 0.0, 50.0, 0.0,
-                                              0.0, 0.0, 0.0, 0.0, &table, &result, &frm, &ax, &ay, &az, &imbalance,
-                                              defects, &fault, &bits);
+        vibro_zt430_4_pd_ns::vibro_zt430_4_pd(x, y, z, kN, kFd, 2, &bearing, &g_del, limits, config, &table, &result,
+                                              &frm, &ax, &ay, &az, &imbalance, defects, &fault, &bits);
         benchmark::DoNotOptimize(frm);
     }
 }

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "adapters/module_registry.h"
 #include "func/time_text.h"
 #include "log/PrintLog.h"
 #include "service/command_line.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     ServiceStart start;
     start.run_ip = host_ipv4_address();
     install_signal_handlers();
-    start.version_text = version_text(kServiceVersion);
+    start.version_text = version_text(kServiceVersion, module_registry());
     start.options = read_command_line(argc, argv);
     const CommandLine& options = start.options;
     // Before anything can wait (a log file, a connect): from here on no

@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 
+#include "adapters/module_registry.h"
 #include "adapters/remaining_life_settings.h"
 #include "log/PrintLog.h"
 
@@ -13,11 +14,7 @@ namespace {
 constexpr uint32_t kStatisticsOnly = 0x80000000u;
 constexpr uint32_t kOilWhirl = 0x10u;
 
-bool in(int value, int low, int high) { return value >= low && value <= high; }
-
 }  // namespace
-
-bool is_parameter_packet(int type_param) { return type_param == 200 || type_param == 201; }
 
 bool shows(const visualization& v, const std::string& name, const calc_result& result) {
     return v.name_param == name && v.active == 1 && v.channel_id == result.channel &&
@@ -28,7 +25,12 @@ bool any_shows(const std::vector<visualization>& shown, const std::string& name,
     return std::any_of(shown.begin(), shown.end(), [&](const visualization& v) { return shows(v, name, result); });
 }
 
-uint32_t status_base(int type_mod, int kind) { return kind == 1 && in(type_mod, 1, 12) ? 2u : 0u; }
+uint32_t status_base(int type_mod, int kind) {
+    // The registry is the service's own, built once and read only.
+    static const ModuleTypes registry = module_registry();
+    const ModuleType* type = module_type(registry, type_mod);
+    return kind == 1 && type != nullptr ? type->status_base : 0u;
+}
 
 uint32_t option_word(uint32_t config, int type_bearing) {
     return type_bearing == kOilWhirlBearing ? config | kOilWhirl : config;

@@ -16,6 +16,7 @@
 #include "types/DataParsing.h"
 #include "types/adapter_output.h"
 #include "types/control_point_view.h"
+#include "types/module_type.h"
 #include "types/types.h"
 
 class PrintLog;
@@ -35,15 +36,13 @@ struct AdapterRun {
     AdapterOutput finish(bool calculated);
 };
 
-// Packet types 200 and 201 carry named parameter readings.
-bool is_parameter_packet(int type_param);
-
 // Whether `v` is an active visualization of `name` on the result's channel
 // and control point; whether any of `shown` is.
 bool shows(const visualization& v, const std::string& name, const calc_result& result);
 bool any_shows(const std::vector<visualization>& shown, const std::string& name, const calc_result& result);
 
-// 2 when the packet's kind is 1 for module types 1 to 12, else 0.
+// The status base of the module type's row (module_registry.h) for a
+// packet of kind 1, else 0.
 uint32_t status_base(int type_mod, int kind);
 
 // The word handed to the numeric modules: the module's option word, with the

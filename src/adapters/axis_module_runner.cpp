@@ -1,13 +1,12 @@
 #include "adapters/axis_module_runner.h"
 
+#include <array>
 #include <tuple>
 
 #include "adapters/table_readers.h"
 #include "adapters/zt410_frame.h"
 #include "log/PrintLog.h"
 #include "modules/vibro_common/level_gate.h"
-#include "numeric/core/mains.h"
-#include "numeric/core/zoom_method.h"
 
 namespace adapters {
 
@@ -26,26 +25,15 @@ bool run_axis_module(const AxisModuleType& type, const AxisModuleInput<A>& input
                      const ControlPointView& view, const VibrationSettings& settings, PrintLog& log, AdapterRun& run) {
     calc_result result = new_result(packet, view, status_base(packet.type_mod, packet.packet.kind));
     const auto limits = vibration_limits(view.visualizations, type.limits_name, result);
-    vibro_common::AxisPacket<A> call{};
+    std::array<const numeric::coder::array<double, 2>*, A> rows{};
+    std::array<double, A> scale{};
     for (int k = 0; k < A; ++k) {
-        call.rows[k] = &input.waves.axes[static_cast<std::size_t>(k)];
-        call.scale[k] = input.scale[k];
+        rows[static_cast<std::size_t>(k)] = &input.waves.axes[static_cast<std::size_t>(k)];
+        scale[static_cast<std::size_t>(k)] = input.scale[k];
     }
-    call.N = input.waves.n;
-    call.fd = input.fd;
-    call.p = view.motor.p2;
-    call.geometry = bearing_geometry(view.bearing);
-    call.sensor = type.sensor;
-    call.limits = limits.data();
-    call.config = option_word(packet.module.config, view.bearing.type_bearing);
-    call.level_gate = settings.level_gate;
-    call.mains = numeric::mains_of(settings.supply_hz);
-    call.bearing_method = settings.bearing_method;
-    call.rotor_search = settings.rotor_search;
-    call.shaft_min_hz = settings.shaft_min_hz;
-    call.shaft_max_hz = settings.shaft_max_hz;
-    call.zoom = numeric::zoom_method_of(settings.zoom_method);
-    call.shaft_hz = settings.shaft_hz;
+    const vibro_common::AxisPacket<A> call = vibro_common::axis_packet<A>(
+        rows, input.waves.n, input.fd, view.motor.p2, bearing_geometry(view.bearing), type.sensor, scale, limits.data(),
+        option_word(packet.module.config, view.bearing.type_bearing), settings);
 
     numeric::coder::d_table_axes<A> table;
     vibro_common::BearingResult bearing;
@@ -94,23 +82,11 @@ bool run_zt410_module(const char* entry, const Zt410Input& input, const DataPars
                       const ControlPointView& view, const VibrationSettings& settings, PrintLog& log, AdapterRun& run) {
     const uint32_t base = status_base(packet.type_mod, packet.packet.kind);
     calc_result result = new_result(packet, view, base);
-    const vibro_common::Zt410Packet call{input.model,
-                                         input.magnet,
-                                         {input.rows[0], input.rows[1], input.rows[2]},
-                                         input.Lv,
-                                         input.fv,
-                                         input.Lm,
-                                         input.fm,
-                                         input.ku,
-                                         {input.scale[0], input.scale[1], input.scale[2]},
-                                         static_cast<double>(view.motor.power),
-                                         static_cast<double>(view.motor.p2),
-                                         bearing_geometry(view.bearing),
-                                         option_word(packet.module.config, view.bearing.type_bearing),
-                                         settings.level_gate,
-                                         numeric::mains_of(settings.supply_hz),
-                                         settings.bearing_method,
-                                         numeric::zoom_method_of(settings.zoom_method)};
+    const vibro_common::Zt410Packet call = vibro_common::zt410_packet(
+        input.model, input.magnet, {input.rows[0], input.rows[1], input.rows[2]}, input.Lv, input.fv, input.Lm,
+        input.fm, input.ku, {input.scale[0], input.scale[1], input.scale[2]}, static_cast<double>(view.motor.power),
+        static_cast<double>(view.motor.p2), bearing_geometry(view.bearing),
+        option_word(packet.module.config, view.bearing.type_bearing), settings);
     numeric::coder::d_table_3 table;
     vibro_common::BearingResult bearing;
     MotorEstimate estimate;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "modules/vibro_common/vibration_settings.h"
+
 class DataParsing;
 class PrintLog;
 
@@ -44,18 +46,10 @@ double module_setting(const DataParsing& parsing, const std::string& key);
 // "supply_hz <value> is neither 50 nor 60: 50 Hz used\n".
 double supply_frequency(const DataParsing& parsing, PrintLog& log);
 
-// The settings a vibration adapter hands to its numeric module, looked up
-// in this order (0 where the packet has none).
-struct VibrationSettings {
-    double level_gate;
-    double supply_hz;  // as supply_frequency gives it
-    double bearing_method;
-    double rotor_search;
-    double shaft_min_hz;
-    double shaft_max_hz;
-    double zoom_method;
-    double shaft_hz;
-};
+// The settings a vibration adapter hands to the shared evaluation of its
+// module, looked up in the order of the record (0 where the packet has none;
+// the supply as supply_frequency gives it).
+using VibrationSettings = vibro_common::VibrationSettings;
 VibrationSettings vibration_settings(const DataParsing& parsing, PrintLog& log);
 
 }  // namespace adapters

@@ -28,10 +28,11 @@ void raise_requested_notices(const DataParsing& packet, const AdapterOutput& out
 }
 
 // Records whether the equipment runs, from the named value "SPEED" of the
-// module types whose adapters deliver it.
+// module types whose rows say they deliver it.
 void update_aggregate_mode(const DataParsing& packet, const PacketResults& found, const RunServices& services) {
     if (!found.calculated || packet.history || found.results.empty()) return;
-    if (packet.type_mod != 1 && packet.type_mod != 9 && packet.type_mod != 10) return;
+    const ModuleType* type = module_type(services.types, packet.type_mod);
+    if (type == nullptr || !type->delivers_running_mode) return;
     const calc_result& first = found.results.front();
     if (first.status_calc == 1 || first.values.count("SPEED") == 0) return;
     const auto speed = found.values.find("SPEED");
@@ -47,6 +48,9 @@ void update_aggregate_mode(const DataParsing& packet, const PacketResults& found
 
 PacketResults run_for_control_points(const DataParsing& packet, bool notify_defects, const RunServices& services) {
     PacketResults found;
+    if (!has_adapter(services.types, packet.type_mod))
+        services.log.print("module type " + std::to_string(packet.type_mod) + " has no adapter: packet " +
+                           std::to_string(packet.packet_id) + " is not calculated\n");
     if (packet.aggregate.control_points.empty()) {
         run(packet, view_of(packet, control_point{}, false, services.model), found, services);
         return found;
@@ -96,7 +100,7 @@ std::map<int, int> run(const DataParsing& packet, const ControlPointView& view, 
     // Where no adapter serves the packet, the packet's results stay as they
     // are, `calculated` included.
     AdapterOutput output;
-    if (const AdapterEntry* entry = adapter_of(packet, view, services.adapters)) {
+    if (const AdapterEntry* entry = adapter_of(packet, view, services.types)) {
         output = entry->adapter(packet, view, services.log);
         raise_requested_notices(packet, output, services);
         fold(output, found);

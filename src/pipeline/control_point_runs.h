@@ -2,7 +2,8 @@
 // (or one without a control point): the control-point view (axis and phase
 // letters, motor and bearing), the module adapter of the packet's module
 // and packet type, the notifications the adapter asked for, the defects of
-// the control point and the running state of the equipment. What each
+// the control point and the running state of the equipment. A packet of a
+// module type without an adapter is logged and leaves no result. What each
 // adapter returns is folded here, and only here, into the packet's results.
 #pragma once
 
@@ -26,7 +27,7 @@ struct RunServices {
     StatusStore& statuses;
     NotificationStore& notices;
     PrintLog& log;
-    const AdapterTable& adapters;
+    const ModuleTypes& types;
 };
 
 // One run per control point of the equipment, in its order, or one run

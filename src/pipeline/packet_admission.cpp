@@ -3,15 +3,14 @@
 #include "func/telemetry_text.h"
 #include "log/PrintLog.h"
 
-bool processed_pair(int tp, int tm) {
-    const auto in = [](int value, int low, int high) { return value >= low && value <= high; };
-    return (in(tp, 0, 8) && (tm == 1 || tm == 2 || tm == 8 || tm == 9)) || (in(tp, 0, 21) && tm == 3) ||
-           (in(tp, 0, 6) && in(tm, 5, 7)) || (in(tp, 0, 10) && tm == 10) || (in(tp, 0, 1) && tm == 11) ||
-           (tp == 4 && (tm == 101 || tm == 102)) || (tp == 1 && in(tm, 103, 106)) || tp == 200 || tp == 201 || tm == 12;
+bool processed_pair(const ModuleTypes& types, int type_param, int type_mod) {
+    if (is_parameter_packet(type_param)) return true;
+    const ModuleType* type = module_type(types, type_mod);
+    return type != nullptr && type->admitted.admits(type_param);
 }
 
-bool verify(const DataParsing& packet, PrintLog& log) {
-    const bool accepted = processed_pair(packet.type_param, packet.type_mod);
+bool verify(const DataParsing& packet, const ModuleTypes& types, PrintLog& log) {
+    const bool accepted = processed_pair(types, packet.type_param, packet.type_mod);
     if (!accepted && packet.type_param != 0) log.print("type_mod/type_param  will not be processed\n");
     return accepted;
 }

@@ -12,7 +12,8 @@
 //   medians after         the last result of a point       every result
 //   describes_packets     yes            yes               no
 //   owns_source           the instance's share             every source
-//   status_slots          the loop's     the loop's        none
+//   status slots          the loop's     the loop's        none
+//   (run_packet's argument)
 //   message_bus           the instance's setting           none
 //
 // Outside a packet's run, and so not fields: the main loop finds its
@@ -29,8 +30,20 @@
 #include <optional>
 #include <string>
 
-// Last pass-clock value at which each aggregate took its equipment-status slot.
-using StatusSlots = std::map<int32_t, int32_t>;
+// The equipment-status slots of the aggregates, owned by the main loop: an
+// aggregate's status is written at most once per 10 s of the pass clock.
+class StatusSlots {
+public:
+    // Whether the aggregate takes its slot at `pass_clock`: it has not taken
+    // one yet, its last is more than 10 s of the clock old, or the clock
+    // wrapped since. Taking it marks it.
+    bool take(int32_t aggregate_id, int32_t pass_clock);
+
+private:
+    static constexpr int32_t kSlotMs = 10000;
+    // The pass-clock value at which each aggregate took its last slot.
+    std::map<int32_t, int32_t> taken_;
+};
 
 // Where results are announced besides the database.
 struct MessageBus {
@@ -55,10 +68,8 @@ struct PacketRunMode {
     // Whether the packet's source is processed here (its module is given to
     // log a skip); empty: every source.
     std::function<bool(int64_t source, int32_t module_id)> owns_source;
-    // The equipment-status slots of the aggregates and the pass clock that
-    // takes them (an aggregate's status at most once per 10 s of it); none:
-    // no equipment status.
-    StatusSlots* status_slots = nullptr;
+    // The pass clock that takes the equipment-status slots (the main
+    // loop's, which passes its slots to run_packet).
     int32_t pass_clock = 0;
     std::optional<MessageBus> message_bus;
 };

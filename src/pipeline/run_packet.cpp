@@ -21,7 +21,6 @@
 namespace {
 
 const char* const kTimeFormat = "%Y-%m-%d %H:%M:%S";
-constexpr int32_t kStatusSlotMs = 10000;
 constexpr uint32_t kModuleErrorWordOnly = 0x20000000;
 
 const std::vector<int> kResultTypes{1, 2, 3};
@@ -32,8 +31,9 @@ const std::vector<int> kAveragingTypes{1, 3};
 struct Stages {
     const PacketRunMode& mode;
     DataBase& db;
-    const AdapterTable& adapters;
+    const ModuleTypes& types;
     PrintLog& log;
+    StatusSlots* slots;  // the main loop's; none for the worker
 };
 
 bool selected(const Stages& s, const Module& module, int64_t source) {
@@ -56,7 +56,7 @@ bool fails_time_check(const Stages& s, const DataParsing& packet) {
 }
 
 PacketOutcome admission(const Stages& s, const DataParsing& packet) {
-    if (!verify(packet, s.log)) return PacketOutcome::rejected;
+    if (!verify(packet, s.types, s.log)) return PacketOutcome::rejected;
     if (packet.aggregate.no_channels) return PacketOutcome::no_channel;
     if (packet.source != 0 && !s.mode.reprocessing && fails_time_check(s, packet))
         return PacketOutcome::implausible_time;
@@ -75,7 +75,7 @@ PacketOutcome process_telemetry(const Stages& s, DataParsing& packet, const Visu
         control_point_id = first->control_point_id;
     }
     const auto visualizations = shown.getData(kTelemetryTypes, channel_id, control_point_id);
-    if (!control_tu(packet, s.db, s.db, s.db, s.db, s.log, visualizations)) return PacketOutcome::rejected;
+    if (!control_tu(packet, s.types, s.db, s.db, s.db, s.db, s.log, visualizations)) return PacketOutcome::rejected;
     write_tu_msg(packet, s.db, s.db, s.log, visualizations);
     tu_threshold_control(packet, s.db, s.db, s.log, visualizations);
     return PacketOutcome::stored;
@@ -118,19 +118,9 @@ void write_results(const Stages& s, const DataParsing& packet, PacketResults& fo
     }
 }
 
-bool takes_status_slot(StatusSlots& slots, int32_t aggregate_id, int32_t pass_clock) {
-    const auto slot = slots.find(aggregate_id);
-    const bool takes = slot == slots.end() || static_cast<int64_t>(pass_clock) - slot->second > kStatusSlotMs ||
-                       pass_clock < slot->second;
-    if (takes) slots[aggregate_id] = pass_clock;
-    return takes;
-}
-
 void write_equipment_status(const Stages& s, DataParsing& packet) {
     // The slot is taken whatever follows: a reprocessed packet spends it too.
-    if (s.mode.status_slots == nullptr ||
-        !takes_status_slot(*s.mode.status_slots, packet.aggregate.id, s.mode.pass_clock))
-        return;
+    if (s.slots == nullptr || !s.slots->take(packet.aggregate.id, s.mode.pass_clock)) return;
     Aggregate& aggregate = packet.aggregate;
     if (s.mode.reprocessing || aggregate.control_points.empty() || packet.packet.kind != 0) return;
     calculateStatus(aggregate, s.db, s.db);
@@ -157,7 +147,7 @@ PacketOutcome process_measurement(const Stages& s, DataParsing& packet, Visualiz
     // A live run notifies each control point's defects, unless the module
     // is multichannel.
     PacketResults found = run_for_control_points(packet, !s.mode.reprocessing && !packet.module.multichannel,
-                                                 RunServices{s.db, s.db, s.db, s.log, s.adapters});
+                                                 RunServices{s.db, s.db, s.db, s.log, s.types});
     write_results(s, packet, found, shown);
     if (!s.mode.reprocessing) {
         // The statuses judge the latest values just written.
@@ -177,9 +167,12 @@ bool receipt_time_implausible(const std::string& local_now, const std::string& r
     return behind < -86400 || behind > 946000000;
 }
 
-PacketOutcome run_packet(param_info header, const PacketRunMode& mode, DataBase& db, const AdapterTable& adapters,
-                         PrintLog& log) {
-    const Stages s{mode, db, adapters, log};
+namespace {
+
+PacketOutcome run_stages(const Stages& s, param_info header) {
+    DataBase& db = s.db;
+    PrintLog& log = s.log;
+    const PacketRunMode& mode = s.mode;
     if (!header.param_settings.empty()) header.settings = parse_param_settings(header.param_settings);
     const Module module = read_module(db, header.source);
     if (!selected(s, module, header.source)) return PacketOutcome::other_source;
@@ -194,4 +187,16 @@ PacketOutcome run_packet(param_info header, const PacketRunMode& mode, DataBase&
     const PacketOutcome refused = admission(s, packet);
     if (refused != PacketOutcome::none) return refused;
     return packet.type_param == 0 ? process_telemetry(s, packet, shown) : process_measurement(s, packet, shown);
+}
+
+}  // namespace
+
+PacketOutcome run_packet(param_info packet, const PacketRunMode& mode, DataBase& db, const ModuleTypes& types,
+                         PrintLog& log, StatusSlots& slots) {
+    return run_stages(Stages{mode, db, types, log, &slots}, std::move(packet));
+}
+
+PacketOutcome run_packet(param_info packet, const PacketRunMode& mode, DataBase& db, const ModuleTypes& types,
+                         PrintLog& log) {
+    return run_stages(Stages{mode, db, types, log, nullptr}, std::move(packet));
 }

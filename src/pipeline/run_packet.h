@@ -18,14 +18,19 @@
 #pragma once
 
 #include "metrics/packet_outcome.h"
-#include "pipeline/adapter_table.h"
 #include "pipeline/run_mode.h"
+#include "types/module_type.h"
 #include "types/types.h"
 
 class DataBase;
 class PrintLog;
 
-PacketOutcome run_packet(param_info packet, const PacketRunMode& mode, DataBase& db, const AdapterTable& adapters,
+// The main loop's run: its status slots decide which equipment statuses
+// are written.
+PacketOutcome run_packet(param_info packet, const PacketRunMode& mode, DataBase& db, const ModuleTypes& types,
+                         PrintLog& log, StatusSlots& slots);
+// The worker's run: no equipment status.
+PacketOutcome run_packet(param_info packet, const PacketRunMode& mode, DataBase& db, const ModuleTypes& types,
                          PrintLog& log);
 
 // Whether a receipt time lies more than a day ahead of, or more than

@@ -23,11 +23,11 @@ struct FailureScene {
     bool skipped = false;
     // The main loop's timed action that failed ("supervision"); the line
     // then names it instead of the pause that follows.
-    std::string action;
+    std::string action = {};
     // The main loop's pause after the failure.
     std::chrono::milliseconds pause{0};
     // The text of a packet given up after its tries (PacketTries), or empty.
-    std::string given_up;
+    std::string given_up = {};
 };
 
 // The main loop's: a line to `log` and a record to `error_log`. A packet

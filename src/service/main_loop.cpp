@@ -11,6 +11,7 @@
 #include "log/PrintLog.h"
 #include "service/Calculation.h"
 #include "service/failure_log.h"
+#include "service/packet_unit.h"
 #include "service/signals.h"
 #include "storage/DataBase.h"
 #include "storage/failures.h"
@@ -50,7 +51,7 @@ bool MainLoop::pass() {
     bool go_on = true;
     const Failure failure = attempt([&] { go_on = pass_packet(); });
     if (!failure) return go_on;
-    log_failure(failure, FailureScene{current_id(), false, false, "", options_.timing.error_pause, ""});
+    log_failure(failure, FailureScene{.id = current_id(), .pause = options_.timing.error_pause});
     if (failure.kind == Failure::Kind::lost_connection) {
         // Reopened at once.
         if (reconnect()) follow_the_stored_progress();
@@ -140,13 +141,13 @@ void MainLoop::follow_share() {
         for (const SourceOwner& owner : sources.taken)
             if (owner.catch_up_to > owner.passed_to) catching_up.push_back(owner);
         const bool changed = now != share_ || !sources.given_up.empty() || !sources.taken.empty();
-        services_.supervisor->owns_source = [now, held](int64_t source) {
+        services_.supervisor->set_owner([now, held](int64_t source) {
             return now.includes(source) && held.count(source) == 0;
-        };
+        });
         feed_.set_share(now, instance.id);
         if (changed) feed_.restart(committed_progress_, catching_up);
     } else {
-        services_.supervisor->owns_source = [now](int64_t source) { return now.includes(source); };
+        services_.supervisor->set_owner([now](int64_t source) { return now.includes(source); });
         feed_.set_share(now, std::nullopt);
         if (share_ && now != *share_) feed_.restart(committed_progress_, {});
     }
@@ -205,7 +206,7 @@ template <typename Action>
 void MainLoop::outside_the_packet(const char* what, Action action) {
     const Failure failure = attempt(action);
     if (failure.kind == Failure::Kind::lost_connection) failure.rethrow();
-    log_failure(failure, FailureScene{current_id(), false, false, what, {}, ""});
+    log_failure(failure, FailureScene{.id = current_id(), .action = what});
 }
 
 bool MainLoop::run_packet_unit(const FedPacket& packet, int32_t highest) {
@@ -225,7 +226,7 @@ bool MainLoop::run_packet_unit(const FedPacket& packet, int32_t highest) {
         return try_packet(pass, packet, t, highest, failure);
     };
     steps.after_lost_connection = [&](const Failure& failure) {
-        log_failure(failure, FailureScene{header.id, true, false, "", {}, ""});
+        log_failure(failure, FailureScene{.id = header.id, .packet = true});
         if (!reconnect()) return AfterLoss::go_on;
         if (stored_before_the_loss(packet)) return AfterLoss::stored;
         // The pass ends: the loop goes on where the database says.
@@ -246,46 +247,24 @@ bool MainLoop::run_packet_unit(const FedPacket& packet, int32_t highest) {
 
 TryEnd MainLoop::try_packet(const PacketPass& pass, const FedPacket& packet, const PacketTries& tries, int32_t highest,
                             Failure& failure) {
-    const int32_t id = packet.header.id;
     PacketMemory before = memory();
-    const auto started = std::chrono::steady_clock::now();
-    PacketEnd end;
-    UnitOfWork work(services_.db);
-    failure = attempt([&] { process_packet(services_, pass, status_slots_, packet.header, end); });
-    if (const std::optional<TryEnd> rolled_back = rolled_back_after_work(tries, failure)) {
-        restore(std::move(before));
-        return *rolled_back;
-    }
-    // The refused statement alone was undone: what came before it stays.
-    // Any other error skips the packet likewise, after a pause.
-    const bool skipped = failure.kind == Failure::Kind::other || failure.kind == Failure::Kind::unknown;
-    const bool given_up = failure.kind == Failure::Kind::statement && failure.transient();
-    if (failure.kind != Failure::Kind::none && failure.kind != Failure::Kind::lost_connection) {
-        log_failure(failure, FailureScene{id, true, skipped, "", options_.timing.error_pause,
-                                          given_up ? PacketTries::given_up_text(failure) : ""});
-        end.outcome = PacketOutcome::failed;
-    }
-    const Failure committed = attempt([&] {
-        record_packet_progress(packet, highest);
-        work.commit();
-    });
-    if (committed) {
-        // After a connection lost at the commit whether the server committed
-        // is known only after the reconnect.
-        if (committed.kind == Failure::Kind::lost_connection && !work.open())
-            unsure_commit_ = UnsureCommit{std::move(before), PacketReport{end, seconds_since(started), highest}};
-        else
-            restore(std::move(before));
-        failure = committed;
-        return rolled_back_after_commit(tries, committed);
-    }
-    report_committed(packet, PacketReport{end, seconds_since(started), highest});
-    if (given_up) services_.metrics->packet_given_up();
-    return skipped ? TryEnd::skipped : TryEnd::committed;
+    UnitSteps steps;
+    steps.work = [&](PacketEnd& end) { process_packet(services_, pass, status_slots_, packet.header, end); };
+    steps.before_commit = [&] { record_packet_progress(packet, highest); };
+    steps.log = [this](const Failure& failed, const FailureScene& scene) { log_failure(failed, scene); };
+    steps.undo = [&] { restore(std::move(before)); };
+    steps.unsure_commit = [&](const PacketEnd& end, double seconds) {
+        unsure_commit_ = UnsureCommit{std::move(before), PacketReport{end, seconds, highest}};
+    };
+    steps.committed = [&] { count_progress(packet, highest); };
+    return try_packet_unit(*services_.db, tries, *services_.metrics, PacketThread::main_loop,
+                           FailureScene{.id = packet.header.id, .pause = options_.timing.error_pause}, steps, failure);
 }
 
 void MainLoop::give_up(const FedPacket& packet, int32_t highest, const Failure& failure) {
-    log_failure(failure, FailureScene{packet.header.id, true, false, "", {}, PacketTries::given_up_text(failure)});
+    log_failure(failure, FailureScene{.id = packet.header.id,
+                                      .packet = true,
+                                      .given_up = PacketTries::given_up_text(failure)});
     const auto started = std::chrono::steady_clock::now();
     services_.db->set_savepoints(false);
     UnitOfWork work(services_.db);
@@ -313,10 +292,14 @@ bool MainLoop::stored_before_the_loss(const FedPacket& packet) {
 
 void MainLoop::report_committed(const FedPacket& packet, const PacketReport& report) {
     services_.metrics->packet_finished(PacketThread::main_loop, report.end, report.seconds);
+    count_progress(packet, report.highest);
+}
+
+void MainLoop::count_progress(const FedPacket& packet, int32_t highest) {
     if (!packet.catch_up_source) {
         committed_progress_ = packet.records;
         progress_committed_ = true;
-        services_.metrics->last_finished(packet.records, report.highest);
+        services_.metrics->last_finished(packet.records, highest);
     }
     feed_.done();
 }
@@ -345,12 +328,12 @@ void MainLoop::record_passed_ids(PacketFeed::Found found, int32_t highest) {
 }
 
 MainLoop::PacketMemory MainLoop::memory() const {
-    return PacketMemory{status_slots_, services_.supervisor->moduleState};
+    return PacketMemory{status_slots_, services_.supervisor->module_states()};
 }
 
 void MainLoop::restore(PacketMemory before) {
     status_slots_ = std::move(before.slots);
-    services_.supervisor->moduleState = std::move(before.module_states);
+    services_.supervisor->restore_module_states(std::move(before.module_states));
 }
 
 bool MainLoop::stop_reached() const {
@@ -377,8 +360,8 @@ bool MainLoop::follow_the_stored_progress() {
     // What a start of the service would have: no status slot taken, the
     // supervision read afresh, the settings, the equipment model, the
     // source owners and the timed actions due at once.
-    status_slots_.clear();
-    *services_.supervisor = ModuleWork(services_.db, services_.log);
+    status_slots_ = StatusSlots{};
+    *services_.supervisor = ModuleWork(services_.db, services_.log, *services_.types);
     clocks_ = LoopClocks(services_.instance->getIntervalAnalyzeModule(), services_.instance->getIntervalControlTask());
     unsure_commit_.reset();
     committed_progress_ = stored;

@@ -58,6 +58,7 @@
 #include "service/recalculation_start.h"
 #include "storage/failures.h"
 #include "storage/pauses.h"
+#include "supervision/ModuleWork.h"
 
 struct LoopTiming {
     std::chrono::milliseconds idle_pause{30000};  // no newer packet
@@ -101,7 +102,7 @@ private:
     // What a packet may change in memory.
     struct PacketMemory {
         StatusSlots slots;
-        std::map<long, int> module_states;
+        ModuleStates module_states;
     };
 
     // What a packet's unit of work reports to the metrics once committed.
@@ -153,6 +154,8 @@ private:
     bool stored_before_the_loss(const FedPacket& packet);
     // The committed packet's outcome and time, and the progress it recorded.
     void report_committed(const FedPacket& packet, const PacketReport& report);
+    // The committed packet's progress, and the feed done with it.
+    void count_progress(const FedPacket& packet, int32_t highest);
     // The packet's progress in its unit: the instance's, or that of the
     // source it catches up on.
     void record_packet_progress(const FedPacket& packet, int32_t highest);

@@ -8,15 +8,9 @@
 
 namespace {
 
-void recover_lost_module(ModuleWork& supervisor, int64_t source) {
-    const auto lost = supervisor.moduleState.find(source);
-    if (lost != supervisor.moduleState.end() && lost->second > 0)
-        supervisor.setConnectionStatusModule(source, lost->second);
-}
-
 // The main loop's run of a packet: the live run, or the reprocessing of a
 // stored one (run_mode.h).
-PacketRunMode main_loop_mode(const PacketServices& services, const PacketPass& pass, StatusSlots& slots) {
+PacketRunMode main_loop_mode(const PacketServices& services, const PacketPass& pass) {
     PacketRunMode mode;
     mode.reprocessing = pass.reprocessing;
     if (pass.window != 0 && pass.averaging_due)
@@ -28,7 +22,6 @@ PacketRunMode main_loop_mode(const PacketServices& services, const PacketPass& p
             services.log->print("module : " + std::to_string(module_id) + " : " + std::to_string(source) + " skip\n");
         return filter != 0 ? filter == source : instance_source;
     };
-    mode.status_slots = &slots;
     mode.pass_clock = pass.pass_clock;
     const Calculation& instance = *services.instance;
     if (instance.kafka_enable) mode.message_bus = MessageBus{instance.kafka_topic, instance.kafka_client_id};
@@ -39,9 +32,9 @@ PacketRunMode main_loop_mode(const PacketServices& services, const PacketPass& p
 
 void process_packet(const PacketServices& services, const PacketPass& pass, StatusSlots& slots,
                     const param_info& packet, PacketEnd& end) {
-    recover_lost_module(*services.supervisor, packet.source);
+    services.supervisor->recover_lost_module(packet.source);
     if (packet.id == 0) return;
     end.module_type = packet.type_mod;
     end.outcome =
-        run_packet(packet, main_loop_mode(services, pass, slots), *services.db, *services.adapters, *services.log);
+        run_packet(packet, main_loop_mode(services, pass), *services.db, *services.types, *services.log, slots);
 }

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "metrics/service_metrics.h"
-#include "pipeline/adapter_table.h"
 #include "pipeline/run_mode.h"
+#include "types/module_type.h"
 #include "types/types.h"
 
 class Calculation;
@@ -22,7 +22,7 @@ struct PacketServices {
     PrintLog* log = nullptr;
     Calculation* instance = nullptr;
     ModuleWork* supervisor = nullptr;
-    const AdapterTable* adapters = nullptr;
+    const ModuleTypes* types = nullptr;
     const ServiceMetrics* metrics = &ServiceMetrics::disabled();
 };
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <thread>
 
-#include "adapters/adapter_table.h"
+#include "adapters/module_registry.h"
 #include "func/time_text.h"
 #include "log/PrintLog.h"
 #include "pipeline/run_packet.h"
@@ -12,11 +12,11 @@
 #include "service/log_names.h"
 #include "service/misfit_end.h"
 #include "service/packet_tries.h"
+#include "service/packet_unit.h"
 #include "service/recalculation_lock.h"
 #include "storage/WorkPostgreSQL.h"
 #include "storage/database_misfit.h"
 #include "storage/failures.h"
-#include "storage/unit_of_work.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ PacketRunMode worker_mode(int window) {
 
 // The worker's words for a failure of its packet, which it skips, or of
 // anything else.
-const FailureScene kPacketSkipped{0, true, true, "", {}, ""};
+const FailureScene kPacketSkipped{.packet = true, .skipped = true};
 const FailureScene kOutsideAPacket{};
 
 class Worker {
@@ -50,7 +50,7 @@ public:
           log_(log),
           request_id_(request_id),
           mode_(worker_mode(window)),
-          adapters_(module_adapters()),
+          types_(module_registry()),
           retry_(retry),
           metrics_(metrics) {}
 
@@ -252,35 +252,22 @@ private:
         std::cout << line << std::flush;
         log_.print(line);
 
-        const auto started = std::chrono::steady_clock::now();
-        UnitOfWork work(&db_);
-        PacketOutcome outcome = PacketOutcome::failed;
         int next_state = kStateRunning;
         bool progress_recorded = false;
-        failure = attempt([&] {
-            const PacketOutcome recalculated = run_packet(stored, mode_, db_, adapters_, log_);
+        UnitSteps steps;
+        steps.work = [&](PacketEnd& end) {
+            end.module_type = stored.type_mod;
+            end.outcome = run_packet(stored, mode_, db_, types_, log_);
             next_state = record_progress(stored.receipt_date);
             progress_recorded = true;
-            outcome = recalculated;
-        });
-        if (const std::optional<TryEnd> rolled_back = rolled_back_after_work(tries, failure)) return *rolled_back;
-        const bool given_up = failure.transient();
-        if (failure) {
-            FailureScene scene = kPacketSkipped;
-            if (given_up) scene.given_up = PacketTries::given_up_text(failure);
-            log_failure(log_, failure, scene);
-        }
-        if (const Failure commit = attempt([&] { work.commit(); })) {
-            failure = commit;
-            return rolled_back_after_commit(tries, commit);
-        }
-        if (progress_recorded) committed_progress_ = stored.receipt_date;
-        metrics_.packet_finished(PacketThread::recalculation, PacketEnd{stored.type_mod, outcome},
-                                 seconds_since(started));
-        if (given_up) metrics_.packet_given_up();
-        if (next_state == kStateFinished) metrics_.recalculation_finished();
-        go_on = next_state == kStateRunning;
-        return TryEnd::committed;
+        };
+        steps.log = [this](const Failure& failed, const FailureScene& scene) { log_failure(log_, failed, scene); };
+        steps.committed = [&] {
+            if (progress_recorded) committed_progress_ = stored.receipt_date;
+            if (next_state == kStateFinished) metrics_.recalculation_finished();
+            go_on = next_state == kStateRunning;
+        };
+        return try_packet_unit(db_, tries, metrics_, PacketThread::recalculation, FailureScene{}, steps, failure);
     }
 
     // The request's state after a packet, as its control asks: waiting when
@@ -300,7 +287,7 @@ private:
     PrintLog& log_;
     const int request_id_;
     const PacketRunMode mode_;
-    const AdapterTable adapters_;
+    const ModuleTypes types_;
     const storage::Pauses retry_;
     const ServiceMetrics& metrics_;
     bool claimed_ = false;

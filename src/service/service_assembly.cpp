@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "adapters/adapter_table.h"
+#include "adapters/module_registry.h"
 #include "func/saturated.h"
 #include "log/PrintLog.h"
 #include "service/Calculation.h"
@@ -42,7 +42,8 @@ void assemble_and_run(const ServiceStart& start, PrintLog* log, bool& running) {
         instance.setVersion(start.version_text);
     }
     const int32_t window = instance.getMiddle() != 0 ? instance.getMiddle() : options.middle;
-    ModuleWork supervisor(&db, log);
+    const ModuleTypes types = module_registry();
+    ModuleWork supervisor(&db, log, types);
     // With a start id the stored packets up to the highest one processed are
     // reprocessed. Without, the instance resumes after the last packet it
     // passed (when its row holds none, after the highest one of its share
@@ -73,8 +74,7 @@ void assemble_and_run(const ServiceStart& start, PrintLog* log, bool& running) {
                                              timing.retry,      10,
                                              start.metrics,     instance_name + " worker",
                                              start.schema_file, start.error_log};
-    const AdapterTable adapters = module_adapters();
-    MainLoop main_loop(PacketServices{&db, log, &instance, &supervisor, &adapters, start.metrics}, loop, current_id,
+    MainLoop main_loop(PacketServices{&db, log, &instance, &supervisor, &types, start.metrics}, loop, current_id,
                        reprocessing_bound);
     running = true;
     main_loop.run();

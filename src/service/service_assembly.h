@@ -1,6 +1,6 @@
 // The service as the main function assembles it after start-up: storage
 // connection, instance registration with the version text, supervisor,
-// module adapters, reprocessing bound and first packet id; then the polling
+// registry of module types, reprocessing bound and first packet id; then the polling
 // loop until the stop id. Before anything is written the database is checked
 // to fit this program (WorkPostgreSQL::check_fit). Failures of the assembly
 // propagate to the caller; a start that an operator must mend first (a

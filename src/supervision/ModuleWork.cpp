@@ -8,7 +8,7 @@
 #include "log/PrintLog.h"
 #include "storage/DataBase.h"
 
-ModuleWork::ModuleWork(DataBase* db, PrintLog* log) : log(log), db(db) {
+ModuleWork::ModuleWork(DataBase* db, PrintLog* log, const ModuleTypes& types) : log(log), db(db), types_(&types) {
     read();
     db->getOrganization(organizations);
 }
@@ -32,12 +32,12 @@ int64_t ModuleWork::deciding_source(const std::function<bool(const module_data&)
 }
 
 bool ModuleWork::owns_gateway(int gateway_id) const {
-    if (!owns_source) return true;
+    if (!owns_source_) return true;
     return owns(deciding_source([gateway_id](const module_data& m) { return m.gateway_id == gateway_id; }));
 }
 
 bool ModuleWork::owns_organization(const std::string& alias) const {
-    if (!owns_source) return true;
+    if (!owns_source_) return true;
     return owns(deciding_source([&alias](const module_data& m) { return m.organization_alias == alias; }));
 }
 
@@ -85,7 +85,7 @@ void ModuleWork::setConnectionStatusModule(long source, int status) {
     for (const module_data& m : modules) {
         if (m.source != source) continue;
         if (status == 1) raise_module_restored(m, readChannelControlPoint(source));
-        moduleState[source] = 0;
+        module_states_[source] = 0;
         mark_module_connected(m);
     }
 }
@@ -93,4 +93,20 @@ void ModuleWork::setConnectionStatusModule(long source, int status) {
 void ModuleWork::mark_module_connected(const module_data& module) {
     db->setConnectionStatus("MODULE", module.id, 0);
     log->print("restoration of communication with the module: " + std::to_string(module.source) + "\n");
+}
+
+void ModuleWork::recover_lost_module(long source) {
+    const int state = module_state(source);
+    if (state > 0) setConnectionStatusModule(source, state);
+}
+
+int ModuleWork::module_state(long source) const {
+    const auto held = module_states_.find(source);
+    return held == module_states_.end() ? 0 : held->second;
+}
+
+std::optional<int> ModuleWork::organization_status(const std::string& alias) const {
+    const auto found = organizations.find(alias);
+    if (found == organizations.end()) return std::nullopt;
+    return found->second;
 }

@@ -14,19 +14,27 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "types/module_type.h"
 #include "types/notice.h"
 #include "types/types.h"
 
 class DataBase;
 class PrintLog;
 
+// Per module source: the status the main loop consults for each packet
+// (0 connected, 1 lost, 2 lost with its gateway).
+using ModuleStates = std::map<long, int>;
+
 class ModuleWork {
 public:
-    ModuleWork(DataBase* db, PrintLog* log);
+    // `types` outlives the supervision: its rows say what a lost module
+    // leaves of its equipment's running mode.
+    ModuleWork(DataBase* db, PrintLog* log, const ModuleTypes& types);
 
     // Re-reads every module and lists each on standard output.
     void read();
@@ -39,25 +47,41 @@ public:
     std::vector<std::pair<int, int>> readChannelControlPoint(long source);
     // Marks a module connected again when one of its packets is processed.
     void setConnectionStatusModule(long source, int status);
+    // Marks the module of a packet connected again when the supervision
+    // holds it as lost.
+    void recover_lost_module(long source);
 
-    PrintLog* log = nullptr;
-    DataBase* db = nullptr;
-    int gatewayTimeout = 1200;  // seconds since synchronisation before a gateway is lost
-    std::vector<gateway> gateways_sync;
-    std::vector<gateway> gateways_data;
-    std::map<std::string, int> organizations;  // alias to connection status
-    std::vector<module_data> modules;
-    // Per module source: the status the main loop consults for each packet
-    // (0 connected, 1 lost, 2 lost with its gateway).
-    std::map<long, int> moduleState;
-    // Whether this instance owns a source; empty: every source.
-    std::function<bool(int64_t source)> owns_source;
+    // Whether this instance owns a source; none: every source.
+    void set_owner(std::function<bool(int64_t source)> owns_source) { owns_source_ = std::move(owns_source); }
+    // What the supervision holds of each module source, for a unit of work
+    // that may be rolled back to take back.
+    const ModuleStates& module_states() const { return module_states_; }
+    void restore_module_states(ModuleStates states) { module_states_ = std::move(states); }
+    // The status held of a source; 0 for one it holds nothing of.
+    int module_state(long source) const;
+    // The connection status of an organization by its alias; none when it
+    // is not known.
+    std::optional<int> organization_status(const std::string& alias) const;
+    // The gateways judged by their modules' data, as the last pass left them.
+    const std::vector<gateway>& data_gateways() const { return gateways_data; }
 
 private:
     // Message type of every module and gateway connection notification.
     static constexpr int kConnectionMessageType = 4;
+    // Seconds since synchronisation before a gateway is lost.
+    static constexpr int kGatewayTimeout = 1200;
 
-    bool owns(int64_t source) const { return !owns_source || owns_source(source); }
+    PrintLog* log;
+    DataBase* db;
+    const ModuleTypes* types_;
+    std::vector<gateway> gateways_sync;
+    std::vector<gateway> gateways_data;
+    std::map<std::string, int> organizations;  // alias to connection status
+    std::vector<module_data> modules;
+    ModuleStates module_states_;
+    std::function<bool(int64_t source)> owns_source_;
+
+    bool owns(int64_t source) const { return !owns_source_ || owns_source_(source); }
     // The source that decides who looks after a gateway or an organization:
     // the smallest of its modules' (or of the plant's) sources.
     int64_t deciding_source(const std::function<bool(const module_data&)>& belongs) const;

@@ -49,7 +49,7 @@ void ModuleWork::judge_sync_gateways() {
         const int64_t age = now - stringToSec(g.sync_time, kTimeFormat);
         if (age > kImplausibleAge) {
             db->raise(message_code::kGatewayTimeImplausible, gateway_notice(g, time_now(1, "+0:00"), 1));
-        } else if (age > gatewayTimeout) {
+        } else if (age > kGatewayTimeout) {
             gateway_lost_notice(g);
         } else if (g.connection_status == 1) {
             gateway_restored_notice(g);

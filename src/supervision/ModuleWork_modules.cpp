@@ -33,7 +33,8 @@ void ModuleWork::analyze() {
                 raise_module_lost(m, links);
                 db->setConnectionStatus("MODULE", m.id, 1);
                 log->print("error communication module: " + source + "\n");
-                if (m.type_module == 1 || m.type_module == 9) {
+                const ModuleType* type = module_type(*types_, m.type_module);
+                if (type != nullptr && type->lost_leaves_mode_unknown) {
                     const int aggregate = db->read_aggregate_of_module(m.source);
                     if (aggregate != 0) {
                         db->writeAggregateMode(aggregate, 0);
@@ -50,6 +51,6 @@ void ModuleWork::analyze() {
                 state = 0;
             }
         }
-        moduleState[m.source] = state;
+        module_states_[m.source] = state;
     }
 }

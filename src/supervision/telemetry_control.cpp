@@ -45,7 +45,7 @@ int threshold_level(float x, float yellow, float orange) {
 
 }  // namespace
 
-bool control_tu(DataParsing& packet, PacketStore& packets, ResultStore& results, NotificationStore& notices,
+bool control_tu(DataParsing& packet, const ModuleTypes& types, PacketStore& packets, ResultStore& results, NotificationStore& notices,
                 StatusStore& statuses, PrintLog& log, std::vector<visualization> visualizations) {
     const auto& channels = packet.channels;
     const auto& telemetry = packet.telemetry;
@@ -92,7 +92,9 @@ bool control_tu(DataParsing& packet, PacketStore& packets, ResultStore& results,
 
         const auto battery = telemetry.find("U_BATTERY");
         if (battery != telemetry.end()) {
-            if (packet.type_mod != 3 && battery->second == 0) {
+            const ModuleType* type = module_type(types, packet.type_mod);
+            const bool zero_is_error = type == nullptr || type->battery_zero_is_error;
+            if (zero_is_error && battery->second == 0) {
                 log.print("error: TU param U_BATTERY= 0\n");
                 error = true;
             }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "types/DataParsing.h"
+#include "types/module_type.h"
 
 class NotificationStore;
 class PacketStore;
@@ -13,9 +14,10 @@ class PrintLog;
 class ResultStore;
 class StatusStore;
 
-// Judges the reset counter, radio level, battery and state word; false
-// when the telemetry is in error (the packet is then not stored).
-bool control_tu(DataParsing& packet, PacketStore& packets, ResultStore& results, NotificationStore& notices,
+// Judges the reset counter, radio level, battery and state word (a battery
+// at 0 as the module type's row says); false when the telemetry is in
+// error (the packet is then not stored).
+bool control_tu(DataParsing& packet, const ModuleTypes& types, PacketStore& packets, ResultStore& results, NotificationStore& notices,
                 StatusStore& statuses, PrintLog& log, std::vector<visualization> visualizations);
 // Stores the telemetry values that the visualizations show as one result,
 // with the packet's record and the latest values.

@@ -55,8 +55,8 @@ void PacketRoadTest::int32_row(int id, int form, const std::string& sub_channel,
 
 PacketEnd PacketRoadTest::process(int id, bool reprocessing) {
     Calculation instance(storage.get(), 1);
-    ModuleWork supervisor(storage.get(), &log);
-    const PacketServices services{storage.get(), &log, &instance, &supervisor, &adapters};
+    ModuleWork supervisor(storage.get(), &log, types);
+    const PacketServices services{storage.get(), &log, &instance, &supervisor, &types};
     PacketPass pass;
     pass.id = id;
     pass.reprocessing = reprocessing;

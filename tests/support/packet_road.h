@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "adapters/adapter_table.h"
+#include "adapters/module_registry.h"
 #include "metrics/packet_outcome.h"
 #include "pipeline/control_point_runs.h"
 #include "support/packet_run.h"
@@ -45,8 +45,8 @@ protected:
 
     int count(const std::string& sql);
     // What one adapter run of a packet uses, logging to `run_log`.
-    RunServices services(PrintLog& run_log) { return RunServices{*storage, *storage, *storage, run_log, adapters}; }
+    RunServices services(PrintLog& run_log) { return RunServices{*storage, *storage, *storage, run_log, types}; }
 
     OpenedPacket opened;
-    const AdapterTable adapters = module_adapters();
+    ModuleTypes types = module_registry();
 };

@@ -7,9 +7,11 @@
 // into its own records.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "modules/vibro_common/records.h"
+#include "modules/vibro_common/vibration_settings.h"
 #include "numeric/common.h"
 #include "numeric/vibration_parameters/output_table.h"
 
@@ -45,6 +47,35 @@ struct AxisPacket {
     numeric::ZoomMethod zoom;  // how every zoom-DFT grid of the packet is computed
     double shaft_hz = 0.0;     // the plant's constant shaft speed for the family search; 0: none
 };
+
+// The evaluation's input, built here for every entry and for the service:
+// what the caller read of its packet, and the settings.
+template <int A>
+AxisPacket<A> axis_packet(const std::array<const array<double, 2>*, A>& rows, double N, double fd, double p,
+                          const BearingGeometry& geometry, AxisSensor sensor, const std::array<double, A>& scale,
+                          const double* limits, std::uint32_t config, const VibrationSettings& settings = {}) {
+    AxisPacket<A> packet{};
+    for (int k = 0; k < A; ++k) {
+        packet.rows[k] = rows[static_cast<std::size_t>(k)];
+        packet.scale[k] = scale[static_cast<std::size_t>(k)];
+    }
+    packet.N = N;
+    packet.fd = fd;
+    packet.p = p;
+    packet.geometry = geometry;
+    packet.sensor = sensor;
+    packet.limits = limits;
+    packet.config = config;
+    packet.level_gate = settings.level_gate;
+    packet.mains = numeric::mains_of(settings.supply_hz);
+    packet.bearing_method = settings.bearing_method;
+    packet.rotor_search = settings.rotor_search;
+    packet.shaft_min_hz = settings.shaft_min_hz;
+    packet.shaft_max_hz = settings.shaft_max_hz;
+    packet.zoom = numeric::zoom_method_of(settings.zoom_method);
+    packet.shaft_hz = settings.shaft_hz;
+    return packet;
+}
 
 // Where the results go: the entry's own records.
 template <int A>

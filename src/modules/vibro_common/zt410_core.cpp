@@ -228,6 +228,29 @@ void write(const Zt410Results& r, const Zt410Outputs& out) {
 
 }  // namespace
 
+Zt410Packet zt410_packet(Zt410Model model, array<double, 2>* magnet, const std::array<array<double, 2>*, 3>& rows,
+                         double Lv, double fv, double Lm, double fm, double ku, const std::array<double, 3>& scale,
+                         double power, double P2, const BearingGeometry& geometry, std::uint32_t config,
+                         const VibrationSettings& settings) {
+    return Zt410Packet{model,
+                       magnet,
+                       {rows[0], rows[1], rows[2]},
+                       Lv,
+                       fv,
+                       Lm,
+                       fm,
+                       ku,
+                       {scale[0], scale[1], scale[2]},
+                       power,
+                       P2,
+                       geometry,
+                       config,
+                       settings.level_gate,
+                       numeric::mains_of(settings.supply_hz),
+                       settings.bearing_method,
+                       numeric::zoom_method_of(settings.zoom_method)};
+}
+
 void evaluate_zt410(const Zt410Packet& p, const Zt410Outputs& out) {
     zero_nan_samples(*p.magnet);
     for (array<double, 2>* row : p.rows) zero_nan_samples(*row);

@@ -6,9 +6,11 @@
 // oil whirl, the rotor lines and the imbalance of each axis.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "modules/vibro_common/records.h"
+#include "modules/vibro_common/vibration_settings.h"
 #include "numeric/common.h"
 #include "numeric/vibration_parameters/output_table.h"
 
@@ -43,6 +45,15 @@ struct Zt410Packet {
     double bearing_method;
     numeric::ZoomMethod zoom;  // how every zoom-DFT grid of the packet is computed
 };
+
+// The evaluation's input, built here for both entries and for the service:
+// what the caller read of its packet, and the settings that the zt410
+// models read (the running-level gate, the supply, the bearing method and
+// the zoom method).
+Zt410Packet zt410_packet(Zt410Model model, array<double, 2>* magnet, const std::array<array<double, 2>*, 3>& rows,
+                         double Lv, double fv, double Lm, double fm, double ku, const std::array<double, 3>& scale,
+                         double power, double P2, const BearingGeometry& geometry, std::uint32_t config,
+                         const VibrationSettings& settings = {});
 
 struct Zt410Outputs {
     numeric::coder::d_table_3* table;

@@ -6,28 +6,12 @@ namespace vibro_kw870_4_pd_ns {
 
 void vibro_kw870_4_pd(const coder::array<double, 2>& x, const coder::array<double, 2>& y,
                       const coder::array<double, 2>& z, double N, double fd, double p, double d, double D, double phi,
-                      double n, const double* limits, std::uint32_t CONFIG, double level_gate, double supply_hz,
-                      double bearing_method, double rotor_search, double shaft_min_hz, double shaft_max_hz,
-                      double zoom_method, d_table* table, struct1_T* bearing_result, double* FRM, struct2_T* AFRM_X,
-                      struct2_T* AFRM_Y, struct2_T* AFRM_Z, struct3_T* IMBALANCE, std::uint32_t defect_status[20],
-                      std::uint32_t* module_fault, std::uint32_t* module_status_bits) {
+                      double n, const double* limits, std::uint32_t CONFIG, d_table* table, struct1_T* bearing_result,
+                      double* FRM, struct2_T* AFRM_X, struct2_T* AFRM_Y, struct2_T* AFRM_Z, struct3_T* IMBALANCE,
+                      std::uint32_t defect_status[20], std::uint32_t* module_fault, std::uint32_t* module_status_bits) {
     using namespace vibro_common;
-    const AxisPacket<3> packet{{&x, &y, &z},
-                               N,
-                               fd,
-                               p,
-                               {d, D, phi, n},
-                               AxisSensor::kw87x,
-                               {1.0, 1.0, 1.0},
-                               limits,
-                               CONFIG,
-                               level_gate,
-                               numeric::mains_of(supply_hz),
-                               bearing_method,
-                               rotor_search,
-                               shaft_min_hz,
-                               shaft_max_hz,
-                               numeric::zoom_method_of(zoom_method)};
+    const AxisPacket<3> packet =
+        axis_packet<3>({&x, &y, &z}, N, fd, p, {d, D, phi, n}, AxisSensor::kw87x, {1.0, 1.0, 1.0}, limits, CONFIG);
     evaluate_axes(packet, AxisOutputs<3>{table,
                                          bearing_result,
                                          FRM,

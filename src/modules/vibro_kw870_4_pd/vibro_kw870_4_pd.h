@@ -15,27 +15,16 @@ using struct2_T = vibro_common::RotorLines;
 using struct3_T = vibro_common::XyzValues;
 
 // Samples of X, Y, Z (1 x N each, read only; micro-g) at fd Hz, p pole
-// pairs, the bearing geometry d, D, phi, n, the three velocity limits, the
-// option word, the running-level gate in mm/s (0: the built-in 0.6 mm/s)
-// and the mains frequency supply_hz (60: 60 Hz mains, any other value
-// 50 Hz); the outputs after them.
-// bearing_method (1 zoom DFT, 2 envelope, 3 prewhitened envelope) and
-// rotor_search (1: the converter-fed search by the shaft's whole family,
-// within shaft_min_hz ... shaft_max_hz where they are above 0) are the
-// caller's settings; 0 or any other value keeps the option word's choice.
-// Without a convincing shaft that search gives rotor frequency 0 and the
-// status bit 0x200000.
-// The bearing result carries the lines' prominences beside their amplitudes.
-// zoom_method 2 computes every zoom-DFT grid by the chirp-z transform (the
-// same values up to rounding), 3 the same and every other transform by the
-// mixed-radix transform; 0, 1 or any other value by the direct sum.
+// pairs, the bearing geometry d, D, phi, n, the three velocity limits and
+// the option word; the outputs after them.
+// It evaluates with the settings' defaults (vibro_common/vibration_settings.h):
+// a caller with settings calls the shared evaluation (axis_spine.h). The
+// bearing result carries the lines' prominences beside their amplitudes.
 void vibro_kw870_4_pd(const coder::array<double, 2>& x, const coder::array<double, 2>& y,
                       const coder::array<double, 2>& z, double N, double fd, double p, double d, double D, double phi,
-                      double n, const double* limits, std::uint32_t CONFIG, double level_gate, double supply_hz,
-                      double bearing_method, double rotor_search, double shaft_min_hz, double shaft_max_hz,
-                      double zoom_method, d_table* table, struct1_T* bearing_result, double* FRM, struct2_T* AFRM_X,
-                      struct2_T* AFRM_Y, struct2_T* AFRM_Z, struct3_T* IMBALANCE, std::uint32_t defect_status[20],
-                      std::uint32_t* module_fault, std::uint32_t* module_status_bits);
+                      double n, const double* limits, std::uint32_t CONFIG, d_table* table, struct1_T* bearing_result,
+                      double* FRM, struct2_T* AFRM_X, struct2_T* AFRM_Y, struct2_T* AFRM_Z, struct3_T* IMBALANCE,
+                      std::uint32_t defect_status[20], std::uint32_t* module_fault, std::uint32_t* module_status_bits);
 
 void vibro_kw870_4_pd_initialize();
 void vibro_kw870_4_pd_terminate();

@@ -29,23 +29,18 @@ std::string_view config_function(std::uint32_t CONFIG);
 
 // magnet_x (1 x Lm) is read only; x, y, z (1 x Lv, raw 16-bit counts) have
 // their NaN samples set to 0 in place. The motor estimate needs fm = 500 Hz;
-// at any other magnet rate the entry reports a weak supply line. level_gate
-// is the running-level gate in mm/s (0: the built-in 1.2 mm/s), supply_hz
-// the mains frequency (60: 60 Hz mains, any other value 50 Hz).
-// bearing_method is the caller's bearing-method setting: 1 zoom DFT, 2
-// envelope, 3 prewhitened envelope; 0 or any other value as the option word
-// says. The bearing result carries the lines' prominences beside their amplitudes.
-// zoom_method 2 computes every zoom-DFT grid by the chirp-z transform (the
-// same values up to rounding), 3 the same and every other transform by the
-// mixed-radix transform; 0, 1 or any other value by the direct sum.
+// at any other magnet rate the entry reports a weak supply line.
+// It evaluates with the settings' defaults (vibro_common/vibration_settings.h):
+// a caller with settings calls the shared evaluation (zt410_core.h). The
+// bearing result carries the lines' prominences beside their amplitudes.
 void vibro_zt410_3_pd(const coder::array<double, 2>& magnet_x, const coder::array<double, 2>& magnet_y,
                       const coder::array<double, 2>& magnet_z, coder::array<double, 2>& x, coder::array<double, 2>& y,
                       coder::array<double, 2>& z, double Lv, double fv, double Lm, double fm, double POWER, double P2,
-                      const struct0_T* bearing, double FS, std::uint32_t CONFIG, double level_gate, double supply_hz,
-                      double bearing_method, double zoom_method, d_table* table, struct2_T* bearing_result,
-                      double* FREAL, double* Amp_Freal, double* FRM, double* SAD, double* SPEED, struct3_T* AFRM_X,
-                      struct3_T* AFRM_Y, struct3_T* AFRM_Z, struct4_T* IMBALANCE, double side_lines_1[4],
-                      double side_lines_2[4], std::uint32_t* module_fault, std::uint32_t* module_status_bits);
+                      const struct0_T* bearing, double FS, std::uint32_t CONFIG, d_table* table,
+                      struct2_T* bearing_result, double* FREAL, double* Amp_Freal, double* FRM, double* SAD,
+                      double* SPEED, struct3_T* AFRM_X, struct3_T* AFRM_Y, struct3_T* AFRM_Z, struct4_T* IMBALANCE,
+                      double side_lines_1[4], double side_lines_2[4], std::uint32_t* module_fault,
+                      std::uint32_t* module_status_bits);
 
 void vibro_zt410_3_pd_initialize();
 void vibro_zt410_3_pd_terminate();

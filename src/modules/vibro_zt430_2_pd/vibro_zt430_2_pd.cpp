@@ -6,28 +6,12 @@ namespace vibro_zt430_2_pd_ns {
 
 void vibro_zt430_2_pd(const coder::array<double, 2>& x, const coder::array<double, 2>& y, double N, double fd, double p,
                       const struct0_T* bearing, const struct1_T* g_del, const double* limits, std::uint32_t CONFIG,
-                      double level_gate, double supply_hz, double bearing_method, double rotor_search,
-                      double shaft_min_hz, double shaft_max_hz, double zoom_method, d_table* table,
-                      struct3_T* bearing_result, double* FRM, struct4_T* AFRM_X, struct4_T* AFRM_Y,
+                      d_table* table, struct3_T* bearing_result, double* FRM, struct4_T* AFRM_X, struct4_T* AFRM_Y,
                       struct1_T* IMBALANCE, std::uint32_t defect_status[20], std::uint32_t* module_fault,
                       std::uint32_t* module_status_bits) {
     using namespace vibro_common;
-    const AxisPacket<2> packet{{&x, &y},
-                               N,
-                               fd,
-                               p,
-                               *bearing,
-                               AxisSensor::ads131,
-                               {g_del->X, g_del->Y},
-                               limits,
-                               CONFIG,
-                               level_gate,
-                               numeric::mains_of(supply_hz),
-                               bearing_method,
-                               rotor_search,
-                               shaft_min_hz,
-                               shaft_max_hz,
-                               numeric::zoom_method_of(zoom_method)};
+    const AxisPacket<2> packet =
+        axis_packet<2>({&x, &y}, N, fd, p, *bearing, AxisSensor::ads131, {g_del->X, g_del->Y}, limits, CONFIG);
     evaluate_axes(packet, AxisOutputs<2>{table,
                                          bearing_result,
                                          FRM,

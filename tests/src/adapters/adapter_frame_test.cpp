@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "adapters/adapter_table.h"
+#include "adapters/module_registry.h"
+#include "pipeline/adapter_table.h"
 #include "adapters/module_adapters.h"
 #include "log/PrintLog.h"
 
@@ -30,7 +31,7 @@ ModuleAdapter chosen_adapter(int type_mod, int type_param, bool multichannel, bo
     raw row;
     row.sub_channel = "vibro_x";
     packet.raws = {row};
-    const AdapterTable table = module_adapters();
+    const ModuleTypes table = module_registry();
     const AdapterEntry* entry = adapter_of(packet, view, table);
     return entry == nullptr ? nullptr : entry->adapter;
 }

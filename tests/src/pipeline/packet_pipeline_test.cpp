@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "adapters/adapter_table.h"
+#include "adapters/module_registry.h"
 #include "log/PrintLog.h"
 #include "pipeline/control_point_runs.h"
 #include "pipeline/equipment_readers.h"
@@ -40,7 +40,7 @@ protected:
         run_defects = run(parsing, view, parsing, services());
         return view;
     }
-    RunServices services() { return RunServices{*storage, *storage, *storage, log, adapters}; }
+    RunServices services() { return RunServices{*storage, *storage, *storage, log, types}; }
 
     const control_point& point(int id) const {
         for (const auto& p : aggregate->control_points)
@@ -52,7 +52,7 @@ protected:
 
     param_info packet;
     std::unique_ptr<Aggregate> aggregate;
-    const AdapterTable adapters = module_adapters();
+    const ModuleTypes types = module_registry();
     std::unique_ptr<Visualization> shown;
     std::map<int, int> run_defects;
 };
@@ -80,7 +80,7 @@ TEST_F(PacketPipeline, ConstructionCollectsChannelsAndModuleParameters) {
     EXPECT_EQ(parsing->channel_id, 0);
     EXPECT_EQ(parsing->module_params.size(), 2u);  // revision 2 only
     EXPECT_TRUE(parsing->telemetry.empty());
-    EXPECT_TRUE(verify(*parsing, log));
+    EXPECT_TRUE(verify(*parsing, types, log));
     EXPECT_EQ(print(*parsing), " 2026-03-05 07:04:09 source: 1001, mod: 1, param: 1\n");
 }
 

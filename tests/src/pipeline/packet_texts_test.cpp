@@ -1,11 +1,13 @@
 // The packet's tables that need no database: the accepted pairs of packet
 // and module type, and the axis-order letters.
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "adapters/module_registry.h"
 #include "pipeline/control_point_runs.h"
 #include "pipeline/packet_admission.h"
 
@@ -26,8 +28,32 @@ TEST(ProcessedPair, PacketAndModuleTypes) {
         {200, 77, true}, {201, 104, true}, {202, 104, false}, {999, 12, true}, {-1, 12, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(processed_pair(c.type_param, c.type_mod), c.processed)
+        EXPECT_EQ(processed_pair(module_registry(), c.type_param, c.type_mod), c.processed)
             << "packet type " << c.type_param << ", module type " << c.type_mod;
+}
+
+// The rule of processed pairs as one expression, written before the module
+// types had rows: the registry's rows admit exactly the same pairs.
+bool written_rule(int tp, int tm) {
+    const auto in = [](int value, int low, int high) { return value >= low && value <= high; };
+    return (in(tp, 0, 8) && (tm == 1 || tm == 2 || tm == 8 || tm == 9)) || (in(tp, 0, 21) && tm == 3) ||
+           (in(tp, 0, 6) && in(tm, 5, 7)) || (in(tp, 0, 10) && tm == 10) || (in(tp, 0, 1) && tm == 11) ||
+           (tp == 4 && (tm == 101 || tm == 102)) || (tp == 1 && in(tm, 103, 106)) || tp == 200 || tp == 201 || tm == 12;
+}
+
+TEST(ProcessedPair, RegistryAdmitsEveryPairTheRuleNames) {
+    const ModuleTypes types = module_registry();
+    std::vector<int> packet_types{std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 999};
+    for (int tp = -2; tp <= 203; ++tp) packet_types.push_back(tp);
+    std::vector<int> module_types{std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 999};
+    for (int tm = -2; tm <= 108; ++tm) module_types.push_back(tm);
+    int differing = 0;
+    for (const int tp : packet_types)
+        for (const int tm : module_types)
+            if (processed_pair(types, tp, tm) != written_rule(tp, tm)) {
+                ADD_FAILURE() << "packet type " << tp << ", module type " << tm;
+                if (++differing == 10) return;
+            }
 }
 
 TEST(AxisLetters, PositionsNameTheSensorsAxesAndPhases) {

@@ -54,11 +54,11 @@ protected:
 
 TEST_F(FailureLogTest, MainLoopTellsEachKindWhereItMetIt) {
     using Kind = Failure::Kind;
-    const FailureScene pass{7, false, false, "", std::chrono::milliseconds(2000), ""};
-    const FailureScene action{7, false, false, "supervision", {}, ""};
-    const FailureScene skipped{7, true, true, "", std::chrono::milliseconds(1000), ""};
-    const FailureScene kept{7, true, false, "", {}, ""};
-    const FailureScene given_up{7, true, false, "", {}, kGivenUp};
+    const FailureScene pass{.id = 7, .pause = std::chrono::milliseconds(2000)};
+    const FailureScene action{.id = 7, .action = "supervision"};
+    const FailureScene skipped{.id = 7, .packet = true, .skipped = true, .pause = std::chrono::milliseconds(1000)};
+    const FailureScene kept{.id = 7, .packet = true};
+    const FailureScene given_up{.id = 7, .packet = true, .given_up = kGivenUp};
     struct Case {
         Kind kind;
         FailureScene scene;
@@ -97,8 +97,8 @@ TEST_F(FailureLogTest, MainLoopTellsEachKindWhereItMetIt) {
 TEST_F(FailureLogTest, WorkerTellsEachKindOfItsPacketOrOutsideIt) {
     using Kind = Failure::Kind;
     const FailureScene outside{};
-    const FailureScene skipped{0, true, true, "", {}, ""};
-    const FailureScene given_up{0, true, true, "", {}, kGivenUp};
+    const FailureScene skipped{.packet = true, .skipped = true};
+    const FailureScene given_up{.packet = true, .skipped = true, .given_up = kGivenUp};
     struct Case {
         Kind kind;
         FailureScene scene;

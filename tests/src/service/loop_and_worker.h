@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "adapters/adapter_table.h"
+#include "adapters/module_registry.h"
 #include "log/PrintLog.h"
 #include "service/Calculation.h"
 #include "service/main_loop.h"
@@ -69,7 +69,7 @@ private:
         options.error_log = LogFile(LogKind::error, (dir_ / "error.log").string());
         options.timing = LoopTiming{kPause, kPause, kPauses};
         options.recalculation = RecalculationLaunch{"", db.name(), "", "", kPauses, 10};
-        MainLoop loop(PacketServices{&storage, &log, &instance, &supervisor, &adapters}, options, first, 0);
+        MainLoop loop(PacketServices{&storage, &log, &instance, &supervisor, &types}, options, first, 0);
         loop.run();
     }
     std::string text(const std::string& sql) {
@@ -87,7 +87,7 @@ private:
     std::filesystem::path previous_dir_ = std::filesystem::current_path();
     PrintLog log{false, false, ""};
     WorkPostgreSQL storage{"", db.name(), "", "", &log, kPauses};
-    const AdapterTable adapters = module_adapters();
+    const ModuleTypes types = module_registry();
     Calculation instance{&storage, 1};
-    ModuleWork supervisor{&storage, &log};
+    ModuleWork supervisor{&storage, &log, types};
 };

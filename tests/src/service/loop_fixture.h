@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "adapters/adapter_table.h"
+#include "adapters/module_registry.h"
 #include "log/PrintLog.h"
 #include "service/Calculation.h"
 #include "service/main_loop.h"
@@ -28,7 +28,7 @@ protected:
           log(false, true, (dir_ / "main.log").string()),
           storage("", plant.db.name(), "", "", &log, kPauses),
           instance(&storage, 1),
-          supervisor(&storage, &log) {
+          supervisor(&storage, &log, types) {
         // The instance logs to its file once its settings are read.
         plant.db.exec("INSERT INTO vsk_calculation (id, ip, lag, settings) VALUES (1, '', 0, '{\"log\": true}')");
     }
@@ -42,7 +42,7 @@ protected:
         loop.recalculation = RecalculationLaunch{"", plant.db.name(), "", "", kPauses, 10};
         return loop;
     }
-    PacketServices services() { return PacketServices{&storage, &log, &instance, &supervisor, &adapters}; }
+    PacketServices services() { return PacketServices{&storage, &log, &instance, &supervisor, &types}; }
 
     std::string mainLog() const { return read_file(dir_ / "main.log"); }
     std::string errorLog() const { return read_file(dir_ / "error.log"); }
@@ -60,7 +60,7 @@ private:
 protected:
     PrintLog log;
     TestStorage storage;
-    const AdapterTable adapters = module_adapters();
+    const ModuleTypes types = module_registry();
     Calculation instance;
     ModuleWork supervisor;
 };

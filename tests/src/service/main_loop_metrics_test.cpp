@@ -81,11 +81,11 @@ TEST_F(MainLoopMetrics, APacketRolledBackAndProcessedAgainCountsOnce) {
                               storage::FaultHook(storage::FaultHook::Action::disconnect, k));
         faulty.set_metrics(metrics);
         Calculation own_instance(&faulty, 1);
-        ModuleWork own_supervisor(&faulty, &log);
-        own_supervisor.moduleState[ServicePlant::kSource] = 1;
+        ModuleWork own_supervisor(&faulty, &log, types);
+        own_supervisor.restore_module_states({{ServicePlant::kSource, 1}});
         const auto log_before = errorLog().size();
         const std::string before = scrape_metrics(metrics);
-        MainLoop(PacketServices{&faulty, &log, &own_instance, &own_supervisor, &adapters, &metrics}, options(2), 1, 0)
+        MainLoop(PacketServices{&faulty, &log, &own_instance, &own_supervisor, &types, &metrics}, options(2), 1, 0)
             .run();
         const bool lost = errorLog().find("  error: broken_connection\n", log_before) != std::string::npos;
 

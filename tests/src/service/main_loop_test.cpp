@@ -54,10 +54,10 @@ TEST_F(MainLoopTest, LostConnectionInThePacketStoresItOnceAfterTheReconnect) {
         WorkPostgreSQL storage("", plant.db.name(), "", "", &log, kPauses,
                                storage::FaultHook(storage::FaultHook::Action::disconnect, k));
         Calculation instance(&storage, 1);
-        ModuleWork supervisor(&storage, &log);
-        supervisor.moduleState[ServicePlant::kSource] = 1;
+        ModuleWork supervisor(&storage, &log, types);
+        supervisor.restore_module_states({{ServicePlant::kSource, 1}});
         const auto before = errorLog().size();
-        MainLoop loop(PacketServices{&storage, &log, &instance, &supervisor, &adapters}, options(2), 1, 0);
+        MainLoop loop(PacketServices{&storage, &log, &instance, &supervisor, &types}, options(2), 1, 0);
         loop.run();
 
         EXPECT_EQ(processed(), "1");
@@ -99,15 +99,15 @@ TEST_F(MainLoopTest, PacketStoredBeforeALostAnswerIsNotProcessedAgain) {
     plant.telemetry(1, 0.5);
     LostCommitAnswer storage(plant.db.name(), &log, kPauses);
     Calculation instance(&storage, 1);
-    ModuleWork supervisor(&storage, &log);
-    supervisor.moduleState[ServicePlant::kSource] = 1;
-    MainLoop loop(PacketServices{&storage, &log, &instance, &supervisor, &adapters}, options(2), 1, 0);
+    ModuleWork supervisor(&storage, &log, types);
+    supervisor.restore_module_states({{ServicePlant::kSource, 1}});
+    MainLoop loop(PacketServices{&storage, &log, &instance, &supervisor, &types}, options(2), 1, 0);
     loop.run();
     EXPECT_NE(errorLog().find("  error: broken_connection\n"), std::string::npos);
     EXPECT_EQ(processed(), "1");
     EXPECT_EQ(plant.count("SELECT count(*) FROM result_base WHERE param_info_id = 1"), 4);
     EXPECT_EQ(plant.count("SELECT count(*) FROM notification WHERE message_code IN ('8', '27')"), 1);
-    EXPECT_EQ(supervisor.moduleState[ServicePlant::kSource], 0);
+    EXPECT_EQ(supervisor.module_state(ServicePlant::kSource), 0);
     const std::string text = mainLog();
     EXPECT_EQ(text.find("id_current: 1\n", text.find("id_current: 1\n") + 1), std::string::npos) << text;
 }
@@ -312,7 +312,7 @@ TEST_F(MainLoopTest, SourceFilterOverridesThePartitionAndOwnLostModulesRecover) 
     plant.telemetry(2, 0.4);
     plant.db.exec("UPDATE vsk_calculation SET settings='{\"log\": true, \"calc_source\": 1, \"source\": [5]}';"
                   "UPDATE module SET connection_status=1");
-    supervisor.moduleState[ServicePlant::kSource] = 1;
+    supervisor.restore_module_states({{ServicePlant::kSource, 1}});
 
     LoopOptions filtered = options(2);
     filtered.source_filter = 9999;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "adapters/module_registry.h"
 #include "log/PrintLog.h"
 #include "storage/WorkPostgreSQL.h"
 #include "supervision/ModuleWork.h"
@@ -77,6 +78,7 @@ protected:
     TestDatabase db;
     PrintLog log;
     WorkPostgreSQL storage;
+    const ModuleTypes types = module_registry();
 };
 
 // The supervisor compares whole seconds of its clock with stored times: start
@@ -107,7 +109,7 @@ TEST_F(ModuleWorkTest, SyncGatewaysAreJudgedByTheAgeOfTheirSynchronisation) {
         addGateway(12, 1, 1, now + " - INTERVAL '946000001 seconds'", 0);
         addGateway(13, 1, 1, "NULL", 0);
         addGateway(14, 1, 1, now, 1);
-        pass = std::make_unique<ModuleWork>(&storage, &log);
+        pass = std::make_unique<ModuleWork>(&storage, &log, types);
         pass->analyze_gateway();
         if (std::time(nullptr) == second) break;
     }
@@ -142,7 +144,7 @@ TEST_F(ModuleWorkTest, SyncGatewaysAreJudgedByTheAgeOfTheirSynchronisation) {
 TEST_F(ModuleWorkTest, OrganizationIsLostOnlyWhenAllItsSyncGatewaysAre) {
     addGateway(20, 2, 1, utcNowMinus("1 hour"), 0);
     addGateway(21, 2, 1, utcNowMinus("1 minute"), 0);
-    ModuleWork work(&storage, &log);
+    ModuleWork work(&storage, &log, types);
     // Gateway statuses are read at the start of a pass, so every change is
     // judged for the organization one pass later.
     auto settle = [&] {
@@ -160,7 +162,7 @@ TEST_F(ModuleWorkTest, OrganizationIsLostOnlyWhenAllItsSyncGatewaysAre) {
     settle();  // both lost
     EXPECT_EQ(notifications(org + "message_code = '24' AND status = 0 AND gateway_id IS NULL"), 1);
     EXPECT_EQ(organization("org2"), 1);
-    EXPECT_EQ(work.organizations.at("org2"), 1);
+    EXPECT_EQ(work.organization_status("org2"), 1);
 
     setSync(21, utcNowMinus("1 minute"));
     settle();  // one back
@@ -179,7 +181,7 @@ TEST_F(ModuleWorkTest, DataGatewayIsLostWhenEveryModuleIsSilentForOnePeriod) {
     addPacket(1, 5001, utcNowMinus("15 minutes"));
     addPacket(2, 5002, utcNowMinus("11 minutes"));
     addPacket(3, 5003, utcNowMinus("9 minutes"));
-    ModuleWork work(&storage, &log);
+    ModuleWork work(&storage, &log, types);
 
     work.analyze_gateway();  // the last module sent within its period
     EXPECT_EQ(connection("gateway", 30), 0);
@@ -188,7 +190,7 @@ TEST_F(ModuleWorkTest, DataGatewayIsLostWhenEveryModuleIsSilentForOnePeriod) {
     db.exec("UPDATE param_info SET receipt_date = " + utcNowMinus("12 minutes") + " WHERE id = 3");
     work.analyze_gateway();
     EXPECT_EQ(connection("gateway", 30), 1);
-    EXPECT_EQ(work.gateways_data.at(0).connection_status, 1);
+    EXPECT_EQ(work.data_gateways().at(0).connection_status, 1);
     EXPECT_EQ(notifications("gateway_id = 30 AND message_code = '2' AND status = 0"), 1);
 
     addPacket(4, 5002, utcNowMinus("1 minute"));
@@ -205,7 +207,7 @@ TEST_F(ModuleWorkTest, ModuleSilentForTwoPeriodsIsLostAndRestoredWhenDataReturn)
     addModule(3, 7003, 9, "40", 0);   // no period: never judged
     addPacket(1, 7001, utcNowMinus("25 minutes"));
     addPacket(2, 7002, utcNowMinus("15 minutes"));
-    ModuleWork work(&storage, &log);
+    ModuleWork work(&storage, &log, types);
     work.analyze();
 
     const std::string lost = "source = 7001 AND message_code = '1' AND status = 0 AND "
@@ -215,14 +217,14 @@ TEST_F(ModuleWorkTest, ModuleSilentForTwoPeriodsIsLostAndRestoredWhenDataReturn)
     EXPECT_EQ(notifications("source = 7001"), 2);  // the inactive link raises nothing
     EXPECT_EQ(connection("module", 1), 1);
     EXPECT_EQ(count("SELECT mode FROM aggregate WHERE id = 1"), 0);
-    EXPECT_EQ(work.moduleState.at(7001), 0);  // held as lost from the next pass on
+    EXPECT_EQ(work.module_states().at(7001), 0);  // held as lost from the next pass on
 
     EXPECT_EQ(notifications("source = 7002"), 0);
     EXPECT_EQ(connection("module", 2), 0);
-    EXPECT_EQ(work.moduleState.count(7003), 0u);
+    EXPECT_EQ(work.module_states().count(7003), 0u);
 
     work.analyze();
-    EXPECT_EQ(work.moduleState.at(7001), 1);
+    EXPECT_EQ(work.module_states().at(7001), 1);
     EXPECT_EQ(notifications("source = 7001"), 2);
 
     addPacket(3, 7001, utcNowMinus("1 minute"));
@@ -236,7 +238,7 @@ TEST_F(ModuleWorkTest, ModuleSilentForTwoPeriodsIsLostAndRestoredWhenDataReturn)
     EXPECT_EQ(notifications("source = 7001 AND message_code = '1' AND status = 0"), 0);
     EXPECT_EQ(notifications("source = 7001 AND message_code = '1' AND status = 1"), 2);
     EXPECT_EQ(connection("module", 1), 0);
-    EXPECT_EQ(work.moduleState.at(7001), 0);
+    EXPECT_EQ(work.module_states().at(7001), 0);
 }
 
 TEST_F(ModuleWorkTest, PacketOfALostModuleMarksItConnected) {
@@ -244,12 +246,12 @@ TEST_F(ModuleWorkTest, PacketOfALostModuleMarksItConnected) {
     db.exec("INSERT INTO notification (source, type_message_id, status, channel_id, "
             "control_point_id, message_code, date_of_creation) VALUES (7001, 4, 0, 10, 100, '1', " +
             utcNowMinus("1 hour") + ")");
-    ModuleWork work(&storage, &log);
-    work.moduleState[7001] = 1;
+    ModuleWork work(&storage, &log, types);
+    work.restore_module_states({{7001, 1}});
 
     work.setConnectionStatusModule(7001, 1);
     EXPECT_EQ(connection("module", 1), 0);
-    EXPECT_EQ(work.moduleState.at(7001), 0);
+    EXPECT_EQ(work.module_states().at(7001), 0);
     EXPECT_EQ(notifications("source = 7001 AND message_code = '8'"), 2);
     // A module without organization: its "1" is closed all the same.
     EXPECT_EQ(notifications("source = 7001 AND message_code = '1' AND status = 0"), 0);
@@ -259,18 +261,18 @@ TEST_F(ModuleWorkTest, ModuleLostWithItsGatewayIsRestoredWithoutNotification) {
     addGateway(50, 1, 1, utcNowMinus("2 hours"), 1);
     addModule(1, 7001, 2, "50", 10);
     addPacket(1, 7001, utcNowMinus("1 minute"));
-    ModuleWork work(&storage, &log);
+    ModuleWork work(&storage, &log, types);
     work.analyze_gateway();
     work.analyze();
     EXPECT_EQ(connection("module", 1), 2);
     EXPECT_EQ(notifications("source = 7001"), 0);
     work.analyze();
-    EXPECT_EQ(work.moduleState.at(7001), 2);
+    EXPECT_EQ(work.module_states().at(7001), 2);
 
     // Back through a processed packet ...
     work.setConnectionStatusModule(7001, 2);
     EXPECT_EQ(connection("module", 1), 0);
-    EXPECT_EQ(work.moduleState.at(7001), 0);
+    EXPECT_EQ(work.module_states().at(7001), 0);
 
     // ... or through the module pass once the gateway is back.
     db.exec("UPDATE module SET connection_status = 2 WHERE id = 1");
@@ -279,7 +281,7 @@ TEST_F(ModuleWorkTest, ModuleLostWithItsGatewayIsRestoredWithoutNotification) {
     work.analyze_gateway();
     work.analyze();
     EXPECT_EQ(connection("module", 1), 0);
-    EXPECT_EQ(work.moduleState.at(7001), 0);
+    EXPECT_EQ(work.module_states().at(7001), 0);
     EXPECT_EQ(notifications("source = 7001"), 0);
 }
 
@@ -287,7 +289,7 @@ TEST_F(ModuleWorkTest, LargeBroadcastingPeriodDoesNotOverflowTheWindow) {
     // Twice this period is beyond the 32-bit range.
     addModule(1, 7001, 2, "NULL", 1073741824);
     addPacket(1, 7001, utcNowMinus("1 day"));
-    ModuleWork work(&storage, &log);
+    ModuleWork work(&storage, &log, types);
     work.analyze();
     EXPECT_EQ(connection("module", 1), 0);
     EXPECT_EQ(notifications("source = 7001"), 0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "adapters/module_registry.h"
 #include "log/PrintLog.h"
 #include "pipeline/equipment_readers.h"
 #include "storage/WorkPostgreSQL.h"
@@ -40,6 +41,7 @@ public:
     TestDatabase db;
     PrintLog log;
     WorkPostgreSQL storage;
+    const ModuleTypes types = module_registry();
 
 private:
     std::unique_ptr<DataParsing> parsing_;

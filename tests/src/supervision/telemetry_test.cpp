@@ -94,7 +94,7 @@ TEST(TelemetryControl, JudgesResetCounterRadioLevelBatteryAndState) {
         DataParsing& parsing = plant.packet(c.tu_error, c.type_mod, c.reprocessing);
         std::vector<visualization> views{TelemetryPlant::view(202, "RSSI"), TelemetryPlant::view(203, "U_BATTERY")};
         if (c.with_reset_visualization) views.push_back(TelemetryPlant::view(201, "RESET_COUNT"));
-        EXPECT_EQ(control_tu(parsing, plant.storage, plant.storage, plant.storage, plant.storage, plant.log, views),
+        EXPECT_EQ(control_tu(parsing, plant.types, plant.storage, plant.storage, plant.storage, plant.storage, plant.log, views),
                   c.accepted)
             << c.what;
         EXPECT_EQ(raisedCodes(plant), c.codes) << c.what;
@@ -121,7 +121,7 @@ TEST(TelemetryControl, ReceiptTimeStaysOneTextInTheResetCounterLookUp) {
     const std::string time = parsing.receipt_date;
     parsing.receipt_date =
         time + "', 'yyyy-mm-dd hh24:mi:ss.ff6') - INTERVAL '10' DAY) AND " + "receipt_date < (TO_TIMESTAMP('" + time;
-    control_tu(parsing, plant.storage, plant.storage, plant.storage, plant.storage, plant.log,
+    control_tu(parsing, plant.types, plant.storage, plant.storage, plant.storage, plant.storage, plant.log,
                {TelemetryPlant::view(201, "RESET_COUNT")});
     EXPECT_EQ(raisedCodes(plant), "");
     EXPECT_EQ(hardwareStatus(plant), 0);
@@ -130,7 +130,7 @@ TEST(TelemetryControl, ReceiptTimeStaysOneTextInTheResetCounterLookUp) {
 TEST(TelemetryControl, StateNotificationNamesTheSource) {
     TelemetryPlant plant;
     DataParsing& parsing = plant.packet(telemetryJson(entry("state", 1)));
-    EXPECT_TRUE(control_tu(parsing, plant.storage, plant.storage, plant.storage, plant.storage, plant.log, {}));
+    EXPECT_TRUE(control_tu(parsing, plant.types, plant.storage, plant.storage, plant.storage, plant.storage, plant.log, {}));
     EXPECT_EQ(plant.text("SELECT additional_info FROM notification WHERE message_code = '4'"), "9001");
 }
 

@@ -53,9 +53,9 @@ void n_not_whole(axis_call& c) { c.N -= 0.5; }
 void no_bearing(axis_call& c) { c.geometry = {0, 0, 0, 0}; }
 void contact_angle_nan(axis_call& c) { c.geometry.phi = NAN; }
 void no_pole_pairs(axis_call& c) { c.p = 0; }
-void prewhitened(axis_call& c) { c.bearing_method = 3; }
-void zoom_by_setting(axis_call& c) { c.bearing_method = 1; }
-void family_search(axis_call& c) { c.rotor_search = 1; }
+void prewhitened(axis_call& c) { c.settings.bearing_method = 3; }
+void zoom_by_setting(axis_call& c) { c.settings.bearing_method = 1; }
+void family_search(axis_call& c) { c.settings.rotor_search = 1; }
 
 // Mains-fed (0x100 clear) and converter-fed (0x100), the zoom-DFT (0x4
 // clear) and the envelope (0x4) bearing method, oil whirl (0x10) and
@@ -105,8 +105,8 @@ void run_cases(entry e, double supply_hz, double zoom_method, entry_bits& bits) 
             g.push_back(axis_record(c.fd, c.n, c.rotor_hz[k], c.level, static_cast<std::uint64_t>(k + 1)));
         }
         axis_call call = vibro_test::call_of(e, g, c.fd, c.config);
-        call.supply_hz = c.supply_hz == 50 ? supply_hz : c.supply_hz;
-        call.zoom_method = zoom_method;
+        call.settings.supply_hz = c.supply_hz == 50 ? supply_hz : c.supply_hz;
+        call.settings.zoom_method = zoom_method;
         if (c.change != nullptr) c.change(call);
         case_bits out = bits.in_case(c.name);
         record(vibro_test::run(e, call), axes, out);

@@ -65,9 +65,9 @@ std::vector<std::vector<double>> axes_of(const real_record& r, int count) {
 template <typename Call>
 void set_up(Call& call, const real_record& r, double zoom_method) {
     call.geometry = r.geometry;
-    call.supply_hz = r.supply_hz;
-    call.level_gate = 0.01;
-    call.zoom_method = zoom_method;
+    call.settings.supply_hz = r.supply_hz;
+    call.settings.level_gate = 0.01;
+    call.settings.zoom_method = zoom_method;
 }
 
 void run_axis_entry(entry e, const real_record& r, double zoom_method, entry_bits& bits) {

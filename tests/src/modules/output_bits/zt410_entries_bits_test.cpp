@@ -65,7 +65,7 @@ void fm_1000(zt410_call& c) { c.fm = 1000; }
 void no_bearing(zt410_call& c) { c.geometry = {0, 0, 0, 0}; }
 void contact_angle_nan(zt410_call& c) { c.geometry.phi = NAN; }
 void no_pole_pairs(zt410_call& c) { c.P2 = 0; }
-void prewhitened(zt410_call& c) { c.bearing_method = 3; }
+void prewhitened(zt410_call& c) { c.settings.bearing_method = 3; }
 
 // The option bits as in the other vibration entries, and 0x2000: the two
 // highest of the three axis estimates.
@@ -119,8 +119,8 @@ void run_cases(zt410 model, double supply_hz, double zoom_method, entry_bits& bi
                                                : (c.n == kLong ? long_magnet : short_magnet);
         zt410_call call = vibro_test::zt410_call_of(model, g, magnet, c.config);
         call.fv = c.fv;
-        call.supply_hz = c.supply_hz == 50 ? supply_hz : c.supply_hz;
-        call.zoom_method = zoom_method;
+        call.settings.supply_hz = c.supply_hz == 50 ? supply_hz : c.supply_hz;
+        call.settings.zoom_method = zoom_method;
         if (c.change != nullptr) c.change(call);
         case_bits out = bits.in_case(c.name);
         record(vibro_test::run(model, call), out);

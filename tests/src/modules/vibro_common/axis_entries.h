@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/vibro_common/axis_spine.h"
 #include "modules/vibro_kw870_2_pd/vibro_kw870_2_pd.h"
 #include "modules/vibro_kw870_4_pd/vibro_kw870_4_pd.h"
 #include "modules/vibro_zt430_2_pd/vibro_zt430_2_pd.h"
@@ -57,13 +58,9 @@ struct axis_call {
     std::uint32_t config = 0;
     double scale = 0;  // sensitivity or full scale; 0: the default of the entry
     double limits[3] = {2.38, 4.5, 11.2};
-    double level_gate = 0;      // mm/s; 0: the entry's built-in gate
-    double supply_hz = 50;      // the mains frequency, Hz
-    double bearing_method = 0;  // 0: as the option word says
-    double rotor_search = 0;    // 0: the converter-fed search of the decimated record
-    double shaft_min_hz = 0;    // the family search's range; 0: the band of p
-    double shaft_max_hz = 0;
-    double zoom_method = 0;  // 0: the direct zoom-DFT sums
+    // The plant's settings; with any other than the defaults the call goes
+    // to the shared evaluation, as the service's does, not to the entry.
+    vibro_common::VibrationSettings settings;
 };
 
 // A call with the axes' accelerations converted to the entry's raw rows.
@@ -94,9 +91,64 @@ void read_table(const numeric::coder::d_table_axes<A>& t, axis_outcome& o) {
     for (int k = 0; k < A; ++k) o.velocity_band.push_back(t.data.velTables[k].data.values[7]);
 }
 
+// Whether the settings are the defaults, with which the entries evaluate.
+inline bool default_settings(const vibro_common::VibrationSettings& s) {
+    const vibro_common::VibrationSettings d;
+    return s.level_gate == d.level_gate && s.supply_hz == d.supply_hz && s.bearing_method == d.bearing_method &&
+           s.rotor_search == d.rotor_search && s.shaft_min_hz == d.shaft_min_hz && s.shaft_max_hz == d.shaft_max_hz &&
+           s.zoom_method == d.zoom_method && s.shaft_hz == d.shaft_hz;
+}
+
+inline vibro_common::AxisSensor sensor_of(entry e) {
+    switch (e) {
+        case entry::zt430_4:
+        case entry::zt430_2: return vibro_common::AxisSensor::ads131;
+        case entry::zt430_2_single: return vibro_common::AxisSensor::ads131_single;
+        case entry::zt430_3: return vibro_common::AxisSensor::iis3dwb;
+        default: return vibro_common::AxisSensor::kw87x;
+    }
+}
+
+// The call of an entry with the settings, on the shared evaluation: the
+// entry's sensor and scale (1 for the kw87x samples), its outputs.
+template <int A>
+void run_with_settings(entry e, const axis_call& c, double s, axis_outcome& o) {
+    const bool kw87x = sensor_of(e) == vibro_common::AxisSensor::kw87x;
+    std::array<const coder::array<double, 2>*, A> rows{};
+    std::array<double, A> scale{};
+    for (std::size_t k = 0; k < A; ++k) {
+        rows[k] = &c.raw[k];
+        scale[k] = kw87x ? 1.0 : s;
+    }
+    numeric::coder::d_table_axes<A> t;
+    vibro_common::RotorLines lines[A];
+    double imbalance[A];
+    vibro_common::AxisOutputs<A> outputs{&t, &o.bearing, &o.frm, {}, {}, o.defects.data(), &o.fault, &o.bits};
+    for (int k = 0; k < A; ++k) {
+        outputs.lines[k] = &lines[k];
+        outputs.imbalance[k] = &imbalance[k];
+    }
+    vibro_common::evaluate_axes(vibro_common::axis_packet<A>(rows, c.N, c.fd, c.p, c.geometry, sensor_of(e), scale,
+                                                             c.limits, c.config, c.settings),
+                                outputs);
+    read_table(t, o);
+    for (int k = 0; k < A; ++k) {
+        o.lines.push_back(lines[k]);
+        o.imbalance.push_back(imbalance[k]);
+    }
+}
+
 inline axis_outcome run(entry e, const axis_call& c) {
     axis_outcome o{};
     const double s = c.scale != 0 ? c.scale : (e == entry::zt430_3 ? kFullScale : kSensitivity);
+    if (!default_settings(c.settings)) {
+        switch (axes_of(e)) {
+            case 1: run_with_settings<1>(e, c, s, o); break;
+            case 2: run_with_settings<2>(e, c, s, o); break;
+            default: run_with_settings<3>(e, c, s, o); break;
+        }
+        return o;
+    }
     const auto& r = c.raw;
     const vibro_common::BearingGeometry& g = c.geometry;
     vibro_common::RotorLines lines[3];
@@ -107,10 +159,9 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_zt430_4_pd_ns::d_table t;
             const vibro_zt430_4_pd_ns::struct1_T gains{s, s, s};
             vibro_zt430_4_pd_ns::struct1_T imb;
-            vibro_zt430_4_pd_ns::vibro_zt430_4_pd(r[0], r[1], r[2], c.N, c.fd, c.p, &g, &gains, c.limits, c.config,
-                                                  c.level_gate, c.supply_hz, c.bearing_method, c.rotor_search,
-                                                  c.shaft_min_hz, c.shaft_max_hz, c.zoom_method, &t, &o.bearing, &o.frm,
-                                                  &lines[0], &lines[1], &lines[2], &imb, d, &o.fault, &o.bits);
+            vibro_zt430_4_pd_ns::vibro_zt430_4_pd(r[0], r[1], r[2], c.N, c.fd, c.p, &g, &gains, c.limits, c.config, &t,
+                                                  &o.bearing, &o.frm, &lines[0], &lines[1], &lines[2], &imb, d,
+                                                  &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y, imbalance[2] = imb.Z;
             break;
@@ -118,10 +169,9 @@ inline axis_outcome run(entry e, const axis_call& c) {
         case entry::zt430_3: {
             vibro_zt430_3_pd_ns::d_table t;
             vibro_zt430_3_pd_ns::struct4_T imb;
-            vibro_zt430_3_pd_ns::vibro_zt430_3_pd(r[0], r[1], r[2], c.N, c.fd, c.p, &g, s, c.limits, c.config,
-                                                  c.level_gate, c.supply_hz, c.bearing_method, c.rotor_search,
-                                                  c.shaft_min_hz, c.shaft_max_hz, c.zoom_method, &t, &o.bearing, &o.frm,
-                                                  &lines[0], &lines[1], &lines[2], &imb, d, &o.fault, &o.bits);
+            vibro_zt430_3_pd_ns::vibro_zt430_3_pd(r[0], r[1], r[2], c.N, c.fd, c.p, &g, s, c.limits, c.config, &t,
+                                                  &o.bearing, &o.frm, &lines[0], &lines[1], &lines[2], &imb, d,
+                                                  &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y, imbalance[2] = imb.Z;
             break;
@@ -130,10 +180,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_zt430_2_pd_ns::d_table t;
             const vibro_zt430_2_pd_ns::struct1_T gains{s, s};
             vibro_zt430_2_pd_ns::struct1_T imb;
-            vibro_zt430_2_pd_ns::vibro_zt430_2_pd(r[0], r[1], c.N, c.fd, c.p, &g, &gains, c.limits, c.config,
-                                                  c.level_gate, c.supply_hz, c.bearing_method, c.rotor_search,
-                                                  c.shaft_min_hz, c.shaft_max_hz, c.zoom_method, &t, &o.bearing, &o.frm,
-                                                  &lines[0], &lines[1], &imb, d, &o.fault, &o.bits);
+            vibro_zt430_2_pd_ns::vibro_zt430_2_pd(r[0], r[1], c.N, c.fd, c.p, &g, &gains, c.limits, c.config, &t,
+                                                  &o.bearing, &o.frm, &lines[0], &lines[1], &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y;
             break;
@@ -142,9 +190,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_kw870_4_pd_ns::d_table t;
             vibro_kw870_4_pd_ns::struct3_T imb;
             vibro_kw870_4_pd_ns::vibro_kw870_4_pd(r[0], r[1], r[2], c.N, c.fd, c.p, g.d, g.D, g.phi, g.n, c.limits,
-                                                  c.config, c.level_gate, c.supply_hz, c.bearing_method, c.rotor_search,
-                                                  c.shaft_min_hz, c.shaft_max_hz, c.zoom_method, &t, &o.bearing, &o.frm,
-                                                  &lines[0], &lines[1], &lines[2], &imb, d, &o.fault, &o.bits);
+                                                  c.config, &t, &o.bearing, &o.frm, &lines[0], &lines[1], &lines[2],
+                                                  &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.X, imbalance[1] = imb.Y, imbalance[2] = imb.Z;
             break;
@@ -154,10 +201,9 @@ inline axis_outcome run(entry e, const axis_call& c) {
             const vibro_zt430_2_single_pd_ns::struct0_T geometry{g.D, g.d, g.n, g.phi};
             const vibro_zt430_2_single_pd_ns::struct1_T gain{s};
             vibro_zt430_2_single_pd_ns::struct1_T imb;
-            vibro_zt430_2_single_pd_ns::vibro_zt430_2_single_pd(
-                r[0], c.N, c.fd, c.p, &geometry, &gain, c.limits, c.config, c.level_gate, c.supply_hz, c.bearing_method,
-                c.rotor_search, c.shaft_min_hz, c.shaft_max_hz, c.zoom_method, &t, &o.bearing, &o.frm, &lines[0], &imb,
-                d, &o.fault, &o.bits);
+            vibro_zt430_2_single_pd_ns::vibro_zt430_2_single_pd(r[0], c.N, c.fd, c.p, &geometry, &gain, c.limits,
+                                                                c.config, &t, &o.bearing, &o.frm, &lines[0], &imb, d,
+                                                                &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.value;
             break;
@@ -166,10 +212,8 @@ inline axis_outcome run(entry e, const axis_call& c) {
             vibro_kw_870_2_pd_ns::coder::d_table t;
             const vibro_kw_870_2_pd_ns::struct0_T geometry{g.D, g.d, g.n, g.phi};
             vibro_kw_870_2_pd_ns::struct4_T imb;
-            vibro_kw_870_2_pd_ns::vibro_kw870_2_pd(r[0], c.N, c.fd, c.p, &geometry, c.limits, c.config, c.level_gate,
-                                                   c.supply_hz, c.bearing_method, c.rotor_search, c.shaft_min_hz,
-                                                   c.shaft_max_hz, c.zoom_method, &t, &o.bearing, &o.frm, &lines[0],
-                                                   &imb, d, &o.fault, &o.bits);
+            vibro_kw_870_2_pd_ns::vibro_kw870_2_pd(r[0], c.N, c.fd, c.p, &geometry, c.limits, c.config, &t, &o.bearing,
+                                                   &o.frm, &lines[0], &imb, d, &o.fault, &o.bits);
             read_table(t, o);
             imbalance[0] = imb.value;
             break;

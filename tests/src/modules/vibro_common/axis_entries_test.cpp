@@ -172,7 +172,7 @@ TEST_P(AxisEntries, BearingMethodSettingChoosesOverTheOptionWord) {
     const entry e = GetParam();
     const auto bearing_of = [&](std::uint32_t config, double setting) {
         axis_call call = call_of(e, rotor_packet(), kFd, config);
-        call.bearing_method = setting;
+        call.settings.bearing_method = setting;
         return run(e, call).bearing;
     };
     const vibro_common::BearingResult zoom = bearing_of(0, 0), envelope = bearing_of(0x4, 0);
@@ -224,10 +224,10 @@ TEST_P(AxisEntries, FamilyRotorSearchOfAConverterFedDrive) {
     }
     const auto frm_of = [&](std::uint32_t config, double rotor_search, double min_hz = 0.0, double max_hz = 0.0) {
         axis_call call = call_of(e, g, kFd, config);
-        call.level_gate = 0.1;  // a quiet machine: 0.4 mm/s in the 10-990 Hz band
-        call.rotor_search = rotor_search;
-        call.shaft_min_hz = min_hz;
-        call.shaft_max_hz = max_hz;
+        call.settings.level_gate = 0.1;  // a quiet machine: 0.4 mm/s in the 10-990 Hz band
+        call.settings.rotor_search = rotor_search;
+        call.settings.shaft_min_hz = min_hz;
+        call.settings.shaft_max_hz = max_hz;
         return run(e, call).frm;
     };
     EXPECT_NEAR(frm_of(0x100, 0), 6.0, 0.05);
@@ -249,8 +249,8 @@ TEST_P(AxisEntries, UnknownRotorFrequencyMeasuresNothing) {
             output_bits::noise(static_cast<std::uint64_t>(k + 11)).added_to(std::vector<double>(kN, 0.0), 0.05));
     }
     axis_call call = call_of(e, g, kFd, 0x100);
-    call.level_gate = 1e-6;
-    call.rotor_search = 1;
+    call.settings.level_gate = 1e-6;
+    call.settings.rotor_search = 1;
     call.geometry = {7.94, 39.04, 0, 9};
     const axis_outcome o = run(e, call);
     EXPECT_EQ(o.frm, 0.0);

@@ -38,7 +38,7 @@ inline std::vector<unsigned char> every_entry_outputs(const entry_records& in) {
     for (entry e :
          {entry::zt430_4, entry::zt430_3, entry::zt430_2, entry::kw870_4, entry::zt430_2_single, entry::kw870_2}) {
         axis_call c = call_of(e, g, in.fd, in.config);
-        c.supply_hz = in.supply_hz;
+        c.settings.supply_hz = in.supply_hz;
         const axis_outcome o = run(e, c);
         add(o.statistics.data(), o.statistics.size() * sizeof(double));
         add(&o.bearing, sizeof o.bearing);
@@ -53,7 +53,7 @@ inline std::vector<unsigned char> every_entry_outputs(const entry_records& in) {
     for (int k = 0; k < 3; ++k) axes.push_back(acceleration(2000, in.zt410_n, {{24.5 * scale, 0.1}}));
     for (zt410 model : {zt410::model_2, zt410::model_3}) {
         zt410_call c = zt410_call_of(model, axes, in.magnet, in.config);
-        c.supply_hz = in.supply_hz;
+        c.settings.supply_hz = in.supply_hz;
         const zt410_outcome o = run(model, c);
         add(o.statistics.data(), o.statistics.size() * sizeof(double));
         const std::vector<double> outputs = outputs_of(o);

@@ -85,7 +85,7 @@ TEST_P(AxisLevelGate, QuietMachineIsEvaluatedBelowALoweredGate) {
         const double level = c.level != 0 ? c.level : 0.3;
         const double factor = level / full;
         axis_call call = call_of(e, scaled(g, factor), kAxisFd, kEnvelopeMethod);
-        call.level_gate = c.setting;
+        call.settings.level_gate = c.setting;
         const axis_outcome o = run(e, call);
         EXPECT_NEAR(level_of(o.velocity_band), level, 1e-9 * level) << c.what;
         if (!c.evaluated) {
@@ -135,7 +135,7 @@ TEST_P(Zt410LevelGate, QuietMachineIsEvaluatedBelowALoweredGate) {
         const double level = c.level != 0 ? c.level : 0.8;
         const double factor = level / full;
         zt410_call call = zt410_call_of(model, scaled(g, factor), motor_magnet(), kEnvelopeMethod);
-        call.level_gate = c.setting;
+        call.settings.level_gate = c.setting;
         const zt410_outcome o = run(model, call);
         EXPECT_NEAR(level_of(o.velocity_band), level, 1e-9 * level) << c.what;
         if (!c.evaluated) {

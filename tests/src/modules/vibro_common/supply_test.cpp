@@ -47,7 +47,7 @@ TEST_P(AxisEntrySupply, SixtyHertzMachineNeedsTheSetting) {
         g.push_back(acceleration(kFd, kN, {{kRotor60, 0.1}, {120.0, acceleration_for(6.0, 120.0, kFd)}}));
     }
     axis_call call = call_of(e, g, kFd);
-    call.supply_hz = 60;
+    call.settings.supply_hz = 60;
     const axis_outcome sixty = run(e, call);
     EXPECT_NEAR(sixty.frm, kRotor60, 0.01);
     EXPECT_NEAR(sixty.lines[0].first, velocity_of(0.1, kRotor60, kFd), 0.005 * velocity_of(0.1, kRotor60, kFd));
@@ -56,13 +56,13 @@ TEST_P(AxisEntrySupply, SixtyHertzMachineNeedsTheSetting) {
     EXPECT_EQ(sixty.defects[0], 5u);
     EXPECT_EQ(sixty.defects[10], 2u);
 
-    call.supply_hz = 50;
+    call.settings.supply_hz = 50;
     const axis_outcome fifty = run(e, call);
     EXPECT_GT(std::fabs(fifty.frm - kRotor60), 1.0);
     for (int k = 0; k < 10; ++k) EXPECT_NE(fifty.defects[k], 5u) << k;
 
     for (const double other : {0.0, 55.0, -60.0, std::nan("")}) {
-        call.supply_hz = other;
+        call.settings.supply_hz = other;
         EXPECT_EQ(bits_of(values_of(run(e, call))), bits_of(values_of(fifty))) << other;
     }
 }
@@ -91,7 +91,7 @@ class Zt410Supply : public ::testing::TestWithParam<zt410> {};
 TEST_P(Zt410Supply, SixtyHertzMotorNeedsTheSetting) {
     const auto a = acceleration(2000, kLv, {{kZt410Rotor, 0.1}});
     zt410_call c = zt410_call_of(GetParam(), {a, a, a}, motor_magnet(kMagnetSamples, 60.0, kZt410Rotor));
-    c.supply_hz = 60;
+    c.settings.supply_hz = 60;
     const zt410_outcome o = run(GetParam(), c);
     EXPECT_NEAR(o.FREAL, 60.0, 0.002);
     EXPECT_NEAR(o.FRM, kZt410Rotor, 0.005 * kZt410Rotor);
@@ -104,12 +104,12 @@ TEST_P(Zt410Supply, SixtyHertzMotorNeedsTheSetting) {
 
     // On 50 Hz mains the motor estimate finds no supply line: the weak-line
     // exit.
-    c.supply_hz = 50;
+    c.settings.supply_hz = 50;
     const zt410_outcome fifty = run(GetParam(), c);
     EXPECT_EQ(fifty.FREAL, 0.0);
     EXPECT_EQ(fifty.bits, 0x400u);
     for (const double other : {0.0, 59.9}) {
-        c.supply_hz = other;
+        c.settings.supply_hz = other;
         EXPECT_EQ(bits_of(values_of(run(GetParam(), c))), bits_of(values_of(fifty))) << other;
     }
 }

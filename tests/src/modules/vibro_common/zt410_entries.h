@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "modules/vibro_common/zt410_core.h"
 #include "modules/vibro_zt410_2_pd/vibro_zt410_2_pd.h"
 #include "modules/vibro_zt410_3_pd/vibro_zt410_3_pd.h"
+#include "src/modules/vibro_common/axis_entries.h"
 #include "src/modules/vibro_common/table_values.h"
 #include "src/modules/vibro_common/vibration_signals.h"
 
@@ -33,10 +35,9 @@ struct zt410_call {
     double FS = kFullScale16;
     vibro_common::BearingGeometry geometry{10, 50, 0, 8};
     std::uint32_t config = 0;
-    double level_gate = 0;      // mm/s; 0: the entry's built-in gate
-    double supply_hz = 50;      // the mains frequency, Hz
-    double bearing_method = 0;  // 0: as the option word says
-    double zoom_method = 0;     // 0: the direct zoom-DFT sums
+    // The plant's settings; with any other than the defaults the call goes
+    // to the shared evaluation, as the service's does, not to the entry.
+    vibro_common::VibrationSettings settings;
 };
 
 // Magnet at 500 Hz: the supply line with the slip side lines of a rotor of
@@ -99,21 +100,44 @@ inline zt410_outcome run(zt410 model, zt410_call& c) {
     o.fault = o.bits = 0xDEADBEEFu;
     const auto& g = c.geometry;
     numeric::coder::d_table_3 t;
-    if (model == zt410::model_2) {
+    if (!default_settings(c.settings)) {
+        // As each entry hands its rows: the model 2's magnet row in place at
+        // its fixed rates, the model 3's a copy.
+        const bool model_2 = model == zt410::model_2;
+        coder::array<double, 2> magnet_copy = c.magnet;
+        const double* scale = model_2 ? c.divisors : nullptr;
+        vibro_common::evaluate_zt410(
+            vibro_common::zt410_packet(model_2 ? vibro_common::Zt410Model::lis344 : vibro_common::Zt410Model::iis3dwb,
+                                       model_2 ? &c.magnet : &magnet_copy, {&c.rows[0], &c.rows[1], &c.rows[2]}, c.Lv,
+                                       model_2 ? 2000.0 : c.fv, c.Lm, model_2 ? 500.0 : c.fm, model_2 ? c.ku : 1.0,
+                                       {scale ? scale[0] : c.FS, scale ? scale[1] : c.FS, scale ? scale[2] : c.FS},
+                                       5500, c.P2, g, c.config, c.settings),
+            vibro_common::Zt410Outputs{&t,
+                                       &o.bearing,
+                                       &o.FREAL,
+                                       &o.Amp_Freal,
+                                       &o.FRM,
+                                       &o.SAD,
+                                       &o.SPEED,
+                                       {&o.lines[0], &o.lines[1], &o.lines[2]},
+                                       {&o.imbalance.X, &o.imbalance.Y, &o.imbalance.Z},
+                                       o.side1,
+                                       o.side2,
+                                       &o.fault,
+                                       &o.bits});
+    } else if (model == zt410::model_2) {
         const struct0_T divisors{c.divisors[0], c.divisors[1], c.divisors[2]};
         const struct1_T bearing{g.D, g.d, g.phi, g.n};
         vibro_zt410_2_pd(c.magnet, c.rows[0], c.rows[1], c.rows[2], c.Lv, c.Lm, &divisors, c.ku, 5500, c.P2, &bearing,
-                         c.config, c.level_gate, c.supply_hz, c.bearing_method, c.zoom_method, &t, &o.bearing, &o.FREAL,
-                         &o.Amp_Freal, &o.FRM, &o.SAD, &o.SPEED, &o.lines[0], &o.lines[1], &o.lines[2], &o.imbalance,
-                         o.side1, o.side2, &o.fault, &o.bits);
+                         c.config, &t, &o.bearing, &o.FREAL, &o.Amp_Freal, &o.FRM, &o.SAD, &o.SPEED, &o.lines[0],
+                         &o.lines[1], &o.lines[2], &o.imbalance, o.side1, o.side2, &o.fault, &o.bits);
     } else {
         const vibro_zt410_3_pd_ns::struct0_T bearing{g.D, g.d, g.phi, g.n};
         const coder::array<double, 2> unused;
-        vibro_zt410_3_pd_ns::vibro_zt410_3_pd(c.magnet, unused, unused, c.rows[0], c.rows[1], c.rows[2], c.Lv, c.fv,
-                                              c.Lm, c.fm, 5500, c.P2, &bearing, c.FS, c.config, c.level_gate,
-                                              c.supply_hz, c.bearing_method, c.zoom_method, &t, &o.bearing, &o.FREAL,
-                                              &o.Amp_Freal, &o.FRM, &o.SAD, &o.SPEED, &o.lines[0], &o.lines[1],
-                                              &o.lines[2], &o.imbalance, o.side1, o.side2, &o.fault, &o.bits);
+        vibro_zt410_3_pd_ns::vibro_zt410_3_pd(
+            c.magnet, unused, unused, c.rows[0], c.rows[1], c.rows[2], c.Lv, c.fv, c.Lm, c.fm, 5500, c.P2, &bearing,
+            c.FS, c.config, &t, &o.bearing, &o.FREAL, &o.Amp_Freal, &o.FRM, &o.SAD, &o.SPEED, &o.lines[0], &o.lines[1],
+            &o.lines[2], &o.imbalance, o.side1, o.side2, &o.fault, &o.bits);
     }
     o.statistics = table_values(t);
     for (int k = 0; k < 3; ++k) o.velocity_band.push_back(t.data.velTables[k].data.values[7]);

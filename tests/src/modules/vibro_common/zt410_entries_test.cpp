@@ -49,7 +49,7 @@ TEST_P(Zt410Entries, EstimatesTheMotorAndMeasuresTheAxes) {
 TEST_P(Zt410Entries, BearingMethodSetting) {
     const auto outer_of = [&](std::uint32_t config, double setting) {
         zt410_call c = zt410_call_of(GetParam(), motor_axes(2000), motor_magnet(), config);
-        c.bearing_method = setting;
+        c.settings.bearing_method = setting;
         return run(GetParam(), c).bearing.outer_ring;
     };
     const double zoom = outer_of(0, 0), envelope = outer_of(0x4, 0);
