@@ -7,11 +7,16 @@
 // default) a rejected statement spoils the unit, which can then only be
 // rolled back; with savepoints each statement after the unit's first change
 // is preceded by one, so that a rejected statement is undone alone and the
-// unit goes on. Each connection has its own scratch table result_temp (a
-// temporary table that shadows the shared one and is emptied at every
-// commit), so the moving-median and trend jobs of different threads and
-// instances never meet there and need no lock. The object may keep the
-// configured equipment model in memory (equipment_model.h).
+// unit goes on. Each transaction that fills the scratch table result_temp
+// has its own (a temporary table that shadows the shared one, made at its
+// first use and dropped at commit), so the moving-median and trend jobs of
+// different threads and instances never meet there and need no lock. It
+// never outlives its transaction: a server ends a session that it
+// terminates (a fast shutdown, a failover) by dropping the session's
+// temporary tables in a transaction of their own, and under synchronous
+// replication with the standby gone that commit waits for ever, so the
+// server would never stop and the service would wait on it. The object may
+// keep the configured equipment model in memory (equipment_model.h).
 //
 // A unit of work without savepoints costs few round trips: its reads before
 // its first write run without a transaction yet (under read committed each

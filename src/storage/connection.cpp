@@ -13,13 +13,12 @@
 
 namespace {
 
-// The connection's own scratch table, of the shape of the shared table
-// result_temp (db/schema.sql), which it shadows for this session. It is
-// emptied at every commit, so rows of a job that failed midway never
-// outlive their transaction.
-const char* const kScratchTable =
+// A table of the shape of the shared scratch table result_temp, made and
+// dropped at once: a server or session that takes no writes refuses it.
+// Nothing of it stays (WorkPostgreSQL.h says why).
+const char* const kWritableSession =
     "CREATE TEMPORARY TABLE result_temp (v_id integer, receipt_date timestamp without time zone, "
-    "value double precision) ON COMMIT DELETE ROWS";
+    "value double precision) ON COMMIT DROP";
 
 // What a statement run alone left, as a pipelined one tells it.
 storage::Outcome outcome_of(const pqxx::result& rows) {
@@ -77,10 +76,10 @@ void WorkPostgreSQL::openConnect() {
             held.clear();
             work_notifications.clear();
             try {
-                send(kScratchTable);
+                send(kWritableSession);
                 break;
             } catch (const pqxx::sql_error& e) {
-                // Without its own scratch table the session must not be used.
+                // A session that cannot make its scratch table must not be used.
                 broken = true;
                 if (e.sqlstate() != storage::kReadOnlySession) throw;
                 // A server that takes no writes (a standby, or a primary its

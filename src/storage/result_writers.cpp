@@ -74,6 +74,13 @@ const storage::Statement kScratchRows{
     "'yyyy-mm-dd hh24:mi:ss.ff6'), r.value FROM unnest($1::integer[], $2::text[], $3::double precision[]) "
     "AS r (v_id, receipt_date, value)"};
 const storage::Statement kScratchEmptied{"truncate_result_temp", "TRUNCATE TABLE result_temp"};
+// The transaction's own scratch table, made at its first use in the
+// transaction and dropped at its end (see WorkPostgreSQL.h for why it does
+// not outlive it).
+const storage::Statement kScratchMade{
+    "make_result_temp",
+    "DO $$BEGIN IF to_regclass('pg_temp.result_temp') IS NULL THEN CREATE TEMPORARY TABLE result_temp (v_id "
+    "integer, receipt_date timestamp without time zone, value double precision) ON COMMIT DROP; END IF; END$$"};
 
 // The scratch rows' values into one column of the rows of their
 // visualizations ($1) and receipt times.
@@ -201,6 +208,7 @@ void WorkPostgreSQL::writeDefects(int param_info_id, std::map<int, int> defects)
 
 std::string WorkPostgreSQL::writeResultTmp(std::vector<result_temp> rows) {
     if (rows.empty()) return "";
+    execute(kScratchMade);
     std::vector<int> ids;
     std::vector<std::string> times;
     std::vector<double> values;
@@ -261,6 +269,7 @@ void WorkPostgreSQL::write_result_column(ResultColumn column, const std::vector<
     if (rows.empty()) return;
     UnitOfWork work(this);
     // Rows a failed job of the same transaction left behind must not join.
+    execute(kScratchMade);
     execute(kScratchEmptied);
     writeResultTmp(rows);
     std::vector<int> ids;

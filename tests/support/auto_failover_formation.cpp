@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include "support/process_guardian.h"
@@ -265,10 +266,19 @@ std::string AutoFailoverFormation::monitor_report() {
                                           "eventid FROM pgautofailover.event ORDER BY eventid DESC LIMIT 20) AS recent "
                                           "ORDER BY eventid"))
             report += "  " + std::string(row[0].c_str()) + "\n";
-        return report;
+        return report + node_logs();
     } catch (const std::exception& e) {
-        return std::string("the monitor cannot be asked: ") + e.what();
+        return std::string("the monitor cannot be asked: ") + e.what() + "\n" + node_logs();
     }
+}
+
+std::string AutoFailoverFormation::node_logs() const {
+    std::string logs;
+    for (int node = 0; node < 2; ++node) {
+        const std::filesystem::path log = dir_ / (node_name(node) + ".log");
+        if (std::filesystem::exists(log)) logs += node_name(node) + ".log, its end:\n" + log_tail(log);
+    }
+    return logs;
 }
 
 std::vector<std::string> AutoFailoverFormation::command(const std::vector<std::string>& arguments) const {
@@ -330,27 +340,50 @@ void AutoFailoverFormation::start_monitor() {
 
 void AutoFailoverFormation::start_node(int node, const std::string& state) {
     const std::string name = node_name(node);
-    nodes_[node] = start(name, {"create",
-                                "postgres",
-                                "--pgdata",
-                                (dir_ / name).string(),
-                                "--pgport",
-                                std::to_string(node_ports_[node]),
-                                "--hostname",
-                                "127.0.0.1",
-                                "--name",
-                                name,
-                                "--auth",
-                                "trust",
-                                "--no-ssl",
-                                "--pgctl",
-                                bin_ + "/pg_ctl",
-                                "--monitor",
-                                "postgres://autoctl_node@127.0.0.1:" + std::to_string(monitor_port_) +
-                                    "/pg_auto_failover?sslmode=disable",
-                                "--dbname",
-                                database_,
-                                "--run"});
+    const std::string data = (dir_ / name).string();
+    // Made, configured, and only then run: `pg_autoctl config set` rewrites
+    // the configuration file in place, and a running pg_autoctl that reads
+    // it meanwhile (its reload, a service restarted) may take in half a
+    // file and lose its monitor for good.
+    Group made = start(name, {"create",
+                              "postgres",
+                              "--pgdata",
+                              data,
+                              "--pgport",
+                              std::to_string(node_ports_[node]),
+                              "--hostname",
+                              "127.0.0.1",
+                              "--name",
+                              name,
+                              "--auth",
+                              "trust",
+                              "--no-ssl",
+                              "--pgctl",
+                              bin_ + "/pg_ctl",
+                              "--monitor",
+                              "postgres://autoctl_node@127.0.0.1:" + std::to_string(monitor_port_) +
+                                  "/pg_auto_failover?sslmode=disable",
+                              "--dbname",
+                              database_});
+    std::optional<int> made_status;
+    const bool created = wait_until(
+        kComingUp,
+        [&] {
+            // A base backup waits for a checkpoint of the primary, which the
+            // primary spreads over minutes unless asked to hurry.
+            if (node == 1) answer(connection_text(0), "CHECKPOINT");
+            made_status = made.leader.wait_status(std::chrono::milliseconds(0));
+            return made_status.has_value();
+        },
+        kPoll);
+    if (!created || !WIFEXITED(*made_status) || WEXITSTATUS(*made_status) != 0) {
+        if (!created) kill_group(made);
+        throw std::runtime_error("pg_autoctl create postgres failed for " + name + ":\n" +
+                                 log_tail(dir_ / (name + ".log")) + monitor_report());
+    }
+    configure_node(node);
+
+    nodes_[node] = start(name, {"run", "--pgdata", data});
     const std::string reached = "SELECT count(*) FROM pgautofailover.node WHERE goalstate = reportedstate AND "
                                 "(nodename, reportedstate::text) IN (('" +
                                 name + "', '" + state + "')" + (node == 1 ? ", ('node1', 'primary'))" : ")");
@@ -359,8 +392,6 @@ void AutoFailoverFormation::start_node(int node, const std::string& state) {
         kComingUp,
         [&] {
             running(nodes_[node].leader.pid(), dir_ / (name + ".log"));
-            // A base backup waits for a checkpoint of the primary, which the
-            // primary spreads over minutes unless asked to hurry.
             if (node == 1) answer(connection_text(0), "CHECKPOINT");
             return answer(monitor_text(), reached) == std::to_string(expected);
         },
@@ -368,19 +399,12 @@ void AutoFailoverFormation::start_node(int node, const std::string& state) {
     if (!up)
         throw std::runtime_error(name + " did not reach " + state + ":\n" + log_tail(dir_ / (name + ".log")) +
                                  monitor_report());
-    configure_node(node);
 }
 
 void AutoFailoverFormation::configure_node(int node) const {
-    // Tried again while the node's pg_autoctl may still be settling.
-    const bool set = wait_until(
-        kComingUp,
-        [&] {
-            return run("config", {"config", "set", "--pgdata", (dir_ / node_name(node)).string(),
-                                  "timeout.network_partition_timeout", kNetworkPartitionTimeout});
-        },
-        kPoll);
-    if (!set) throw std::runtime_error("pg_autoctl config set failed:\n" + log_tail(dir_ / "config.log"));
+    if (!run("config", {"config", "set", "--pgdata", (dir_ / node_name(node)).string(),
+                        "timeout.network_partition_timeout", kNetworkPartitionTimeout}))
+        throw std::runtime_error("pg_autoctl config set failed:\n" + log_tail(dir_ / "config.log"));
 }
 
 std::string AutoFailoverFormation::monitor_text() const {

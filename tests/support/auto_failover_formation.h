@@ -67,7 +67,8 @@ public:
     // (SIGKILL), as when its machine is lost.
     void kill_node(int node);
 
-    // The monitor's view (nodes and recent events), for failure messages.
+    // The monitor's view (nodes and recent events) and the end of each
+    // node's pg_autoctl log, for failure messages.
     std::string monitor_report();
 
 private:
@@ -84,11 +85,14 @@ private:
     std::vector<std::string> command(const std::vector<std::string>& arguments) const;
     // Starts the monitor with the tests' settings.
     void start_monitor();
-    // Starts node `node` and waits until the monitor reports `state` for it.
+    // Makes node `node`, configures it, runs it and waits until the monitor
+    // reports `state` for it.
     void start_node(int node, const std::string& state);
-    // The node's pg_autoctl settings for the tests' short timeouts.
+    // The node's pg_autoctl settings for the tests' short timeouts, set
+    // while no pg_autoctl runs for it.
     void configure_node(int node) const;
     std::string monitor_text() const;
+    std::string node_logs() const;
     void kill_group(Group& group);
     // Every process killed, the directory removed.
     void tear_down();

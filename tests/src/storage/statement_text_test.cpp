@@ -148,7 +148,12 @@ TEST_F(StatementTextTest, ServerReceivesTheseStatementsAndParameters) {
          [&] {
              s.writeResultTmp({{7, "2026-03-05 07:04:09.5", 1.5}, {9, "2026-3-5 7:4:10", NAN}});
          },
-         {{"writeResultTmp",
+         {{"make_result_temp",
+           "DO $$BEGIN IF to_regclass('pg_temp.result_temp') IS NULL THEN CREATE TEMPORARY TABLE result_temp (v_id "
+           "integer, receipt_date timestamp without time zone, value double precision) ON COMMIT DROP; END IF; "
+           "END$$",
+           ""},
+          {"writeResultTmp",
            "INSERT INTO result_temp (V_ID, RECEIPT_DATE, VALUE) SELECT r.v_id, TO_TIMESTAMP(r.receipt_date, "
            "'yyyy-mm-dd hh24:mi:ss.ff6'), r.value FROM unnest($1::integer[], $2::text[], $3::double "
            "precision[]) AS r (v_id, receipt_date, value)",
@@ -223,7 +228,12 @@ TEST_F(StatementTextTest, ServerReceivesTheseStatementsAndParameters) {
              s.write_result_column(ResultColumn::trend, {{17, "2026-03-05 07:04:09.25", 1.5}});
              s.writeRulVisualization(17, "\\x0102");
          },
-         {{"truncate_result_temp", "TRUNCATE TABLE result_temp", ""},
+         {{"make_result_temp",
+           "DO $$BEGIN IF to_regclass('pg_temp.result_temp') IS NULL THEN CREATE TEMPORARY TABLE result_temp (v_id "
+           "integer, receipt_date timestamp without time zone, value double precision) ON COMMIT DROP; END IF; "
+           "END$$",
+           ""},
+          {"truncate_result_temp", "TRUNCATE TABLE result_temp", ""},
           {"write_result_column_trend",
            "UPDATE RESULT_BASE SET trend = result_temp.value FROM result_temp WHERE "
            "result_base.visualization_id = ANY ($1::integer[]) AND result_base.visualization_id = "

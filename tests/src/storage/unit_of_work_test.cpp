@@ -153,7 +153,7 @@ TEST_F(UnitOfWorkTest, ALostConnectionLosesTheUnitAndNothingIsSentUntilReconnect
     EXPECT_EQ(defects(), "4");
 }
 
-TEST_F(UnitOfWorkTest, EachConnectionHasItsOwnScratchTableEmptiedAtCommit) {
+TEST_F(UnitOfWorkTest, EachTransactionHasItsOwnScratchTableDroppedAtCommit) {
     PrintLog quiet(false, false, "");
     TestStorage other("", db_->name(), "", "", &quiet);
     UnitOfWork mine(storage_.get());
@@ -168,6 +168,8 @@ TEST_F(UnitOfWorkTest, EachConnectionHasItsOwnScratchTableEmptiedAtCommit) {
     EXPECT_EQ(other.getValueInt("SELECT count(*) FROM result_temp"), 0);
     // The shared table of the schema is not used.
     EXPECT_EQ(value("SELECT count(*) FROM result_temp"), "0");
+    // Nor does a scratch table outlive its transaction.
+    EXPECT_EQ(storage_->getValueInt("SELECT count(*) FROM pg_class WHERE relnamespace = pg_my_temp_schema()"), 0);
 }
 
 TEST(FaultHook, ReadsRoleActionAndStatement) {

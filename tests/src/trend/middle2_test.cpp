@@ -169,9 +169,14 @@ TEST_F(MovingMedian, RowsLeftInTheScratchTableDoNotJoin) {
     // A job that failed midway in the same transaction left rows in the
     // connection's scratch table for samples this job does not write.
     history(601, 12);
+    std::vector<std::string> times;
+    recording->getValue("SELECT receipt_date::text FROM result_base WHERE visualization_id = 601 AND value <= 2",
+                        times);
+    ASSERT_EQ(times.size(), 2u);
+    std::vector<result_temp> left;
+    for (const std::string& time : times) left.push_back({601, time, -1});
     recording->begin_work();
-    recording->writeData("INSERT INTO result_temp (v_id, receipt_date, value) SELECT 601, receipt_date, -1 "
-                         "FROM result_base WHERE visualization_id = 601 AND value <= 2");
+    recording->writeResultTmp(left);
     const auto parsing = packet_with({{"SPEED", 12.0f}});
     average(*parsing, 10);
     recording->commit_work();
