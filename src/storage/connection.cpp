@@ -189,6 +189,12 @@ storage::Rows WorkPostgreSQL::read(const storage::Statement& statement, const st
 void WorkPostgreSQL::execute(const storage::Statement& statement, const storage::Parameters& parameters,
                              std::function<void(const storage::Outcome&)> on_result) {
     if (pipelining() && !work_spoilt) {
+        // The server resolves a statement's names when it is prepared: a
+        // statement's first preparing on this connection waits for the
+        // writes held before it, which may make what it names (the
+        // transaction's scratch table). Once prepared, the plan is checked
+        // again when it runs, after them.
+        if (prepared.count(&statement) == 0) send_held_writes();
         prepare(statement);
         held.push_back(storage::Pipelined{&statement, {}, parameters, std::move(on_result)});
         work_changed = true;
