@@ -27,4 +27,9 @@ double weibull_residual_quantile(double p, double age, double scale, double shap
     return std::fmax(residual, 0.0);
 }
 
+double weibull_residual_survival(double r, double age, double scale, double shape) {
+    if (!(r >= 0.0) || !(age >= 0.0 && std::isfinite(age)) || !positive(scale) || !positive(shape)) return std::nan("");
+    return std::exp(std::pow(age / scale, shape) - std::pow((age + r) / scale, shape));
+}
+
 }  // namespace numeric::prognosis

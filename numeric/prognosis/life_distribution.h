@@ -17,4 +17,10 @@ double weibull_scale_of_mean(double mean, double shape);
 // age >= 0 and scale and shape are positive and finite.
 double weibull_residual_quantile(double p, double age, double scale, double shape);
 
+// The probability that a unit that has survived to `age` survives `r`
+// more: S(age + r) / S(age) = exp((age / scale)^shape - ((age + r) /
+// scale)^shape). NaN unless r >= 0, age >= 0 and scale and shape are
+// positive and finite.
+double weibull_residual_survival(double r, double age, double scale, double shape);
+
 }  // namespace numeric::prognosis

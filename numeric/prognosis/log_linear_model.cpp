@@ -2,14 +2,12 @@
 
 #include <cmath>
 
+#include "numeric/prognosis/first_reaching.h"
 #include "numeric/prognosis/life_distribution.h"
 
 namespace numeric::prognosis {
 
 namespace {
-
-// Bisection steps: far more than the 64 halvings that exhaust a double.
-constexpr int kBisectionSteps = 200;
 
 bool usable_precision(double p) { return std::isfinite(p) && p >= 0.0; }
 
@@ -57,22 +55,7 @@ double reached_probability(const LineBelief& belief, double target, double x) {
 }
 
 double reaching_quantile(const LineBelief& belief, double target, double p, double from, double limit) {
-    if (!(p > 0.0 && p < 1.0) || !(limit >= from)) return std::nan("");
-    const double at_from = reached_probability(belief, target, from);
-    if (std::isnan(at_from)) return std::nan("");
-    if (at_from >= p) return from;
-    if (!(reached_probability(belief, target, limit) >= p)) return std::nan("");
-    double below = from;
-    double above = limit;
-    for (int step = 0; step < kBisectionSteps; ++step) {
-        const double middle = below + 0.5 * (above - below);
-        if (middle <= below || middle >= above) break;
-        if (reached_probability(belief, target, middle) >= p)
-            above = middle;
-        else
-            below = middle;
-    }
-    return above;
+    return first_reaching([&](double x) { return reached_probability(belief, target, x); }, p, from, limit);
 }
 
 }  // namespace numeric::prognosis

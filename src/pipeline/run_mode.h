@@ -2,8 +2,8 @@
 // with a start id it first reprocesses the stored packets up to the highest
 // one processed; a recalculation worker reprocesses the measurement packets
 // of its request. All of them run the same stages (run_packet.h); every way
-// in which those runs differ is a field here, set by the main loop
-// (service/main_loop.cpp) and the worker (service/recalculation_worker.cpp):
+// in which those runs differ is a property here, set by the main loop
+// (service/packet_sequence.cpp) and the worker (service/recalculation_worker.cpp):
 //
 //                         live           reprocessing      worker
 //   reprocessing          false          true              true
@@ -51,25 +51,50 @@ struct MessageBus {
     int32_t client_id = 0;
 };
 
-struct PacketRunMode {
+// Whether a packet's source is processed here (its module is given to log
+// a skip).
+using SourceSelection = std::function<bool(int64_t source, int32_t module_id)>;
+
+class PacketRunMode {
+public:
+    // The main loop's run: live, or the reprocessing of a stored packet; its
+    // median window (0 in a pass the averaging period skips), the sources it
+    // processes, its pass clock and the instance's message bus.
+    static PacketRunMode main_loop(bool reprocessing, int32_t median_window, SourceSelection owns_source,
+                                   int32_t pass_clock, std::optional<MessageBus> message_bus);
+    // A worker's run: stored packets again, its own median window after
+    // every result, nothing described, every source.
+    static PacketRunMode worker(int32_t median_window);
+
     // Stored packets again: results replace stored ones instead of being
     // rejected as duplicates, and nothing is notified (but a telemetry
     // packet's state word, "4"); no control-point status, equipment status
     // or running mode, no trend and no latest value of a measurement result
     // is written; the receipt time is not checked.
-    bool reprocessing = false;
+    bool reprocessing() const { return reprocessing_; }
     // Moving-median window of the results; 0: no medians.
-    int32_t median_window = 0;
+    int32_t median_window() const { return median_window_; }
     // Medians after every result, or only after the last result of each
     // control point.
-    bool medians_after_every_result = false;
+    bool medians_after_every_result() const { return medians_after_every_result_; }
     // The packet's description and each stored result are logged.
-    bool describes_packets = false;
-    // Whether the packet's source is processed here (its module is given to
-    // log a skip); empty: every source.
-    std::function<bool(int64_t source, int32_t module_id)> owns_source;
+    bool describes_packets() const { return describes_packets_; }
+    // Whether the packet's source is processed here.
+    bool owns(int64_t source, int32_t module_id) const { return !owns_source_ || owns_source_(source, module_id); }
     // The pass clock that takes the equipment-status slots (the main
     // loop's, which passes its slots to run_packet).
-    int32_t pass_clock = 0;
-    std::optional<MessageBus> message_bus;
+    int32_t pass_clock() const { return pass_clock_; }
+    // Where results are announced besides the database; none: nowhere.
+    const std::optional<MessageBus>& message_bus() const { return message_bus_; }
+
+private:
+    PacketRunMode() = default;
+
+    bool reprocessing_ = false;
+    int32_t median_window_ = 0;
+    bool medians_after_every_result_ = false;
+    bool describes_packets_ = false;
+    SourceSelection owns_source_;  // empty: every source
+    int32_t pass_clock_ = 0;
+    std::optional<MessageBus> message_bus_;
 };

@@ -37,7 +37,7 @@ struct Stages {
 };
 
 bool selected(const Stages& s, const Module& module, int64_t source) {
-    return !s.mode.owns_source || s.mode.owns_source(source, module.id);
+    return s.mode.owns(source, module.id);
 }
 
 // Raises "13" and marks the module's hardware status for a packet whose
@@ -58,7 +58,7 @@ bool fails_time_check(const Stages& s, const DataParsing& packet) {
 PacketOutcome admission(const Stages& s, const DataParsing& packet) {
     if (!verify(packet, s.types, s.log)) return PacketOutcome::rejected;
     if (packet.aggregate.no_channels) return PacketOutcome::no_channel;
-    if (packet.source != 0 && !s.mode.reprocessing && fails_time_check(s, packet))
+    if (packet.source != 0 && !s.mode.reprocessing() && fails_time_check(s, packet))
         return PacketOutcome::implausible_time;
     return PacketOutcome::none;
 }
@@ -100,29 +100,29 @@ void write_results(const Stages& s, const DataParsing& packet, PacketResults& fo
         const int32_t channel_id = result.channel;
         const int32_t point_id = result.control_point;
         updateLatest(result, shown.getData(kResultTypes, channel_id, point_id));
-        if (mode.describes_packets) s.log.print(true, false, print_result(result));
+        if (mode.describes_packets()) s.log.print(true, false, print_result(result));
         write(packet, found, result, s.db, s.db, s.log);
-        if (mode.message_bus && !mode.reprocessing)
-            write_kafka(result, mode.message_bus->topic, mode.message_bus->client_id);
+        if (mode.message_bus() && !mode.reprocessing())
+            write_kafka(result, mode.message_bus()->topic, mode.message_bus()->client_id);
         const bool last_of_point = last.at(point_id) == i;
-        if (has_points && (last_of_point || mode.medians_after_every_result)) {
+        if (has_points && (last_of_point || mode.medians_after_every_result())) {
             const auto averaging = shown.getData(kAveragingTypes, channel_id, point_id);
-            if (mode.median_window != 0)
-                updateLatest(result, computeMiddle(packet, found, s.db, s.log, averaging, mode.median_window, index));
-            if (!mode.reprocessing && last_of_point &&
+            if (mode.median_window() != 0)
+                updateLatest(result, computeMiddle(packet, found, s.db, s.log, averaging, mode.median_window(), index));
+            if (!mode.reprocessing() && last_of_point &&
                 stringToDateTime(aggregate.trend_start) < stringToDateTime(packet.receipt_date))
                 updateLatest(result, computeTrend(packet, found, s.db, s.db, s.log, aggregate.trend_start,
                                                   aggregate.rul_days, averaging, index));
         }
-        if (last_of_point && !mode.reprocessing && result.status_calc == 0) s.db.writeLatestData(result);
+        if (last_of_point && !mode.reprocessing() && result.status_calc == 0) s.db.writeLatestData(result);
     }
 }
 
 void write_equipment_status(const Stages& s, DataParsing& packet) {
     // The slot is taken whatever follows: a reprocessed packet spends it too.
-    if (s.slots == nullptr || !s.slots->take(packet.aggregate.id, s.mode.pass_clock)) return;
+    if (s.slots == nullptr || !s.slots->take(packet.aggregate.id, s.mode.pass_clock())) return;
     Aggregate& aggregate = packet.aggregate;
-    if (s.mode.reprocessing || aggregate.control_points.empty() || packet.packet.kind != 0) return;
+    if (s.mode.reprocessing() || aggregate.control_points.empty() || packet.packet.kind != 0) return;
     calculateStatus(aggregate, s.db, s.db);
     writeStatus(aggregate, s.db, s.log);
     s.db.writeStatusAggregate(static_cast<float>(aggregate.status), static_cast<float>(aggregate.status_max),
@@ -130,7 +130,7 @@ void write_equipment_status(const Stages& s, DataParsing& packet) {
 }
 
 void report_data_error(const Stages& s, const DataParsing& packet, const PacketResults& found) {
-    if (found.results.empty() || s.mode.reprocessing) return;
+    if (found.results.empty() || s.mode.reprocessing()) return;
     const calc_result& first = found.results.front();
     if ((first.status_calc != 1 && first.status_calc != 3) || first.status_vector == kModuleErrorWordOnly) return;
     Notice raised = notice_of(packet, first.channel, first.control_point);
@@ -146,10 +146,10 @@ PacketOutcome process_measurement(const Stages& s, DataParsing& packet, Visualiz
     if (packet.invalid) return PacketOutcome::rejected;
     // A live run notifies each control point's defects, unless the module
     // is multichannel.
-    PacketResults found = run_for_control_points(packet, !s.mode.reprocessing && !packet.module.multichannel,
+    PacketResults found = run_for_control_points(packet, !s.mode.reprocessing() && !packet.module.multichannel,
                                                  RunServices{s.db, s.db, s.db, s.log, s.types});
     write_results(s, packet, found, shown);
-    if (!s.mode.reprocessing) {
+    if (!s.mode.reprocessing()) {
         // The statuses judge the latest values just written.
         shown = read_visualizations(s.db, packet.source);
         if (packet.packet.kind == 0)
@@ -182,8 +182,8 @@ PacketOutcome run_stages(const Stages& s, param_info header) {
     Visualization shown = header.type_param == 0 ? read_visualization_settings(db, header.source)
                                                  : read_visualizations(db, header.source);
     DataParsing packet =
-        open_packet(db, module, std::move(header), mode.reprocessing, aggregate, shown.getData(kResultTypes));
-    if (mode.describes_packets) log.print(print(packet));
+        open_packet(db, module, std::move(header), mode.reprocessing(), aggregate, shown.getData(kResultTypes));
+    if (mode.describes_packets()) log.print(print(packet));
     const PacketOutcome refused = admission(s, packet);
     if (refused != PacketOutcome::none) return refused;
     return packet.type_param == 0 ? process_telemetry(s, packet, shown) : process_measurement(s, packet, shown);

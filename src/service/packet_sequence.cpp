@@ -11,21 +11,20 @@ namespace {
 // The main loop's run of a packet: the live run, or the reprocessing of a
 // stored one (run_mode.h).
 PacketRunMode main_loop_mode(const PacketServices& services, const PacketPass& pass) {
-    PacketRunMode mode;
-    mode.reprocessing = pass.reprocessing;
+    int32_t median_window = 0;
     if (pass.window != 0 && pass.averaging_due)
-        mode.median_window = pass.reprocessing && pass.window == 100 ? 10 : pass.window;
-    mode.describes_packets = true;
-    mode.owns_source = [&services, filter = pass.source_filter](int64_t source, int32_t module_id) {
+        median_window = pass.reprocessing && pass.window == 100 ? 10 : pass.window;
+    SourceSelection owns_source = [&services, filter = pass.source_filter](int64_t source, int32_t module_id) {
         const bool instance_source = services.instance->enableCalcSource(source);
         if (!instance_source)
             services.log->print("module : " + std::to_string(module_id) + " : " + std::to_string(source) + " skip\n");
         return filter != 0 ? filter == source : instance_source;
     };
-    mode.pass_clock = pass.pass_clock;
     const Calculation& instance = *services.instance;
-    if (instance.kafka_enable) mode.message_bus = MessageBus{instance.kafka_topic, instance.kafka_client_id};
-    return mode;
+    std::optional<MessageBus> message_bus;
+    if (instance.kafka_enable) message_bus = MessageBus{instance.kafka_topic, instance.kafka_client_id};
+    return PacketRunMode::main_loop(pass.reprocessing, median_window, std::move(owns_source), pass.pass_clock,
+                                    std::move(message_bus));
 }
 
 }  // namespace

@@ -26,17 +26,6 @@ constexpr int kStateFinished = 3;
 constexpr int kControlPause = 2;
 constexpr int kControlStop = 3;
 
-// A worker's run of its packets (run_mode.h): stored packets again, with
-// the worker's own median window after every result, and nothing logged
-// per packet but the worker's progress.
-PacketRunMode worker_mode(int window) {
-    PacketRunMode mode;
-    mode.reprocessing = true;
-    mode.median_window = window;
-    mode.medians_after_every_result = true;
-    return mode;
-}
-
 // The worker's words for a failure of its packet, which it skips, or of
 // anything else.
 const FailureScene kPacketSkipped{.packet = true, .skipped = true};
@@ -49,7 +38,7 @@ public:
         : db_(db),
           log_(log),
           request_id_(request_id),
-          mode_(worker_mode(window)),
+          mode_(PacketRunMode::worker(window)),
           types_(module_registry()),
           retry_(retry),
           metrics_(metrics) {}

@@ -9,9 +9,9 @@
 #include <exception>
 #include <iostream>
 
-#include "service_process.h"
 #include "support/auto_failover_formation.h"
 #include "support/replication_pair.h"
+#include "support/service_process.h"
 
 int main(int argc, char** argv) {
     using namespace std::chrono_literals;

@@ -28,8 +28,8 @@
 
 #include <gtest/gtest.h>
 
-#include "service_plant.h"
 #include "support/process_guardian.h"
+#include "support/service_plant.h"
 #include "support/temp_files.h"
 #include "support/wait_until.h"
 

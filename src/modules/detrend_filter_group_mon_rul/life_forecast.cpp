@@ -18,8 +18,8 @@ constexpr double kOnsetRiseSpread = 0.5;
 // The baseline's spread counts as this many observations of the noise
 // beside the residuals of the rise.
 constexpr double kNoisePriorCount = 2.0;
-// The samples' share of the rate's precision below which the prior made
-// the forecast, and above which the fit did.
+// The samples' share of what made the forecast below which the prior made
+// it, and above which the fit did.
 constexpr double kPriorShare = 0.1;
 constexpr double kFitShare = 0.9;
 
@@ -53,12 +53,20 @@ RisePoints rise_points(const coder::array<double, 1>& indicator, const coder::ar
     return p;
 }
 
-// The noise variance of the indicator: the baseline's spread squared
+// The noise of the indicator: its variance, the baseline's spread squared
 // pooled with the weighted residuals of the least-squares line (from
 // three points), times the window, since neighbouring indicators share all
 // but one of their samples and n of them hold about n / kIndicatorWindow
-// independent ones.
-double noise_variance(const RisePoints& p, const Baseline& baseline) {
+// independent ones; and the share of it that the baseline's spread does
+// not explain (0 where the line fits its samples as closely as the
+// baseline's noise allows, near 1 where it misses them: a rise that has
+// levelled off).
+struct Noise {
+    double variance = 0.0;
+    double unexplained = 0.0;
+};
+
+Noise noise_of(const RisePoints& p, const Baseline& baseline) {
     const double prior = baseline.spread * baseline.spread;
     const std::int32_t count = p.x.size(0);
     double pooled = prior;
@@ -73,7 +81,7 @@ double noise_variance(const RisePoints& p, const Baseline& baseline) {
             pooled = (kNoisePriorCount * prior + squares) / (kNoisePriorCount + static_cast<double>(count));
         }
     }
-    return static_cast<double>(kIndicatorWindow) * pooled;
+    return {static_cast<double>(kIndicatorWindow) * pooled, std::fmax(1.0 - prior / pooled, 0.0)};
 }
 
 // The prior of the rise at the onset: one margin above the level, and a
@@ -115,8 +123,9 @@ LifeForecast after_onset(LifeForecast life, const coder::array<double, 1>& indic
     const RisePoints points = rise_points(indicator, times, life.onset, baseline);
     const double onset_age = settings.age + (times[life.onset] - t[0]);
     const prognosis::LinePrior prior = rise_prior(baseline, alarm, onset_age, scale, settings.shape);
+    const Noise noise = noise_of(points, baseline);
     const prognosis::LineBelief belief =
-        prognosis::log_linear_posterior(prior, points.x, points.y, points.w, noise_variance(points, baseline));
+        prognosis::log_linear_posterior(prior, points.x, points.y, points.w, noise.variance);
     if (std::isnan(belief.rate)) return life;
 
     life.evidence = prior.precision_rate > 0.0 ? std::fmax(1.0 - belief.var_rate * prior.precision_rate, 0.0) : 1.0;
@@ -124,13 +133,32 @@ LifeForecast after_onset(LifeForecast life, const coder::array<double, 1>& indic
     // line's target.
     const double from = t[n - 1] - times[life.onset];
     const double target = std::log(alarm - baseline.level);
+    // With a life distribution the unit's life ends at the first of the
+    // rise's end and the life's, the life's hazard counting as much as the
+    // samples leave unexplained: the share of the rate they do not know, or
+    // the share of their noise the line does not explain. A line that fits
+    // a known rate is the whole forecast; a rise that has levelled off gets
+    // about the life left to a unit of its age without one.
+    const prognosis::LifeAtAge at_age{settings.age + (t[n - 1] - t[0]), scale, settings.shape,
+                                      std::fmax(1.0 - life.evidence, noise.unexplained)};
+    const bool with_life = std::isfinite(scale);
     const auto ahead = [&](double p) {
-        return prognosis::reaching_quantile(belief, target, p, from, from + horizon) - from;
+        return with_life ? prognosis::ended_quantile(belief, target, from, at_age, p, horizon)
+                         : prognosis::reaching_quantile(belief, target, p, from, from + horizon) - from;
     };
     life.remaining = ahead(settings.quantile);
     if (std::isnan(life.remaining)) return life;
-    life.part = life.evidence < kPriorShare ? LifePart::prior
-                : life.evidence > kFitShare ? LifePart::fit
+    if (with_life) {
+        // The rise's end alone, beyond the horizon when NaN.
+        const double by_rise =
+            prognosis::reaching_quantile(belief, target, settings.quantile, from, from + horizon) - from;
+        life.rise_share = std::isnan(by_rise) ? 0.0 : by_rise > 0.0 ? life.remaining / by_rise : 1.0;
+    }
+    // What the samples made of the forecast: their share of the rate, of
+    // the rise's share of the end.
+    const double samples_share = life.evidence * life.rise_share;
+    life.part = samples_share < kPriorShare ? LifePart::prior
+                : samples_share > kFitShare ? LifePart::fit
                                             : LifePart::blend;
     life.early = band_end(ahead(kBandLow), horizon);
     life.late = band_end(ahead(kBandHigh), horizon);

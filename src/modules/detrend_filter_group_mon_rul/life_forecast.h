@@ -30,7 +30,8 @@ inline constexpr double kBandHigh = 0.9;
 
 enum class LifePart {
     none,   // no forecast
-    prior,  // the life distribution (no onset, or samples that tell little of the rise)
+    prior,  // the life distribution (no onset, samples that tell little of the rise, or a life
+            // distribution that ends the life well before the rise would)
     blend,  // the life distribution and the samples since the onset together
     fit,    // the samples since the onset
 };
@@ -57,6 +58,12 @@ struct LifeForecast {
     // The samples' share of what is known of the rate of the rise: 0 before
     // the onset, 1 without a typical life.
     double evidence = 0.0;
+    // After the onset, the share of the rise's own forecast (the quantile
+    // of its end alone) that the forecast keeps, the life distribution
+    // ending the life earlier: 1 without a typical life, 0 when the rise
+    // alone would not end it within the horizon. The part that made the
+    // forecast is that of evidence times this share.
+    double rise_share = 1.0;
     Baseline baseline;
     std::int32_t onset = -1;
 };
@@ -74,9 +81,11 @@ struct LifeForecast {
 // onset margin then, reaching the alarm at the median residual life, the
 // rate's spread so that its 90 % quantile reaches it at the 10 % residual
 // life), updated by the indicators above the onset threshold; the forecast
-// is the quantile of the time the line reaches ln(alarm - level). Without
-// a typical life no forecast before the onset, and the rate is the
-// samples' alone after it. No forecast when the quantile lies beyond the
+// is the quantile of the first of two independent ends: the line reaching
+// ln(alarm - level), and the Weibull residual life at the time in service
+// (a rise never leaves more life than a unit of the same age without one
+// has). Without a typical life no forecast before the onset, and after it
+// the rate is the samples' alone and the line's end the only one. No forecast when the quantile lies beyond the
 // horizon; the band's late end stops at the horizon.
 LifeForecast life_forecast(const coder::array<double, 1>& values, const coder::array<double, 1>& t, double alarm,
                            double horizon, const LifeSettings& settings);

@@ -1,7 +1,8 @@
 // The Weibull residual life against its closed forms: the survival ratio
 // that defines the quantile, the memoryless case, and the mean residual
 // life of shape 2, (scale / 2) e^x sqrt(pi) erfc(sqrt(x)) with x = (age /
-// scale)^2, against the mean of the quantile function.
+// scale)^2, against the mean of the quantile function; the survival of
+// what is left, against the survival function and its inverse.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@ namespace {
 
 using numeric::prognosis::normal_cdf;
 using numeric::prognosis::weibull_residual_quantile;
+using numeric::prognosis::weibull_residual_survival;
 using numeric::prognosis::weibull_scale_of_mean;
 
 double survival(double life, double scale, double shape) { return std::exp(-std::pow(life / scale, shape)); }
@@ -64,6 +66,27 @@ TEST(WeibullResidualLife, NaNForArgumentsOutsideItsDomain) {
     EXPECT_TRUE(std::isnan(weibull_scale_of_mean(0.0, 1.5)));
     EXPECT_TRUE(std::isnan(weibull_scale_of_mean(1.0, -1.5)));
     EXPECT_EQ(weibull_residual_quantile(0.0, 5.0, 1.0, 1.5), 0.0);
+}
+
+TEST(WeibullResidualSurvival, IsTheSurvivalRatioAndInvertsTheQuantile) {
+    // Memoryless at shape 1; e^-1 at the scale from new at any shape.
+    for (const double age : {0.0, 10.0, 1000.0})
+        EXPECT_NEAR(weibull_residual_survival(30.0, age, 40.0, 1.0), std::exp(-0.75), 1e-12) << age;
+    EXPECT_NEAR(weibull_residual_survival(100.0, 0.0, 100.0, 2.7), std::exp(-1.0), 1e-15);
+    // Shape 2 at age 50, scale 100: exp(0.25 - 1.5^2) after 100 more.
+    EXPECT_NEAR(weibull_residual_survival(100.0, 50.0, 100.0, 2.0), std::exp(0.25 - 2.25), 1e-15);
+    EXPECT_NEAR(weibull_residual_survival(70.0, 120.0, 100.0, 1.5),
+                survival(190.0, 100.0, 1.5) / survival(120.0, 100.0, 1.5), 1e-14);
+    for (const double p : {0.1, 0.2, 0.9}) {
+        const double r = weibull_residual_quantile(p, 150.0, 100.0, 3.0);
+        EXPECT_NEAR(weibull_residual_survival(r, 150.0, 100.0, 3.0), 1.0 - p, 1e-12) << p;
+    }
+    EXPECT_EQ(weibull_residual_survival(0.0, 80.0, 100.0, 1.5), 1.0);
+    EXPECT_EQ(weibull_residual_survival(std::numeric_limits<double>::infinity(), 80.0, 100.0, 1.5), 0.0);
+    EXPECT_TRUE(std::isnan(weibull_residual_survival(-1.0, 0.0, 1.0, 1.0)));
+    EXPECT_TRUE(std::isnan(weibull_residual_survival(1.0, -1.0, 1.0, 1.0)));
+    EXPECT_TRUE(std::isnan(weibull_residual_survival(1.0, 0.0, 0.0, 1.0)));
+    EXPECT_TRUE(std::isnan(weibull_residual_survival(1.0, 0.0, 1.0, std::nan(""))));
 }
 
 TEST(NormalCdf, KnownValues) {

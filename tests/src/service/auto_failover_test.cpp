@@ -17,10 +17,10 @@
 
 #include <gtest/gtest.h>
 
-#include "crash_plant.h"
-#include "service_process.h"
 #include "support/auto_failover_formation.h"
+#include "support/crash_plant.h"
 #include "support/occurrences.h"
+#include "support/service_process.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 
 #include <gtest/gtest.h>
 
-#include "service_process.h"
 #include "support/npy_record.h"
-#include "vibration_service_plant.h"
+#include "support/service_process.h"
+#include "support/vibration_service_plant.h"
 
 #ifndef BEARING_RECORDS_DIR
 #error "BEARING_RECORDS_DIR names the folder of the bearing records"

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "service_plant.h"
-#include "service_process.h"
 #include "support/metrics_scrape.h"
 #include "support/occurrences.h"
+#include "support/service_plant.h"
+#include "support/service_process.h"
 #include "support/tcp_ports.h"
 #include "support/wait_until.h"
 

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "service_plant.h"
-#include "service_process.h"
 #include "support/occurrences.h"
+#include "support/service_plant.h"
+#include "support/service_process.h"
 #include "support/test_role.h"
 #include "support/wait_until.h"
 

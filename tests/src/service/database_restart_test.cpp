@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "service_plant.h"
-#include "service_process.h"
 #include "support/occurrences.h"
 #include "support/own_cluster.h"
+#include "support/service_plant.h"
+#include "support/service_process.h"
 #include "support/temp_files.h"
 #include "support/wait_until.h"
 

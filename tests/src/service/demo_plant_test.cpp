@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "service_process.h"
+#include "support/service_process.h"
 #include "support/test_database.h"
 
 namespace {

@@ -23,9 +23,9 @@
 
 #include <gtest/gtest.h>
 
-#include "crash_plant.h"
-#include "service_process.h"
+#include "support/crash_plant.h"
 #include "support/replication_pair.h"
+#include "support/service_process.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include "service_process.h"
 #include "support/packet_road.h"
 #include "support/plant_fixture.h"
+#include "support/service_process.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include "crash_plant.h"
-#include "service_process.h"
 #include "src/adapters/zt410_rows.h"
+#include "support/crash_plant.h"
+#include "support/service_process.h"
 
 namespace {
 

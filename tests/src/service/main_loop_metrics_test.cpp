@@ -5,7 +5,7 @@
 
 #include "storage/fault_hook.h"
 
-#include "loop_fixture.h"
+#include "support/loop_fixture.h"
 #include "support/metrics_scrape.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "pipeline/run_packet.h"
 #include "storage/fault_hook.h"
 
-#include "loop_fixture.h"
+#include "support/loop_fixture.h"
 #include "support/occurrences.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "service/command_line.h"
-#include "service_process.h"
+#include "support/service_process.h"
 #include "support/temp_files.h"
 #include "support/wait_until.h"
 

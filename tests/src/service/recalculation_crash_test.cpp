@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "crash_plant.h"
-#include "service_process.h"
+#include "support/crash_plant.h"
+#include "support/service_process.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "service_plant.h"
-#include "service_process.h"
+#include "support/service_plant.h"
+#include "support/service_process.h"
 
 namespace {
 

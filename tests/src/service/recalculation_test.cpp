@@ -4,9 +4,9 @@
 #include <latch>
 #include <thread>
 
-#include "loop_fixture.h"
 #include "service/recalculation_start.h"
 #include "service/recalculation_worker.h"
+#include "support/loop_fixture.h"
 #include "support/metrics_scrape.h"
 #include "support/occurrences.h"
 #include "support/scoped_environment.h"

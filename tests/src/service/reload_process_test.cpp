@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "service_plant.h"
-#include "service_process.h"
+#include "support/service_plant.h"
+#include "support/service_process.h"
 #include "support/wait_until.h"
 
 namespace {

@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include "delay_proxy.h"
-#include "service_plant.h"
-#include "service_process.h"
+#include "support/delay_proxy.h"
 #include "support/server_log.h"
+#include "support/service_plant.h"
+#include "support/service_process.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include "crash_plant.h"
 #include "service/version_text.h"
-#include "service_process.h"
+#include "support/crash_plant.h"
 #include "support/occurrences.h"
+#include "support/service_process.h"
 #include "support/test_database.h"
 #include "support/test_role.h"
 

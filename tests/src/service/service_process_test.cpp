@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "service_plant.h"
-#include "service_process.h"
 #include "support/occurrences.h"
 #include "support/scoped_environment.h"
+#include "support/service_plant.h"
+#include "support/service_process.h"
 #include "support/wait_until.h"
 
 namespace {

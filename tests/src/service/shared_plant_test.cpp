@@ -19,11 +19,11 @@
 
 #include <gtest/gtest.h>
 
-#include "crash_plant.h"
-#include "service_plant.h"
-#include "service_process.h"
+#include "support/crash_plant.h"
 #include "support/occurrences.h"
 #include "support/server_log.h"
+#include "support/service_plant.h"
+#include "support/service_process.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "service_plant.h"
-#include "service_process.h"
 #include "support/message_locale.h"
 #include "support/occurrences.h"
 #include "support/own_cluster.h"
+#include "support/service_plant.h"
+#include "support/service_process.h"
 #include "support/temp_files.h"
 
 namespace {
@@ -96,7 +96,7 @@ TEST_F(StartUp, ARefusalToMendEndsTheStartWithStatus78AndOneLine) {
         // the schema file to load.
         {"no tables", "calc_owner", "right", "empty",
          "the database holds no schema this program knows (no table schema_version; missing aggregate, bearing, "
-         "channel, channel_contol_point, control_point and 23 more): load " SCHEMA_FILE " into an empty database"},
+         "channel, channel_contol_point, control_point and 24 more): load " SCHEMA_FILE " into an empty database"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

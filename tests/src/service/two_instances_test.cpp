@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "service_plant.h"
-#include "service_process.h"
+#include "support/service_plant.h"
+#include "support/service_process.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "service_process.h"
 #include "src/adapters/level_gate_line.h"
-#include "vibration_service_plant.h"
+#include "support/service_process.h"
+#include "support/vibration_service_plant.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // type 7 at once, each on its own thread, give the values of a serial run.
 #include <gtest/gtest.h>
 
-#include "loop_and_worker.h"
-#include "vibration_service_plant.h"
+#include "support/loop_and_worker.h"
+#include "support/vibration_service_plant.h"
 
 namespace {
 

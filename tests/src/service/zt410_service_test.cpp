@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "service_plant.h"
-#include "service_process.h"
 #include "src/adapters/zt410_rows.h"
 #include "support/plant_fixture.h"
+#include "support/service_plant.h"
+#include "support/service_process.h"
 
 namespace {
 

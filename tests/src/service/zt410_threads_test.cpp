@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "loop_and_worker.h"
-#include "service_plant.h"
 #include "src/adapters/zt410_rows.h"
+#include "support/loop_and_worker.h"
 #include "support/plant_fixture.h"
+#include "support/service_plant.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 // band holds the truth about as often as it says, and the 20 % quantile is
 // early more often than late. A flat history past the typical life keeps a
 // positive forecast, the Weibull residual life, growing with the spread.
+// A rise that has levelled off is forecast by the residual life of a unit
+// of its age that shows no rise.
 #include "modules/detrend_filter_group_mon_rul/life_forecast.h"
 
 #include <algorithm>
@@ -142,6 +144,46 @@ TEST(LifeForecast, AFlatHistoryPastTheMeanKeepsThePositiveResidualLifeOfItsSurvi
         EXPECT_EQ(f.at_remaining, kAlarm);
         EXPECT_EQ(f.at_late, 5.0);
     }
+}
+
+TEST(LifeForecast, ARiseThatLevelsOffIsForecastByTheLifeOfAUnitWithoutOne) {
+    // Flat at 1 for 100 samples, a rise to 1.4 over the next 60, then flat
+    // there for 200: the line fitted since the onset rises slowly, misses
+    // its samples, and alone would reach the alarm 3 late.
+    Noise noise(3, 0.01);
+    std::vector<double> values, t;
+    for (int k = 0; k < 360; ++k) {
+        const double rise = k <= 100 ? 0.0 : 0.02 * std::exp((std::min(k, 160) - 100) / 20.0);
+        values.push_back(1.0 + rise + noise());
+        t.push_back(kStep * k);
+    }
+    const m::LifeForecast alone = m::life_forecast(column(values), column(t), kAlarm, kHorizon, {});
+    ASSERT_EQ(alone.part, m::LifePart::fit);
+    m::LifeSettings s;
+    s.typical_life = 300.0 * kStep;
+    const m::LifeForecast f = m::life_forecast(column(values), column(t), kAlarm, kHorizon, s);
+    ASSERT_NE(f.part, m::LifePart::none);
+    // The p-quantile of the residual life of a unit 359 samples old that
+    // shows no rise: S(A + r) / S(A) = 1 - p.
+    const double scale = s.typical_life / std::tgamma(1.0 + 1.0 / s.shape);
+    const double age = 359.0 * kStep;
+    const auto healthy = [&](double p) {
+        return scale * std::pow(std::pow(age / scale, s.shape) - std::log(1.0 - p), 1.0 / s.shape) - age;
+    };
+    // Near the 20 % quantile of the life of a unit without a rise (its
+    // hazard weighed by what the line leaves unexplained), far before the
+    // line alone.
+    EXPECT_GT(f.remaining, healthy(0.1));
+    EXPECT_LT(f.remaining, healthy(0.3));
+    EXPECT_LT(f.remaining, 0.1 * alone.remaining);
+    EXPECT_LE(f.early, f.remaining);
+    EXPECT_LE(f.remaining, f.late);
+    EXPECT_LE(f.late, alone.late);
+    // The rate is the samples', but the life distribution ended the life.
+    EXPECT_GT(f.evidence, 0.9);
+    EXPECT_LT(f.rise_share, 0.5);
+    EXPECT_NE(f.part, m::LifePart::fit);
+    EXPECT_EQ(alone.rise_share, 1.0);
 }
 
 TEST(LifeForecast, NothingBeforeTheRiseWithoutATypicalLifeAndNothingBeyondTheHorizon) {

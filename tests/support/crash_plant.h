@@ -35,10 +35,10 @@
 
 #include <gtest/gtest.h>
 
-#include "service_plant.h"
-#include "service_process.h"
 #include "support/packet_road.h"
-#include "vibration_service_plant.h"
+#include "support/service_plant.h"
+#include "support/service_process.h"
+#include "support/vibration_service_plant.h"
 
 namespace crash_plant {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "service_plant.h"
 #include "src/adapters/vibration_rows.h"
 #include "support/plant_fixture.h"
+#include "support/service_plant.h"
 
 namespace vibration_service {
 

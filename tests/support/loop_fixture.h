@@ -13,8 +13,8 @@
 #include "log/PrintLog.h"
 #include "service/Calculation.h"
 #include "service/main_loop.h"
-#include "service_plant.h"
 #include "supervision/ModuleWork.h"
+#include "support/service_plant.h"
 #include "support/temp_files.h"
 #include "support/test_storage.h"
 

@@ -16,9 +16,9 @@
 #include "service/Calculation.h"
 #include "service/main_loop.h"
 #include "service/recalculation_worker.h"
-#include "service_plant.h"
 #include "storage/WorkPostgreSQL.h"
 #include "supervision/ModuleWork.h"
+#include "support/service_plant.h"
 #include "support/temp_files.h"
 #include "support/test_database.h"
 
