@@ -7,6 +7,7 @@
 // at all.
 #include <string>
 
+#include "func/number_text.h"
 #include "src/storage/storage_fixture.h"
 #include "storage/database_misfit.h"
 #include "storage/failures.h"
@@ -106,6 +107,24 @@ TEST_F(PipelinedUnitTest, ARefusalOfClass42NamesTheHeldStatement) {
     defect(*storage_, 3, 7);
     next.commit();
     EXPECT_EQ(defects(), "3:7");
+}
+
+// The scratch table is made within the unit by a held statement: the held
+// statements that name it find it, at their first use on the connection
+// and in the units after, and the schema's shared table stays empty.
+TEST_F(PipelinedUnitTest, HeldStatementsNameTheScratchTableTheUnitMade) {
+    db_->exec("SELECT create_result_partition(17); INSERT INTO result_base (param_info_id, receipt_date, source, "
+              "value, visualization_id) VALUES (500, '2026-03-05 07:04:09.25', 1, 1, 17)");
+    PrintLog quiet(false, false, "");
+    TestStorage s("", db_->name(), "", "", &quiet);
+    for (const double trend : {1.5, 2.5, 3.5}) {
+        SCOPED_TRACE(trend);
+        UnitOfWork work(&s);
+        s.write_result_column(ResultColumn::trend, {{17, "2026-03-05 07:04:09.25", trend}});
+        work.commit();
+        EXPECT_EQ(value("SELECT trend FROM result_base"), number_text(trend));
+        EXPECT_EQ(value("SELECT count(*) FROM result_temp"), "0");
+    }
 }
 
 // The session ended by the server right after statement k of the object,
