@@ -37,8 +37,7 @@ struct Pipelined {
     // Told the statement's outcome once the whole batch has succeeded.
     std::function<void(const Outcome&)> on_result;
 
-    // The statement's name, or its text.
-    std::string name() const { return statement == nullptr ? text : statement->name; }
+    // The statement's text.
     const std::string& query() const { return statement == nullptr ? text : statement->text; }
 };
 
