@@ -10,15 +10,23 @@
 # 10,000,000 * (c + 1) + 1, 2, ...), and so does the receipt time, one second
 # after 2000-01-01 per packet id, so that no unique index rejects a row.
 #
-#   packet_replay.pl PACKET SOURCE INSTANCE RECEIPT_DATE FIRST_SOURCE < server.log
+#   packet_replay.pl [--pipeline] PACKET SOURCE INSTANCE RECEIPT_DATE FIRST_SOURCE < server.log
 #
-# Run pgbench with -D n=0 (the client's packet count). Fails unless the log
-# holds a unit of the packet.
+# A unit ends with its COMMIT and holds every statement of the session
+# since the one before, but the reading of the next packets: the reads a
+# unit runs before its first write come before its BEGIN (sent alone, or
+# pipelined with its writes). With --pipeline the statements are sent in
+# one pipeline (pgbench's \startpipeline), the floor of a packet's round
+# trips. Run pgbench with -D n=0 (the client's packet count) and, with
+# --pipeline, -M prepared or extended. Fails unless the log holds a unit of
+# the packet.
 use strict;
 use warnings;
 
+my $pipeline = @ARGV && $ARGV[0] eq '--pipeline' ? shift @ARGV : '';
 my ($packet, $source, $instance, $receipt, $first_source) = @ARGV;
-die "usage: packet_replay.pl PACKET SOURCE INSTANCE RECEIPT_DATE FIRST_SOURCE\n" unless defined $first_source;
+die "usage: packet_replay.pl [--pipeline] PACKET SOURCE INSTANCE RECEIPT_DATE FIRST_SOURCE\n"
+    unless defined $first_source;
 
 # pgbench reads ":name" as a variable even inside a quoted text: a colon
 # inside a text is written as an escape, which leaves the value alone.
@@ -55,27 +63,37 @@ sub statement_text {
     return $sql;
 }
 
-my (%unit, %ours);
+my (%unit, %ours, %skipped);
 while (my $line = <STDIN>) {
     chomp $line;
     my ($backend) = $line =~ /^\S+ \S+ \S+ \[(\d+)\] / or next;
-    if ($line =~ /LOG:  statement: BEGIN$/) {
-        $unit{$backend} = ['BEGIN;'];
-        $ours{$backend} = 0;
-    } elsif ($line =~ /LOG:  statement: COMMIT$/ && $unit{$backend}) {
+    $unit{$backend} //= [];
+    if ($line =~ /LOG:  (?:statement|execute <unnamed>): BEGIN$/) {
+        push @{ $unit{$backend} }, 'BEGIN;';
+        $skipped{$backend} = 0;
+    } elsif ($line =~ /LOG:  (?:statement|execute <unnamed>): COMMIT$/) {
         if ($ours{$backend}) {
             print "\\set n :n + 1\n";
             print "\\set packet 10000000 * (:client_id + 1) + :n\n";
             print "\\set source $first_source + :client_id\n";
             print "\\set instance :client_id + 1\n";
             print "\\set v$_ 10 * :source + $_\n" for 1 .. 4;
+            print "\\startpipeline\n" if $pipeline;
             print "$_\n" for @{ $unit{$backend} }, 'COMMIT;';
+            print "\\endpipeline\n" if $pipeline;
             exit 0;
         }
-        delete $unit{$backend};
-    } elsif ($line =~ /LOG:  execute [^:]*: (.*)$/ && $unit{$backend}) {
+        $unit{$backend} = [];
+        $ours{$backend} = 0;
+    } elsif ($line =~ /LOG:  execute read_next_packets: /) {
+        # Not the packet's: the reading of a batch.
+        $skipped{$backend} = 1;
+    } elsif ($line =~ /LOG:  execute [^:]*: (.*)$/) {
         push @{ $unit{$backend} }, statement_text($1) . ';';
-    } elsif ($line =~ /DETAIL:  parameters: (.*)$/ && $unit{$backend}) {
+        $skipped{$backend} = 0;
+    } elsif ($line =~ /LOG:  statement: /) {
+        $skipped{$backend} = 1;
+    } elsif ($line =~ /DETAIL:  parameters: (.*)$/ && !$skipped{$backend} && @{ $unit{$backend} }) {
         my %bound = $1 =~ /\$(\d+) = (NULL|'(?:[^']|'')*')/g;
         $ours{$backend} = 1 if grep { $_ eq "'$packet'" } values %bound;
         my $sql = pop @{ $unit{$backend} };

@@ -1,29 +1,40 @@
 #!/usr/bin/env bash
 # Packets per second of the service over N telemetry packets of the demo
 # plant's kind, on a PostgreSQL cluster of its own with fsync on (the test
-# cluster's fsync=off would hide the commit flushes), for this tree and for a
-# base commit built from a git worktree, with the statements and round trips
-# per packet of each, counted from the server's statement log (a text of
-# several statements counts once). File logging is off and standard output
-# goes to /dev/null in every run. pgbench on the same socket gives the
-# yardstick: one transaction of TRIVIAL_TRIPS (18) trivial round trips with
-# one write, so one commit flush each, as a packet of the base takes.
+# cluster's fsync=off would hide the commit flushes), on the cluster's Unix
+# socket and through a loopback proxy that holds every chunk PROXY_DELAY_US
+# microseconds (default 500) in each direction after its arrival, as a link
+# to a database on another host would (bench/delay_proxy.sh), for this tree
+# and for a base commit built from a git worktree. Per packet: the
+# statements, from the server's statement log, and the round trips, counted
+# as the waits of the service's session at the proxy (a pipelined batch of
+# statements is one wait) over the second half of the packets, without
+# those of the start (the waits of a run over the first half subtracted). File logging is off and standard output goes to /dev/null in
+# every run. Beside them pgbench gives two floors, on the socket and through
+# the proxy: a transaction of TRIVIAL_TRIPS (7) trivial round trips with one
+# write, so one commit flush each, as the unit of a telemetry packet took
+# before its statements were pipelined; and the statements of one packet of
+# this tree as its server log shows them, in one pipeline
+# (bench/packet_replay.pl --pipeline).
 #
 #   bench/transaction_rate.sh [N] [runs]      (defaults: 1200 packets, 3 runs)
 #
-# BASE_COMMIT names the base (default 5d6bac4). Its build is kept in
-# build/bench-base and reused; the worktree is removed once it is built. The
+# BASE_COMMIT names the base (default 5d6bac4; "none": no base). Its build is
+# kept in build/bench-base and reused; the worktree is removed once it is
+# built. PGBENCH_SECONDS (default 5) is the length of each pgbench run. The
 # machine's load and core count are printed with the figures.
 set -euo pipefail
 
 N=${1:-1200}
 RUNS=${2:-3}
 BASE_COMMIT=${BASE_COMMIT:-5d6bac4}
-TRIVIAL_TRIPS=${TRIVIAL_TRIPS:-18}
+TRIVIAL_TRIPS=${TRIVIAL_TRIPS:-7}
+PGBENCH_SECONDS=${PGBENCH_SECONDS:-5}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 JOBS=${JOBS:-4}
 
 . "$ROOT/bench/fsync_cluster.sh"
+. "$ROOT/bench/delay_proxy.sh"
 
 # --- the two programs ---------------------------------------------------------
 echo "== building this tree"
@@ -33,7 +44,7 @@ CURRENT="$ROOT/build/calc-service"
 
 BASE_BUILD="$ROOT/build/bench-base"
 BASE="$BASE_BUILD/calc-service"
-if [ ! -x "$BASE" ] || [ "$(cat "$BASE_BUILD/commit" 2>/dev/null)" != "$BASE_COMMIT" ]; then
+if [ "$BASE_COMMIT" != none ] && { [ ! -x "$BASE" ] || [ "$(cat "$BASE_BUILD/commit" 2>/dev/null)" != "$BASE_COMMIT" ]; }; then
   echo "== building $BASE_COMMIT in a git worktree"
   SRC=$(mktemp -d /tmp/calc-bench-base.XXXXXX)
   rmdir "$SRC"
@@ -45,8 +56,9 @@ if [ ! -x "$BASE" ] || [ "$(cat "$BASE_BUILD/commit" 2>/dev/null)" != "$BASE_COM
   echo "$BASE_COMMIT" >"$BASE_BUILD/commit"
 fi
 
-# --- a cluster with fsync on ----------------------------------------------------
+# --- a cluster with fsync on, the proxy in front of it --------------------------
 start_fsync_cluster
+start_delay_proxy
 
 # The demo plant without its packets, then N + 1 telemetry packets of its two
 # telemetry modules, one a minute: the service runs to the stop id N + 1, so
@@ -70,83 +82,128 @@ CROSS JOIN LATERAL (SELECT * FROM (VALUES (5001, 6, 31), (5002, 8, 24)) AS m(sou
 UPDATE vsk_calculation SET settings = '{"analyze_module": 0, "control_task": 0}' WHERE id = 1;
 SQL
 
-# Runs a program over a fresh copy of the plant; prints its seconds.
+# Runs a program over a fresh copy of the plant, on the socket or through
+# the proxy (`via`), to stop id `stop` (default N + 1); prints its seconds.
 run_once() {
-  local program=$1 database=$2
+  local program=$1 database=$2 via=$3 stop=${4:-$((N + 1))}
   psql -q -d postgres -c "DROP DATABASE IF EXISTS $database" -c "CREATE DATABASE $database TEMPLATE bench_plant"
   mkdir -p "$WORK/run"
   local start end
   start=$(date +%s.%N)
-  (cd "$WORK/run" && "$program" -name "$database" -stop $((N + 1)) >/dev/null 2>&1)
+  if [ "$via" = proxy ]; then
+    (cd "$WORK/run" && PGPORT=$PROXY_PORT "$program" -host 127.0.0.1 -name "$database" -stop "$stop" >/dev/null 2>&1)
+  else
+    (cd "$WORK/run" && "$program" -name "$database" -stop "$stop" >/dev/null 2>&1)
+  fi
   end=$(date +%s.%N)
   local stored
   stored=$(psql -At -d "$database" -c "SELECT count(DISTINCT param_info_id) FROM math_history")
-  [ "$stored" -eq "$N" ] || { echo "$program stored $stored of $N packets" >&2; exit 1; }
+  [ "$stored" -eq "$((stop - 1))" ] || { echo "$program stored $stored of $((stop - 1)) packets" >&2; exit 1; }
   calc "$end - $start"
 }
 
-# Statements and round trips per packet, from the server's statement log
-# of a run over a copy of the plant (the statements are kept in the file
-# given).
+# Round trips per packet of a program: the waits at the proxy of a run over
+# the N packets less those of a run over the first half of them, over the
+# other half.
+count_round_trips() {
+  local program=$1 half=$((N / 2)) first all
+  proxy_waits_reset
+  run_once "$program" bench_trips proxy $((half + 1)) >/dev/null
+  first=$(proxy_waits)
+  proxy_waits_reset
+  run_once "$program" bench_trips proxy >/dev/null
+  all=$(proxy_waits)
+  calc "($all - $first) / ($N - $half)"
+}
+
+# Statements per packet, from the server's statement log of a run over a
+# copy of the plant (the log's lines are kept in the file given).
 count_statements() {
-  local program=$1 statements=$2
+  local program=$1 log=$2
   psql -q -d postgres -c "DROP DATABASE IF EXISTS bench_count" -c "CREATE DATABASE bench_count TEMPLATE bench_plant" \
     -c "ALTER DATABASE bench_count SET log_statement = 'all'"
   local from
   from=$(stat -c %s "$WORK/server.log")
   (cd "$WORK/run" && "$program" -name bench_count -stop $((N + 1)) >/dev/null 2>&1)
   psql -q -d postgres -c "ALTER DATABASE bench_count RESET log_statement"
-  # A prepared statement's execution is logged with its name, a text as it is.
-  tail -c +"$((from + 1))" "$WORK/server.log" | grep -o 'LOG:  \(statement\|execute [^:]*\): .*' \
-    | sed 's/^LOG:  statement: //; s/^LOG:  execute [^:]*: //' >"$statements"
-  awk -v n="$N" '
-        { trips++ }
-        !/^(BEGIN|COMMIT|ROLLBACK)$/ && !/^ROLLBACK TO SAVEPOINT/ { statements++ }
-        END { printf "%.1f %.1f\n", statements / n, trips / n }' "$statements"
+  tail -c +"$((from + 1))" "$WORK/server.log" >"$log"
+  # A prepared statement's execution is logged with its name, a text as it
+  # is (or as an unnamed execution when it was pipelined).
+  grep -o 'LOG:  \(statement\|execute [^:]*\): .*' "$log" | sed 's/^LOG:  statement: //; s/^LOG:  execute [^:]*: //' |
+    awk -v n="$N" '!/^(BEGIN|COMMIT|ROLLBACK)$/ && !/^ROLLBACK TO SAVEPOINT/ { statements++ }
+                   END { printf "%.1f\n", statements / n }'
 }
 
 mkdir -p "$WORK/run"
-read -r BASE_STATEMENTS BASE_TRIPS < <(count_statements "$BASE" "$WORK/base_statements.txt")
-read -r STATEMENTS TRIPS < <(count_statements "$CURRENT" "$WORK/statements.txt")
+if [ "$BASE_COMMIT" != none ]; then
+  BASE_STATEMENTS=$(count_statements "$BASE" "$WORK/base_capture.log")
+  BASE_TRIPS=$(count_round_trips "$BASE")
+fi
+STATEMENTS=$(count_statements "$CURRENT" "$WORK/capture.log")
+TRIPS=$(count_round_trips "$CURRENT")
 
-# pgbench: as many trivial round trips as a packet of the base takes, one
-# of them a write, so that each transaction flushes its commit.
+# pgbench, the first floor: as many trivial round trips as a packet took
+# before pipelining, one of them a write, so that each transaction flushes
+# its commit.
 psql -q -d bench_plant -c "CREATE TABLE bench_counter (n bigint); INSERT INTO bench_counter VALUES (0)"
 {
   echo "BEGIN;"
   echo "UPDATE bench_counter SET n = n + 1;"
   for ((i = 3; i < TRIVIAL_TRIPS; ++i)); do echo "SELECT 1;"; done
   echo "COMMIT;"
-} >"$WORK/packet.sql"
+} >"$WORK/trivial.sql"
+# The second: one packet's statements, as this tree sent them, in one
+# pipeline, each transaction writing a packet of its own.
+read -r PACKET_SOURCE PACKET_DATE < <(psql -At -F ' ' -d bench_plant -c \
+  "SELECT source, to_char(receipt_date, 'YYYY-MM-DD HH24:MI:SS') FROM param_info WHERE id = $((N / 2))")
+perl "$ROOT/bench/packet_replay.pl" --pipeline $((N / 2)) "$PACKET_SOURCE" 1 "$PACKET_DATE" "$PACKET_SOURCE" \
+  <"$WORK/capture.log" >"$WORK/pipelined.sql"
+psql -q -d postgres -c "CREATE DATABASE bench_pgbench TEMPLATE bench_plant"
 pgbench_rate() {
-  pgbench -n -M simple -c 1 -T 10 -f "$1" "$2" 2>/dev/null | sed -n 's/^tps = \([0-9.]*\).*/\1/p'
+  local script=$1 via=$2 where=()
+  [ "$via" = proxy ] && where=(-h 127.0.0.1 -p "$PROXY_PORT")
+  pgbench "${where[@]}" -n -M prepared -c 1 -T "$PGBENCH_SECONDS" -D n=0 -f "$script" bench_pgbench \
+    >"$WORK/pgbench.out" 2>&1 || { cat "$WORK/pgbench.out" >&2; exit 1; }
+  sed -n 's/^tps = \([0-9.]*\).*/\1/p' "$WORK/pgbench.out"
 }
 
 rate() { calc "$N / $1"; }
+declare -A RATES
 LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
-BASE_RATES=()
-RATES=()
-PGBENCH_RATES=()
 for ((run = 1; run <= RUNS; ++run)); do
-  BASE_RATES+=("$(rate "$(run_once "$BASE" bench_base)")")
-  RATES+=("$(rate "$(run_once "$CURRENT" bench_current)")")
-  PGBENCH_RATES+=("$(pgbench_rate "$WORK/packet.sql" bench_plant)")
+  for via in socket proxy; do
+    if [ "$BASE_COMMIT" != none ]; then RATES[base_$via]+="$(rate "$(run_once "$BASE" bench_base "$via")") "; fi
+    RATES[tree_$via]+="$(rate "$(run_once "$CURRENT" bench_current "$via")") "
+    RATES[trivial_$via]+="$(pgbench_rate "$WORK/trivial.sql" "$via") "
+    RATES[pipelined_$via]+="$(pgbench_rate "$WORK/pipelined.sql" "$via") "
+  done
 done
 LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
 
 list() { printf '%.1f ' "$@"; }
-BASE_RATE=$(median "${BASE_RATES[@]}")
-RATE=$(median "${RATES[@]}")
-PGBENCH_RATE=$(median "${PGBENCH_RATES[@]}")
+# shellcheck disable=SC2086
+figure() { printf '%9.1f/s [%s]' "$(median ${RATES[$1]})" "$(list ${RATES[$1]})"; }
+# shellcheck disable=SC2086
+ratio() { calc "$(median ${RATES[$1]}) / $(median ${RATES[$2]})"; }
 
 echo
 echo "packets: $N telemetry packets, $RUNS runs, fsync on; medians, each run in brackets"
 echo "machine: $(nproc) cores; load average $LOAD_BEFORE before, $LOAD_AFTER after"
-printf 'base %s:  %7.1f packets/s  [%s]  %s statements, %s round trips per packet\n' \
-  "$BASE_COMMIT" "$BASE_RATE" "$(list "${BASE_RATES[@]}")" "$BASE_STATEMENTS" "$BASE_TRIPS"
-printf 'this tree:     %7.1f packets/s  [%s]  %s statements, %s round trips per packet\n' \
-  "$RATE" "$(list "${RATES[@]}")" "$STATEMENTS" "$TRIPS"
-printf 'ratio:         %7.2f  (aim: at least 2)\n' "$(calc "$RATE / $BASE_RATE")"
-printf 'pgbench, %s trivial round trips with one write and one commit:  %7.1f/s  [%s]\n' \
-  "$TRIVIAL_TRIPS" "$PGBENCH_RATE" "$(list "${PGBENCH_RATES[@]}")"
-printf '  this tree reaches %.2f of it  (aim: at least 0.5)\n' "$(calc "$RATE / $PGBENCH_RATE")"
+echo "proxy: ${PROXY_DELAY_US} us in each direction; round trips counted as waits at the proxy"
+printf '%-44s %-30s %s\n' "" "socket" "proxy"
+if [ "$BASE_COMMIT" != none ]; then
+  printf '%-44s %s  %s\n' "base $BASE_COMMIT ($BASE_STATEMENTS statements, $BASE_TRIPS round trips)" \
+    "$(figure base_socket)" "$(figure base_proxy)"
+fi
+printf '%-44s %s  %s\n' "this tree ($STATEMENTS statements, $TRIPS round trips)" \
+  "$(figure tree_socket)" "$(figure tree_proxy)"
+printf '%-44s %s  %s\n' "pgbench, $TRIVIAL_TRIPS trivial round trips" "$(figure trivial_socket)" "$(figure trivial_proxy)"
+printf '%-44s %s  %s\n' "pgbench, the packet's statements pipelined" "$(figure pipelined_socket)" "$(figure pipelined_proxy)"
+printf 'this tree over %s trivial round trips: %.2f on the socket (aim: at least 1.0), %.2f through the proxy (aim: at least 2)\n' \
+  "$TRIVIAL_TRIPS" "$(ratio tree_socket trivial_socket)" "$(ratio tree_proxy trivial_proxy)"
+printf 'this tree over the pipelined packet: %.2f on the socket, %.2f through the proxy\n' \
+  "$(ratio tree_socket pipelined_socket)" "$(ratio tree_proxy pipelined_proxy)"
+if [ "$BASE_COMMIT" != none ]; then
+  printf 'this tree over the base: %.2f on the socket, %.2f through the proxy\n' \
+    "$(ratio tree_socket base_socket)" "$(ratio tree_proxy base_proxy)"
+fi

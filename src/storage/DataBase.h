@@ -7,7 +7,8 @@
 // (pqxx::broken_connection for a lost connection, pqxx::sql_error for a
 // rejected statement, pqxx::transaction_rollback for a serialization
 // failure or a deadlock) reach the caller, unless their description says
-// otherwise.
+// otherwise; a statement pipelined in a unit of work (WorkPostgreSQL.h)
+// raises the same types for the same failures.
 //
 // Conventions of every writer: values travel as the parameters of prepared
 // statements, never in a statement's text; a value that is NaN or infinite

@@ -17,9 +17,22 @@
 // replication with the standby gone that commit waits for ever, so the
 // server would never stop and the service would wait on it. The object may
 // keep the configured equipment model in memory (equipment_model.h).
+//
+// A unit of work without savepoints costs few round trips: its reads before
+// its first write run without a transaction yet (under read committed each
+// statement sees what it would see inside the unit), its writes whose rows
+// are not needed are held back, and BEGIN, the held writes and COMMIT go in
+// one round trip, pipelined on the client library's session through libpq
+// (pipeline.h). A statement whose rows are needed sends the held writes
+// first, in a round trip of their own. A refused held write is raised where
+// they are sent: by that statement, or by the commit, which then rolls the
+// unit back; a connection lost there leaves it unknown whether the unit
+// committed, as a connection lost at COMMIT always has. With savepoints
+// every statement is sent alone, as each needs its own savepoint.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -30,6 +43,7 @@
 #include "storage/DataBase.h"
 #include "storage/fault_hook.h"
 #include "storage/pauses.h"
+#include "storage/pipeline.h"
 #include "storage/start_refusal.h"
 #include "storage/statement_parameters.h"
 
@@ -118,6 +132,11 @@ public:
 
     // --- results ---------------------------------------------------------
     bool writeResultBase(std::string organization_alias, calc_result result, bool check) override;
+    // In a unit that holds its writes back (the main loop's, with the
+    // equipment model in memory), the values and a duplicate's notice in
+    // one held statement, logged when it has run.
+    void store_values(NotificationStore& notices, PrintLog& log, const std::string& organization_alias,
+                      const calc_result& result, bool check) override;
     void writeResultMathHistory(std::string organization_alias, calc_result result) override;
     void writeDefects(int param_info_id, std::map<int, int> defects) override;
     void writeLatestData(calc_result result) override;
@@ -205,8 +224,13 @@ private:
     // that may change data, `read` for one that changes nothing.
     storage::Rows query(const storage::Statement& statement, const storage::Parameters& parameters = {});
     storage::Rows read(const storage::Statement& statement, const storage::Parameters& parameters = {});
-    // query, dropping the rows.
-    void execute(const storage::Statement& statement, const storage::Parameters& parameters = {});
+    // A statement that may change data and whose rows are not needed. In a
+    // unit of work without savepoints it is held back and sent with the
+    // unit's other writes in one round trip (at the unit's commit, or before
+    // a statement whose rows are needed); `on_result` is told its outcome
+    // once that round trip has succeeded. Otherwise it runs at once.
+    void execute(const storage::Statement& statement, const storage::Parameters& parameters = {},
+                 std::function<void(const storage::Outcome&)> on_result = {});
     // Every column of every row of a statement that changes nothing read
     // in turn into one int: the last non-NULL value; 0 without rows.
     int read_int(const storage::Statement& statement, const storage::Parameters& parameters = {});
@@ -238,6 +262,19 @@ private:
     storage::Rows round_trip(Exchange exchange);
     // What the fault hook asks for right after a statement.
     void after_statement();
+    // Whether the open unit holds its writes back for one round trip.
+    bool pipelining() const { return work_depth > 0 && !savepoints; }
+    // Sends the writes held back (with the unit's BEGIN when it has not
+    // been sent) in one round trip; nothing when none are held.
+    void send_held_writes();
+    // The held writes and then the unit's BEGIN sent, before a statement
+    // that runs in the unit's transaction on its own.
+    void enter_transaction();
+    // Sends `batch` pipelined, split after the statement at which the fault
+    // hook acts; a refused statement spoils the unit.
+    void send_pipelined(const std::vector<storage::Pipelined>& batch);
+    // What the fault hook asked for.
+    void act(storage::FaultHook::Action action);
     // Gets the unit's transaction going again after a failed statement:
     // back to its savepoint, or afresh when there was nothing to keep; with
     // savepoints off the unit is spoilt.
@@ -264,6 +301,11 @@ private:
     int work_depth = 0;                                      // open units of work, joined ones counted
     bool work_changed = false;                               // the unit may have changed data
     bool work_spoilt = false;                                // a failed statement could not be undone
+    // BEGIN has been sent. A unit without savepoints sends it with its
+    // first write: the reads before it run each in a transaction of its own,
+    // which under read committed sees what it would see in the unit's.
+    bool work_begun = false;
+    std::vector<storage::Pipelined> held;  // writes of the unit not sent yet
     // Codes of the notifications the unit inserted, kept only with metrics on.
     std::vector<std::string> work_notifications;
     const ServiceMetrics* metrics = &ServiceMetrics::disabled();

@@ -32,10 +32,38 @@ inline std::string message_line(const std::string& text) {
     return severity != std::string::npos && severity <= 24 ? line.substr(severity + 3) : line;
 }
 
-// One session with the server.
-class Connection : public pqxx::connection {
+// The client library's direct connect, keeping libpq's handle of the
+// session, so that storage can pipeline statements on the same session
+// (pipeline.h), which the client library cannot.
+class HandleKeepingConnect : public pqxx::connect_direct {
 public:
-    using pqxx::connection::connection;
+    using pqxx::connect_direct::connect_direct;
+    handle do_startconnect(handle orig) override { return kept = pqxx::connect_direct::do_startconnect(orig); }
+    handle do_completeconnect(handle orig) override { return kept = pqxx::connect_direct::do_completeconnect(orig); }
+    handle do_dropconnect(handle orig) noexcept override { return kept = pqxx::connect_direct::do_dropconnect(orig); }
+    handle do_disconnect(handle orig) noexcept override { return kept = pqxx::connect_direct::do_disconnect(orig); }
+
+    handle kept = nullptr;
+};
+
+// One session with the server.
+class Connection : public pqxx::connection_base {
+public:
+    explicit Connection(const std::string& options)
+        : pqxx::connection_base(connect_), options_(options), connect_(options_) {
+        init();
+    }
+    ~Connection() noexcept { close(); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // libpq's handle of the session; null once it is closed. Used between
+    // the client library's own statements, never during one.
+    pqxx::internal::pq::PGconn* handle() const { return connect_.kept; }
+
+private:
+    std::string options_;  // made before the connect that reads it
+    HandleKeepingConnect connect_;
 };
 
 }  // namespace storage

@@ -20,6 +20,16 @@ const char* const kWritableSession =
     "CREATE TEMPORARY TABLE result_temp (v_id integer, receipt_date timestamp without time zone, "
     "value double precision) ON COMMIT DROP";
 
+// What a statement run alone left, as a pipelined one tells it.
+storage::Outcome outcome_of(const pqxx::result& rows) {
+    storage::Outcome outcome;
+    outcome.affected_rows = rows.affected_rows();
+    if (!rows.empty())
+        for (const auto& field : rows[0])
+            outcome.first_row.push_back(field.is_null() ? storage::Parameter() : storage::Parameter(field.c_str()));
+    return outcome;
+}
+
 // The savepoint a statement is preceded by. Each is set within the one
 // before: a rollback to the name goes back to the newest.
 const char* const kSavepoint = "SAVEPOINT statement";
@@ -62,6 +72,8 @@ void WorkPostgreSQL::openConnect() {
             work_depth = 0;
             work_changed = false;
             work_spoilt = false;
+            work_begun = false;
+            held.clear();
             work_notifications.clear();
             try {
                 send(kWritableSession);
@@ -95,24 +107,62 @@ void WorkPostgreSQL::begin_work() {
         ++work_depth;
         return;
     }
-    send("BEGIN");
+    // Without savepoints BEGIN waits for the unit's first write.
+    if (savepoints) send("BEGIN");
     work_depth = 1;
     work_changed = false;
     work_spoilt = false;
+    work_begun = savepoints;
+    held.clear();
     work_notifications.clear();
 }
 
 void WorkPostgreSQL::commit_work() {
     if (work_depth == 0) throw std::logic_error("commit without an open unit of work");
-    if (--work_depth > 0) return;
+    if (work_depth > 1) {
+        --work_depth;
+        return;
+    }
+    if (work_spoilt) {
+        work_depth = 0;
+        work_notifications.clear();
+        held.clear();
+        if (work_begun) send("ROLLBACK");
+        throw std::runtime_error("a failed statement could not be undone on its own: the unit of work was rolled back");
+    }
+    const bool pipelined = pipelining();
+    if (pipelined) {
+        // The held writes and COMMIT in one round trip. A connection lost
+        // meanwhile leaves it unknown whether the server committed.
+        std::vector<storage::Pipelined> batch = std::move(held);
+        held.clear();
+        if (!work_begun) batch.insert(batch.begin(), storage::Pipelined{nullptr, "BEGIN", {}, {}});
+        const bool anything = work_begun || !batch.empty();
+        work_begun = true;
+        batch.push_back(storage::Pipelined{nullptr, "COMMIT", {}, {}});
+        try {
+            if (anything) send_pipelined(batch);
+        } catch (const pqxx::broken_connection&) {
+            work_depth = 0;
+            work_notifications.clear();
+            throw;
+        } catch (...) {
+            // A refused write left the transaction open and aborted.
+            work_depth = 0;
+            work_notifications.clear();
+            try {
+                send("ROLLBACK");
+            } catch (const pqxx::failure&) {
+                // The server rolls it back with the session.
+            }
+            throw;
+        }
+    }
+    work_depth = 0;
     // Counted only once the server has said the unit is stored.
     const std::vector<std::string> notifications = std::move(work_notifications);
     work_notifications.clear();
-    if (work_spoilt) {
-        send("ROLLBACK");
-        throw std::runtime_error("a failed statement could not be undone on its own: the unit of work was rolled back");
-    }
-    send("COMMIT");
+    if (!pipelined) send("COMMIT");
     for (const std::string& code : notifications) metrics->notification_raised(code);
 }
 
@@ -120,20 +170,38 @@ void WorkPostgreSQL::rollback_work() {
     if (work_depth == 0) return;
     if (--work_depth > 0) return;
     work_notifications.clear();
+    held.clear();
     // A lost session has taken its transaction with it.
-    if (!broken) send("ROLLBACK");
+    if (!broken && work_begun) send("ROLLBACK");
 }
 
 storage::Rows WorkPostgreSQL::query(const storage::Statement& statement, const storage::Parameters& parameters) {
+    enter_transaction();
     return within_unit_rules([&] { return send(statement, parameters); }, true, &statement);
 }
 
 storage::Rows WorkPostgreSQL::read(const storage::Statement& statement, const storage::Parameters& parameters) {
+    // A read before the unit's first write needs no transaction yet.
+    if (pipelining() && !work_spoilt) send_held_writes();
     return within_unit_rules([&] { return send(statement, parameters); }, false, &statement);
 }
 
-void WorkPostgreSQL::execute(const storage::Statement& statement, const storage::Parameters& parameters) {
-    query(statement, parameters);
+void WorkPostgreSQL::execute(const storage::Statement& statement, const storage::Parameters& parameters,
+                             std::function<void(const storage::Outcome&)> on_result) {
+    if (pipelining() && !work_spoilt) {
+        // The server resolves a statement's names when it is prepared: a
+        // statement's first preparing on this connection waits for the
+        // writes held before it, which may make what it names (the
+        // transaction's scratch table). Once prepared, the plan is checked
+        // again when it runs, after them.
+        if (prepared.count(&statement) == 0) send_held_writes();
+        prepare(statement);
+        held.push_back(storage::Pipelined{&statement, {}, parameters, std::move(on_result)});
+        work_changed = true;
+        return;
+    }
+    const storage::Rows rows = query(statement, parameters);
+    if (on_result) on_result(outcome_of(rows));
 }
 
 int WorkPostgreSQL::read_int(const storage::Statement& statement, const storage::Parameters& parameters) {
@@ -141,10 +209,12 @@ int WorkPostgreSQL::read_int(const storage::Statement& statement, const storage:
 }
 
 storage::Rows WorkPostgreSQL::query(const std::string& sql) {
+    enter_transaction();
     return within_unit_rules([&] { return send(sql); }, true, nullptr);
 }
 
 storage::Rows WorkPostgreSQL::read(const std::string& sql) {
+    enter_transaction();
     return within_unit_rules([&] { return send(sql); }, false, nullptr);
 }
 
@@ -175,6 +245,65 @@ storage::Rows WorkPostgreSQL::within_unit_rules(Send send_statement, bool may_ch
         }
         if (in_unit) recover_from_failure(savepoint);
         throw;
+    }
+}
+
+void WorkPostgreSQL::send_held_writes() {
+    if (held.empty()) return;
+    std::vector<storage::Pipelined> batch = std::move(held);
+    held.clear();
+    if (!work_begun) batch.insert(batch.begin(), storage::Pipelined{nullptr, "BEGIN", {}, {}});
+    // Whatever comes of the round trip, a transaction may be open.
+    work_begun = true;
+    send_pipelined(batch);
+}
+
+void WorkPostgreSQL::enter_transaction() {
+    if (!pipelining() || work_spoilt) return;
+    if (!held.empty()) {
+        send_held_writes();
+    } else if (!work_begun) {
+        send("BEGIN");
+        work_begun = true;
+    }
+}
+
+void WorkPostgreSQL::send_pipelined(const std::vector<storage::Pipelined>& batch) {
+    // The fault hook acts right after its statement, as it would after a
+    // statement sent alone: the batch is split there.
+    for (std::size_t begin = 0; begin < batch.size();) {
+        std::size_t end = begin;
+        storage::FaultHook::Action action = storage::FaultHook::Action::none;
+        while (end < batch.size() && action == storage::FaultHook::Action::none) {
+            action = fault.count();
+            ++end;
+        }
+        if (broken)
+            throw pqxx::broken_connection("the connection to the database was lost and has not been opened again");
+        const storage::Pipelined* refused = nullptr;
+        try {
+            storage::run_pipeline(connection->handle(), batch, begin, end, refused);
+        } catch (const pqxx::broken_connection&) {
+            broken = true;
+            throw;
+        } catch (const pqxx::failure& e) {
+            work_spoilt = true;
+            act(action);
+            const storage::Statement* statement = refused == nullptr ? nullptr : refused->statement;
+            const auto* refusal = dynamic_cast<const pqxx::sql_error*>(&e);
+            if (statement != nullptr && refusal != nullptr &&
+                storage::misfit_sqlstate(storage::refused_sqlstate(*refusal)))
+                throw storage::DatabaseMisfit(storage::refused_sqlstate(*refusal), storage::message_line(e.what()),
+                                              statement->name);
+            if (statement != nullptr && dynamic_cast<const pqxx::feature_not_supported*>(&e) != nullptr) {
+                // Its plan is outdated: prepared anew before its next run.
+                outdated.insert(statement);
+                prepared.erase(statement);
+            }
+            throw;
+        }
+        act(action);
+        begin = end;
     }
 }
 
@@ -266,8 +395,10 @@ storage::Rows WorkPostgreSQL::round_trip(Exchange exchange) {
     return rows;
 }
 
-void WorkPostgreSQL::after_statement() {
-    switch (fault.count()) {
+void WorkPostgreSQL::after_statement() { act(fault.count()); }
+
+void WorkPostgreSQL::act(storage::FaultHook::Action action) {
+    switch (action) {
         case storage::FaultHook::Action::none: return;
         case storage::FaultHook::Action::kill: std::raise(SIGKILL); return;
         case storage::FaultHook::Action::disconnect:

@@ -8,9 +8,12 @@
 // role "main" (the main thread's storage) or "worker" (a recalculation
 // worker's); action "kill" (the process ends at once, as by SIGKILL) or
 // "disconnect" (the server ends the session; the next statement finds the
-// connection lost); k counts every round trip of the object from 1, the
+// connection lost); k counts every statement the object sends from 1, the
 // statements that open, commit and roll back transactions and the
-// preparing of a statement on its connection included.
+// preparing of a statement on its connection included. The statements of a
+// pipelined round trip count one by one: the round trip is cut after the
+// k-th, whose result is read before the hook acts, so that any statement
+// of a unit, its COMMIT included, can be the last one the server gets.
 #pragma once
 
 #include <cstdint>

@@ -36,6 +36,11 @@ public:
     // such a duplicate is rejected by the database and the result's other
     // values are still written. False when a duplicate was rejected.
     virtual bool writeResultBase(std::string organization_alias, calc_result result, bool check) = 0;
+    // The result's values as store_result_values below stores them, a
+    // duplicate logged and notified through `notices`. A storage may write
+    // the values and the notice in one statement.
+    virtual void store_values(NotificationStore& notices, PrintLog& log, const std::string& organization_alias,
+                              const calc_result& result, bool check);
     // The packet's processing record in MATH_HISTORY.
     virtual void writeResultMathHistory(std::string organization_alias, calc_result result) = 0;
     // Replaces the packet's defect row by the smallest defect code and its level.

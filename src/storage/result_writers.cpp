@@ -8,6 +8,7 @@
 #include "log/PrintLog.h"
 #include "storage/WorkPostgreSQL.h"
 #include "storage/client_library.h"
+#include "storage/notification_rows.h"
 #include "storage/notification_store.h"
 #include "storage/result_store.h"
 #include "storage/stored_values.h"
@@ -29,6 +30,17 @@ const std::string kResultBaseRows =
 // A value already stored for its visualization and receipt time is a
 // duplicate, which keeps out only itself; or it is replaced.
 const storage::Statement kResultBase{"writeResultBase", kResultBaseRows + " ON CONFLICT DO NOTHING"};
+// The values, and the notice of a duplicate ($8 to $20, as
+// notification_rows.h numbers them after the values') when a value was one,
+// in one statement: how many values were written, and whether the notice
+// was.
+constexpr storage::NotificationDuplicates kFoldedNoticeDuplicates = storage::NotificationDuplicates::any_last_day;
+const storage::Statement kResultBaseNoticing{
+    "writeResultBase_noticing",
+    "WITH written AS (" + kResultBaseRows + " ON CONFLICT DO NOTHING RETURNING 1), noticed AS (" +
+        storage::notification_insert(kFoldedNoticeDuplicates, 7) +
+        " AND (SELECT count(*) FROM written) < cardinality($7::integer[]) RETURNING 1) SELECT (SELECT count(*) FROM "
+        "written) AS written, (SELECT count(*) FROM noticed) AS noticed"};
 const storage::Statement kResultBaseReplacing{"writeResultBase_replacing",
                                               kResultBaseRows +
                                                   " ON CONFLICT (VISUALIZATION_ID, RECEIPT_DATE) DO UPDATE SET VALUE = "
@@ -149,6 +161,18 @@ std::pair<std::string, std::string> value_arrays(const std::vector<result_param>
         ids.push_back(param.visualization_id);
     }
     return {storage::number_array(values), storage::integer_array(ids)};
+}
+
+// The notice of a result that held a duplicate value.
+Notice duplicate_notice(const std::string& organization_alias, const calc_result& result) {
+    Notice raised;
+    raised.source = result.source;
+    raised.time = result.receipt_date;
+    raised.level = 2;
+    raised.organization_alias = organization_alias;
+    raised.channel = result.channel;
+    raised.control_point = result.control_point;
+    return raised;
 }
 
 }  // namespace
@@ -292,16 +316,56 @@ bool WorkPostgreSQL::writeResult(std::string, calc_result result) {
     return whole;
 }
 
+void ResultStore::store_values(NotificationStore& notices, PrintLog& log, const std::string& organization_alias,
+                               const calc_result& result, bool check) {
+    if (writeResultBase(organization_alias, result, check)) return;
+    log.print("error duplicate data\n");
+    notices.raise(message_code::kDuplicateResult, duplicate_notice(organization_alias, result));
+}
+
+void WorkPostgreSQL::store_values(NotificationStore& notices, PrintLog& out, const std::string& organization_alias,
+                                  const calc_result& result, bool check) {
+    if (!pipelining() || !model || &notices != static_cast<NotificationStore*>(this)) {
+        ResultStore::store_values(notices, out, organization_alias, result, check);
+        return;
+    }
+    if (result.params.empty()) return;
+    const auto [values, ids] = value_arrays(result.params, [](const result_param& p) { return p.value; });
+    storage::Parameters parameters{integer(result.param_info_id),
+                                   text(result.receipt_date),
+                                   integer(result.source),
+                                   integer(result.status_calc),
+                                   flag(result.has_raw_data),
+                                   values,
+                                   ids};
+    const std::size_t count = result.params.size();
+    const std::string code = message_code::kDuplicateResult;
+    const Notice notice = duplicate_notice(organization_alias, result);
+    const bool noticed = !check && isMessageActive(code) &&
+                         storage::notification_duplicates(code, notice.level) == kFoldedNoticeDuplicates;
+    if (noticed) {
+        const storage::Parameters notification =
+            storage::notification_parameters(code, notice, getRecommendationCode(code, notice.level));
+        parameters.insert(parameters.end(), notification.begin(), notification.end());
+    }
+    execute(noticed ? kResultBaseNoticing
+            : check ? kResultBaseReplacing
+                    : kResultBase,
+            parameters, [this, &out, count, check, noticed, code, organization_alias](const storage::Outcome& outcome) {
+                const uint64_t written =
+                    noticed ? storage::number_or_zero<uint64_t>(outcome.first_row.at(0)) : outcome.affected_rows;
+                if (check || written >= count) {
+                    log->print("write result_base: " + std::to_string(count) + " param\n");
+                    return;
+                }
+                out.print("error duplicate data\n");
+                if (!noticed || storage::number_or_zero<uint64_t>(outcome.first_row.at(1)) == 0) return;
+                log->print("write table notification, " + organization_alias + ", error: " + code + "\n");
+                notification_written(code);
+            });
+}
+
 void store_result_values(ResultStore& results, NotificationStore& notices, PrintLog& log,
                          const std::string& organization_alias, const calc_result& result, bool check) {
-    if (results.writeResultBase(organization_alias, result, check)) return;
-    log.print("error duplicate data\n");
-    Notice raised;
-    raised.source = result.source;
-    raised.time = result.receipt_date;
-    raised.level = 2;
-    raised.organization_alias = organization_alias;
-    raised.channel = result.channel;
-    raised.control_point = result.control_point;
-    notices.raise(message_code::kDuplicateResult, raised);
+    results.store_values(notices, log, organization_alias, result, check);
 }

@@ -3,7 +3,10 @@
 // other connections before the commit, and a rollback or a lost connection
 // undoes all of it. A statement the server rejects inside a unit raises its
 // exception to the caller and, without savepoints (the default), spoils the
-// unit: its commit then rolls it back and raises an error. With savepoints
+// unit: its commit then rolls it back and raises an error. Without
+// savepoints a write whose outcome its caller does not need may be held back
+// and sent with the unit's later statements: its refusal is then raised by
+// the next operation that reads, or by the commit. With savepoints
 // the rejected statement undoes only its own effect and the unit can go on
 // and commit what came before; this costs a round trip per statement, so
 // the loops turn it on only to run again a unit that met a rejected

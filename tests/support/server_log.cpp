@@ -23,3 +23,11 @@ std::vector<std::string> session_lines(const std::string& log, const std::string
 bool is_statement(const std::string& line) {
     return line.rfind("LOG:  statement: ", 0) == 0 || line.rfind("LOG:  execute ", 0) == 0;
 }
+
+bool is_begin(const std::string& line) {
+    return line == "LOG:  statement: BEGIN" || line == "LOG:  execute <unnamed>: BEGIN";
+}
+
+bool is_commit(const std::string& line) {
+    return line == "LOG:  statement: COMMIT" || line == "LOG:  execute <unnamed>: COMMIT";
+}

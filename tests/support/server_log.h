@@ -16,3 +16,8 @@ std::vector<std::string> session_lines(const std::string& log, const std::string
 
 // Whether a line records a statement the session sent: one round trip.
 bool is_statement(const std::string& line);
+
+// Whether a line records a unit's BEGIN or COMMIT: a text sent alone, or
+// pipelined with the unit's writes.
+bool is_begin(const std::string& line);
+bool is_commit(const std::string& line);

@@ -145,3 +145,16 @@ TEST(PacketTries, RollsBackAsTheFailureOfTheWorkOrTheCommitAsks) {
                          std::make_exception_ptr(std::runtime_error("refused"))};
     EXPECT_THROW(rolled_back_after_commit(tries, thrown), std::runtime_error);
 }
+
+// A unit without savepoints sends its writes with its COMMIT: a write the
+// server refuses there fails the commit, and leads where it would have led
+// refused in the packet's work.
+TEST(PacketTries, AWriteRefusedAtTheCommitLeadsWhereItLeadsRefusedInTheWork) {
+    PrintLog log(false, false, "");
+    const PacketTries tries(storage::Pauses{}, log, ServiceMetrics::disabled());
+    ASSERT_FALSE(tries.savepoints());
+    for (const char* sqlstate : {"22012", "23505", "23514", "40001", "40P01", "55P03", "57014", "53100", "57P01"}) {
+        SCOPED_TRACE(sqlstate);
+        EXPECT_EQ(rolled_back_after_commit(tries, refused(sqlstate)), rolled_back_after_work(tries, refused(sqlstate)));
+    }
+}

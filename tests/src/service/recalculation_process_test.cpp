@@ -2,6 +2,8 @@
 // in the throwaway PostgreSQL server.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "support/service_plant.h"
 #include "support/service_process.h"
 
@@ -52,7 +54,12 @@ TEST(RecalculationProcess, KilledWorkersRequestIsResumedAfterItsProgressByTheNex
         EXPECT_NE(out.find("task: 9, param_info_id: 4\n"), std::string::npos) << out;
         EXPECT_NE(out.find("task: 9, param_info_id: 5\n"), std::string::npos) << out;
     }
-    // The server ends the dead worker's session once its statement returns.
+    // The worker had sent its progress and COMMIT together, and the server
+    // would carry the COMMIT out once the progress got its lock: the dead
+    // worker's session is ended first, as a server that noticed the lost
+    // client ends it.
+    plant.db.exec(TestDatabase::advisory_lock_count("objid=7399 AND NOT granted")
+                      .replace(0, std::strlen("SELECT count(*)"), "SELECT pg_terminate_backend(pid)"));
     plant.db.exec("SELECT pg_advisory_unlock(7399)");
     ASSERT_TRUE(wait_until(300s, [&] { return worker_lock_held() == 0; }));
     EXPECT_EQ(plant.text("SELECT state || ' ' || time_calculation FROM recalculation WHERE id=9"), "2 " + receipt_4);

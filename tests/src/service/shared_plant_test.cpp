@@ -224,7 +224,7 @@ TEST(SharedPlant, SourceNoInstanceOwnsCostsNoStatement) {
     for (const std::string& line : session_lines(server_log(), pid)) {
         if (is_statement(line)) {
             statement = line;
-            if (line == "LOG:  statement: BEGIN") ++units;
+            if (is_begin(line)) ++units;
         }
         // The progress passes foreign ids, and the next reading starts after it.
         const bool progress = statement.rfind("LOG:  execute updateCalculation", 0) == 0 ||

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "src/storage/storage_fixture.h"
+#include "storage/unit_of_work.h"
 #include "support/server_log.h"
 
 namespace {
@@ -292,6 +293,45 @@ TEST_F(StatementTextTest, ServerReceivesTheseStatementsAndParameters) {
            "UPDATE recalculation SET state = 3, time_calculation = $2::timestamp WHERE id = $1::integer AND "
            "time_calculation IS NOT DISTINCT FROM $3::timestamp RETURNING 1",
            "$1 = '9', $2 = '2026-03-05 07:04:09.25', $3 = NULL"}}},
+        // Last: the model in memory answers the readers of the cases before it.
+        {"values with a duplicate's notice, in a unit with the model in memory",
+         [&] {
+             db_->exec("INSERT INTO list_of_messages VALUES ('27', true, 'duplicate')");
+             s.load_equipment_model();
+             UnitOfWork work(&s);
+             store_result_values(s, s, *log_, "plant", r, false);
+             work.commit();
+         },
+         {{"writeResultBase_noticing",
+           "WITH written AS (INSERT INTO RESULT_BASE (ID, PARAM_INFO_ID, RECEIPT_DATE, SOURCE, VALUE, "
+           "STATUS_CALC, VISUALIZATION_ID, HAS_RAW_DATA) SELECT nextval('result_base_id_seq'), $1::integer, "
+           "TO_TIMESTAMP($2::text, 'yyyy-mm-dd hh24:mi:ss.ff6'), $3::bigint, v.value, $4::bigint, "
+           "v.visualization_id, $5::boolean FROM unnest($6::double precision[], $7::integer[]) AS v (value, "
+           "visualization_id) ON CONFLICT DO NOTHING RETURNING 1), noticed AS (INSERT INTO NOTIFICATION (ID, "
+           "SOURCE, GATEWAY_ID, DATE_OF_CREATION, ADDITIONAL_INFO, TYPE_MESSAGE_ID, STATUS, ACTIVE_DAYS, "
+           "ORGANIZATION_ALIAS, RECOMMENDATION_ID, CHANNEL_ID, CONTROL_POINT_ID, VISUALIZATION_ID, MESSAGE_CODE, "
+           "DIAGNOSTIC_MODE) SELECT nextval('id_seq_rec'), $9::bigint, $10::integer, TO_TIMESTAMP($11::text, "
+           "'yyyy-mm-dd hh24:mi:ss.ff6'), $12::text, $13::integer, $14::integer, (SELECT NULLIF(COUNT(*), 0) "
+           "FROM NOTIFICATION WHERE (SOURCE = $9::bigint OR $9::bigint IS NULL AND SOURCE IS NULL) AND "
+           "(GATEWAY_ID = $10::integer OR $10::integer IS NULL AND GATEWAY_ID IS NULL) AND (CHANNEL_ID = "
+           "$17::integer OR $17::integer IS NULL AND CHANNEL_ID IS NULL) AND (CONTROL_POINT_ID = $18::integer OR "
+           "$18::integer IS NULL AND CONTROL_POINT_ID IS NULL) AND MESSAGE_CODE = $8::text AND TYPE_MESSAGE_ID = "
+           "$13::integer AND STATUS = 0 AND (ORGANIZATION_ALIAS = $15::text OR $15::text IS NULL AND "
+           "ORGANIZATION_ALIAS IS NULL) AND (VISUALIZATION_ID = $19::integer OR $19::integer IS NULL AND "
+           "VISUALIZATION_ID IS NULL)), $15::text, $16::integer, $17::integer, $18::integer, $19::integer, "
+           "$8::text, $20::boolean WHERE NOT EXISTS (SELECT 1 FROM NOTIFICATION WHERE (SOURCE = $9::bigint OR "
+           "$9::bigint IS NULL AND SOURCE IS NULL) AND (GATEWAY_ID = $10::integer OR $10::integer IS NULL AND "
+           "GATEWAY_ID IS NULL) AND (CHANNEL_ID = $17::integer OR $17::integer IS NULL AND CHANNEL_ID IS NULL) "
+           "AND (CONTROL_POINT_ID = $18::integer OR $18::integer IS NULL AND CONTROL_POINT_ID IS NULL) AND "
+           "MESSAGE_CODE = $8::text AND TYPE_MESSAGE_ID = $13::integer AND (ORGANIZATION_ALIAS = $15::text OR "
+           "$15::text IS NULL AND ORGANIZATION_ALIAS IS NULL) AND (VISUALIZATION_ID = $19::integer OR "
+           "$19::integer IS NULL AND VISUALIZATION_ID IS NULL) AND DATE_OF_CREATION >= (TO_TIMESTAMP($11::text, "
+           "'yyyy-mm-dd hh24:mi:ss.ff6') - INTERVAL '01' DAY)) AND (SELECT count(*) FROM written) < "
+           "cardinality($7::integer[]) RETURNING 1) SELECT (SELECT count(*) FROM written) AS written, (SELECT "
+           "count(*) FROM noticed) AS noticed",
+           "$1 = '501', $2 = '2026-03-05 07:04:09.250000', $3 = '123', $4 = '2', $5 = 't', $6 = '{2.5}', $7 "
+           "= '{17}', $8 = '27', $9 = '123', $10 = NULL, $11 = '2026-03-05 07:04:09.250000', $12 = NULL, $13 = "
+           "'2', $14 = '0', $15 = 'plant', $16 = NULL, $17 = NULL, $18 = NULL, $19 = NULL, $20 = 'f'"}}},
     };
     for (const Case& c : cases) c.run();
 
@@ -300,12 +340,13 @@ TEST_F(StatementTextTest, ServerReceivesTheseStatementsAndParameters) {
         for (const Execution& e : c.executions)
             EXPECT_TRUE(executed(lines, e)) << c.name << ": " << e.name << ": " << e.text << "\n" << e.parameters;
     }
-    // Only what carries no value is sent as text: the scratch table and the
-    // units of work.
+    // Only what carries no value is sent as text: the scratch table, the
+    // units of work and the model's snapshot.
     for (const std::string& line : lines) {
         if (line.rfind("LOG:  statement: ", 0) != 0) continue;
         const std::string text = line.substr(17);
-        EXPECT_TRUE(text == "BEGIN" || text == "COMMIT" || text.rfind("CREATE TEMPORARY TABLE result_temp ", 0) == 0)
+        EXPECT_TRUE(text == "BEGIN" || text == "COMMIT" || text == "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY" ||
+                    text.rfind("CREATE TEMPORARY TABLE result_temp ", 0) == 0)
             << text;
     }
 }
