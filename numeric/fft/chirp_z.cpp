@@ -28,6 +28,12 @@ struct Kernel {
     int length;
     int points;
     std::vector<creal_T> spectrum;
+    // e^(-j phi i^2 / 2), i < points: the weights of the grid's values.
+    std::vector<creal_T> outputChirp;
+    // For the mixed-radix setting, e^(-j phi k^2 / 2), k = 1 ... L - points + 1
+    // (at k - 1): the part of the record's weights that depends on the
+    // grid's step alone.
+    std::vector<creal_T> inputChirp;
 };
 
 // The work row of the thread's transforms, kept at the largest size the
@@ -47,8 +53,18 @@ void inverse(coder::array<creal_T, 1>& row, bool mixed) {
 }
 
 Kernel make_kernel(double phi, int length, int points, bool mixed) {
-    Kernel kernel{phi, length, points, std::vector<creal_T>(static_cast<std::size_t>(length))};
+    Kernel kernel{phi, length, points, std::vector<creal_T>(static_cast<std::size_t>(length)), {}, {}};
     const double half_phi = phi / 2.0;
+    for (int i = 0; i < points; ++i) {
+        const double index = static_cast<double>(i);
+        kernel.outputChirp.push_back(unit(half_phi * index * index));
+    }
+    if (mixed) {
+        for (int k = 1; k <= length - points + 1; ++k) {
+            const double index = static_cast<double>(k);
+            kernel.inputChirp.push_back(unit(half_phi * index * index));
+        }
+    }
     for (int p = 0; p < length; ++p) {
         const double d = static_cast<double>(p < points ? p - 1 : p - length - 1);
         const double angle = half_phi * d * d;
@@ -62,7 +78,9 @@ Kernel make_kernel(double phi, int length, int points, bool mixed) {
     return kernel;
 }
 
-std::size_t kernel_bytes(const Kernel& k) { return sizeof(Kernel) + k.spectrum.size() * sizeof(creal_T); }
+std::size_t kernel_bytes(const Kernel& k) {
+    return sizeof(Kernel) + (k.spectrum.size() + k.outputChirp.size() + k.inputChirp.size()) * sizeof(creal_T);
+}
 
 // The kernel of the grid, made or kept in the process's store of prepared
 // items. A kept kernel holds the same values as a new one: the result never
@@ -97,6 +115,27 @@ creal_T weighted(const creal_T& x, const creal_T& w) { return {x.re * w.re - x.i
 
 creal_T weighted(double x, const creal_T& w) { return {x * w.re, x * w.im}; }
 
+// row[k] = x[k] e^(-j (k + 1) theta) e^(-j phi (k + 1)^2 / 2), k < n, the
+// second factor from chirp: the first as e^(-j k0 theta) e^(-j l theta),
+// k + 1 = k0 + l, l < kBlock, so that a record of n samples takes about
+// n / kBlock + kBlock cosines and sines in place of n. Each factor within a
+// few units of rounding of the angle's own, as the mixed-radix setting
+// allows.
+constexpr int kBlock = 128;
+
+template <typename Sample>
+void weigh_by_parts(const Sample* x, std::int32_t n, double theta, const creal_T* chirp, creal_T* row) {
+    creal_T fine[kBlock];
+    for (int l = 0; l < kBlock; ++l) fine[l] = unit(static_cast<double>(l) * theta);
+    for (std::int32_t k0 = 0; k0 < n; k0 += kBlock) {
+        const creal_T coarse = unit(static_cast<double>(k0 + 1) * theta);
+        const std::int32_t end = std::min(n, k0 + kBlock);
+        for (std::int32_t k = k0; k < end; ++k) {
+            row[k] = weighted(x[k], weighted(weighted(coarse, fine[k - k0]), chirp[k]));
+        }
+    }
+}
+
 template <typename Sample>
 bool grid_transform(const array<Sample, 2>& x, std::int32_t samples, double f1, double step, double dt,
                     std::int32_t points, array<creal_T, 2>& S, bool mixed) {
@@ -123,9 +162,13 @@ bool grid_transform(const array<Sample, 2>& x, std::int32_t samples, double f1, 
     // The record weighted by e^(-j (k theta + phi k^2 / 2)), k = 1 ... n.
     if (kept_row.size() < static_cast<std::size_t>(length)) kept_row.resize(static_cast<std::size_t>(length));
     creal_T* row = kept_row.data();
-    for (std::int32_t k = 0; k < n; ++k) {
-        const double index = static_cast<double>(k + 1);
-        row[k] = weighted(xs[k], unit(index * (theta + half_phi * index)));
+    if (mixed) {
+        weigh_by_parts(xs, n, theta, kernel->inputChirp.data(), row);
+    } else {
+        for (std::int32_t k = 0; k < n; ++k) {
+            const double index = static_cast<double>(k + 1);
+            row[k] = weighted(xs[k], unit(index * (theta + half_phi * index)));
+        }
     }
     std::fill(row + n, row + length, creal_T{0.0, 0.0});
 
@@ -138,10 +181,8 @@ bool grid_transform(const array<Sample, 2>& x, std::int32_t samples, double f1, 
     }
     inverse(view, mixed);
     // S_i = e^(-j phi i^2 / 2) conj(row_i).
-    for (std::int32_t i = 0; i < m; ++i) {
-        const double index = static_cast<double>(i);
-        S[i] = weighted(creal_T{row[i].re, -row[i].im}, unit(half_phi * index * index));
-    }
+    const creal_T* chirp = kernel->outputChirp.data();
+    for (std::int32_t i = 0; i < m; ++i) S[i] = weighted(creal_T{row[i].re, -row[i].im}, chirp[i]);
     return true;
 }
 

@@ -64,7 +64,7 @@ void HilbertColumnwise(const coder::array<double, 1>& x, coder::array<creal_T, 1
 // The mixed-radix transform: the transforms of fft, ifft and
 // HilbertColumnwise (the same conventions, lengths, sizes and empty or
 // zero-filled results) in about N log N operations for every length, not
-// only for powers of two. Self-sorting stages of radix 4, 2, 3 and 5 and of
+// only for powers of two. Self-sorting stages of radix 8, 4, 2, 3 and 5 and of
 // odd primes up to 31; a stage of a larger prime transforms each of its
 // butterflies by Bluestein's convolution of the prime's length, on a length
 // of factors 2, 3 and 5 alone. A real input of even length runs a complex

@@ -3,6 +3,7 @@
 // calling routine has already checked.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "numeric/common.h"
@@ -101,6 +102,10 @@ const creal_T* chirp_convolution(const creal_T* a, int count, const creal_T* chi
 // Bluestein sizes that fit together: 1 <= n <= kMaxTransformLength and a
 // power-of-two convLength not below 2n - 1.
 bool bluestein_sizes_fit(int n, int convLength);
+
+// out[k] = rt_hypotd_snf(x[k].re, x[k].im), k < n, with the same bits; four
+// at a time on a processor with AVX2 unless the path is baseline.
+void magnitudes(const creal_T* x, std::int32_t n, double* out);
 
 // Multiplies both parts of every entry by 1.0/n when n > 1.
 void scale_by_reciprocal(creal_T* y, int n);

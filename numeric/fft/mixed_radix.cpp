@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "numeric/fft/fft.h"
+#include "numeric/fft/kernels.h"
 #include "numeric/fft/mixed_radix_plan.h"
+#include "numeric/fft/mixed_radix_stages.h"
 #include "numeric/fft/transform_plan.h"
 
 namespace numeric::coder {
@@ -14,29 +16,13 @@ namespace {
 
 using internal::MixedRadixPlan;
 
-// The work memory of the thread's transforms, kept at the largest size it
-// needed; every entry is written before it is read.
-creal_T* work_for(const MixedRadixPlan& plan) {
+// The work memory of the thread's transforms, `entries` of them, kept at the
+// largest size it needed; every entry is written before it is read.
+creal_T* work_of(std::size_t entries) {
     thread_local std::vector<creal_T> kept;
-    const std::size_t entries = internal::mixed_radix_work_entries(plan);
     if (kept.size() < entries) kept.resize(entries);
     return kept.data();
 }
-
-// X[k] = (Z[k] + conj(Z[h - k])) / 2 - i w^k (Z[k] - conj(Z[h - k])) / 2:
-// the even samples' spectrum plus w^k times the odd samples'.
-inline __attribute__((always_inline)) creal_T recombined(const creal_T& z, const creal_T& mirror, const creal_T& w) {
-    const double sumRe = 0.5 * (z.re + mirror.re);
-    const double sumIm = 0.5 * (z.im - mirror.im);
-    const double diffRe = 0.5 * (z.re - mirror.re);
-    const double diffIm = 0.5 * (z.im + mirror.im);
-    // -i w (diff) = -i (w.re diffRe - w.im diffIm + i (w.re diffIm + w.im diffRe)).
-    const double productRe = w.re * diffRe - w.im * diffIm;
-    const double productIm = w.re * diffIm + w.im * diffRe;
-    return {sumRe + productIm, sumIm - productRe};
-}
-
-creal_T conj(const creal_T& v) { return {v.re, -v.im}; }
 
 // The real forward transform of the first `count` samples of x, cut or
 // zero-extended to n, in y (n entries).
@@ -45,46 +31,65 @@ void real_forward(const double* x, int count, int n, array<creal_T, 1>& y) {
     const int used = std::min(count, n);
     const std::shared_ptr<const internal::RealMixedRadixPlan> plan = internal::cached_real_mixed_radix_plan(n);
     const MixedRadixPlan& complex = *plan->complex;
+    const std::size_t entries = internal::mixed_radix_work_entries(complex);
     creal_T* z = y.data();
     if (n % 2 != 0) {
         for (int k = 0; k < used; ++k) z[k] = {x[k], 0.0};
         std::fill(z + used, z + n, creal_T{0.0, 0.0});
-        internal::mixed_radix_transform(complex, z, work_for(complex));
+        internal::mixed_radix_transform(complex, z, z, work_of(entries));
         return;
     }
+    // The samples in pairs x[2t] + i x[2t + 1]: a whole record as it lies in
+    // memory, else packed into y with the zeros that extend it.
     const int h = n / 2;
-    const int pairs = used / 2;
-    for (int t = 0; t < pairs; ++t) z[t] = {x[2 * t], x[2 * t + 1]};
-    int packed = pairs;
-    if (used % 2 != 0) z[packed++] = {x[used - 1], 0.0};
-    std::fill(z + packed, z + h, creal_T{0.0, 0.0});
-    internal::mixed_radix_transform(complex, z, work_for(complex));
-    const creal_T* w = plan->recombination.data();
-    const creal_T z0 = z[0];
-    z[0] = recombined(z0, z0, w[0]);
-    z[h] = recombined(z0, z0, w[h]);
-    for (int k = 1; 2 * k <= h; ++k) {
-        const int mirror = h - k;
-        const creal_T a = z[k];
-        const creal_T b = z[mirror];
-        const creal_T xk = recombined(a, b, w[k]);
-        const creal_T xm = recombined(b, a, w[mirror]);
-        z[k] = xk;
-        z[mirror] = xm;
-        z[n - k] = conj(xk);
-        z[n - mirror] = conj(xm);
+    const creal_T* pairs = reinterpret_cast<const creal_T*>(x);
+    if (used < n) {
+        for (int t = 0; t < used / 2; ++t) z[t] = {x[2 * t], x[2 * t + 1]};
+        int packed = used / 2;
+        if (used % 2 != 0) z[packed++] = {x[used - 1], 0.0};
+        std::fill(z + packed, z + h, creal_T{0.0, 0.0});
+        pairs = z;
+    }
+    const creal_T* v = plan->recombination.data();
+    const bool wide = internal::kernels::default_path() == internal::kernels::Path::wide;
+    const int stages = static_cast<int>(complex.radices.size());
+    if (complex.inner != nullptr || stages == 0) {
+        // A prime half length (Bluestein's convolution) or a single pair.
+        creal_T* work = work_of(static_cast<std::size_t>(h) + entries);
+        internal::mixed_radix_transform(complex, pairs, work, work + h);
+        if (wide) {
+            internal::recombine_real_wide(work, v, h, z);
+        } else {
+            internal::recombine_real(work, v, h, z);
+        }
+        return;
+    }
+    // The stages pass the values through the two halves of y, where the
+    // spectrum goes, and the work memory; on the wide path the last stage
+    // writes the spectrum straight, not its half-length transform first.
+    creal_T* const halves[2] = {z, z + h};
+    creal_T* work = work_of(static_cast<std::size_t>(h) + internal::mixed_radix_scratch_entries(complex));
+    const bool fused = wide && stages >= 2 && complex.primes.back() == nullptr;
+    internal::mixed_radix_stages(complex, fused ? stages - 1 : stages, pairs, work, halves, work + h);
+    if (fused) {
+        internal::last_stage_recombined_wide(internal::last_stage(complex), work, v, h, z);
+    } else if (wide) {
+        internal::recombine_real_wide(work, v, h, z);
+    } else {
+        internal::recombine_real(work, v, h, z);
     }
 }
 
-// The inverse transform of y in place: the conjugate of the forward
-// transform of the conjugate, times 1/n.
-void inverse_in_place(array<creal_T, 1>& y) {
-    const int n = y.numel();
+// The inverse transform of x (n entries) in y, which may be x: the
+// conjugate of the forward transform of the conjugate, times 1/n.
+void inverse(const creal_T* x, int n, creal_T* y) {
     const std::shared_ptr<const MixedRadixPlan> plan = internal::cached_mixed_radix_plan(n);
-    for (creal_T& v : y) v.im = -v.im;
-    internal::mixed_radix_transform(*plan, y.data(), work_for(*plan));
+    creal_T* work = work_of(static_cast<std::size_t>(n) + internal::mixed_radix_work_entries(*plan));
+    creal_T* conjugate = work;
+    for (int k = 0; k < n; ++k) conjugate[k] = {x[k].re, -x[k].im};
+    internal::mixed_radix_transform(*plan, conjugate, y, work + n);
     const double scale = 1.0 / static_cast<double>(n);
-    for (creal_T& v : y) v = {v.re * scale, -v.im * scale};
+    for (int k = 0; k < n; ++k) y[k] = {y[k].re * scale, -y[k].im * scale};
 }
 
 }  // namespace
@@ -109,11 +114,8 @@ void mixed_radix_ifft(const array<creal_T, 1>& x, array<creal_T, 1>& y) {
         y.set_size(0);
         return;
     }
-    if (&x != &y) {
-        y.set_size(n);
-        std::copy(x.begin(), x.end(), y.begin());
-    }
-    inverse_in_place(y);
+    if (&x != &y) y.set_size(n);
+    inverse(x.data(), n, y.data());
 }
 
 void mixed_radix_hilbert(const array<double, 1>& x, array<creal_T, 1>& y) {
@@ -124,7 +126,7 @@ void mixed_radix_hilbert(const array<double, 1>& x, array<creal_T, 1>& y) {
     }
     real_forward(x.data(), n, n, y);
     internal::keep_positive_frequencies(y);
-    inverse_in_place(y);
+    inverse(y.data(), n, y.data());
 }
 
 }  // namespace numeric::coder

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "numeric/common.h"
+#include "numeric/fft/mixed_radix_stages.h"
 
 namespace numeric::coder::internal {
 
 // A complex forward transform of `length` points: Stockham stages of radix
-// 4, 2, 3, 5, odd primes up to kLargestDirectRadix, and larger primes whose
+// 8, 4, 2, 3, 5, odd primes up to kLargestDirectRadix, and larger primes whose
 // butterflies are transforms on the plan of the prime's own length. A
 // prime length above kLargestDirectRadix runs Bluestein's convolution on a
 // length of factors 2, 3 and 5 alone (smooth_length of 2 length - 1),
@@ -57,9 +58,23 @@ std::size_t mixed_radix_plan_bytes(const MixedRadixPlan& plan);
 // Complex entries of work memory a transform on the plan needs.
 std::size_t mixed_radix_work_entries(const MixedRadixPlan& plan);
 
-// The forward transform of x[0 ... length - 1] in place; work holds
-// mixed_radix_work_entries(plan) entries.
-void mixed_radix_transform(const MixedRadixPlan& plan, creal_T* x, creal_T* work);
+// The forward transform of x[0 ... length - 1] in y, which may be x; work
+// holds mixed_radix_work_entries(plan) entries, apart from x and y.
+void mixed_radix_transform(const MixedRadixPlan& plan, const creal_T* x, creal_T* y, creal_T* work);
+
+// The first `stages` stages alone (0 < stages <= plan.radices.size(), no
+// Bluestein plan), their result in y: the values pass through y and the two
+// spare arrays of `length` entries, apart from y and each other (x may be
+// the first); scratch holds mixed_radix_scratch_entries(plan) entries.
+void mixed_radix_stages(const MixedRadixPlan& plan, int stages, const creal_T* x, creal_T* y, creal_T* const spare[2],
+                        creal_T* scratch);
+
+// Entries the butterflies of the plan's prime stages need.
+std::size_t mixed_radix_scratch_entries(const MixedRadixPlan& plan);
+
+// The last stage of the plan (its butterflies' stride and twiddles); the
+// plan has stages and its last radix is a direct one.
+Stage last_stage(const MixedRadixPlan& plan);
 
 // A real forward transform of `length` points: an even length through a
 // complex transform of half the length and a recombination, an odd one
@@ -67,7 +82,8 @@ void mixed_radix_transform(const MixedRadixPlan& plan, creal_T* x, creal_T* work
 struct RealMixedRadixPlan {
     int length = 0;
     std::shared_ptr<const MixedRadixPlan> complex;
-    // Even lengths: e^(-2 pi i k / length), k = 0 ... length / 2.
+    // Even lengths: -i e^(-2 pi i k / length), k = 0 ... length / 2, the
+    // factors of the recombination (recombine_real).
     std::vector<creal_T> recombination;
 };
 

@@ -1,12 +1,16 @@
 // Direct-form FIR filtering with real taps. Both loop orders of the sum are
 // kept exactly: long rows tap by tap (each output gets its products in
-// ascending tap order), short rows sample by sample (descending tap order).
+// ascending tap order; on a processor with AVX2 output by output, on 256-bit
+// vectors, in the same order), short rows sample by sample (descending tap
+// order).
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "numeric/fft/kernels.h"
 #include "numeric/filtering/filtering.h"
+#include "numeric/filtering/fir_wide.h"
 #include "numeric/stats/row_length.h"
 
 namespace numeric::coder {
@@ -40,13 +44,28 @@ void accumulate_sample_major(const double* b, std::int32_t nb, const Sample* x, 
     }
 }
 
+// The tap-major sums on 256-bit vectors: the samples as doubles, a complex
+// one as two; the first nb - 1 outputs, which fewer taps reach, as above.
+template <typename Sample>
+void accumulate_tap_major_wide(const double* b, std::int32_t nb, const Sample* x, std::int32_t n, Sample* acc) {
+    constexpr std::int32_t step = sizeof(Sample) / sizeof(double);
+    const std::int32_t edge = nb - 1 < n ? nb - 1 : n;
+    accumulate_tap_major(b, edge, x, edge, acc);
+    internal::tap_sums_wide(b, nb, reinterpret_cast<const double*>(x), static_cast<std::int64_t>(step) * edge,
+                            static_cast<std::int64_t>(step) * n, step, reinterpret_cast<double*>(acc));
+}
+
 template <typename Sample>
 void fir(const double* b, std::int32_t nb, const array<Sample, 2>& x, array<Sample, 2>& y) {
     const std::int32_t n = row_length(x);
     const std::vector<Sample> input(x.data(), x.data() + n);
     std::vector<Sample> acc(static_cast<std::size_t>(n), Sample{});
     if (static_cast<std::int64_t>(n) >= 2 * static_cast<std::int64_t>(nb)) {
-        accumulate_tap_major(b, nb, input.data(), n, acc.data());
+        if (nb > 0 && internal::kernels::default_path() == internal::kernels::Path::wide) {
+            accumulate_tap_major_wide(b, nb, input.data(), n, acc.data());
+        } else {
+            accumulate_tap_major(b, nb, input.data(), n, acc.data());
+        }
     } else {
         accumulate_sample_major(b, nb, input.data(), n, acc.data());
     }
@@ -95,7 +114,11 @@ void filter(const double* b, const int b_size[2], const array<creal_T, 2>& x, ar
 
 void filter(const double b[301], const double x[4396], double y[4396]) {
     for (std::int32_t i = 0; i < fixed_filter_length; ++i) y[i] = 0.0;
-    accumulate_tap_major(b, fir_tables::short_taps, x, fixed_filter_length, y);
+    if (internal::kernels::default_path() == internal::kernels::Path::wide) {
+        accumulate_tap_major_wide(b, fir_tables::short_taps, x, fixed_filter_length, y);
+    } else {
+        accumulate_tap_major(b, fir_tables::short_taps, x, fixed_filter_length, y);
+    }
 }
 
 }  // namespace numeric::coder

@@ -1,8 +1,10 @@
 // Least-squares linear-phase FIR design: the normal equations of the band
 // integrals are built in closed form and solved by LU; with no transition
 // gaps the normal matrix is diagonal and the solve is skipped.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "numeric/filtering/filtering.h"
@@ -36,8 +38,10 @@ void initMatrices(const double* m, std::int32_t n, array<double, 2>& S, array<do
     }
 }
 
-bool firls(const double* edges, std::int32_t edge_count, const signed char* amplitudes, std::int32_t order,
-           double* taps, int taps_size[2]) {
+namespace {
+
+bool design(const double* edges, std::int32_t edge_count, const signed char* amplitudes, std::int32_t order,
+            double* taps, int taps_size[2]) {
     const std::int32_t L = order / 2;
     if (!edges_within_unit_interval(edges, edge_count)) {
         taps_size[0] = 1;
@@ -106,6 +110,52 @@ bool firls(const double* edges, std::int32_t edge_count, const signed char* ampl
         taps[L + q] = r[q] / 2.0;
     }
     return true;
+}
+
+// One design as firls gave it.
+struct Design {
+    std::vector<double> edges;
+    std::vector<signed char> amplitudes;
+    std::int32_t order;
+    std::vector<double> taps;
+    int size[2];
+    bool accepted;
+
+    bool made_of(const double* e, std::int32_t count, const signed char* a, std::int32_t o) const {
+        return o == order && static_cast<std::size_t>(count) == edges.size() &&
+               std::memcmp(e, edges.data(), edges.size() * sizeof(double)) == 0 &&
+               std::memcmp(a, amplitudes.data(), amplitudes.size()) == 0;
+    }
+};
+
+// The designs the thread made last. Every packet of a plant asks for the
+// same few (its rate, supply and bands), and a design of a few hundred taps
+// costs as much as the filtering: a kept one gives the same taps.
+constexpr std::size_t kKeptDesigns = 8;
+
+}  // namespace
+
+bool firls(const double* edges, std::int32_t edge_count, const signed char* amplitudes, std::int32_t order,
+           double* taps, int taps_size[2]) {
+    thread_local std::vector<Design> kept;  // the most recent last
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (!it->made_of(edges, edge_count, amplitudes, order)) continue;
+        std::copy(it->taps.begin(), it->taps.end(), taps);
+        taps_size[0] = it->size[0];
+        taps_size[1] = it->size[1];
+        const bool accepted = it->accepted;
+        std::rotate(it, it + 1, kept.end());
+        return accepted;
+    }
+    const bool accepted = design(edges, edge_count, amplitudes, order, taps, taps_size);
+    if (kept.size() == kKeptDesigns) kept.erase(kept.begin());
+    kept.push_back(Design{std::vector<double>(edges, edges + edge_count),
+                          std::vector<signed char>(amplitudes, amplitudes + edge_count),
+                          order,
+                          std::vector<double>(taps, taps + (order >= 0 ? order + 1 : 0)),
+                          {taps_size[0], taps_size[1]},
+                          accepted});
+    return accepted;
 }
 
 }  // namespace numeric::coder

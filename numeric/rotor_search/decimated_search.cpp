@@ -61,7 +61,7 @@ SearchResult run_search(const internal::SearchBand* band, const array<double, 2>
     if (!std::isfinite(fs) || !(fs > 2.0 * kDecimation * band->highest_edge())) return kNoFilter;
 
     array<creal_T, 2> z;
-    hilbert(x, z);
+    hilbert(x, z, zoom);
     const double fs8 = signal_ndec(z, fs);
     double taps[kTaps];
     int taps_size[2];

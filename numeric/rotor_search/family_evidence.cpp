@@ -82,14 +82,6 @@ FamilyEvidence::FamilyEvidence(const array<double, 1>& a, double df, double top_
     }
 }
 
-double FamilyEvidence::at(double x) const {
-    if (!(x > df_) || !std::isfinite(x)) return 0.0;
-    const double k = std::floor(x / df_);
-    if (!(k + 1.0 < static_cast<double>(log_.size()))) return 0.0;
-    const auto bin = static_cast<std::size_t>(k);
-    return std::max(log_[bin], log_[bin + 1]);
-}
-
 std::int32_t FamilyEvidence::line_bin(double x, double least) const {
     if (!(x > df_) || !std::isfinite(x)) return -1;
     const double k0 = std::floor(x / df_);

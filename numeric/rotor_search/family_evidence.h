@@ -4,6 +4,9 @@
 // when the search asks so.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,7 +25,13 @@ public:
     // The evidence of a line at x Hz: the larger of the two bins around x
     // (floor(x / df) and the next); 0 at or below one line spacing, beyond
     // the bins formed, or where x is not finite.
-    double at(double x) const;
+    double at(double x) const {
+        if (!(x > df_) || !std::isfinite(x)) return 0.0;
+        const double k = std::floor(x / df_);
+        if (!(k + 1.0 < static_cast<double>(log_.size()))) return 0.0;
+        const auto bin = static_cast<std::size_t>(k);
+        return std::max(log_[bin], log_[bin + 1]);
+    }
 
     // The bin of the strongest amplitude strictly within one line spacing
     // of x when it is a local maximum of the spectrum whose evidence reaches

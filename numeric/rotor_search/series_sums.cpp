@@ -1,11 +1,30 @@
 #include "numeric/rotor_search/series_sums.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace numeric::coder::internal {
 
-double harmonic_weight(std::int32_t h) { return 1.0 / std::sqrt(static_cast<double>(h)); }
+namespace {
+
+// 1/sqrt(h) for the harmonics a family is scored by, formed once: the sums
+// read them for every line of every candidate.
+constexpr std::int32_t kTabled = 2 * kFamilyHarmonics;
+
+double weight_of(std::int32_t h) { return 1.0 / std::sqrt(static_cast<double>(h)); }
+
+const std::array<double, kTabled + 1> kWeights = [] {
+    std::array<double, kTabled + 1> w{};
+    for (std::int32_t h = 1; h <= kTabled; ++h) w[static_cast<std::size_t>(h)] = weight_of(h);
+    return w;
+}();
+
+}  // namespace
+
+double harmonic_weight(std::int32_t h) {
+    return h >= 1 && h <= kTabled ? kWeights[static_cast<std::size_t>(h)] : weight_of(h);
+}
 
 double harmonic_sum(const FamilyEvidence& e, double f, std::int32_t count) {
     double sum = 0.0;

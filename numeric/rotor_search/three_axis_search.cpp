@@ -67,7 +67,7 @@ void three_axis_search(double Freal, const array<double, 2>* const axes[3], doub
         array<double, 2> vel;
         velocity(*axes[a], fs, generation, vel);
         array<creal_T, 2> z;
-        hilbert(vel, z);
+        hilbert(vel, z, zoom);
         if (converter_fed) {
             if (rotation.numel() == z.numel()) {
                 rotate(z, rotation);

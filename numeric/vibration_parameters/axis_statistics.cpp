@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "numeric/fft/fft.h"
+#include "numeric/fft/kernels.h"
 #include "numeric/stats/extrema.h"
 #include "numeric/stats/math_helpers.h"
 #include "numeric/stats/statistics.h"
@@ -79,7 +80,8 @@ Spectrum padded_spectrum(array<double, 2>& x, double N, int padding, bool oneSid
     fft(column, static_cast<double>(nfft), X, transform);
     const int count = oneSided ? nfft / 2 + 1 : nfft;
     s.lines.set_size(1, count);
-    for (int k = 0; k < count; ++k) s.lines[k] = 2.0 * rt_hypotd_snf(X[k].re, X[k].im) / N;
+    internal::kernels::magnitudes(X.data(), count, s.lines.data());
+    for (int k = 0; k < count; ++k) s.lines[k] = 2.0 * s.lines[k] / N;
     s.lastLine = nfft / 2 + 1;
     return s;
 }

@@ -148,6 +148,30 @@ TEST(FirLoopOrder, SwitchesAtTwiceTheTapCount) {
     }
 }
 
+// Tap by tap, every output in ascending tap order whatever the row's length
+// (on a processor with AVX2 the sums run in groups of 32 values, a complex
+// sample two of them, and the rest one by one).
+TEST(FirLoopOrder, EveryRowLengthTapByTap) {
+    for (const int taps : {1, 3, 8}) {
+        const std::vector<double> b = mixed_samples(taps, 1.7);
+        const int size[2] = {1, taps};
+        for (int samples = 2 * taps; samples <= 2 * taps + 70; ++samples) {
+            SCOPED_TRACE(testing::Message() << taps << " taps, " << samples << " samples");
+            const std::vector<double> re = mixed_samples(samples, 0.43);
+            const std::vector<double> im = mixed_samples(samples, 2.17);
+            const std::vector<double> want_re = direct_fir(b.data(), taps, re, true);
+            const std::vector<double> want_im = direct_fir(b.data(), taps, im, true);
+            array<creal_T, 2> y;
+            numeric::coder::filter(b.data(), size, complex_row(re, im), y);
+            ASSERT_EQ(y.numel(), samples);
+            for (int k = 0; k < samples; ++k) {
+                ASSERT_EQ(y[k].re, want_re[k]) << k;
+                ASSERT_EQ(y[k].im, want_im[k]) << k;
+            }
+        }
+    }
+}
+
 TEST(FirFilter, InPlaceEqualsOutOfPlace) {
     const std::vector<double> x = mixed_samples(1500, 0.5);
     array<double, 2> separate;

@@ -85,3 +85,26 @@ TEST(Firls, AllNaNEdgesPassTheCheck) {
 }
 
 }  // namespace
+
+// A design asked for again, after others and after more than the thread
+// keeps, gives the taps of its first making.
+TEST(Firls, RepeatedDesignsGiveTheirFirstTaps) {
+    auto design = [](double centre) {
+        const double edges[6] = {0.0, centre - 0.004, centre - 0.002, centre + 0.002, centre + 0.004, 1.0};
+        std::vector<double> h(301);
+        int size[2] = {0, 0};
+        EXPECT_TRUE(firls(edges, 6, firls_band_pass, 300, h.data(), size));
+        EXPECT_EQ(size[1], 301);
+        return h;
+    };
+    std::vector<std::vector<double>> first;
+    for (int k = 0; k < 12; ++k) first.push_back(design(0.05 + 0.01 * k));
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 11; k >= 0; --k) EXPECT_EQ(design(0.05 + 0.01 * k), first[k]) << k;
+    }
+    const double low[4] = {0.0, 0.05 + 0.01 * 3, 0.07 + 0.01 * 3, 1.0};
+    std::vector<double> h(301);
+    int size[2] = {0, 0};
+    ASSERT_TRUE(firls(low, 4, firls_low_pass, 300, h.data(), size));
+    EXPECT_NE(h, first[3]);
+}
