@@ -5,6 +5,7 @@
 // processor that reports AVX2; nothing here is built for any other.
 #include <cstdint>
 
+#include "numeric/core/wide_vectors.h"
 #include "numeric/fft/kernels.h"
 #include "numeric/stats/math_helpers.h"
 
@@ -12,14 +13,8 @@ namespace numeric::coder::internal::kernels {
 
 namespace {
 
-#define WIDE __attribute__((target("avx2")))
+using namespace wide;
 
-using Quad = double __attribute__((vector_size(32)));
-using QuadStore = double __attribute__((vector_size(32), aligned(8)));
-using QuadMask = std::int64_t __attribute__((vector_size(32)));
-
-WIDE inline Quad load(const double* p) { return *reinterpret_cast<const QuadStore*>(p); }
-WIDE inline void store(double* p, Quad v) { *reinterpret_cast<QuadStore*>(p) = v; }
 WIDE inline Quad select(QuadMask mask, Quad yes, Quad no) {
     return reinterpret_cast<Quad>((reinterpret_cast<QuadMask>(yes) & mask) | (reinterpret_cast<QuadMask>(no) & ~mask));
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "numeric/core/wide_vectors.h"
 #include "numeric/fft/mixed_radix_plan.h"
 #include "numeric/fft/mixed_radix_stages.h"
 
@@ -15,16 +16,11 @@ namespace numeric::coder::internal {
 
 namespace {
 
-#define WIDE __attribute__((target("avx2")))
+using namespace wide;
 
-using Quad = double __attribute__((vector_size(32)));
-using QuadStore = double __attribute__((vector_size(32), aligned(8)));
-using QuadMask = std::int64_t __attribute__((vector_size(32)));
 using Pair = double __attribute__((vector_size(16)));
 using PairStore = double __attribute__((vector_size(16), aligned(8)));
 
-WIDE inline Quad load(const creal_T* p) { return *reinterpret_cast<const QuadStore*>(p); }
-WIDE inline void store(creal_T* p, Quad v) { *reinterpret_cast<QuadStore*>(p) = v; }
 // The lower and the upper value of v, each on its own.
 WIDE inline void store_low(creal_T* p, Quad v) { *reinterpret_cast<PairStore*>(p) = Pair{v[0], v[1]}; }
 WIDE inline void store_high(creal_T* p, Quad v) { *reinterpret_cast<PairStore*>(p) = Pair{v[2], v[3]}; }

@@ -5,18 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "numeric/core/wide_vectors.h"
 #include "numeric/fft/kernels.h"
 
 namespace numeric::coder::internal::kernels {
 
 namespace {
 
-#define WIDE __attribute__((target("avx2")))
-
-// Two complex values (re, im, re, im); loads and stores need no alignment.
-using Quad = double __attribute__((vector_size(32)));
-using QuadStore = double __attribute__((vector_size(32), aligned(8)));
-using QuadMask = std::int64_t __attribute__((vector_size(32)));
+// A vector holds two complex values (re, im, re, im).
+using namespace wide;
 
 // Two twiddle factors w0, w1 as the lane pairs their products read:
 // (wr0, wr0, wr1, wr1) and (-wi0, wi0, -wi1, wi1), eight doubles in a row.
@@ -26,12 +23,9 @@ struct TwiddlePair {
 };
 constexpr std::int64_t kPairDoubles = 8;
 
-WIDE inline Quad load(const creal_T* p) { return *reinterpret_cast<const QuadStore*>(p); }
-WIDE inline Quad load(const double* p) { return *reinterpret_cast<const QuadStore*>(p); }
 WIDE inline TwiddlePair pair(const double* laidOut, std::int64_t i) {
     return {load(laidOut + kPairDoubles * i), load(laidOut + kPairDoubles * i + 4)};
 }
-WIDE inline void store(creal_T* p, Quad v) { *reinterpret_cast<QuadStore*>(p) = v; }
 
 // lo, hi = lo + w*hi, lo - w*hi, the product (wr*re - wi*im, wi*re + wr*im)
 // as in the 128-bit stages. With `first`, the lower value is the one of

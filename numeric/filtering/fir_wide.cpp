@@ -3,18 +3,13 @@
 // called on a processor that reports AVX2; nothing here is built for any
 // other.
 #include "numeric/filtering/fir_wide.h"
+#include "numeric/core/wide_vectors.h"
 
 namespace numeric::coder::internal {
 
 namespace {
 
-#define WIDE __attribute__((target("avx2")))
-
-using Quad = double __attribute__((vector_size(32)));
-using QuadStore = double __attribute__((vector_size(32), aligned(8)));
-
-WIDE inline Quad load(const double* p) { return *reinterpret_cast<const QuadStore*>(p); }
-WIDE inline void store(double* p, Quad v) { *reinterpret_cast<QuadStore*>(p) = v; }
+using namespace wide;
 
 constexpr int kVectors = 8;
 constexpr int kGroup = 4 * kVectors;
