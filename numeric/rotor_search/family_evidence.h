@@ -40,6 +40,9 @@ public:
 
     double spacing() const { return df_; }
     double evidence(std::int32_t bin) const { return log_[static_cast<std::size_t>(bin)]; }
+    // The bins formed and their evidence, as `at` reads them.
+    std::size_t bins() const { return log_.size(); }
+    const double* evidence_row() const { return log_.data(); }
     double amplitude(std::int32_t bin) const { return a_[bin]; }
 
 private:

@@ -37,8 +37,6 @@ namespace numeric::coder {
 namespace {
 
 using internal::FamilyEvidence;
-using internal::harmonic_sum;
-using internal::half_order_sum;
 using internal::kFamilyHarmonics;
 using internal::kSlip;
 
@@ -159,10 +157,14 @@ Scores score_candidates(const Evidence& evidence, const Range& r, const ShaftBea
         envelope_votes.emplace_back(*evidence.envelope, bearing_series(bearing, Where::envelope), r.low, r.high, step,
                                     kMostCandidates, internal::SeriesScore::harmonics_less_parts);
     }
+    for (std::size_t i = 0; i < count; ++i) s.candidates[i] = static_cast<double>(i) * step + r.low;
+    // Its harmonics less its half orders.
+    std::vector<double> half_orders(count);
+    internal::order_sums(e, s.candidates.data(), count, kHarmonics, 0.0, s.scores.data());
+    internal::order_sums(e, s.candidates.data(), count, kHarmonics, 0.5, half_orders.data());
     for (std::size_t i = 0; i < count; ++i) {
-        const double f = static_cast<double>(i) * step + r.low;
-        s.candidates[i] = f;
-        s.scores[i] = harmonic_sum(e, f) - half_order_sum(e, f);
+        const double f = s.candidates[i];
+        s.scores[i] = s.scores[i] - half_orders[i];
         if (envelope_votes.empty()) {
             s.scores[i] = s.scores[i] + kBearingWeight * spectrum_votes.at(f);
         } else {
