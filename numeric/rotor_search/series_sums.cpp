@@ -90,13 +90,25 @@ SeriesSums::SeriesSums(const FamilyEvidence& e, double lowest, double highest, d
     const auto reach = static_cast<std::size_t>(std::ceil(std::log(1.0 + kSlip) / ratio_step));
     largest_.assign(n, 0.0);
     at_.assign(n, 0.0);
+    // The first of the largest sums within reach of each j, as
+    // std::max_element finds it, by a queue of the window's indices whose
+    // sums never rise: an index leaves at the back for a later larger sum
+    // (not an equal one, so that the first of equals stays ahead) and at
+    // the front when the window passes it. The sums are finite.
+    std::vector<std::size_t> queue(n);
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    std::size_t entered = 0;
     for (std::size_t j = 0; j < n; ++j) {
         const std::size_t from = j > reach ? j - reach : 0;
         const std::size_t to = std::min(n - 1, j + reach);
-        const auto best = std::max_element(sums.begin() + static_cast<std::ptrdiff_t>(from),
-                                           sums.begin() + static_cast<std::ptrdiff_t>(to) + 1);
-        largest_[j] = *best;
-        at_[j] = fundamentals[static_cast<std::size_t>(best - sums.begin())];
+        for (; entered <= to; ++entered) {
+            while (tail > head && sums[queue[tail - 1]] < sums[entered]) --tail;
+            queue[tail++] = entered;
+        }
+        while (queue[head] < from) ++head;
+        largest_[j] = sums[queue[head]];
+        at_[j] = fundamentals[queue[head]];
     }
 }
 

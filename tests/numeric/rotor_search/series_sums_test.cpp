@@ -5,6 +5,7 @@
 // leave a remainder after the wide path's groups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -16,7 +17,10 @@ namespace {
 
 using numeric::coder::internal::FamilyEvidence;
 using numeric::coder::internal::harmonic_weight;
+using numeric::coder::internal::kSlip;
 using numeric::coder::internal::order_sums;
+using numeric::coder::internal::SeriesScore;
+using numeric::coder::internal::SeriesSums;
 namespace kernels = numeric::coder::internal::kernels;
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -77,6 +81,39 @@ TEST(FamilyOrderSums, AFamilyScoresItsLinesEvidence) {
         order_sums(e, &f, 1, 30, 0.0, &sum, path);
         const double want = std::log(10.0) * (1.0 + 1.0 / std::sqrt(2.0) + 1.0 / std::sqrt(3.0));
         EXPECT_NEAR(want, sum, 1e-12);
+    }
+}
+
+// Each grid point's best within the slip is the first largest sum of the
+// points within reach, as a search of the whole window finds it: on a
+// spectrum whose lines give runs of equal sums.
+TEST(FamilySeriesSums, TheFirstLargestSumWithinTheSlip) {
+    const coder::array<double, 1> a = spectrum();
+    const FamilyEvidence e(a, 0.25, 450.0, 50.0, false);
+    const double lowest = 3.0, highest = 40.0, ratio_step = 0.0004;
+    for (const SeriesScore score : {SeriesScore::harmonics, SeriesScore::harmonics_less_parts}) {
+        const SeriesSums series(e, lowest, highest, ratio_step, 30, score);
+        const auto n = static_cast<std::size_t>(std::floor(std::log(highest / lowest) / ratio_step) + 1.0);
+        std::vector<double> g(n), sums(n), half(n), third(n), two_thirds(n);
+        for (std::size_t j = 0; j < n; ++j) g[j] = lowest * std::exp(static_cast<double>(j) * ratio_step);
+        order_sums(e, g.data(), n, 30, 0.0, sums.data());
+        if (score == SeriesScore::harmonics_less_parts) {
+            order_sums(e, g.data(), n, 30, 0.5, half.data());
+            order_sums(e, g.data(), n, 30, 1.0 / 3.0, third.data());
+            order_sums(e, g.data(), n, 30, 2.0 / 3.0, two_thirds.data());
+            for (std::size_t j = 0; j < n; ++j) sums[j] = sums[j] - half[j] - 0.5 * (third[j] + two_thirds[j]);
+        }
+        const auto reach = static_cast<std::size_t>(std::ceil(std::log(1.0 + kSlip) / ratio_step));
+        std::size_t ties = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const auto first = sums.begin() + static_cast<std::ptrdiff_t>(j > reach ? j - reach : 0);
+            const auto last = sums.begin() + static_cast<std::ptrdiff_t>(std::min(n - 1, j + reach)) + 1;
+            const auto best = std::max_element(first, last);
+            ties += static_cast<std::size_t>(std::count(first, last, *best) > 1);
+            ASSERT_TRUE(same_bits(*best, series.near(g[j]))) << j;
+            ASSERT_EQ(g[static_cast<std::size_t>(best - sums.begin())], series.fundamental_near(g[j])) << j;
+        }
+        EXPECT_GT(ties, 0u);
     }
 }
 
