@@ -45,12 +45,12 @@ private:
     std::vector<double> values_;
 };
 
-FamilyEvidence::FamilyEvidence(const array<double, 1>& a, double df, double top_hz, double supply_hz, bool count_mains)
-    : a_(a), df_(df) {
+FamilyEvidence::FamilyEvidence(const array<double, 1>& a, double df, double top_hz) : a_(a), df_(df) {
     const std::int32_t n = a.size(0);
     const double wanted = std::ceil(top_hz / df) + 2.0;
     const std::int32_t bins = wanted < static_cast<double>(n) ? static_cast<std::int32_t>(wanted) : n;
     log_.assign(static_cast<std::size_t>(bins > 0 ? bins : 0), 0.0);
+    larger_.assign(log_.size() > 1 ? log_.size() - 1 : 0, 0.0);
     for (std::int32_t k = 0; k < n; ++k) {
         if (!std::isfinite(a[k])) return;  // no evidence in a spectrum that is not finite
     }
@@ -74,12 +74,25 @@ FamilyEvidence::FamilyEvidence(const array<double, 1>& a, double df, double top_
             if (before && !now) around.erase(a[j]);
             if (!before && now) around.insert(a[j]);
         }
-        if (!count_mains && near_mains_harmonic(static_cast<double>(k) * df, df, supply_hz)) continue;
         const double median = around.median();
         if (!(median > 0.0)) continue;
         const double prominence = std::min(a[k] / median, kSureProminence);
         if (prominence > kNoiseProminence) log_[static_cast<std::size_t>(k)] = std::log(prominence / kNoiseProminence);
     }
+    pair_bins();
+}
+
+FamilyEvidence FamilyEvidence::without_mains(double supply_hz) const {
+    FamilyEvidence e = *this;
+    for (std::size_t k = 1; k < e.log_.size(); ++k) {
+        if (near_mains_harmonic(static_cast<double>(k) * df_, df_, supply_hz)) e.log_[k] = 0.0;
+    }
+    e.pair_bins();
+    return e;
+}
+
+void FamilyEvidence::pair_bins() {
+    for (std::size_t k = 0; k < larger_.size(); ++k) larger_[k] = std::max(log_[k], log_[k + 1]);
 }
 
 std::int32_t FamilyEvidence::line_bin(double x, double least) const {

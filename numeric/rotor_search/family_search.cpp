@@ -241,17 +241,17 @@ ShaftFamily search(const array<double, 2>& x, double fs, const ShaftSearch& sear
     const double top = kHarmonics * highest * (1.0 + kSlip) * range.high;
     const double supply = supply_hz(search.mains);
 
-    // The envelope's evidence, where it is given, over the same lines.
-    const auto envelope = [&](bool count_mains) {
-        std::optional<FamilyEvidence> e;
-        if (es != nullptr) e.emplace(*es, envelope_df, top, supply, count_mains);
-        return e;
-    };
+    // The envelope's evidence, where it is given, over the same lines. Each
+    // spectrum's evidence is formed once, the mains left out of a copy.
+    const FamilyEvidence with_mains(a, df, top);
+    std::optional<FamilyEvidence> envelope_with_mains;
+    if (es != nullptr) envelope_with_mains.emplace(*es, envelope_df, top);
 
     // The mains and their harmonics make no shaft of a converter-fed drive
     // unless nothing else makes one.
-    const FamilyEvidence without_mains(a, df, top, supply, false);
-    const std::optional<FamilyEvidence> envelope_without_mains = envelope(false);
+    const FamilyEvidence without_mains = with_mains.without_mains(supply);
+    std::optional<FamilyEvidence> envelope_without_mains;
+    if (envelope_with_mains) envelope_without_mains.emplace(envelope_with_mains->without_mains(supply));
     const ShaftFamily first = decide(
         without_mains,
         score_candidates({without_mains, envelope_without_mains ? &*envelope_without_mains : nullptr}, range,
@@ -260,8 +260,6 @@ ShaftFamily search(const array<double, 2>& x, double fs, const ShaftSearch& sear
     // Then a shaft on the mains shows its own line there: a winner of the
     // mains' lines without a line at its fundamental is another line's
     // half or third.
-    const FamilyEvidence with_mains(a, df, top, supply, true);
-    const std::optional<FamilyEvidence> envelope_with_mains = envelope(true);
     const ShaftFamily second = decide(
         with_mains, score_candidates({with_mains, envelope_with_mains ? &*envelope_with_mains : nullptr}, range,
                                      search.bearing));

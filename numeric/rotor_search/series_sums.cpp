@@ -53,7 +53,7 @@ void order_sums(const FamilyEvidence& e, const double* f, std::size_t count, std
             for (std::int32_t h = 1; h <= lines; ++h) beyond[static_cast<std::size_t>(h)] = harmonic_weight(h);
             weights = beyond.data();
         }
-        done = order_sums_wide(e.evidence_row(), e.bins(), df, weights, f, count, lines, part, sums);
+        done = order_sums_wide(e.larger_of_pairs(), e.bins(), df, weights, f, count, lines, part, sums);
     }
     for (std::size_t i = done; i < count; ++i) sums[i] = order_sum(e, f[i], lines, part);
 }

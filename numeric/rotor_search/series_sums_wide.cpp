@@ -1,7 +1,7 @@
 // The weighted order sums of a shaft family on 256-bit vectors: eight
-// fundamentals at a time, each lane its own sum over the orders, the bins'
-// evidence gathered by index. Only ever called on a processor that reports
-// AVX2; nothing here is built for any other.
+// fundamentals at a time, each lane its own sum over the orders, the
+// evidence of each pair of bins gathered by index. Only ever called on a
+// processor that reports AVX2; nothing here is built for any other.
 #include "numeric/rotor_search/series_sums_wide.h"
 
 #include <immintrin.h>
@@ -26,7 +26,7 @@ WIDE inline Quad select(QuadMask mask, Quad a, Quad b) {
 
 }  // namespace
 
-WIDE std::size_t order_sums_wide(const double* evidence, std::size_t bins, double df, const double* weights,
+WIDE std::size_t order_sums_wide(const double* larger, std::size_t bins, double df, const double* weights,
                                  const double* f, std::size_t count, std::int32_t lines, double part, double* sums) {
     const Quad spacing = all(df);
     const Quad formed = all(static_cast<double>(bins));
@@ -54,10 +54,7 @@ WIDE std::size_t order_sums_wide(const double* evidence, std::size_t bins, doubl
                 // memory and give 0.
                 const __m128i index = _mm256_cvttpd_epi32(select(read, zero, k));
                 const __m256d lanes = reinterpret_cast<__m256d>(read);
-                const Quad here = _mm256_mask_i32gather_pd(zero, evidence, index, lanes, 8);
-                const Quad next = _mm256_mask_i32gather_pd(zero, evidence + 1, index, lanes, 8);
-                // std::max(here, next): next where here < next, else here.
-                sum[v] = sum[v] + weight * select(here < next, here, next);
+                sum[v] = sum[v] + weight * _mm256_mask_i32gather_pd(zero, larger, index, lanes, 8);
             }
         }
 #pragma GCC unroll 2

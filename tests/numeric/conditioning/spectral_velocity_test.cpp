@@ -46,7 +46,8 @@ TEST(SpectralVelocity, FourSampleCosine) {
 // Radix 2 and Bluestein's convolution of the default transform, and the
 // mixed-radix transform of zoom_method 3 at both lengths.
 TEST(SpectralVelocity, EveryTransformPathMatchesADirectDft) {
-    for (auto [n, transform] : {std::pair{1024, numeric::ZoomMethod::direct}, {1000, numeric::ZoomMethod::direct},
+    for (auto [n, transform] : {std::pair{1024, numeric::ZoomMethod::direct},
+                                {1000, numeric::ZoomMethod::direct},
                                 {1024, numeric::ZoomMethod::chirp_z_mixed_radix},
                                 {1000, numeric::ZoomMethod::chirp_z_mixed_radix}}) {
         std::mt19937 random(static_cast<unsigned>(n));

@@ -41,7 +41,7 @@ TEST(FamilyOrderSums, TheBitsOfTheEvidenceAddedOrderByOrder) {
     const coder::array<double, 1> a = spectrum();
     // Evidence formed up to 300 Hz: the higher orders of the higher
     // fundamentals lie past the last bin.
-    const FamilyEvidence e(a, 0.25, 300.0, 50.0, false);
+    const FamilyEvidence e = FamilyEvidence(a, 0.25, 300.0).without_mains(50.0);
     const double inf = std::numeric_limits<double>::infinity();
     std::vector<double> f = {0.0, 0.1, 0.25, 7.3, 7.31, -3.0, inf, -inf, std::nan(""), 1e300, 61.0, 30.5};
     for (int k = 0; k < 203; ++k) f.push_back(0.2 + 0.0731 * k);
@@ -74,7 +74,7 @@ TEST(FamilyOrderSums, AFamilyScoresItsLinesEvidence) {
     a.set_size(400);
     for (int k = 0; k < 400; ++k) a[k] = 1.0;
     for (int h = 1; h <= 3; ++h) a[20 * h] = 20.0;  // lines at 5, 10 and 15 Hz: prominence 20
-    const FamilyEvidence e(a, 0.25, 90.0, 50.0, true);
+    const FamilyEvidence e(a, 0.25, 90.0);
     const double f = 5.0;
     for (const kernels::Path path : kernels::available_paths()) {
         double sum = 0.0;
@@ -89,7 +89,7 @@ TEST(FamilyOrderSums, AFamilyScoresItsLinesEvidence) {
 // spectrum whose lines give runs of equal sums.
 TEST(FamilySeriesSums, TheFirstLargestSumWithinTheSlip) {
     const coder::array<double, 1> a = spectrum();
-    const FamilyEvidence e(a, 0.25, 450.0, 50.0, false);
+    const FamilyEvidence e = FamilyEvidence(a, 0.25, 450.0).without_mains(50.0);
     const double lowest = 3.0, highest = 40.0, ratio_step = 0.0004;
     for (const SeriesScore score : {SeriesScore::harmonics, SeriesScore::harmonics_less_parts}) {
         const SeriesSums series(e, lowest, highest, ratio_step, 30, score);
