@@ -158,7 +158,7 @@ Scores score_candidates(const Evidence& evidence, const Range& r, const ShaftBea
                                     kMostCandidates, internal::SeriesScore::harmonics_less_parts);
     }
     for (std::size_t i = 0; i < count; ++i) s.candidates[i] = static_cast<double>(i) * step + r.low;
-    // Its harmonics less its half orders.
+    // Each candidate's harmonics less its half orders.
     std::vector<double> half_orders(count);
     internal::order_sums(e, s.candidates.data(), count, kHarmonics, 0.0, s.scores.data());
     internal::order_sums(e, s.candidates.data(), count, kHarmonics, 0.5, half_orders.data());
@@ -241,8 +241,9 @@ ShaftFamily search(const array<double, 2>& x, double fs, const ShaftSearch& sear
     const double top = kHarmonics * highest * (1.0 + kSlip) * range.high;
     const double supply = supply_hz(search.mains);
 
-    // The envelope's evidence, where it is given, over the same lines. Each
-    // spectrum's evidence is formed once, the mains left out of a copy.
+    // The evidence of the spectrum and, where it is given, of the envelope
+    // over the same lines, each formed once: the evidence without the mains
+    // is a copy with their lines left out.
     const FamilyEvidence with_mains(a, df, top);
     std::optional<FamilyEvidence> envelope_with_mains;
     if (es != nullptr) envelope_with_mains.emplace(*es, envelope_df, top);

@@ -42,8 +42,8 @@ double order_sum(const FamilyEvidence& e, double f, std::int32_t lines, double p
 void order_sums(const FamilyEvidence& e, const double* f, std::size_t count, std::int32_t lines, double part,
                 double* sums, kernels::Path path) {
     std::size_t done = 0;
-    // The wide path reads the evidence by bin: only where every bin it may
-    // read is formed and the spacing makes every one read at least 1.
+    // The wide path gathers the evidence by bin: it needs a pair of bins and
+    // a finite positive spacing (every bin an order then reads is 1 or more).
     const double df = e.spacing();
     if (path == kernels::Path::wide && lines >= 1 && e.bins() >= 2 && std::isfinite(df) && df > 0.0) {
         std::vector<double> beyond;
