@@ -200,16 +200,23 @@ pgbench_rate() {
   sed -n 's/^tps = \([0-9.]*\).*/\1/p' "$WORK/pgbench.out"
 }
 
-# N packets over a run's seconds less its start's.
-rate() { calc "$N / ($1 - $2)"; }
-declare -A RATES
+# N packets over a run's seconds less its start's (kept in STARTS[key]).
+rate() {
+  STARTS[$1]+="$3 "
+  calc "$N / ($2 - $3)"
+}
+declare -A RATES STARTS
 LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
 for ((run = 1; run <= RUNS; ++run)); do
   for via in socket proxy; do
     if [ "$BASE_COMMIT" != none ]; then
-      RATES[base_$via]+="$(rate "$(run_once "$BASE" bench_base "$via")" "$(start_once "$BASE" bench_base "$via")") "
+      seconds=$(run_once "$BASE" bench_base "$via")
+      rate base_$via "$seconds" "$(start_once "$BASE" bench_base "$via")" >"$WORK/rate"
+      RATES[base_$via]+="$(cat "$WORK/rate") "
     fi
-    RATES[tree_$via]+="$(rate "$(run_once "$CURRENT" bench_current "$via")" "$(start_once "$CURRENT" bench_current "$via")") "
+    seconds=$(run_once "$CURRENT" bench_current "$via")
+    rate tree_$via "$seconds" "$(start_once "$CURRENT" bench_current "$via")" >"$WORK/rate"
+    RATES[tree_$via]+="$(cat "$WORK/rate") "
     RATES[trivial_$via]+="$(pgbench_rate "$WORK/trivial.sql" "$via") "
     RATES[pipelined_$via]+="$(pgbench_rate "$WORK/pipeline.sql" "$via") "
     RATES[trips_$via]+="$(pgbench_rate "$WORK/trips.sql" "$via") "
@@ -221,12 +228,15 @@ list() { printf '%.1f ' "$@"; }
 # shellcheck disable=SC2086
 figure() { printf '%9.1f/s [%s]' "$(median ${RATES[$1]})" "$(list ${RATES[$1]})"; }
 # shellcheck disable=SC2086
+start() { printf '%.2f' "$(median ${STARTS[$1]})"; }
+# shellcheck disable=SC2086
 ratio() { calc "$(median ${RATES[$1]}) / $(median ${RATES[$2]})"; }
 
 echo
 echo "packets: $N telemetry packets, $RUNS runs, fsync on; medians, each run in brackets"
 echo "machine: $(nproc) cores; load average $LOAD_BEFORE before, $LOAD_AFTER after"
 echo "proxy: ${PROXY_DELAY_US} us in each direction; round trips counted as waits at the proxy"
+echo "start: the service's packets/s leave out its start and stop: $(start tree_socket) s on the socket, $(start tree_proxy) s through the proxy"
 printf '%-44s %-30s %s\n' "" "socket" "proxy"
 if [ "$BASE_COMMIT" != none ]; then
   printf '%-44s %s  %s\n' "base $BASE_COMMIT ($BASE_STATEMENTS statements, $BASE_TRIPS round trips)" \
