@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Packets per second of k service instances sharing one plant (k = 1, 2, 4,
-# and 8 where the machine has at least 8 cores), beside two floors of
+# and 8 where the machine has at least 8 cores), beside three floors of
 # pgbench with k clients on the same server, on a PostgreSQL cluster of its
 # own with fsync on (bench/fsync_cluster.sh): on the cluster's Unix socket,
 # and through a loopback proxy that holds every chunk PROXY_DELAY_US
@@ -17,18 +17,24 @@
 # its progress; they start at once, each without a start id from its own
 # progress, and stop before packet N + 2 (which is there, so that none
 # waits for it). File logging is off and standard output goes to
-# /dev/null. Time: from the start to the last exit; afterwards every
-# packet must have been stored once. pgbench then runs for PGBENCH_SECONDS
-# (default 3) on the same copy with k clients (-M prepared), the same way
-# (socket or proxy), twice: each transaction TRIVIAL_TRIPS (7) trivial round
-# trips with one write, as the unit of a telemetry packet took before its
-# statements were pipelined; and each transaction the statements of one
-# packet as the statement log of a run of one instance shows them, in one
-# pipeline (bench/packet_replay.pl --pipeline), each client writing the rows
-# of a source of its own as an instance does. The ratio of a run is the
-# instances' packets/s over the trivial transactions/s. The round trips of a
-# packet are counted as the waits of one instance's session at the proxy,
-# without those of its start (as in capture_packet).
+# /dev/null. Time: from the start to the last exit, less the time the same
+# k instances take to start and stop on a copy whose packets they have
+# passed (pgbench's rates likewise leave out the opening of its
+# connections); afterwards every packet must have been stored once.
+# pgbench then runs for PGBENCH_SECONDS (default 3) on the same copy with k
+# clients (-M prepared), the same way (socket or proxy), three times: each
+# transaction TRIVIAL_TRIPS (7) trivial round trips with one write, as the
+# unit of a telemetry packet took before its statements were pipelined;
+# each transaction the statements of one packet as the statement log of a
+# run of one instance shows them, in one pipeline (bench/packet_replay.pl
+# --pipeline), the most a client on one connection can reach; and the same
+# statements in the service's own round trips, the reads and then BEGIN to
+# COMMIT, with no work of a client between them (packet_replay.pl --trips);
+# each client writing the rows of a source of its own as an instance does.
+# The ratio of a run is the instances' packets/s over the trivial
+# transactions/s. The round trips of a packet are counted as the waits of
+# one instance's session at the proxy, without those of its start (as in
+# capture_packet).
 #
 # BUILD names the build directory of calc-service (default build; it is
 # configured there when it has no cache yet). BASE_BIN, when given, is a
@@ -71,13 +77,13 @@ mkdir -p "$WORK/run"
 
 # A fresh copy of the plant with instances 1..k registered; instance i takes
 # the sources with id % k = i - 1, the only one every source. Each has passed
-# id 1, as an instance that has run before.
+# id `passed` (default 1), as an instance that has run before.
 fresh_plant() {
-  local database=$1 k=$2 instance settings
+  local database=$1 k=$2 passed=${3:-1} instance settings
   psql -q -d postgres -c "SET client_min_messages = warning" -c "DROP DATABASE IF EXISTS $database" -c "CREATE DATABASE $database TEMPLATE bench_plant"
   for ((instance = 1; instance <= k; ++instance)); do
     settings="{\"calc_source\": $((k > 1 ? k : 0)), \"remainder\": $((instance - 1)), \"analyze_module\": 0, \"control_task\": 0, \"log\": false}"
-    psql -q -d "$database" -c "INSERT INTO vsk_calculation (id, lag, last_calculated, settings) VALUES ($instance, 0, 1, '$settings')"
+    psql -q -d "$database" -c "INSERT INTO vsk_calculation (id, lag, last_calculated, settings) VALUES ($instance, 0, $passed, '$settings')"
   done
 }
 
@@ -98,12 +104,11 @@ check_stored_once() {
   fi
 }
 
-# Starts k instances of a program at once over a fresh copy of the plant,
-# on the socket or through the proxy (`via`, default socket); PACKET_RATE: N
-# over the seconds from the start to the last exit.
-run_instances() {
-  local program=$1 database=$2 k=$3 via=${4:-socket} instance pid pids=() start end status=0
-  fresh_plant "$database" "$k"
+# Starts k instances of a program at once on a database, on the socket or
+# through the proxy, each to stop before packet N + 2; SECONDS_TAKEN: from
+# the start to the last exit.
+launch_instances() {
+  local program=$1 database=$2 k=$3 via=$4 instance pid pids=() start end status=0
   start=$(date +%s.%N)
   for ((instance = 1; instance <= k; ++instance)); do
     (cd "$WORK/run" && exec_via "$via" "$program" -name "$database" -id "$instance" -stop $((N + 2)) >/dev/null 2>&1) &
@@ -112,13 +117,31 @@ run_instances() {
   for pid in "${pids[@]}"; do wait "$pid" || status=$?; done
   end=$(date +%s.%N)
   [ "$status" -eq 0 ] || { echo "$program: an instance of $k exited with $status" >&2; exit 1; }
-  check_stored_once "$program" "$database"
-  PACKET_RATE=$(calc "$N / ($end - $start)")
+  SECONDS_TAKEN=$(calc "$end - $start")
 }
 
-# The statements of one packet's unit into $WORK/packet.sql, in one
-# pipeline, from the statement log of a run of one instance (registered as
-# instance 77, so that its id stands out among the bound values);
+# Runs k instances of a program over a fresh copy of the plant, on the
+# socket or through the proxy (`via`, default socket). PACKET_RATE: N over
+# the seconds of the run less those of its start (START_SECONDS: the same k
+# instances started on a copy whose packets they have all passed, where one
+# of them takes packet N + 2 and all stop), as pgbench's rates leave out the
+# opening of its connections.
+run_instances() {
+  local program=$1 database=$2 k=$3 via=${4:-socket} run
+  fresh_plant "$database" "$k" $((N + 1))
+  launch_instances "$program" "$database" "$k" "$via"
+  START_SECONDS=$SECONDS_TAKEN
+  fresh_plant "$database" "$k"
+  launch_instances "$program" "$database" "$k" "$via"
+  run=$SECONDS_TAKEN
+  check_stored_once "$program" "$database"
+  PACKET_RATE=$(calc "$N / ($run - $START_SECONDS)")
+}
+
+# The statements of one packet's unit into $WORK/pipeline.sql, in one
+# pipeline, and into $WORK/trips.sql, in the service's round trips, from
+# the statement log of a run of one instance (registered as instance 77,
+# so that its id stands out among the bound values);
 # STATEMENTS: the statements per packet of that run; TRIPS: the round trips
 # per packet of a run through the proxy over the second half of the
 # packets (the waits of a run over the first half subtracted).
@@ -136,7 +159,10 @@ capture_packet() {
   check_stored_once "$CURRENT" "$database"
   tail -c +"$((from + 1))" "$WORK/server.log" >"$WORK/capture.log"
   read -r source date < <(psql -At -F ' ' -d "$database" -c "SELECT source, to_char(receipt_date, 'YYYY-MM-DD HH24:MI:SS') FROM param_info WHERE id = $packet")
-  perl "$ROOT/bench/packet_replay.pl" --pipeline "$packet" "$source" 77 "$date" "$FIRST_SOURCE" <"$WORK/capture.log" >"$WORK/packet.sql"
+  local mode
+  for mode in pipeline trips; do
+    perl "$ROOT/bench/packet_replay.pl" --$mode "$packet" "$source" 77 "$date" "$FIRST_SOURCE" <"$WORK/capture.log" >"$WORK/$mode.sql"
+  done
   STATEMENTS=$(grep -o 'LOG:  \(statement\|execute [^:]*\): .*' "$WORK/capture.log" |
     awk -v n="$N" '!/LOG:  (statement|execute <unnamed>): (BEGIN|COMMIT|ROLLBACK)$/ { statements++ }
                    END { printf "%.2f\n", statements / n }')
@@ -177,7 +203,7 @@ pgbench_rate() {
 capture_packet
 # A check of the replay: its rows land where a packet's would.
 fresh_plant bench_replay_check 1
-pgbench -n -M prepared -c 1 -t 1 -D n=0 -f "$WORK/packet.sql" bench_replay_check >/dev/null 2>"$WORK/pgbench.err" ||
+pgbench -n -M prepared -c 1 -t 1 -D n=0 -f "$WORK/pipeline.sql" bench_replay_check >/dev/null 2>"$WORK/pgbench.err" ||
   { cat "$WORK/pgbench.err" >&2; exit 1; }
 [ "$(psql -At -d bench_replay_check -c "SELECT count(*) FROM result_base WHERE param_info_id = 10000001 AND source = $FIRST_SOURCE")" -eq 4 ] ||
   { echo "the replayed packet did not store its four results" >&2; exit 1; }
@@ -186,7 +212,7 @@ pgbench -n -M prepared -c 1 -t 1 -D n=0 -f "$WORK/packet.sql" bench_replay_check
 # instances, then pgbench's two floors beside them, so that each ratio
 # compares measurements taken a few seconds apart (the base's one instance
 # right after this tree's).
-declare -A RATES TRIVIAL_RATES PIPELINED_RATES RATIOS
+declare -A RATES STARTS TRIVIAL_RATES PIPELINED_RATES TRIPS_RATES RATIOS
 BASE_RATES=()
 BASE_RATIOS=()
 LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -196,6 +222,7 @@ for ((run = 1; run <= RUNS; ++run)); do
       run_instances "$CURRENT" "bench_k$k" "$k" "$via"
       rate=$PACKET_RATE
       RATES[$via$k]+="$rate "
+      STARTS[$via$k]+="$START_SECONDS "
       if [ "$k" -eq 1 ] && [ "$via" = socket ] && [ -n "$BASE_BIN" ]; then
         run_instances "$BASE_BIN" bench_base 1
         BASE_RATES+=("$PACKET_RATE")
@@ -204,8 +231,10 @@ for ((run = 1; run <= RUNS; ++run)); do
       pgbench_rate "bench_k$k" "$k" "$WORK/trivial.sql" "$via"
       TRIVIAL_RATES[$via$k]+="$TX_RATE "
       RATIOS[$via$k]+="$(calc "$rate / $TX_RATE") "
-      pgbench_rate "bench_k$k" "$k" "$WORK/packet.sql" "$via"
+      pgbench_rate "bench_k$k" "$k" "$WORK/pipeline.sql" "$via"
       PIPELINED_RATES[$via$k]+="$TX_RATE "
+      pgbench_rate "bench_k$k" "$k" "$WORK/trips.sql" "$via"
+      TRIPS_RATES[$via$k]+="$TX_RATE "
     done
   done
 done
@@ -216,19 +245,22 @@ echo
 echo "packets: $N telemetry packets of $SOURCES sources, $RUNS runs, fsync on; medians, each run in brackets"
 echo "machine: $CORES cores; load average $LOAD_BEFORE before, $LOAD_AFTER after"
 echo "one packet: $STATEMENTS statements, $TRIPS round trips (one instance, every source; waits at the proxy)"
-echo "floors: pgbench with k clients for $PGBENCH_SECONDS s: $TRIVIAL_TRIPS trivial round trips; the packet's statements pipelined"
+echo "floors: pgbench with k clients for $PGBENCH_SECONDS s: $TRIVIAL_TRIPS trivial round trips; the packet's statements pipelined; the packet in its round trips"
 echo "ratio: the median of each run's instances packets/s over its trivial tx/s"
 for via in socket proxy; do
   [ "$via" = proxy ] && echo "through the proxy, ${PROXY_DELAY_US} us in each direction:" || echo "on the socket:"
   for k in "${COUNTS[@]}"; do
     # shellcheck disable=SC2086
-    printf '%3s | %7.1f packets/s [%s] | trivial %7.1f tx/s [%s] | pipelined packet %7.1f tx/s [%s] | ratio %4.2f [%s]\n' "$k" \
-      "$(median ${RATES[$via$k]})" "$(list 0 ${RATES[$via$k]})" \
+    printf '%3s | %7.1f packets/s [%s] | start %4.2f s | trivial %7.1f tx/s [%s] | pipelined packet %7.1f tx/s [%s] | packet in its trips %7.1f tx/s [%s] | ratio %4.2f [%s] | pipelined over trivial %4.2f\n' "$k" \
+      "$(median ${RATES[$via$k]})" "$(list 0 ${RATES[$via$k]})" "$(median ${STARTS[$via$k]})" \
       "$(median ${TRIVIAL_RATES[$via$k]})" "$(list 0 ${TRIVIAL_RATES[$via$k]})" \
       "$(median ${PIPELINED_RATES[$via$k]})" "$(list 0 ${PIPELINED_RATES[$via$k]})" \
-      "$(median ${RATIOS[$via$k]})" "$(list 2 ${RATIOS[$via$k]})"
+      "$(median ${TRIPS_RATES[$via$k]})" "$(list 0 ${TRIPS_RATES[$via$k]})" \
+      "$(median ${RATIOS[$via$k]})" "$(list 2 ${RATIOS[$via$k]})" \
+      "$(calc "$(median ${PIPELINED_RATES[$via$k]}) / $(median ${TRIVIAL_RATES[$via$k]})")"
   done
 done
+echo "pipelined over trivial: the most a client on one connection per instance can reach of the trivial floor"
 echo "aim: on the socket a ratio of at least 1.0 for one instance and 0.7 for k = 2, 4 and 8; through the proxy at least 2 for one"
 if [ -n "$BASE_BIN" ]; then
   printf 'one instance, every source: %s %.1f packets/s [%s]; this tree reaches %.2f of it [%s]\n' \

@@ -10,22 +10,24 @@
 # 10,000,000 * (c + 1) + 1, 2, ...), and so does the receipt time, one second
 # after 2000-01-01 per packet id, so that no unique index rejects a row.
 #
-#   packet_replay.pl [--pipeline] PACKET SOURCE INSTANCE RECEIPT_DATE FIRST_SOURCE < server.log
+#   packet_replay.pl [--pipeline | --trips] PACKET SOURCE INSTANCE RECEIPT_DATE FIRST_SOURCE < server.log
 #
 # A unit ends with its COMMIT and holds every statement of the session
 # since the one before, but the reading of the next packets: the reads a
 # unit runs before its first write come before its BEGIN (sent alone, or
 # pipelined with its writes). With --pipeline the statements are sent in
 # one pipeline (pgbench's \startpipeline), the floor of a packet's round
-# trips. Run pgbench with -D n=0 (the client's packet count) and, with
-# --pipeline, -M prepared or extended. Fails unless the log holds a unit of
-# the packet.
+# trips. With --trips they are sent in the round trips the service makes:
+# the reads before BEGIN in one pipeline, BEGIN to COMMIT in a second, with
+# no work of a client between them. Run pgbench with -D n=0 (the client's
+# packet count) and, with --pipeline or --trips, -M prepared or extended.
+# Fails unless the log holds a unit of the packet.
 use strict;
 use warnings;
 
-my $pipeline = @ARGV && $ARGV[0] eq '--pipeline' ? shift @ARGV : '';
+my $mode = @ARGV && $ARGV[0] =~ /^--(pipeline|trips)$/ ? substr(shift @ARGV, 2) : '';
 my ($packet, $source, $instance, $receipt, $first_source) = @ARGV;
-die "usage: packet_replay.pl [--pipeline] PACKET SOURCE INSTANCE RECEIPT_DATE FIRST_SOURCE\n"
+die "usage: packet_replay.pl [--pipeline | --trips] PACKET SOURCE INSTANCE RECEIPT_DATE FIRST_SOURCE\n"
     unless defined $first_source;
 
 # pgbench reads ":name" as a variable even inside a quoted text: a colon
@@ -78,9 +80,15 @@ while (my $line = <STDIN>) {
             print "\\set source $first_source + :client_id\n";
             print "\\set instance :client_id + 1\n";
             print "\\set v$_ 10 * :source + $_\n" for 1 .. 4;
-            print "\\startpipeline\n" if $pipeline;
-            print "$_\n" for @{ $unit{$backend} }, 'COMMIT;';
-            print "\\endpipeline\n" if $pipeline;
+            print "\\startpipeline\n" if $mode;
+            my $sent = 0;
+            for my $statement (@{ $unit{$backend} }, 'COMMIT;') {
+                # The reads before BEGIN, if any, end the first round trip.
+                print "\\endpipeline\n\\startpipeline\n" if $mode eq 'trips' && $statement eq 'BEGIN;' && $sent;
+                print "$statement\n";
+                ++$sent;
+            }
+            print "\\endpipeline\n" if $mode;
             exit 0;
         }
         $unit{$backend} = [];

@@ -5,17 +5,24 @@
 # socket and through a loopback proxy that holds every chunk PROXY_DELAY_US
 # microseconds (default 500) in each direction after its arrival, as a link
 # to a database on another host would (bench/delay_proxy.sh), for this tree
-# and for a base commit built from a git worktree. Per packet: the
-# statements, from the server's statement log, and the round trips, counted
-# as the waits of the service's session at the proxy (a pipelined batch of
-# statements is one wait) over the second half of the packets, without
-# those of the start (the waits of a run over the first half subtracted). File logging is off and standard output goes to /dev/null in
-# every run. Beside them pgbench gives two floors, on the socket and through
-# the proxy: a transaction of TRIVIAL_TRIPS (7) trivial round trips with one
-# write, so one commit flush each, as the unit of a telemetry packet took
-# before its statements were pipelined; and the statements of one packet of
-# this tree as its server log shows them, in one pipeline
-# (bench/packet_replay.pl --pipeline).
+# and for a base commit built from a git worktree: the seconds of a run
+# less those the program takes to start and stop on a copy whose packets it
+# has passed (pgbench's rates likewise leave out the opening of its
+# connection). Per packet: the statements, from the server's statement log,
+# and the round trips, counted as the waits of the service's session at the
+# proxy (a pipelined batch of statements is one wait) over the second half
+# of the packets, without those of the start (the waits of a run over the
+# first half subtracted). File logging is off and standard output goes to
+# /dev/null in every run. Beside them pgbench gives three floors, on the
+# socket and through the proxy: a transaction of TRIVIAL_TRIPS (7) trivial
+# round trips with one write, so one commit flush each, as the unit of a
+# telemetry packet took before its statements were pipelined; the
+# statements of one packet of this tree as its server log shows them, in
+# one pipeline (bench/packet_replay.pl --pipeline), the most a client on
+# one connection can reach; and the same statements in the service's own
+# round trips, the reads and then BEGIN to COMMIT, with no work of a client
+# between them (packet_replay.pl --trips), which shows what of the gap to
+# the second is the service's own work between its round trips.
 #
 #   bench/transaction_rate.sh [N] [runs]      (defaults: 1200 packets, 3 runs)
 #
@@ -82,13 +89,19 @@ CROSS JOIN LATERAL (SELECT * FROM (VALUES (5001, 6, 31), (5002, 8, 24)) AS m(sou
 UPDATE vsk_calculation SET settings = '{"analyze_module": 0, "control_task": 0}' WHERE id = 1;
 SQL
 
-# Runs a program over a fresh copy of the plant, on the socket or through
-# the proxy (`via`), to stop id `stop` (default N + 1); prints its seconds.
-run_once() {
-  local program=$1 database=$2 via=$3 stop=${4:-$((N + 1))}
+# A fresh copy of the plant; with `passed`, its instance has passed the
+# packets up to that id.
+fresh_copy() {
+  local database=$1 passed=${2:-}
   psql -q -d postgres -c "DROP DATABASE IF EXISTS $database" -c "CREATE DATABASE $database TEMPLATE bench_plant"
+  [ -z "$passed" ] || psql -q -d "$database" -c "UPDATE vsk_calculation SET last_calculated = $passed WHERE id = 1"
+}
+
+# Runs a program on a database, on the socket or through the proxy (`via`),
+# to stop id `stop`; prints its seconds.
+timed_run() {
+  local program=$1 database=$2 via=$3 stop=$4 start end
   mkdir -p "$WORK/run"
-  local start end
   start=$(date +%s.%N)
   if [ "$via" = proxy ]; then
     (cd "$WORK/run" && PGPORT=$PROXY_PORT "$program" -host 127.0.0.1 -name "$database" -stop "$stop" >/dev/null 2>&1)
@@ -96,10 +109,28 @@ run_once() {
     (cd "$WORK/run" && "$program" -name "$database" -stop "$stop" >/dev/null 2>&1)
   fi
   end=$(date +%s.%N)
-  local stored
+  calc "$end - $start"
+}
+
+# Runs a program over a fresh copy of the plant, on the socket or through
+# the proxy (`via`), to stop id `stop` (default N + 1); prints its seconds.
+run_once() {
+  local program=$1 database=$2 via=$3 stop=${4:-$((N + 1))} seconds stored
+  fresh_copy "$database"
+  seconds=$(timed_run "$program" "$database" "$via" "$stop")
   stored=$(psql -At -d "$database" -c "SELECT count(DISTINCT param_info_id) FROM math_history")
   [ "$stored" -eq "$((stop - 1))" ] || { echo "$program stored $stored of $((stop - 1)) packets" >&2; exit 1; }
-  calc "$end - $start"
+  echo "$seconds"
+}
+
+# The seconds a program takes to start and stop on a copy of the plant
+# whose packets it has passed but the last, which it takes before it stops:
+# left out of its packet rate, as pgbench's rates leave out the opening of
+# its connection.
+start_once() {
+  local program=$1 database=$2 via=$3
+  fresh_copy "$database" "$N"
+  timed_run "$program" "$database" "$via" $((N + 1))
 }
 
 # Round trips per packet of a program: the waits at the proxy of a run over
@@ -156,8 +187,10 @@ psql -q -d bench_plant -c "CREATE TABLE bench_counter (n bigint); INSERT INTO be
 # pipeline, each transaction writing a packet of its own.
 read -r PACKET_SOURCE PACKET_DATE < <(psql -At -F ' ' -d bench_plant -c \
   "SELECT source, to_char(receipt_date, 'YYYY-MM-DD HH24:MI:SS') FROM param_info WHERE id = $((N / 2))")
-perl "$ROOT/bench/packet_replay.pl" --pipeline $((N / 2)) "$PACKET_SOURCE" 1 "$PACKET_DATE" "$PACKET_SOURCE" \
-  <"$WORK/capture.log" >"$WORK/pipelined.sql"
+for mode in pipeline trips; do
+  perl "$ROOT/bench/packet_replay.pl" --$mode $((N / 2)) "$PACKET_SOURCE" 1 "$PACKET_DATE" "$PACKET_SOURCE" \
+    <"$WORK/capture.log" >"$WORK/$mode.sql"
+done
 psql -q -d postgres -c "CREATE DATABASE bench_pgbench TEMPLATE bench_plant"
 pgbench_rate() {
   local script=$1 via=$2 where=()
@@ -167,15 +200,26 @@ pgbench_rate() {
   sed -n 's/^tps = \([0-9.]*\).*/\1/p' "$WORK/pgbench.out"
 }
 
-rate() { calc "$N / $1"; }
-declare -A RATES
+# N packets over a run's seconds less its start's (kept in STARTS[key]).
+rate() {
+  STARTS[$1]+="$3 "
+  calc "$N / ($2 - $3)"
+}
+declare -A RATES STARTS
 LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
 for ((run = 1; run <= RUNS; ++run)); do
   for via in socket proxy; do
-    if [ "$BASE_COMMIT" != none ]; then RATES[base_$via]+="$(rate "$(run_once "$BASE" bench_base "$via")") "; fi
-    RATES[tree_$via]+="$(rate "$(run_once "$CURRENT" bench_current "$via")") "
+    if [ "$BASE_COMMIT" != none ]; then
+      seconds=$(run_once "$BASE" bench_base "$via")
+      rate base_$via "$seconds" "$(start_once "$BASE" bench_base "$via")" >"$WORK/rate"
+      RATES[base_$via]+="$(cat "$WORK/rate") "
+    fi
+    seconds=$(run_once "$CURRENT" bench_current "$via")
+    rate tree_$via "$seconds" "$(start_once "$CURRENT" bench_current "$via")" >"$WORK/rate"
+    RATES[tree_$via]+="$(cat "$WORK/rate") "
     RATES[trivial_$via]+="$(pgbench_rate "$WORK/trivial.sql" "$via") "
-    RATES[pipelined_$via]+="$(pgbench_rate "$WORK/pipelined.sql" "$via") "
+    RATES[pipelined_$via]+="$(pgbench_rate "$WORK/pipeline.sql" "$via") "
+    RATES[trips_$via]+="$(pgbench_rate "$WORK/trips.sql" "$via") "
   done
 done
 LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -184,12 +228,15 @@ list() { printf '%.1f ' "$@"; }
 # shellcheck disable=SC2086
 figure() { printf '%9.1f/s [%s]' "$(median ${RATES[$1]})" "$(list ${RATES[$1]})"; }
 # shellcheck disable=SC2086
+start() { printf '%.2f' "$(median ${STARTS[$1]})"; }
+# shellcheck disable=SC2086
 ratio() { calc "$(median ${RATES[$1]}) / $(median ${RATES[$2]})"; }
 
 echo
 echo "packets: $N telemetry packets, $RUNS runs, fsync on; medians, each run in brackets"
 echo "machine: $(nproc) cores; load average $LOAD_BEFORE before, $LOAD_AFTER after"
 echo "proxy: ${PROXY_DELAY_US} us in each direction; round trips counted as waits at the proxy"
+echo "start: the service's packets/s leave out its start and stop: $(start tree_socket) s on the socket, $(start tree_proxy) s through the proxy"
 printf '%-44s %-30s %s\n' "" "socket" "proxy"
 if [ "$BASE_COMMIT" != none ]; then
   printf '%-44s %s  %s\n' "base $BASE_COMMIT ($BASE_STATEMENTS statements, $BASE_TRIPS round trips)" \
@@ -199,10 +246,15 @@ printf '%-44s %s  %s\n' "this tree ($STATEMENTS statements, $TRIPS round trips)"
   "$(figure tree_socket)" "$(figure tree_proxy)"
 printf '%-44s %s  %s\n' "pgbench, $TRIVIAL_TRIPS trivial round trips" "$(figure trivial_socket)" "$(figure trivial_proxy)"
 printf '%-44s %s  %s\n' "pgbench, the packet's statements pipelined" "$(figure pipelined_socket)" "$(figure pipelined_proxy)"
+printf '%-44s %s  %s\n' "pgbench, the packet in its round trips" "$(figure trips_socket)" "$(figure trips_proxy)"
 printf 'this tree over %s trivial round trips: %.2f on the socket (aim: at least 1.0), %.2f through the proxy (aim: at least 2)\n' \
   "$TRIVIAL_TRIPS" "$(ratio tree_socket trivial_socket)" "$(ratio tree_proxy trivial_proxy)"
 printf 'this tree over the pipelined packet: %.2f on the socket, %.2f through the proxy\n' \
   "$(ratio tree_socket pipelined_socket)" "$(ratio tree_proxy pipelined_proxy)"
+printf 'this tree over the packet in its round trips: %.2f on the socket, %.2f through the proxy\n' \
+  "$(ratio tree_socket trips_socket)" "$(ratio tree_proxy trips_proxy)"
+printf 'the pipelined packet over %s trivial round trips: %.2f on the socket (the most one connection can give)\n' \
+  "$TRIVIAL_TRIPS" "$(ratio pipelined_socket trivial_socket)"
 if [ "$BASE_COMMIT" != none ]; then
   printf 'this tree over the base: %.2f on the socket, %.2f through the proxy\n' \
     "$(ratio tree_socket base_socket)" "$(ratio tree_proxy base_proxy)"
