@@ -11,7 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "numeric/fft/chirp_z_wide.h"
 #include "numeric/fft/fft.h"
+#include "numeric/fft/kernels.h"
 #include "numeric/fft/mixed_radix_plan.h"
 #include "numeric/fft/shared_plans.h"
 
@@ -127,12 +129,13 @@ template <typename Sample>
 void weigh_by_parts(const Sample* x, std::int32_t n, double theta, const creal_T* chirp, creal_T* row) {
     creal_T fine[kBlock];
     for (int l = 0; l < kBlock; ++l) fine[l] = unit(static_cast<double>(l) * theta);
+    const bool wide = internal::kernels::default_path() == internal::kernels::Path::wide;
     for (std::int32_t k0 = 0; k0 < n; k0 += kBlock) {
         const creal_T coarse = unit(static_cast<double>(k0 + 1) * theta);
         const std::int32_t end = std::min(n, k0 + kBlock);
-        for (std::int32_t k = k0; k < end; ++k) {
-            row[k] = weighted(x[k], weighted(weighted(coarse, fine[k - k0]), chirp[k]));
-        }
+        std::int32_t k = k0;
+        if (wide) k += internal::weigh_block_wide(x + k0, end - k0, coarse, fine, chirp + k0, row + k0);
+        for (; k < end; ++k) row[k] = weighted(x[k], weighted(weighted(coarse, fine[k - k0]), chirp[k]));
     }
 }
 
@@ -175,14 +178,17 @@ bool grid_transform(const array<Sample, 2>& x, std::int32_t samples, double f1, 
     coder::array<creal_T, 1> view(row, length);
     inverse(view, mixed);
     const creal_T* q = kernel->spectrum.data();
-    for (int p = 0; p < length; ++p) {
+    const bool wide = internal::kernels::default_path() == internal::kernels::Path::wide;
+    for (int p = wide ? internal::conjugate_products_wide(row, q, length) : 0; p < length; ++p) {
         const creal_T v = weighted(row[p], q[p]);
         row[p] = {v.re, -v.im};
     }
     inverse(view, mixed);
     // S_i = e^(-j phi i^2 / 2) conj(row_i).
     const creal_T* chirp = kernel->outputChirp.data();
-    for (std::int32_t i = 0; i < m; ++i) S[i] = weighted(creal_T{row[i].re, -row[i].im}, chirp[i]);
+    for (std::int32_t i = wide ? internal::conjugate_weighted_wide(row, chirp, m, S.data()) : 0; i < m; ++i) {
+        S[i] = weighted(creal_T{row[i].re, -row[i].im}, chirp[i]);
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The prepared items of the transforms (plans of a transform length, chirp
-// kernels of a zoom grid), kept for every thread of the process in one store;
-// not part of the library's interface. An item depends on its key alone and
+// kernels of a zoom grid) and of the detrending (the factored least-squares
+// design of a record length), kept for every thread of the process in one
+// store; not part of the library's interface. An item depends on its key alone and
 // is only read once made, so a kept item gives the same values as a new one
 // and any number of threads may read it at once.
 #pragma once
@@ -32,7 +33,9 @@ struct PlanKey {
         grid_kernel,
         grid_kernel_mixed_radix,
         mixed_radix,
-        real_mixed_radix
+        real_mixed_radix,
+        detrend_line,   // points: the rank rule
+        detrend_cubic,  // points: the rank rule
     } kind;
     int length = 0;
     int points = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "numeric/common.h"
 #include "numeric/filtering/fir_tables.h"
@@ -135,6 +136,20 @@ namespace internal {
 // Entries beyond the rank are 0. B shorter than rows(A) gives NaN.
 void qrsolve(const array<double, 2>& A, const array<double, 1>& B, double* Y, int* rank,
              RankRule rank_rule = RankRule::size_scaled);
+
+// The factors qrsolve forms of its matrix A (F, the Householder vectors
+// below its diagonal and R on and above it; tau; the pivots) with the
+// numerical rank: formed once, they give qrsolve's bits for any number of
+// right-hand sides of rows(A) entries.
+struct PivotedQr {
+    array<double, 2> F;
+    std::vector<double> tau;
+    std::vector<int> jpvt;
+    std::int32_t rank = 0;
+};
+PivotedQr pivoted_qr(array<double, 2> A, RankRule rank_rule);
+// The basic solution y (cols(A) entries) for b (rows(A) entries).
+void solve_basic(const PivotedQr& qr, const double* b, double* y);
 
 namespace blas {
 // Euclidean norm of x[start-1 .. start+n-2] (1-based start), scaled so that

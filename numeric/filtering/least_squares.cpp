@@ -13,12 +13,7 @@ namespace {
 
 constexpr double ten_eps = 2.220446049250313e-15;
 
-struct PivotedQr {
-    array<double, 2> F;
-    std::vector<double> tau;
-    std::vector<int> jpvt;
-    std::int32_t rank = 0;
-};
+using internal::PivotedQr;
 
 std::int32_t numerical_rank(const array<double, 2>& F, internal::RankRule rule) {
     const std::int32_t m = F.size(0);
@@ -45,45 +40,6 @@ std::int32_t numerical_rank(const array<double, 2>& F, internal::RankRule rule) 
     const double tol = std::fabs(F(0, 0)) * factor;
     while (rank < mn && !(tol >= std::fabs(F(rank, rank)))) ++rank;
     return rank;
-}
-
-// Factors a copy of A (F is taken over) and decides its rank.
-PivotedQr factor(array<double, 2> F, internal::RankRule rule) {
-    PivotedQr qr;
-    qr.tau.assign(static_cast<std::size_t>(std::max(std::min(F.size(0), F.size(1)), 0)), 0.0);
-    qr.jpvt.assign(static_cast<std::size_t>(F.size(1)), 0);
-    int tau_size = 0;
-    internal::lapack::xgeqp3(F, qr.tau.data(), &tau_size, qr.jpvt.data());
-    qr.F = std::move(F);
-    qr.rank = numerical_rank(qr.F, rule);
-    return qr;
-}
-
-// y (cols(F) entries) := the basic solution for the right-hand side b
-// (rows(F) entries): Q'b, scattered through the pivots, back-substituted
-// over the rank.
-void solve_column(const PivotedQr& qr, const double* b, double* y) {
-    const array<double, 2>& F = qr.F;
-    const std::int32_t m = F.size(0);
-    const std::int32_t p = F.size(1);
-    const std::int32_t mn = std::min(m, p);
-    std::vector<double> c(b, b + m);
-    for (std::int32_t j = 0; j < p; ++j) y[j] = 0.0;
-    for (std::int32_t j = 0; j < mn; ++j) {
-        if (qr.tau[j] == 0.0) continue;
-        double w = c[j];
-        for (std::int32_t i = j + 1; i < m; ++i) w += F(i, j) * c[i];
-        w *= qr.tau[j];
-        if (w == 0.0) continue;
-        c[j] -= w;
-        for (std::int32_t i = j + 1; i < m; ++i) c[i] -= F(i, j) * w;
-    }
-    for (std::int32_t i = 0; i < qr.rank; ++i) y[qr.jpvt[i] - 1] = c[i];
-    for (std::int32_t j = qr.rank - 1; j >= 0; --j) {
-        const std::int32_t q = qr.jpvt[j] - 1;
-        y[q] /= F(j, j);
-        for (std::int32_t i = 0; i < j; ++i) y[qr.jpvt[i] - 1] -= y[q] * F(i, j);
-    }
 }
 
 // Unrolled LU with partial pivoting of a 3 x 3 system, one solve per
@@ -129,14 +85,51 @@ void solve_three_by_three(const double* A, const array<double, 2>& B, array<doub
 
 namespace internal {
 
+// Factors a copy of A (F is taken over) and decides its rank.
+PivotedQr pivoted_qr(array<double, 2> F, RankRule rule) {
+    PivotedQr qr;
+    qr.tau.assign(static_cast<std::size_t>(std::max(std::min(F.size(0), F.size(1)), 0)), 0.0);
+    qr.jpvt.assign(static_cast<std::size_t>(F.size(1)), 0);
+    int tau_size = 0;
+    internal::lapack::xgeqp3(F, qr.tau.data(), &tau_size, qr.jpvt.data());
+    qr.F = std::move(F);
+    qr.rank = numerical_rank(qr.F, rule);
+    return qr;
+}
+
+// Q'b, scattered through the pivots, back-substituted over the rank.
+void solve_basic(const PivotedQr& qr, const double* b, double* y) {
+    const array<double, 2>& F = qr.F;
+    const std::int32_t m = F.size(0);
+    const std::int32_t p = F.size(1);
+    const std::int32_t mn = std::min(m, p);
+    std::vector<double> c(b, b + m);
+    for (std::int32_t j = 0; j < p; ++j) y[j] = 0.0;
+    for (std::int32_t j = 0; j < mn; ++j) {
+        if (qr.tau[j] == 0.0) continue;
+        double w = c[j];
+        for (std::int32_t i = j + 1; i < m; ++i) w += F(i, j) * c[i];
+        w *= qr.tau[j];
+        if (w == 0.0) continue;
+        c[j] -= w;
+        for (std::int32_t i = j + 1; i < m; ++i) c[i] -= F(i, j) * w;
+    }
+    for (std::int32_t i = 0; i < qr.rank; ++i) y[qr.jpvt[i] - 1] = c[i];
+    for (std::int32_t j = qr.rank - 1; j >= 0; --j) {
+        const std::int32_t q = qr.jpvt[j] - 1;
+        y[q] /= F(j, j);
+        for (std::int32_t i = 0; i < j; ++i) y[qr.jpvt[i] - 1] -= y[q] * F(i, j);
+    }
+}
+
 void qrsolve(const array<double, 2>& A, const array<double, 1>& B, double* Y, int* rank, RankRule rank_rule) {
     if (B.numel() < A.size(0)) {
         for (std::int32_t j = 0; j < A.size(1); ++j) Y[j] = rtNaN;
         *rank = 0;
         return;
     }
-    const PivotedQr qr = factor(A, rank_rule);
-    solve_column(qr, B.data(), Y);
+    const PivotedQr qr = pivoted_qr(A, rank_rule);
+    solve_basic(qr, B.data(), Y);
     *rank = qr.rank;
 }
 
@@ -159,9 +152,10 @@ void mldivide(const double* A, const int A_size[2], const array<double, 2>& B, a
     array<double, 2> F;
     F.set_size(m, 3);
     std::copy(A, A + 3 * m, F.data());
-    const PivotedQr qr = factor(std::move(F), internal::RankRule::fixed_three_columns);
+    const PivotedQr qr = internal::pivoted_qr(std::move(F), internal::RankRule::fixed_three_columns);
     for (std::int32_t c = 0; c < k; ++c) {
-        solve_column(qr, B.data() + static_cast<std::int64_t>(c) * m, Y.data() + static_cast<std::int64_t>(c) * 3);
+        internal::solve_basic(qr, B.data() + static_cast<std::int64_t>(c) * m,
+                              Y.data() + static_cast<std::int64_t>(c) * 3);
     }
 }
 

@@ -27,11 +27,25 @@ bool near_mains_harmonic(double f, double df, double supply_hz) {
 }  // namespace
 
 // The values of a spectrum's neighbourhood in ascending order, slid along
-// the bins one value in and one out at a time.
+// the bins values in and out a few at a time.
 class SortedWindow {
 public:
-    void insert(double v) { values_.insert(std::upper_bound(values_.begin(), values_.end(), v), v); }
-    void erase(double v) { values_.erase(std::lower_bound(values_.begin(), values_.end(), v)); }
+    void insert(double v) { values_.insert(at(first_above(0, values_.size(), v)), v); }
+    void erase(double v) { values_.erase(at(first_from(v))); }
+    // erase(out) and insert(in) at once: only the values between the two
+    // places move, by one.
+    void replace(double out, double in) {
+        const std::size_t gone = first_from(out);
+        if (in >= values_[gone]) {
+            const std::size_t end = first_above(gone + 1, values_.size(), in);
+            std::move(at(gone + 1), at(end), at(gone));
+            values_[end - 1] = in;
+        } else {
+            const std::size_t place = first_above(0, gone, in);
+            std::move_backward(at(place), at(gone), at(gone + 1));
+            values_[place] = in;
+        }
+    }
     // The median: the middle value, or mean2 of the two middle values, the
     // upper one first.
     double median() const {
@@ -42,15 +56,42 @@ public:
     }
 
 private:
+    std::vector<double>::iterator at(std::size_t i) { return values_.begin() + static_cast<std::ptrdiff_t>(i); }
+
+    // std::lower_bound over the window and std::upper_bound over [from,
+    // to), as indices, each halving's step taken as a product with the
+    // comparison, not after a branch: the neighbourhood's values come in no
+    // order a branch could predict.
+    std::size_t first_from(double v) const {
+        std::size_t base = 0;
+        std::size_t n = values_.size();
+        while (n > 1) {
+            const std::size_t half = n / 2;
+            base += static_cast<std::size_t>(values_[base + half - 1] < v) * half;
+            n -= half;
+        }
+        return n == 1 ? base + static_cast<std::size_t>(values_[base] < v) : base;
+    }
+    std::size_t first_above(std::size_t from, std::size_t to, double v) const {
+        std::size_t base = from;
+        std::size_t n = to - from;
+        while (n > 1) {
+            const std::size_t half = n / 2;
+            base += static_cast<std::size_t>(!(v < values_[base + half - 1])) * half;
+            n -= half;
+        }
+        return n == 1 ? base + static_cast<std::size_t>(!(v < values_[base])) : base;
+    }
+
     std::vector<double> values_;
 };
 
-FamilyEvidence::FamilyEvidence(const array<double, 1>& a, double df, double top_hz, double supply_hz, bool count_mains)
-    : a_(a), df_(df) {
+FamilyEvidence::FamilyEvidence(const array<double, 1>& a, double df, double top_hz) : a_(a), df_(df) {
     const std::int32_t n = a.size(0);
     const double wanted = std::ceil(top_hz / df) + 2.0;
     const std::int32_t bins = wanted < static_cast<double>(n) ? static_cast<std::int32_t>(wanted) : n;
     log_.assign(static_cast<std::size_t>(bins > 0 ? bins : 0), 0.0);
+    larger_.assign(log_.size() > 1 ? log_.size() - 1 : 0, 0.0);
     for (std::int32_t k = 0; k < n; ++k) {
         if (!std::isfinite(a[k])) return;  // no evidence in a spectrum that is not finite
     }
@@ -68,18 +109,40 @@ FamilyEvidence::FamilyEvidence(const array<double, 1>& a, double df, double top_
         // From the neighbourhood of k - 1 to that of k: a bin leaves at the
         // lower edge and one enters at the upper edge; k - 2 leaves the line's
         // own bins into the neighbourhood and k + 1 leaves it for them.
+        double leaving[4];
+        double entering[4];
+        int left = 0;
+        int entered = 0;
         for (const std::int32_t j : {k - 1 - reach, k - 2, k + kOwnBins, k + reach}) {
             const bool before = in_neighbourhood(j, k - 1);
             const bool now = in_neighbourhood(j, k);
-            if (before && !now) around.erase(a[j]);
-            if (!before && now) around.insert(a[j]);
+            if (before && !now) leaving[left++] = a[j];
+            if (!before && now) entering[entered++] = a[j];
         }
-        if (!count_mains && near_mains_harmonic(static_cast<double>(k) * df, df, supply_hz)) continue;
+        // The same values as erasing and inserting one by one.
+        int paired = 0;
+        for (; paired < left && paired < entered; ++paired) around.replace(leaving[paired], entering[paired]);
+        for (int i = paired; i < left; ++i) around.erase(leaving[i]);
+        for (int i = paired; i < entered; ++i) around.insert(entering[i]);
         const double median = around.median();
         if (!(median > 0.0)) continue;
         const double prominence = std::min(a[k] / median, kSureProminence);
         if (prominence > kNoiseProminence) log_[static_cast<std::size_t>(k)] = std::log(prominence / kNoiseProminence);
     }
+    pair_bins();
+}
+
+FamilyEvidence FamilyEvidence::without_mains(double supply_hz) const {
+    FamilyEvidence e = *this;
+    for (std::size_t k = 1; k < e.log_.size(); ++k) {
+        if (near_mains_harmonic(static_cast<double>(k) * df_, df_, supply_hz)) e.log_[k] = 0.0;
+    }
+    e.pair_bins();
+    return e;
+}
+
+void FamilyEvidence::pair_bins() {
+    for (std::size_t k = 0; k < larger_.size(); ++k) larger_[k] = std::max(log_[k], log_[k + 1]);
 }
 
 std::int32_t FamilyEvidence::line_bin(double x, double least) const {

@@ -17,10 +17,12 @@ namespace numeric::coder::internal {
 class FamilyEvidence {
 public:
     // a: the one-sided amplitude spectrum (bins 0, df, 2 df, ...); the
-    // evidence is formed for the bins up to top_hz. A bin within one line
-    // spacing of a harmonic of supply_hz gives no evidence unless
-    // count_mains is set.
-    FamilyEvidence(const array<double, 1>& a, double df, double top_hz, double supply_hz, bool count_mains);
+    // evidence is formed for the bins up to top_hz, every line counted.
+    FamilyEvidence(const array<double, 1>& a, double df, double top_hz);
+
+    // The same evidence with the mains left out: a bin within one line
+    // spacing of a harmonic of supply_hz gives none.
+    FamilyEvidence without_mains(double supply_hz) const;
 
     // The evidence of a line at x Hz: the larger of the two bins around x
     // (floor(x / df) and the next); 0 at or below one line spacing, beyond
@@ -29,8 +31,7 @@ public:
         if (!(x > df_) || !std::isfinite(x)) return 0.0;
         const double k = std::floor(x / df_);
         if (!(k + 1.0 < static_cast<double>(log_.size()))) return 0.0;
-        const auto bin = static_cast<std::size_t>(k);
-        return std::max(log_[bin], log_[bin + 1]);
+        return larger_[static_cast<std::size_t>(k)];
     }
 
     // The bin of the strongest amplitude strictly within one line spacing
@@ -40,12 +41,20 @@ public:
 
     double spacing() const { return df_; }
     double evidence(std::int32_t bin) const { return log_[static_cast<std::size_t>(bin)]; }
+    // The bins formed, and for each bin k but the last the larger evidence
+    // of k and k + 1, as `at` reads it.
+    std::size_t bins() const { return log_.size(); }
+    const double* larger_of_pairs() const { return larger_.data(); }
     double amplitude(std::int32_t bin) const { return a_[bin]; }
 
 private:
+    // The pairs of neighbouring bins `at` reads, once log_ is formed.
+    void pair_bins();
+
     const array<double, 1>& a_;
     double df_;
     std::vector<double> log_;
+    std::vector<double> larger_;  // std::max(log_[k], log_[k + 1])
 };
 
 }  // namespace numeric::coder::internal

@@ -37,8 +37,6 @@ namespace numeric::coder {
 namespace {
 
 using internal::FamilyEvidence;
-using internal::harmonic_sum;
-using internal::half_order_sum;
 using internal::kFamilyHarmonics;
 using internal::kSlip;
 
@@ -159,10 +157,14 @@ Scores score_candidates(const Evidence& evidence, const Range& r, const ShaftBea
         envelope_votes.emplace_back(*evidence.envelope, bearing_series(bearing, Where::envelope), r.low, r.high, step,
                                     kMostCandidates, internal::SeriesScore::harmonics_less_parts);
     }
+    for (std::size_t i = 0; i < count; ++i) s.candidates[i] = static_cast<double>(i) * step + r.low;
+    // Each candidate's harmonics less its half orders.
+    std::vector<double> half_orders(count);
+    internal::order_sums(e, s.candidates.data(), count, kHarmonics, 0.0, s.scores.data());
+    internal::order_sums(e, s.candidates.data(), count, kHarmonics, 0.5, half_orders.data());
     for (std::size_t i = 0; i < count; ++i) {
-        const double f = static_cast<double>(i) * step + r.low;
-        s.candidates[i] = f;
-        s.scores[i] = harmonic_sum(e, f) - half_order_sum(e, f);
+        const double f = s.candidates[i];
+        s.scores[i] = s.scores[i] - half_orders[i];
         if (envelope_votes.empty()) {
             s.scores[i] = s.scores[i] + kBearingWeight * spectrum_votes.at(f);
         } else {
@@ -239,17 +241,18 @@ ShaftFamily search(const array<double, 2>& x, double fs, const ShaftSearch& sear
     const double top = kHarmonics * highest * (1.0 + kSlip) * range.high;
     const double supply = supply_hz(search.mains);
 
-    // The envelope's evidence, where it is given, over the same lines.
-    const auto envelope = [&](bool count_mains) {
-        std::optional<FamilyEvidence> e;
-        if (es != nullptr) e.emplace(*es, envelope_df, top, supply, count_mains);
-        return e;
-    };
+    // The evidence of the spectrum and, where it is given, of the envelope
+    // over the same lines, each formed once: the evidence without the mains
+    // is a copy with their lines left out.
+    const FamilyEvidence with_mains(a, df, top);
+    std::optional<FamilyEvidence> envelope_with_mains;
+    if (es != nullptr) envelope_with_mains.emplace(*es, envelope_df, top);
 
     // The mains and their harmonics make no shaft of a converter-fed drive
     // unless nothing else makes one.
-    const FamilyEvidence without_mains(a, df, top, supply, false);
-    const std::optional<FamilyEvidence> envelope_without_mains = envelope(false);
+    const FamilyEvidence without_mains = with_mains.without_mains(supply);
+    std::optional<FamilyEvidence> envelope_without_mains;
+    if (envelope_with_mains) envelope_without_mains.emplace(envelope_with_mains->without_mains(supply));
     const ShaftFamily first = decide(
         without_mains,
         score_candidates({without_mains, envelope_without_mains ? &*envelope_without_mains : nullptr}, range,
@@ -258,8 +261,6 @@ ShaftFamily search(const array<double, 2>& x, double fs, const ShaftSearch& sear
     // Then a shaft on the mains shows its own line there: a winner of the
     // mains' lines without a line at its fundamental is another line's
     // half or third.
-    const FamilyEvidence with_mains(a, df, top, supply, true);
-    const std::optional<FamilyEvidence> envelope_with_mains = envelope(true);
     const ShaftFamily second = decide(
         with_mains, score_candidates({with_mains, envelope_with_mains ? &*envelope_with_mains : nullptr}, range,
                                      search.bearing));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "numeric/fft/kernels.h"
 #include "numeric/rotor_search/family_evidence.h"
 
 namespace numeric::coder::internal {
@@ -19,15 +20,14 @@ inline constexpr double kSlip = 0.005;
 
 double harmonic_weight(std::int32_t h);
 
-// The lines h·f, h = 1 ... count.
-double harmonic_sum(const FamilyEvidence& e, double f, std::int32_t count = kFamilyHarmonics);
-
-// The half orders (h − 1/2)·f, h = 1 ... kFamilyHarmonics.
-double half_order_sum(const FamilyEvidence& e, double f);
-
-// The orders (h − part)·f, h = 1 ... kFamilyHarmonics, weighted as its
-// harmonics.
-double part_order_sum(const FamilyEvidence& e, double f, double part);
+// The orders (h − part)·f[i], h = 1 ... lines, weighted as the harmonics
+// (part 0: the harmonics h·f[i] themselves), of each of the `count`
+// fundamentals f in sums[i]: the weighted evidence added in the order of h
+// onto +0. Every sum by the same operations in the same order on every
+// path, so with the same bits; on the wide path four fundamentals at a
+// time.
+void order_sums(const FamilyEvidence& e, const double* f, std::size_t count, std::int32_t lines, double part,
+                double* sums, kernels::Path path = kernels::default_path());
 
 // What a series' fundamental g is scored by.
 enum class SeriesScore {

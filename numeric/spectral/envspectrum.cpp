@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "numeric/fft/fft.h"
+#include "numeric/fft/kernels.h"
+#include "numeric/filtering/fir_wide.h"
 #include "numeric/spectral/spectral.h"
 #include "numeric/stats/row_length.h"
 #include "numeric/stats/stats.h"
@@ -29,11 +31,40 @@ constexpr std::int32_t kDelay = 25;
 
 constexpr double low_pass_tap(std::int32_t k) { return kLowPassHalf[k <= kDelay ? k : kTaps - 1 - k]; }
 
+// z_m = the sum over p = 0 ... 50 of y_(m + p - 25) b_(50 - p), the
+// products added onto +0 in the order of p, those of samples outside the
+// record left out.
+creal_T low_pass_at(const array<creal_T, 1>& y, std::int32_t m) {
+    const std::int32_t n = y.size(0);
+    creal_T z{0.0, 0.0};
+    for (std::int32_t p = 0; p < kTaps; ++p) {
+        const std::int32_t k = m + p - kDelay;
+        if (k < 0 || k >= n) continue;
+        const double b = low_pass_tap(kTaps - 1 - p);
+        z.re = y[k].re * b + z.re;
+        z.im = y[k].im * b + z.im;
+    }
+    return z;
+}
+
 // z = y convolved with the low-pass table, cut to the n samples starting at
 // the filter delay; samples outside the record count as zero.
 void low_pass(const array<creal_T, 1>& y, array<creal_T, 1>& z) {
     const std::int32_t n = y.size(0);
     z.set_size(n);
+    if (n >= kTaps && internal::kernels::default_path() == internal::kernels::Path::wide) {
+        // Each output whose taps all fall within the record output by output
+        // on 256-bit vectors, reading the samples upward (step -2 over the
+        // parts), the others as above: the same sums in the same order.
+        std::array<double, kTaps> b{};
+        for (std::int32_t p = 0; p < kTaps; ++p) b[static_cast<std::size_t>(p)] = low_pass_tap(kTaps - 1 - p);
+        for (std::int32_t m = 0; m < kDelay; ++m) z[m] = low_pass_at(y, m);
+        internal::tap_sums_wide(b.data(), kTaps, reinterpret_cast<const double*>(y.data()), 0,
+                                2 * static_cast<std::int64_t>(n - kTaps + 1), -2,
+                                reinterpret_cast<double*>(z.data() + kDelay));
+        for (std::int32_t m = n - kDelay; m < n; ++m) z[m] = low_pass_at(y, m);
+        return;
+    }
     for (std::int32_t m = 0; m < n; ++m) {
         z[m] = {0.0, 0.0};
     }

@@ -124,7 +124,7 @@ void calc_modul_7Q_full(const coder::array<double, 2>& ua, const coder::array<do
                 wattmeter_power(wattmeter_scheme(option_word),
                                 {u_a, u_b, u_c, i_a, i_b, i_c, *U_A, *U_B, *U_C, *U_AB, *U_BC, currents->I_A,
                                  currents->I_B, currents->I_C},
-                                N, power);
+                                N, zoom, power);
                 break;
             case 4:
                 calc_modul_v(u_a, u_b, u_c, N, wiring, wiring_size, drive_mode, drive_mode_size, U_A, U_B, U_C, U_AB,

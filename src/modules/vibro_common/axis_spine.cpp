@@ -67,7 +67,8 @@ bool searches_family(const AxisPacket<A>& packet, std::string_view mode) {
 
 // The rotor search of one axis. The family search reads the envelope
 // spectrum of the axis's prewhitened record, formed here once for it and
-// for the bearing reading.
+// for the bearing reading, by the transform the packet's zoom_method
+// chooses.
 template <int A>
 AxisRotor rotor_frequency(const AxisPacket<A>& packet, AxisSignals& axis, std::string_view mode) {
     array<double, 2> mm;
@@ -76,7 +77,7 @@ AxisRotor rotor_frequency(const AxisPacket<A>& packet, AxisSignals& axis, std::s
         const BearingGeometry& g = packet.geometry;
         const nc::ShaftBearing bearing =
             is_usable(g) ? nc::ShaftBearing{g.d, g.D, g.phi, g.n} : nc::ShaftBearing{kNaN, kNaN, kNaN, kNaN};
-        nc::prewhitened_envspectrum(axis.a, packet.fd, axis.envelope, axis.envelope_frequencies);
+        nc::prewhitened_envspectrum(axis.a, packet.fd, axis.envelope, axis.envelope_frequencies, packet.zoom);
         const nc::ShaftFamily family =
             nc::search_shaft_family(mm, packet.fd, {packet.p, bearing, packet.mains, packet.shaft_min_hz,
                                                     packet.shaft_max_hz, packet.shaft_hz},

@@ -88,6 +88,30 @@ TEST(CorFilter, FixedTableMemberMatchesTheDesignAt2000Hz) {
     }
 }
 
+// Under the mixed-radix transform (zoom_method 3) the analytic signal of a
+// record of 3000 = 2^3 3 5^3 samples comes from the mixed-radix stages in
+// place of Bluestein's convolution: the 50 Hz line passes as before, and each
+// output lies within rounding of the default one.
+TEST(CorFilter, MixedRadixTransformPassesFiftyHertzAsTheDefault) {
+    constexpr auto kMixedRadix = numeric::ZoomMethod::chirp_z_mixed_radix;
+    const double fs = 2000.0, amplitude = 2.5;
+    const int n = 3000;
+    const coder::array<double, 2> x = row(sine(50, amplitude, n, fs));
+    coder::array<creal_T, 2> fast, fixed, reference;
+    nc::cor_filter(x, fs, n, fast, numeric::Mains::hz50, kMixedRadix);
+    nc::cor_filter(x, n, fixed, numeric::Mains::hz50, kMixedRadix);
+    nc::cor_filter(x, fs, n, reference);
+    ASSERT_EQ(n, fast.size(1));
+    ASSERT_EQ(n, fixed.size(1));
+    EXPECT_LT(worst_modulus_error(fast, amplitude), 0.01 * amplitude);
+    EXPECT_NEAR(2 * kPi * 50 / fs, turn_per_sample(fast, n / 2), 1e-3);
+    for (int k = 0; k < n; ++k) {
+        ASSERT_TRUE(same_bits(fast[k].re, fixed[k].re) && same_bits(fast[k].im, fixed[k].im)) << k;
+        ASSERT_NEAR(reference[k].re, fast[k].re, 1e-12 * amplitude) << k;
+        ASSERT_NEAR(reference[k].im, fast[k].im, 1e-12 * amplitude) << k;
+    }
+}
+
 TEST(CorFilter, CountsAndInvalidRates) {
     const coder::array<double, 2> x = row(sine(50, 1.0, 1200, 2000.0));
     coder::array<creal_T, 2> out;

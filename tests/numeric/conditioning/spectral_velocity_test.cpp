@@ -3,6 +3,7 @@
 #include <cmath>
 #include <complex>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "numeric/conditioning/conditioning.h"
@@ -17,9 +18,10 @@ struct Spectra {
     coder::array<double, 2> V, V_dB, A, A_dB, f;
 };
 
-Spectra run(const std::vector<double>& x, double N, double fs) {
+Spectra run(const std::vector<double>& x, double N, double fs,
+            numeric::ZoomMethod transform = numeric::ZoomMethod::direct) {
     Spectra s;
-    nc::convert_g_to_vspeed_old_05_02_2021(row(x), N, fs, s.V, s.V_dB, s.A, s.A_dB, s.f);
+    nc::convert_g_to_vspeed_old_05_02_2021(row(x), N, fs, s.V, s.V_dB, s.A, s.A_dB, s.f, transform);
     return s;
 }
 
@@ -41,13 +43,18 @@ TEST(SpectralVelocity, FourSampleCosine) {
     EXPECT_EQ(-kInf, s.V_dB[0]);
 }
 
-TEST(SpectralVelocity, BothTransformPathsMatchADirectDft) {
-    for (int n : {1024, 1000}) {
+// Radix 2 and Bluestein's convolution of the default transform, and the
+// mixed-radix transform of zoom_method 3 at both lengths.
+TEST(SpectralVelocity, EveryTransformPathMatchesADirectDft) {
+    for (auto [n, transform] : {std::pair{1024, numeric::ZoomMethod::direct},
+                                {1000, numeric::ZoomMethod::direct},
+                                {1024, numeric::ZoomMethod::chirp_z_mixed_radix},
+                                {1000, numeric::ZoomMethod::chirp_z_mixed_radix}}) {
         std::mt19937 random(static_cast<unsigned>(n));
         std::uniform_real_distribution<double> value(-1.0, 1.0);
         std::vector<double> x(n);
         for (double& v : x) v = value(random);
-        const Spectra s = run(x, n, 2000);
+        const Spectra s = run(x, n, 2000, transform);
         ASSERT_EQ(n, s.A.size(1));
         for (int k = 0; k < n; k += 37) {
             std::complex<double> y = 0;

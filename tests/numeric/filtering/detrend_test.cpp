@@ -87,6 +87,39 @@ TEST(LineDetrend, OneNaNSpoilsEverySample) {
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(std::isnan(x[i])) << i;
 }
 
+// The design of a length is factored once and kept: a detrending on the
+// kept design gives the bits of one that factors its design afresh
+// (CPPDetrend over the same sample index), whatever lengths and rules came
+// between.
+TEST(LineDetrend, AKeptDesignGivesTheBitsOfANewOne) {
+    using numeric::coder::internal::RankRule;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const int n : {500, 333}) {
+            for (const RankRule rule : {RankRule::size_scaled, RankRule::capped_size_scaled}) {
+                const array<double, 1> data = column(wobbly(n));
+                std::vector<double> index(static_cast<std::size_t>(n));
+                for (int i = 0; i < n; ++i) index[i] = i;
+                array<double, 1> fresh;
+                numeric::coder::CPPDetrend(data, 0.0, column(index), fresh, rule);
+                array<double, 1> kept = data;
+                detrend(kept, rule);
+                ASSERT_EQ(values_of(fresh), values_of(kept)) << n << " pass " << pass;
+            }
+        }
+    }
+}
+
+// The same for the cubic: its first detrending of a length factors the
+// design, every later one reads it.
+TEST(CubicDetrend, AKeptDesignGivesTheBitsOfANewOne) {
+    const array<double, 2> x = row(wobbly(421));
+    array<double, 2> first, other, again;
+    detrend(x, first);
+    detrend(row(wobbly(422)), other);
+    detrend(x, again);
+    EXPECT_EQ(values_of(first), values_of(again));
+}
+
 TEST(CubicDetrend, ShortRows) {
     array<double, 2> y;
     detrend(row({}), y);
