@@ -59,8 +59,9 @@ array<double, 2> part_row(const array<creal_T, 2>& d, std::int32_t count, std::i
 // the block stay as the demodulator gave them. d holds at least kBlock
 // samples. The band-stop's outputs past the block are never read, and an
 // output depends only on the samples up to its own, by the same sums
-// whatever the row's length beyond: the row is cut after the block, its
-// kept outputs bit for bit those of the whole padded row.
+// whatever the row's length beyond while the row is at least twice the
+// taps long (4,245 >= 602): the row is cut after the block, its kept
+// outputs bit for bit those of the whole padded row.
 void post_filter(const PostFilter& filters, array<creal_T, 2>& d) {
     const std::int32_t n = d.size(1);
     const std::int32_t padded = n + fir_tables::short_taps - 1;
