@@ -1,6 +1,7 @@
 // The fine stage of the estimator: supply frequency to 0.002 Hz, the
 // sideband bands it implies, demodulation, post-filtering and the sideband
 // search for the slip.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -53,17 +54,23 @@ array<double, 2> part_row(const array<creal_T, 2>& d, std::int32_t count, std::i
     return row;
 }
 
-// Steps of the post-filter: band-stop over the whole record plus 300
-// zeros, then the band table over the staged block of 4096 samples; samples
-// of d past the block stay as the demodulator gave them. d holds at least
-// kBlock samples.
+// Steps of the post-filter: band-stop over the record plus 300 zeros, then
+// the band table over the staged block of 4096 samples; samples of d past
+// the block stay as the demodulator gave them. d holds at least kBlock
+// samples. The band-stop's outputs past the block are never read, and an
+// output depends only on the samples up to its own, by the same sums
+// whatever the row's length beyond while the row is at least twice the
+// taps long (4,245 >= 602): the row is cut after the block, its kept
+// outputs bit for bit those of the whole padded row.
 void post_filter(const PostFilter& filters, array<creal_T, 2>& d) {
     const std::int32_t n = d.size(1);
     const std::int32_t padded = n + fir_tables::short_taps - 1;
+    const std::int32_t read = std::min(padded, kPostWindowStart + kBlock);
+    const std::int32_t count = std::min(n, read);
     array<double, 2> stopped_re;
     array<double, 2> stopped_im;
-    filters.band_stop(part_row(d, n, padded, &creal_T::re), stopped_re, filters.mains);
-    filters.band_stop(part_row(d, n, padded, &creal_T::im), stopped_im, filters.mains);
+    filters.band_stop(part_row(d, count, read, &creal_T::re), stopped_re, filters.mains);
+    filters.band_stop(part_row(d, count, read, &creal_T::im), stopped_im, filters.mains);
 
     // The staging record: the block followed by zeros, real and imaginary
     // parts apart.

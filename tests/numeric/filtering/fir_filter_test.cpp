@@ -172,6 +172,28 @@ TEST(FirLoopOrder, EveryRowLengthTapByTap) {
     }
 }
 
+// An output depends only on the samples up to its own, by the same sums
+// whatever follows: a row cut after its first outputs (at least twice the
+// taps long, so still tap by tap) gives them bit for bit, as the motor
+// estimate's post-filter relies on when it filters only up to the block it
+// reads (4,245 of a record of 6,000 samples and 300 zeros).
+TEST(FirFilter, CutRowGivesTheLeadingOutputsOfTheWholeRow) {
+    std::vector<double> whole = mixed_samples(6000, 0.61);
+    whole.resize(6300, 0.0);
+    for (const FixedTable& table : kRealTables) {
+        SCOPED_TRACE(table.name);
+        for (const int kept : {2 * table.count, 4245}) {
+            const std::vector<double> cut(whole.begin(), whole.begin() + kept);
+            array<double, 2> from_whole;
+            array<double, 2> from_cut;
+            table.apply(row(whole), from_whole, numeric::Mains::hz50);
+            table.apply(row(cut), from_cut, numeric::Mains::hz50);
+            const std::vector<double> leading = values_of(from_whole);
+            EXPECT_EQ(values_of(from_cut), std::vector<double>(leading.begin(), leading.begin() + kept)) << kept;
+        }
+    }
+}
+
 TEST(FirFilter, InPlaceEqualsOutOfPlace) {
     const std::vector<double> x = mixed_samples(1500, 0.5);
     array<double, 2> separate;
