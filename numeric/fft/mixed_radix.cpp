@@ -2,7 +2,6 @@
 // (even lengths at half the work), the complex inverse and the analytic
 // signal, on the plans of mixed_radix_plan.h.
 #include <algorithm>
-#include <vector>
 
 #include "numeric/fft/fft.h"
 #include "numeric/fft/kernels.h"
@@ -16,14 +15,6 @@ namespace {
 
 using internal::MixedRadixPlan;
 
-// The work memory of the thread's transforms, `entries` of them, kept at the
-// largest size it needed; every entry is written before it is read.
-creal_T* work_of(std::size_t entries) {
-    thread_local std::vector<creal_T> kept;
-    if (kept.size() < entries) kept.resize(entries);
-    return kept.data();
-}
-
 // The real forward transform of the first `count` samples of x, cut or
 // zero-extended to n, in y (n entries).
 void real_forward(const double* x, int count, int n, array<creal_T, 1>& y) {
@@ -36,7 +27,7 @@ void real_forward(const double* x, int count, int n, array<creal_T, 1>& y) {
     if (n % 2 != 0) {
         for (int k = 0; k < used; ++k) z[k] = {x[k], 0.0};
         std::fill(z + used, z + n, creal_T{0.0, 0.0});
-        internal::mixed_radix_transform(complex, z, z, work_of(entries));
+        internal::mixed_radix_transform(complex, z, z, internal::transform_work(entries));
         return;
     }
     // The samples in pairs x[2t] + i x[2t + 1]: a whole record as it lies in
@@ -55,7 +46,7 @@ void real_forward(const double* x, int count, int n, array<creal_T, 1>& y) {
     const int stages = static_cast<int>(complex.radices.size());
     if (complex.inner != nullptr || stages == 0) {
         // A prime half length (Bluestein's convolution) or a single pair.
-        creal_T* work = work_of(static_cast<std::size_t>(h) + entries);
+        creal_T* work = internal::transform_work(static_cast<std::size_t>(h) + entries);
         internal::mixed_radix_transform(complex, pairs, work, work + h);
         if (wide) {
             internal::recombine_real_wide(work, v, h, z);
@@ -68,7 +59,8 @@ void real_forward(const double* x, int count, int n, array<creal_T, 1>& y) {
     // spectrum goes, and the work memory; on the wide path the last stage
     // writes the spectrum straight, not its half-length transform first.
     creal_T* const halves[2] = {z, z + h};
-    creal_T* work = work_of(static_cast<std::size_t>(h) + internal::mixed_radix_scratch_entries(complex));
+    creal_T* work =
+        internal::transform_work(static_cast<std::size_t>(h) + internal::mixed_radix_scratch_entries(complex));
     const bool fused = wide && stages >= 2 && complex.primes.back() == nullptr;
     internal::mixed_radix_stages(complex, fused ? stages - 1 : stages, pairs, work, halves, work + h);
     if (fused) {
@@ -84,7 +76,7 @@ void real_forward(const double* x, int count, int n, array<creal_T, 1>& y) {
 // conjugate of the forward transform of the conjugate, times 1/n.
 void inverse(const creal_T* x, int n, creal_T* y) {
     const std::shared_ptr<const MixedRadixPlan> plan = internal::cached_mixed_radix_plan(n);
-    creal_T* work = work_of(static_cast<std::size_t>(n) + internal::mixed_radix_work_entries(*plan));
+    creal_T* work = internal::transform_work(static_cast<std::size_t>(n) + internal::mixed_radix_work_entries(*plan));
     creal_T* conjugate = work;
     for (int k = 0; k < n; ++k) conjugate[k] = {x[k].re, -x[k].im};
     internal::mixed_radix_transform(*plan, conjugate, y, work + n);

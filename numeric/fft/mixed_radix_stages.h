@@ -1,10 +1,11 @@
-// The butterflies of the mixed-radix transform (mixed_radix_plan.h) and the
+// The stages of the mixed-radix transform (mixed_radix_plan.h) and the
 // recombination of its real-input form; not part of the library's
 // interface. Two forms of each: on 128-bit vectors, which every x86-64
 // processor has, and on 256-bit vectors for a processor with AVX2 (only
-// called where kernels::default_path() is wide). Both form every value by the
-// same lane-wise additions and multiplications in the same order, so they
-// give the same bits.
+// called where kernels::default_path() is wide), the stages of both on the
+// one set of butterflies (mixed_radix_butterflies.h). Both form every value
+// by the same lane-wise additions and multiplications in the same order, so
+// they give the same bits.
 #pragma once
 
 #include "numeric/common.h"

@@ -130,7 +130,8 @@ WIDE void stages(creal_T* y, int n, const double* pairs) {
 
 // Up to this many twiddle doubles (1 MiB) are laid out in memory the thread
 // keeps; a longer transform without twiddles laid out beforehand lays its
-// own out for the call.
+// own out for the call. Work memory, not in the store of prepared items:
+// the tables are the caller's, laid out anew on every call.
 constexpr std::size_t kKeptDoubles = std::size_t{1} << 17;
 
 }  // namespace

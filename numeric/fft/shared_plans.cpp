@@ -4,6 +4,7 @@
 // made waits for it instead of making its own.
 #include "numeric/fft/shared_plans.h"
 
+#include <cstring>
 #include <exception>
 #include <future>
 #include <list>
@@ -19,8 +20,13 @@ struct Entry {
     bool ready = false;
 };
 
+bool same_values(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
 bool same_item(const PlanKey& a, const PlanKey& b) {
-    return a.kind == b.kind && a.length == b.length && a.points == b.points && a.step == b.step;
+    return a.kind == b.kind && a.length == b.length && a.points == b.points && a.step == b.step &&
+           same_values(a.values, b.values);
 }
 
 bool serves(const PlanKey& kept, const PlanKey& wanted) {

@@ -1,6 +1,7 @@
 // The prepared items of the transforms (plans of a transform length, chirp
-// kernels of a zoom grid) and of the detrending (the factored least-squares
-// design of a record length), kept for every thread of the process in one
+// kernels of a zoom grid), of the detrending (the factored least-squares
+// design of a record length) and of the filters (the least-squares FIR
+// design of a set of bands), kept for every thread of the process in one
 // store; not part of the library's interface. An item depends on its key alone and
 // is only read once made, so a kept item gives the same values as a new one
 // and any number of threads may read it at once.
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace numeric::coder::internal {
 
@@ -36,11 +38,14 @@ struct PlanKey {
         real_mixed_radix,
         detrend_line,   // points: the rank rule
         detrend_cubic,  // points: the rank rule
+        fir_design,     // length: the order; values: the band edges, then their amplitudes
     } kind;
     int length = 0;
     int points = 0;
     double step = 0.0;
     unsigned directions = 0;
+    // Further numbers the item is made from, compared bit for bit.
+    std::vector<double> values;
 };
 
 // An item as made, with the memory it holds.

@@ -26,11 +26,7 @@ std::size_t bytes_of(const ChirpFilter& f) {
            bytes_of(f.inverseStages);
 }
 
-// The work memory of the thread's transforms, kept at the largest size a
-// transform of the thread has needed, so that a steady run of transforms
-// allocates none. Every transform writes each entry it reads before it
-// reads it, so the memory is neither cleared when it is made nor between
-// transforms.
+// The work memory of the thread's transforms (transform_work).
 struct WorkMemory {
     std::unique_ptr<creal_T[]> entries;
     std::size_t count = 0;
@@ -38,17 +34,10 @@ struct WorkMemory {
 thread_local WorkMemory kept_work;
 
 // Work memory of the convolutions, or on the radix-2 path room for the copy
-// an inverse transform in place reads. No transform runs inside another, so
-// one block per thread serves all of them.
+// an inverse transform in place reads.
 creal_T* work_memory(const TransformPlan& plan, bool forward) {
-    const std::size_t entries =
-        plan.radix2 ? static_cast<std::size_t>(plan.length) : chirp_work_entries(plan.length, plan.convLength, forward);
-    if (kept_work.count < entries) {
-        kept_work.entries.reset();
-        kept_work.entries = std::make_unique_for_overwrite<creal_T[]>(entries);
-        kept_work.count = entries;
-    }
-    return kept_work.entries.get();
+    return transform_work(plan.radix2 ? static_cast<std::size_t>(plan.length)
+                                      : chirp_work_entries(plan.length, plan.convLength, forward));
 }
 
 // The twiddles of the radix-2 forward stages (the half-length transform)
@@ -108,6 +97,15 @@ std::size_t plan_bytes(const TransformPlan& plan) {
     return sizeof(TransformPlan) + bytes_of(plan.cosTable) + bytes_of(plan.sinTable) + bytes_of(plan.sinTableInv) +
            bytes_of(plan.forwardFilter) + bytes_of(plan.inverseFilter) + bytes_of(plan.positiveSin) +
            bytes_of(plan.forwardStages) + bytes_of(plan.inverseStages);
+}
+
+creal_T* transform_work(std::size_t entries) {
+    if (kept_work.count < entries) {
+        kept_work.entries.reset();
+        kept_work.entries = std::make_unique_for_overwrite<creal_T[]>(entries);
+        kept_work.count = entries;
+    }
+    return kept_work.entries.get();
 }
 
 std::shared_ptr<const TransformPlan> cached_plan(int n, unsigned directions) {

@@ -52,6 +52,14 @@ std::size_t plan_bytes(const TransformPlan& plan);
 // the plan returned stays valid while the pointer is held.
 std::shared_ptr<const TransformPlan> cached_plan(int n, unsigned directions);
 
+// Work memory of `entries` entries for a transform of the calling thread,
+// kept at the largest size the thread has needed, so that a steady run of
+// transforms allocates none; not in the store of prepared items, as every
+// transform writes it. Its entries are not cleared: each transform writes
+// an entry before it reads it. No transform runs inside another, so one
+// block per thread serves them all; it is good until the thread's next call.
+creal_T* transform_work(std::size_t entries);
+
 // Forward transform of x (not empty) cut or zero-extended to plan.length, on
 // a plan made for the forward direction.
 void forward_real(const coder::array<double, 1>& x, const TransformPlan& plan, coder::array<creal_T, 1>& y);

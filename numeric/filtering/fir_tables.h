@@ -49,8 +49,8 @@ extern const std::array<double, short_taps> cal_param_ad_4;  // 34, 36, 64, 66
 // `table` on `mains`: the stored taps at 50 Hz; at 60 Hz the table's twin,
 // the least-squares design (firls) of the same order and kind with every
 // band edge scaled by 60/50 (the equiripple low-pass included: pass band to
-// 122.4 Hz, stop band from 128.4 Hz), designed once per thread at its first
-// use and kept for the thread's life. Storage that is none of the tables
+// 122.4 Hz, stop band from 128.4 Hz), copied by a thread at its first use
+// from the design firls keeps, and kept for the thread's life. Storage that is none of the tables
 // above has no twin: its own taps come back.
 const double* mains_taps(const double* table, Mains mains);
 template <std::size_t N>

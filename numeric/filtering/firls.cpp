@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <memory>
 #include <vector>
 
+#include "numeric/fft/shared_plans.h"
 #include "numeric/filtering/filtering.h"
 #include "numeric/stats/extrema.h"
 
@@ -112,50 +113,47 @@ bool design(const double* edges, std::int32_t edge_count, const signed char* amp
     return true;
 }
 
-// One design as firls gave it.
+// One design as firls gives it.
 struct Design {
-    std::vector<double> edges;
-    std::vector<signed char> amplitudes;
-    std::int32_t order;
-    std::vector<double> taps;
+    std::vector<double> taps;  // order + 1
     int size[2];
     bool accepted;
-
-    bool made_of(const double* e, std::int32_t count, const signed char* a, std::int32_t o) const {
-        return o == order && static_cast<std::size_t>(count) == edges.size() &&
-               std::memcmp(e, edges.data(), edges.size() * sizeof(double)) == 0 &&
-               std::memcmp(a, amplitudes.data(), amplitudes.size()) == 0;
-    }
 };
 
-// The designs the thread made last. Every packet of a plant asks for the
+// The design of the bands and order: every packet of a plant asks for the
 // same few (its rate, supply and bands), and a design of a few hundred taps
-// costs as much as the filtering: a kept one gives the same taps.
-constexpr std::size_t kKeptDesigns = 8;
+// costs as much as the filtering, so the one made first is kept in the
+// process's store of prepared items for every thread. It depends on its
+// bands and order alone: a kept design gives the same taps.
+std::shared_ptr<const Design> design_of(const double* edges, std::int32_t edge_count, const signed char* amplitudes,
+                                        std::int32_t order) {
+    internal::PlanKey key{internal::PlanKey::Kind::fir_design, order, edge_count, 0.0, 0};
+    key.values.assign(edges, edges + edge_count);
+    key.values.insert(key.values.end(), amplitudes, amplitudes + edge_count);
+    return internal::shared_plan_of<Design>(key, [&](unsigned) {
+        auto made = std::make_shared<Design>();
+        made->taps.assign(static_cast<std::size_t>(order) + 1, 0.0);
+        made->accepted = design(edges, edge_count, amplitudes, order, made->taps.data(), made->size);
+        const std::size_t bytes = sizeof(Design) + (made->taps.size() + key.values.size()) * sizeof(double);
+        return internal::MadePlan{std::shared_ptr<const Design>(std::move(made)), bytes};
+    });
+}
 
 }  // namespace
 
 bool firls(const double* edges, std::int32_t edge_count, const signed char* amplitudes, std::int32_t order,
            double* taps, int taps_size[2]) {
-    thread_local std::vector<Design> kept;  // the most recent last
-    for (auto it = kept.begin(); it != kept.end(); ++it) {
-        if (!it->made_of(edges, edge_count, amplitudes, order)) continue;
-        std::copy(it->taps.begin(), it->taps.end(), taps);
-        taps_size[0] = it->size[0];
-        taps_size[1] = it->size[1];
-        const bool accepted = it->accepted;
-        std::rotate(it, it + 1, kept.end());
-        return accepted;
+    // No design has a negative order or edge count: refused, no tap written.
+    if (order < 0 || edge_count < 0) {
+        taps_size[0] = 1;
+        taps_size[1] = 0;
+        return false;
     }
-    const bool accepted = design(edges, edge_count, amplitudes, order, taps, taps_size);
-    if (kept.size() == kKeptDesigns) kept.erase(kept.begin());
-    kept.push_back(Design{std::vector<double>(edges, edges + edge_count),
-                          std::vector<signed char>(amplitudes, amplitudes + edge_count),
-                          order,
-                          std::vector<double>(taps, taps + (order >= 0 ? order + 1 : 0)),
-                          {taps_size[0], taps_size[1]},
-                          accepted});
-    return accepted;
+    const std::shared_ptr<const Design> made = design_of(edges, edge_count, amplitudes, order);
+    std::copy(made->taps.begin(), made->taps.end(), taps);
+    taps_size[0] = made->size[0];
+    taps_size[1] = made->size[1];
+    return made->accepted;
 }
 
 }  // namespace numeric::coder

@@ -1,5 +1,5 @@
 // The 60 Hz twins of the fixed FIR tables: each table's design with its
-// band edges scaled by 60/50, made by firls once per thread.
+// band edges scaled by 60/50, made by firls and copied once per thread.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +73,9 @@ std::vector<double> twin_of(const Design& d) {
 
 const double* mains_taps(const double* table, Mains mains) {
     if (mains == Mains::hz50) return table;
+    // Per thread, not in the store of prepared items: callers hold the taps
+    // for the thread's life, which an item the store may drop cannot promise
+    // (at most the 20 twins, 61 KiB; their designs come from the store).
     thread_local std::array<std::vector<double>, kDesigns.size()> twins;
     for (std::size_t i = 0; i < kDesigns.size(); ++i) {
         if (kDesigns[i].table != table) continue;

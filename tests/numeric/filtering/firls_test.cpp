@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "numeric/fft/shared_plans.h"
 #include "numeric/filtering/filtering.h"
 
 namespace {
@@ -86,8 +89,8 @@ TEST(Firls, AllNaNEdgesPassTheCheck) {
 
 }  // namespace
 
-// A design asked for again, after others and after more than the thread
-// keeps, gives the taps of its first making.
+// A design asked for again, after many others, gives the taps of its first
+// making.
 TEST(Firls, RepeatedDesignsGiveTheirFirstTaps) {
     auto design = [](double centre) {
         const double edges[6] = {0.0, centre - 0.004, centre - 0.002, centre + 0.002, centre + 0.004, 1.0};
@@ -107,4 +110,74 @@ TEST(Firls, RepeatedDesignsGiveTheirFirstTaps) {
     int size[2] = {0, 0};
     ASSERT_TRUE(firls(low, 4, firls_low_pass, 300, h.data(), size));
     EXPECT_NE(h, first[3]);
+}
+
+// A design is made once for the process: another thread asking for the same
+// bands finds it kept, adds nothing to the store and gets the same taps.
+TEST(Firls, ThreadsShareTheirDesigns) {
+    const double edges[6] = {0.0, 0.0311, 0.0353, 0.0371, 0.0413, 1.0};
+    std::vector<double> first(501);
+    int size[2] = {0, 0};
+    ASSERT_TRUE(firls(edges, 6, firls_band_pass, 500, first.data(), size));
+    const std::size_t kept = numeric::coder::internal::shared_plan_bytes();
+    std::vector<double> second(501);
+    int second_size[2] = {0, 0};
+    bool accepted = false;
+    std::thread([&] { accepted = firls(edges, 6, firls_band_pass, 500, second.data(), second_size); }).join();
+    EXPECT_EQ(numeric::coder::internal::shared_plan_bytes(), kept);
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(second_size[1], 501);
+    EXPECT_EQ(second, first);
+}
+
+// Designs of the same edges but other amplitudes or another order are
+// designs of their own.
+TEST(Firls, KeptDesignsAreToldApartByEveryInput) {
+    const double edges[4] = {0.0, 0.2, 0.3, 1.0};
+    const signed char high_pass[4] = {0, 0, 1, 1};
+    std::vector<double> low(301);
+    std::vector<double> high(301);
+    std::vector<double> longer(401);
+    int size[2] = {0, 0};
+    ASSERT_TRUE(firls(edges, 4, firls_low_pass, 300, low.data(), size));
+    ASSERT_TRUE(firls(edges, 4, high_pass, 300, high.data(), size));
+    // The least-squares fit is linear in the amplitudes and the all-pass
+    // has taps: the high-pass is the all-pass less the low-pass.
+    EXPECT_NEAR(high[150], 1.0 - low[150], 1e-9);
+    for (int q = 1; q <= 150; ++q) ASSERT_NEAR(high[150 - q], -low[150 - q], 1e-9) << q;
+    ASSERT_TRUE(firls(edges, 4, firls_low_pass, 400, longer.data(), size));
+    EXPECT_EQ(size[1], 401);
+    for (int i = 0; i < 401; ++i) ASSERT_EQ(longer[i], longer[400 - i]) << i;
+}
+
+// Edges are matched bit for bit: NaN edges find their design again, and a
+// negative zero is not a positive one.
+TEST(Firls, EdgesAreMatchedBitForBit) {
+    const double nan = std::nan("");
+    const double nan_edges[4] = {0.0, nan, 0.41, 1.0};
+    const double zero_edges[4] = {0.0, 0.17, 0.41, 1.0};
+    const double negative_zero_edges[4] = {-0.0, 0.17, 0.41, 1.0};
+    std::vector<double> taps(301);
+    int size[2] = {0, 0};
+    firls(nan_edges, 4, firls_low_pass, 300, taps.data(), size);
+    firls(zero_edges, 4, firls_low_pass, 300, taps.data(), size);
+    const std::size_t kept = numeric::coder::internal::shared_plan_bytes();
+    firls(nan_edges, 4, firls_low_pass, 300, taps.data(), size);
+    firls(zero_edges, 4, firls_low_pass, 300, taps.data(), size);
+    EXPECT_EQ(numeric::coder::internal::shared_plan_bytes(), kept);
+    firls(negative_zero_edges, 4, firls_low_pass, 300, taps.data(), size);
+    EXPECT_GT(numeric::coder::internal::shared_plan_bytes(), kept);
+}
+
+// Orders and edge counts no design has are refused, and no tap is written.
+TEST(Firls, NegativeOrderOrEdgeCountIsRefused) {
+    const double edges[4] = {0.0, 0.2, 0.3, 1.0};
+    for (const auto& [count, order] : {std::pair{4, -1}, std::pair{4, -2}, std::pair{-4, 300}}) {
+        std::vector<double> taps(4, 7.0);
+        int size[2] = {-5, -5};
+        EXPECT_FALSE(firls(edges, count, firls_low_pass, order, taps.data(), size)) << count << ", " << order;
+        EXPECT_EQ(size[0], 1);
+        EXPECT_EQ(size[1], 0);
+        EXPECT_EQ(taps, std::vector<double>(4, 7.0));
+    }
 }
