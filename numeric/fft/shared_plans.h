@@ -45,7 +45,7 @@ struct PlanKey {
     double step = 0.0;
     unsigned directions = 0;
     // Further numbers the item is made from, compared bit for bit.
-    std::vector<double> values;
+    std::vector<double> values = {};
 };
 
 // An item as made, with the memory it holds.
