@@ -116,10 +116,12 @@ TEST(Firls, RepeatedDesignsGiveTheirFirstTaps) {
 // bands finds it kept, adds nothing to the store and gets the same taps.
 TEST(Firls, ThreadsShareTheirDesigns) {
     const double edges[6] = {0.0, 0.0311, 0.0353, 0.0371, 0.0413, 1.0};
+    const std::size_t before = numeric::coder::internal::shared_plan_bytes();
     std::vector<double> first(501);
     int size[2] = {0, 0};
     ASSERT_TRUE(firls(edges, 6, firls_band_pass, 500, first.data(), size));
     const std::size_t kept = numeric::coder::internal::shared_plan_bytes();
+    EXPECT_GT(kept, before);
     std::vector<double> second(501);
     int second_size[2] = {0, 0};
     bool accepted = false;
@@ -135,19 +137,19 @@ TEST(Firls, ThreadsShareTheirDesigns) {
 TEST(Firls, KeptDesignsAreToldApartByEveryInput) {
     const double edges[4] = {0.0, 0.2, 0.3, 1.0};
     const signed char high_pass[4] = {0, 0, 1, 1};
-    std::vector<double> low(301);
-    std::vector<double> high(301);
-    std::vector<double> longer(401);
+    std::vector<double> low(31);
+    std::vector<double> high(31);
+    std::vector<double> longer(41);
     int size[2] = {0, 0};
-    ASSERT_TRUE(firls(edges, 4, firls_low_pass, 300, low.data(), size));
-    ASSERT_TRUE(firls(edges, 4, high_pass, 300, high.data(), size));
+    ASSERT_TRUE(firls(edges, 4, firls_low_pass, 30, low.data(), size));
+    ASSERT_TRUE(firls(edges, 4, high_pass, 30, high.data(), size));
     // The least-squares fit is linear in the amplitudes and the all-pass
-    // has taps: the high-pass is the all-pass less the low-pass.
-    EXPECT_NEAR(high[150], 1.0 - low[150], 1e-9);
-    for (int q = 1; q <= 150; ++q) ASSERT_NEAR(high[150 - q], -low[150 - q], 1e-9) << q;
-    ASSERT_TRUE(firls(edges, 4, firls_low_pass, 400, longer.data(), size));
-    EXPECT_EQ(size[1], 401);
-    for (int i = 0; i < 401; ++i) ASSERT_EQ(longer[i], longer[400 - i]) << i;
+    // fits exactly: the high-pass is the all-pass less the low-pass.
+    EXPECT_NEAR(high[15], 1.0 - low[15], 1e-12);
+    for (int q = 1; q <= 15; ++q) ASSERT_NEAR(high[15 - q], -low[15 - q], 1e-12) << q;
+    ASSERT_TRUE(firls(edges, 4, firls_low_pass, 40, longer.data(), size));
+    EXPECT_EQ(size[1], 41);
+    for (int i = 0; i < 41; ++i) ASSERT_EQ(longer[i], longer[40 - i]) << i;
 }
 
 // Edges are matched bit for bit: NaN edges find their design again, and a
