@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
 #include "numeric/common.h"
 #include "numeric/fft/mixed_radix_plan.h"
@@ -61,7 +60,11 @@ MIXED_RADIX_INLINE Values<Raw> repeated(double re, double im) {
 // Every lane v.
 template <typename Raw>
 MIXED_RADIX_INLINE Values<Raw> broadcast(double v) {
-    return repeated<Raw>(v, v);
+    if constexpr (kValuesPer<Raw> == 1) {
+        return {Raw{v, v}};
+    } else {
+        return {Raw{v, v, v, v}};
+    }
 }
 
 // Each value's lanes in the other order.
@@ -100,17 +103,27 @@ MIXED_RADIX_INLINE Values<Raw> times(const Values<Raw>& v, const Twiddle<Raw>& w
     return w.c * v + w.s * swapped(v);
 }
 
+// The vectors as they lie in arrays of complex values.
+using UnalignedLanes = double __attribute__((vector_size(16), aligned(8)));
+using UnalignedQuad = double __attribute__((vector_size(32), aligned(8)));
+
 // The values from p on, as many as a vector holds.
 template <typename Raw>
 MIXED_RADIX_INLINE Values<Raw> load(const creal_T* p) {
-    Values<Raw> v;
-    std::memcpy(&v.lanes, p, sizeof(Raw));
-    return v;
+    if constexpr (kValuesPer<Raw> == 1) {
+        return {*reinterpret_cast<const UnalignedLanes*>(p)};
+    } else {
+        return {*reinterpret_cast<const UnalignedQuad*>(p)};
+    }
 }
 
 template <typename Raw>
 MIXED_RADIX_INLINE void store(creal_T* p, const Values<Raw>& v) {
-    std::memcpy(p, &v.lanes, sizeof(Raw));
+    if constexpr (kValuesPer<Raw> == 1) {
+        *reinterpret_cast<UnalignedLanes*>(p) = v.lanes;
+    } else {
+        *reinterpret_cast<UnalignedQuad*>(p) = v.lanes;
+    }
 }
 
 inline constexpr double kPi = 3.141592653589793238462643383279502884;
@@ -177,6 +190,7 @@ struct Radix8 {
         Values<Raw> odd[4];
         Radix4<Raw>{}(sums, even);
         Radix4<Raw>{}(turned, odd);
+#pragma GCC unroll 4
         for (int u = 0; u < 4; ++u) {
             b[2 * u] = even[u];
             b[2 * u + 1] = odd[u];
@@ -211,13 +225,20 @@ struct Radix5 {
 
 // An odd prime radix up to kLargestDirectRadix by its pairs (t, r - t):
 // b_u and b_(r-u) share the sums of a_t + a_(r-t) by cosines and of
-// a_t - a_(r-t) by sines (c and sn: cos and sin of 2 pi k / r).
+// a_t - a_(r-t) by sines, cos and sin of 2 pi k / r (c and sn), each held
+// in every lane once for the stage.
 template <typename Raw>
 struct RadixOdd {
     static constexpr int kRadix = 0;  // known only when run
+    MIXED_RADIX_INLINE RadixOdd(int r, const double* c, const double* sn) : radix(r) {
+        for (int k = 0; k < r; ++k) {
+            cosines[k] = broadcast<Raw>(c[k]);
+            sines[k] = broadcast<Raw>(sn[k]);
+        }
+    }
     int radix;
-    const double* c;
-    const double* sn;
+    Values<Raw> cosines[kLargestDirectRadix];
+    Values<Raw> sines[kLargestDirectRadix];
     int size() const { return radix; }
     MIXED_RADIX_INLINE void operator()(const Values<Raw>* a, Values<Raw>* b) const {
         const int r = radix;
@@ -233,11 +254,11 @@ struct RadixOdd {
         b[0] = total;
         for (int u = 1; u <= h; ++u) {
             Values<Raw> re = a[0];
-            Values<Raw> im = broadcast<Raw>(0.0);
+            Values<Raw> im{};
             for (int t = 1; t <= h; ++t) {
                 const int k = (t * u) % r;
-                re = re + broadcast<Raw>(c[k]) * sums[t];
-                im = im + broadcast<Raw>(sn[k]) * differences[t];
+                re = re + cosines[k] * sums[t];
+                im = im + sines[k] * differences[t];
             }
             const Values<Raw> rotated = times_minus_i(im);
             b[u] = re + rotated;
@@ -260,26 +281,8 @@ MIXED_RADIX_INLINE void with_butterfly(const Stage& stage, const Run& run) {
         case 4: run(Radix4<Raw>{}); break;
         case 5: run(Radix5<Raw>{}); break;
         case 8: run(Radix8<Raw>{}); break;
-        default: run(RadixOdd<Raw>{stage.radix, stage.rootsCos, stage.rootsSin}); break;
+        default: run(RadixOdd<Raw>(stage.radix, stage.rootsCos, stage.rootsSin)); break;
     }
-}
-
-// The butterfly of the values a vector holds from `from` on, its inputs
-// `stride` apart: its outputs in out, each but the first times its twiddle
-// w[u].
-template <typename Raw, typename Butterfly>
-MIXED_RADIX_INLINE void twiddled_butterfly(const creal_T* from, std::ptrdiff_t stride, const Butterfly& butterfly,
-                                           const Twiddle<Raw>* w, Values<Raw>* out) {
-    const int r = butterfly.size();
-    Values<Raw> a[kEntries<Butterfly>];
-    Values<Raw> b[kEntries<Butterfly>];
-    a[0] = load<Raw>(from);
-#pragma GCC unroll 8
-    for (int t = 1; t < r; ++t) a[t] = load<Raw>(from + stride * t);
-    butterfly(a, b);
-    out[0] = b[0];
-#pragma GCC unroll 8
-    for (int u = 1; u < r; ++u) out[u] = times(b[u], w[u]);
 }
 
 // The butterflies p0 <= p < p1 of the stage, their values q0 <= q < q1
@@ -291,8 +294,9 @@ MIXED_RADIX_INLINE void run_butterflies(const Stage& stage, const creal_T* in, c
     const int r = butterfly.size();
     const std::ptrdiff_t m = stage.m;
     const std::ptrdiff_t s = stage.s;
-    Twiddle<Raw> w[kEntries<Butterfly>];
+    Values<Raw> a[kEntries<Butterfly>];
     Values<Raw> b[kEntries<Butterfly>];
+    Twiddle<Raw> w[kEntries<Butterfly>];
     for (int p = p0; p < p1; ++p) {
         const creal_T* tw = stage.twiddles + static_cast<std::ptrdiff_t>(r - 1) * p;
 #pragma GCC unroll 8
@@ -300,9 +304,12 @@ MIXED_RADIX_INLINE void run_butterflies(const Stage& stage, const creal_T* in, c
         const creal_T* i0 = in + s * p;
         creal_T* o0 = out + s * r * p;
         for (int q = q0; q < q1; q += kValuesPer<Raw>) {
-            twiddled_butterfly(i0 + q, s * m, butterfly, w, b);
 #pragma GCC unroll 8
-            for (int u = 0; u < r; ++u) store(o0 + q + s * u, b[u]);
+            for (int t = 0; t < r; ++t) a[t] = load<Raw>(i0 + q + s * m * t);
+            butterfly(a, b);
+            store(o0 + q, b[0]);
+#pragma GCC unroll 8
+            for (int u = 1; u < r; ++u) store(o0 + q + s * u, times(b[u], w[u]));
         }
     }
 }

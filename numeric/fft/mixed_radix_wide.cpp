@@ -145,10 +145,22 @@ WIDE void fused_last_stage(const Stage& stage, const creal_T* in, const creal_T*
     Twiddle w[kEntries<Butterfly>];
 #pragma GCC unroll 8
     for (int u = 1; u < r; ++u) w[u] = twiddle<Quad>(stage.twiddles[u - 1]);
+    V a[kEntries<Butterfly>];
+    V b[kEntries<Butterfly>];
     int q = 1;
     for (; 2 * (q + 1) < s; q += 2) {
-        butterflies::twiddled_butterfly(in + q, s, butterfly, w, lower);
-        butterflies::twiddled_butterfly(in + s - q - 1, s, butterfly, w, upper);
+#pragma GCC unroll 8
+        for (int t = 0; t < r; ++t) a[t] = load(in + q + s * t);
+        butterfly(a, b);
+        lower[0] = b[0];
+#pragma GCC unroll 8
+        for (int u = 1; u < r; ++u) lower[u] = times(b[u], w[u]);
+#pragma GCC unroll 8
+        for (int t = 0; t < r; ++t) a[t] = load(in + s - q - 1 + s * t);
+        butterfly(a, b);
+        upper[0] = b[0];
+#pragma GCC unroll 8
+        for (int u = 1; u < r; ++u) upper[u] = times(b[u], w[u]);
 #pragma GCC unroll 8
         for (int u = 0; u < r; ++u) store_recombined(lower[u], reversed(upper[r - 1 - u]), v, q + s * u, h, y);
     }
