@@ -50,8 +50,8 @@ extern const std::array<double, short_taps> cal_param_ad_4;  // 34, 36, 64, 66
 // the least-squares design (firls) of the same order and kind with every
 // band edge scaled by 60/50 (the equiripple low-pass included: pass band to
 // 122.4 Hz, stop band from 128.4 Hz), copied by a thread at its first use
-// from the design firls keeps, and kept for the thread's life. Storage that is none of the tables
-// above has no twin: its own taps come back.
+// from the design firls keeps, and kept for the thread's life. Storage that
+// is none of the tables above has no twin: its own taps come back.
 const double* mains_taps(const double* table, Mains mains);
 template <std::size_t N>
 const double* mains_taps(const std::array<double, N>& table, Mains mains) {
