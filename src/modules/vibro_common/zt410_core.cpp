@@ -248,7 +248,7 @@ Zt410Packet zt410_packet(Zt410Model model, array<double, 2>* magnet, const std::
                        settings.level_gate,
                        numeric::mains_of(settings.supply_hz),
                        settings.bearing_method,
-                       numeric::zoom_method_of(settings.zoom_method)};
+                       numeric::TransformContext::of_zoom_method(settings.zoom_method)};
 }
 
 void evaluate_zt410(const Zt410Packet& p, const Zt410Outputs& out) {

@@ -43,7 +43,7 @@ struct Zt410Packet {
     // The caller's bearing-method setting (option_word.h); the LIS344 model
     // measures on its envelope, prewhitened for the setting 3.
     double bearing_method;
-    numeric::ZoomMethod zoom;  // how every zoom-DFT grid of the packet is computed
+    numeric::TransformContext zoom;  // how the packet's transforms and zoom-DFT grids are computed
 };
 
 // The evaluation's input, built here for both entries and for the service:
