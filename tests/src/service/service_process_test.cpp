@@ -10,6 +10,7 @@
 #include "support/scoped_environment.h"
 #include "support/service_plant.h"
 #include "support/service_process.h"
+#include "support/tcp_ports.h"
 #include "support/wait_until.h"
 
 namespace {
@@ -192,4 +193,28 @@ TEST(ServiceProcess, LoginRefusedForAWhileIsRetried) {
         EXPECT_FALSE(service.wait(0ms).has_value()) << service.output();
     }
     plant.db.exec("DROP ROLE " + role);
+}
+
+// A bare start (no option, no PG* variable) that cannot connect says once,
+// after its first failure, where its connection came from (libpq's
+// defaults, the login file) and where the ways to give it are told; it
+// goes on trying, as a server may be starting.
+TEST(ServiceProcess, ABareStartThatCannotConnectSaysOnceWhereItsConnectionCameFrom) {
+    // No server on this port of the default socket directory.
+    ServiceProcess service({}, {"PGHOST=", "PGDATABASE=", "PGUSER=", "PGPORT=" + std::to_string(free_tcp_port()),
+                                "CALC_SERVICE_PAUSE_SCALE=0.01"});
+    ASSERT_TRUE(wait_until(300s, [&] { return occurrences(service.output(), "reconnect pause") >= 3; }))
+        << service.output();
+    EXPECT_FALSE(service.wait(0ms).has_value()) << service.output();
+    const std::string out = service.output();
+    EXPECT_EQ(occurrences(out, "the connection: "), 1) << out;
+    const std::string note = out.substr(out.find("the connection: "));
+    EXPECT_LT(out.find("reconnect pause"), out.find("the connection: ")) << out;
+    EXPECT_GT(out.find("reconnect pause", out.find("reconnect pause") + 1), out.find("the connection: ")) << out;
+    for (const std::string part :
+         {"host from libpq's default, the local socket (no -host, no PGHOST); ",
+          "database from libpq's default, the user's name (no -name, no PGDATABASE); ", "user from the login file ",
+          "password from the login file. ",
+          "How to give them: man calc-service, or docs/operating.md, \"Host, database and login\"\n"})
+        EXPECT_NE(note.find(part), std::string::npos) << part << "\n" << out;
 }
