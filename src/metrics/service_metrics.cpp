@@ -93,10 +93,9 @@ struct ServiceMetrics::Series {
         const auto found = by_type.find(key);
         if (found != by_type.end()) return found->second;
         const auto named = module_type ? module_names.find(*module_type) : module_names.end();
-        const prometheus::Labels labels{
-            {"thread", thread_label(thread)},
-            {"module_type", module_type ? std::to_string(*module_type) : kUnknownModule},
-            {"module_name", named != module_names.end() ? named->second : kUnknownModule}};
+        const prometheus::Labels labels{{"thread", thread_label(thread)},
+                                        {"module_type", module_type ? std::to_string(*module_type) : kUnknownModule},
+                                        {"module_name", named != module_names.end() ? named->second : kUnknownModule}};
         TypeSeries& series = by_type[key];
         for (size_t outcome = 1; outcome < kOutcomeLabels.size(); ++outcome) {
             prometheus::Labels with_outcome = labels;

@@ -90,6 +90,7 @@ const char* const kHelp =
     "  -upgrade-database       bring the database to this program's schema version (an empty one too),\n"
     "                          and end; run it as the owner of the tables\n"
     "  -dry-run                with -upgrade-database: tell what it would do, and do nothing\n"
+    "This program:\n"
     "  --help                  this text\n"
     "  --version               the version of the program and of its numeric modules\n"
     "\n"

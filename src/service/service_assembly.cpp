@@ -69,10 +69,8 @@ void assemble_and_run(const ServiceStart& start, PrintLog* log, bool& running) {
     loop.middle_counter = options.middle_counter;
     loop.error_log = LogFile(LogKind::error, start.error_log, start.metrics);
     loop.timing = timing;
-    loop.recalculation = RecalculationLaunch{login.host,    login.dbname,
-                                             login.user,    login.password,
-                                             timing.retry,  10,
-                                             start.metrics, instance_name + " worker",
+    loop.recalculation = RecalculationLaunch{login.host,     login.dbname, login.user,    login.password,
+                                             timing.retry,   10,           start.metrics, instance_name + " worker",
                                              start.error_log};
     MainLoop main_loop(PacketServices{&db, log, &instance, &supervisor, &types, start.metrics}, loop, current_id,
                        reprocessing_bound);

@@ -38,8 +38,7 @@ const char* const kSavepoint = "SAVEPOINT statement";
 
 WorkPostgreSQL::WorkPostgreSQL(std::string host, std::string dbname, std::string user, std::string password,
                                PrintLog* log, storage::Pauses reconnect_pauses, storage::FaultHook fault,
-                               std::string application_name, storage::Refusals refusals,
-                               std::string first_failure_note)
+                               std::string application_name, storage::Refusals refusals, std::string first_failure_note)
     : log(log),
       host(std::move(host)),
       dbname(std::move(dbname)),

@@ -156,7 +156,8 @@ std::string origin_of(const char* what, const std::optional<std::string>& option
                       const char* variable, const char* default_is) {
     if (option) return std::string(what) + " from " + option_name;
     if (environment(variable)) return std::string(what) + " from " + variable;
-    return std::string(what) + " from libpq's default, " + default_is + " (no " + option_name + ", no " + variable + ")";
+    return std::string(what) + " from libpq's default, " + default_is + " (no " + option_name + ", no " + variable +
+           ")";
 }
 
 // `password` says where the password came from.
@@ -165,13 +166,13 @@ std::string login_origin(const DatabaseOptions& command_line, const std::string&
     const std::string login_file =
         "the login file " + settings_file + (file.found ? std::string() : std::string(", which does not exist"));
     const bool user_given = command_line.user || environment("PGUSER");
-    const std::string user = user_given || !file.user ? origin_of("user", command_line.user, "-user", "PGUSER",
-                                                                  "the system user") +
-                                                            (user_given ? "" : ", none in " + login_file)
-                                                      : "user from " + login_file;
+    const std::string user = user_given || !file.user
+                                 ? origin_of("user", command_line.user, "-user", "PGUSER", "the system user") +
+                                       (user_given ? "" : ", none in " + login_file)
+                                 : "user from " + login_file;
     return "the connection: " + origin_of("host", command_line.host, "-host", "PGHOST", "the local socket") + "; " +
-           origin_of("database", command_line.dbname, "-name", "PGDATABASE", "the user's name") + "; " + user +
-           "; " + password + ". How to give them: man calc-service, or docs/operating.md, \"Host, database and login\"";
+           origin_of("database", command_line.dbname, "-name", "PGDATABASE", "the user's name") + "; " + user + "; " +
+           password + ". How to give them: man calc-service, or docs/operating.md, \"Host, database and login\"";
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ struct Failure {
     bool transient() const {
         const auto& codes = storage::kTransientSqlstates;
         return kind == Kind::lost_connection ||
-               (kind == Kind::statement && std::any_of(std::begin(codes), std::end(codes),
-                                                       [this](const char* code) { return sqlstate == code; }));
+               (kind == Kind::statement &&
+                std::any_of(std::begin(codes), std::end(codes), [this](const char* code) { return sqlstate == code; }));
     }
     // The first line of the message, without the server's severity word
     // ("ERROR:  ").

@@ -115,8 +115,9 @@ int upgrade_connected(Connection& connection, const UpgradeAsk& ask, std::ostrea
     }
     for (const UpgradeStep& step : upgrade_steps()) {
         if (step.version <= *state.version) continue;
-        const std::string what = "step " + std::to_string(step.version) + " (" + std::string(step.name) + "): version " +
-                                 std::to_string(step.version - 1) + " -> " + std::to_string(step.version);
+        const std::string what = "step " + std::to_string(step.version) + " (" + std::string(step.name) +
+                                 "): version " + std::to_string(step.version - 1) + " -> " +
+                                 std::to_string(step.version);
         if (ask.dry_run) {
             out << "would apply " << what << "\n";
             continue;

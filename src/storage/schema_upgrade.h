@@ -18,8 +18,8 @@ namespace storage {
 struct UpgradeAsk {
     std::string connection_text;
     std::string connection_origin;  // told when the connect fails (database_login.h)
-    bool dry_run = false;         // tell what would be done, and do nothing
-    std::string program_version;  // recorded with each version reached
+    bool dry_run = false;           // tell what would be done, and do nothing
+    std::string program_version;    // recorded with each version reached
 };
 
 // Runs the upgrade, telling each step on `out`, and returns the exit status:

@@ -57,8 +57,9 @@ void OwnCluster::stop() {
 }
 
 void OwnCluster::start() {
-    if (!run("pg_ctl", "-D '" + dir_ + "/data' -l '" + dir_ + "/server.log' -w -t 300 -o \"-c listen_addresses='' -k '" +
-                           dir_ + "' -p " + std::to_string(port_) + " -c fsync=off " + settings_ + "\" start"))
+    if (!run("pg_ctl", "-D '" + dir_ + "/data' -l '" + dir_ +
+                           "/server.log' -w -t 300 -o \"-c listen_addresses='' -k '" + dir_ + "' -p " +
+                           std::to_string(port_) + " -c fsync=off " + settings_ + "\" start"))
         throw std::runtime_error("the cluster in " + dir_ + " did not start");
 }
 

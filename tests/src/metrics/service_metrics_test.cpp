@@ -42,7 +42,8 @@ TEST(ServiceMetrics, DisabledOpensNoPortAndReportsNothing) {
 }
 
 TEST(ServiceMetrics, RefusesWhatIsNotAddressColonPortAndAPortItCannotTake) {
-    for (const char* address : {"127.0.0.1:0", "[::1]:9100", "localhost:65535"}) EXPECT_TRUE(is_metrics_address(address));
+    for (const char* address : {"127.0.0.1:0", "[::1]:9100", "localhost:65535"})
+        EXPECT_TRUE(is_metrics_address(address));
     for (const char* address : {"9100", "localhost", ":9100", "127.0.0.1:", "127.0.0.1:65536", "127.0.0.1:91x",
                                 "127.0.0.1:9100s", "127.0.0.1:123456"}) {
         SCOPED_TRACE(address);
