@@ -17,6 +17,7 @@ function(raw_string file out)
   set(${out} "R\"${delimiter}(${text})${delimiter}\"" PARENT_SCOPE)
 endfunction()
 
+get_filename_component(UPGRADES ${UPGRADES} ABSOLUTE)
 raw_string(${SCHEMA} schema)
 
 file(GLOB step_files RELATIVE ${UPGRADES} ${UPGRADES}/*.sql)

@@ -143,6 +143,35 @@ TEST(ServiceProcess, AnUnknownOptionEndsTheStartWithTheUsageLine) {
     EXPECT_EQ(plant.count("SELECT count(*) FROM vsk_calculation"), 0);
 }
 
+// A malformed value ends the program with 64 and its one line, before it
+// connects anywhere; --help and --version print and end with 0.
+TEST(ServiceProcess, MalformedValuesEndWith64HelpAndVersionWith0) {
+    ServicePlant plant;
+    const struct {
+        std::vector<std::string> words;
+        int status;
+        std::string out;
+        std::string errors;
+    } cases[] = {
+        {{"-name", plant.db.name(), "-id", "abc"}, 64, "", "calc-service: -id abc: not a whole number\n"},
+        {{"-name", plant.db.name(), "-stop"}, 64, "", "calc-service: -stop needs a value\n"},
+        {{"--help"}, 0, "usage: calc-service [options]", ""},
+        {{"-name", plant.db.name(), "--version"}, 0, "calc-service 130b\n{ \"vsk\" : \"130b\"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.back());
+        ServiceProcess service(c.words);
+        ASSERT_EQ(service.wait(300s), c.status) << service.output() << service.errors();
+        EXPECT_EQ(service.errors(), c.errors);
+        if (c.out.empty()) {
+            EXPECT_EQ(service.output(), "");
+        } else {
+            EXPECT_EQ(service.output().rfind(c.out, 0), 0u) << service.output();
+        }
+    }
+    EXPECT_EQ(plant.count("SELECT count(*) FROM vsk_calculation"), 0);
+}
+
 TEST(ServiceProcess, ConnectionFromTheOptions) {
     ServicePlant plant;
     plant.telemetry(1, 0.2);
