@@ -289,7 +289,7 @@ private:
 
 void task(std::string host, std::string name, std::string password, std::string user, std::vector<param_info> packets,
           int window, int request_id, storage::Pauses retry, const ServiceMetrics* metrics,
-          std::string application_name, std::string schema_file, std::string error_log) {
+          std::string application_name, std::string error_log) {
     if (packets.empty()) return;
     PrintLog log(false, true,
                  worker_log_name(name, packets.front().receipt_date, packets.back().receipt_date, time_now(1, "")),
@@ -301,7 +301,7 @@ void task(std::string host, std::string name, std::string password, std::string 
                               application_name);
             db.set_metrics(*metrics);
             try {
-                db.check_fit(schema_file);
+                db.check_fit();
             } catch (const storage::StartRefused& refusal) {
                 throw storage::DatabaseMisfit(refusal.what());
             }

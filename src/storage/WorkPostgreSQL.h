@@ -63,10 +63,13 @@ public:
     // `application_name` names the sessions in the server's views; none
     // when empty. With Refusals::raised_at_first_connect a first connect
     // that an operator must mend (start_refusal.h) raises StartRefused
-    // instead of being tried again.
+    // instead of being tried again. `first_failure_note` is logged once,
+    // after the first failure of the first connect (where the login came
+    // from, database_login.h).
     WorkPostgreSQL(std::string host, std::string dbname, std::string user, std::string password, PrintLog* log,
                    storage::Pauses reconnect_pauses = {}, storage::FaultHook fault = {},
-                   std::string application_name = {}, storage::Refusals refusals = storage::Refusals::retried);
+                   std::string application_name = {}, storage::Refusals refusals = storage::Refusals::retried,
+                   std::string first_failure_note = {});
     ~WorkPostgreSQL() override;
 
     // Reports there the reopened connections, the statements the server
@@ -77,12 +80,12 @@ public:
 
     // Checks, once connected and before anything else, that the database
     // fits this program, and raises StartRefused with one line when it does
-    // not: its schema version (schema_version.h; `schema_file` is named for
-    // a database of unknown layout), every statement of the service prepared
+    // not: its schema version (schema_version.h), every statement of the
+    // service prepared
     // (a missing table or column), and the privileges the statements use.
     // Waits while an upgrade runs; a connection lost meanwhile is opened
     // again and the check repeated.
-    void check_fit(const std::string& schema_file);
+    void check_fit();
 
     void closeConnect() override;
     void openConnect() override;
@@ -245,8 +248,8 @@ private:
     // reason of class 42 raises storage::DatabaseMisfit and spoils the unit.
     template <typename Send>
     storage::Rows within_unit_rules(Send send_statement, bool may_change, const storage::Statement* statement);
-    void check_fit_once(const std::string& schema_file);
-    void check_fit_while_locked(const std::string& schema_file);
+    void check_fit_once();
+    void check_fit_while_locked();
     // Sends a text in one round trip.
     storage::Rows send(const std::string& text);
     // Executes a prepared statement in one round trip, after preparing it in
@@ -294,6 +297,7 @@ private:
     storage::Pauses reconnect_pauses;
     storage::FaultHook fault;
     storage::Refusals refusals;
+    std::string first_failure_note;
     bool broken = false;                                     // the connection was lost; not reopened yet
     std::unordered_set<const storage::Statement*> prepared;  // on this connection
     std::unordered_set<const storage::Statement*> outdated;  // to be dropped and prepared anew

@@ -38,7 +38,7 @@ const char* const kSavepoint = "SAVEPOINT statement";
 
 WorkPostgreSQL::WorkPostgreSQL(std::string host, std::string dbname, std::string user, std::string password,
                                PrintLog* log, storage::Pauses reconnect_pauses, storage::FaultHook fault,
-                               std::string application_name, storage::Refusals refusals)
+                               std::string application_name, storage::Refusals refusals, std::string first_failure_note)
     : log(log),
       host(std::move(host)),
       dbname(std::move(dbname)),
@@ -47,7 +47,8 @@ WorkPostgreSQL::WorkPostgreSQL(std::string host, std::string dbname, std::string
       application_name(std::move(application_name)),
       reconnect_pauses(reconnect_pauses),
       fault(fault),
-      refusals(refusals) {
+      refusals(refusals),
+      first_failure_note(std::move(first_failure_note)) {
     openConnect();
 }
 
@@ -96,6 +97,7 @@ void WorkPostgreSQL::openConnect() {
         const std::chrono::milliseconds pause = reconnect_pauses.after(++failures);
         log->print(refused + "reconnect pause " +
                    std::to_string(std::chrono::duration_cast<std::chrono::seconds>(pause).count()) + "c\n");
+        if (!reconnecting && failures == 1 && !first_failure_note.empty()) log->print(first_failure_note + "\n");
         reconnect_pauses.sleep(pause);
     }
     log->print("connect to database: " + host + " " + dbname + " " + user + "\n");

@@ -23,7 +23,7 @@ Failure attempt(const std::function<void()>& work) {
         // Not a failure of this work: the service ends.
         throw;
     } catch (const pqxx::broken_connection& e) {
-        return {Failure::Kind::lost_connection, e.what(), "08006", std::current_exception()};
+        return {Failure::Kind::lost_connection, e.what(), storage::kLostConnection, std::current_exception()};
     } catch (const pqxx::sql_error& e) {
         const std::string sqlstate = storage::refused_sqlstate(e);
         const Failure::Kind kind =

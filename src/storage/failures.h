@@ -16,6 +16,14 @@
 namespace storage {
 // The SQLSTATE of a write refused by a read-only session.
 inline constexpr const char* kReadOnlySession = "25006";
+// The SQLSTATE a lost connection is told by (a connection failure), which
+// the server cannot report.
+inline constexpr const char* kLostConnection = "08006";
+// The refusals that may pass by themselves: a serialization failure
+// (40001), a deadlock (40P01), a lock not available (55P03), a cancel such
+// as a statement timeout (57014), a full disk (53100), a lack of memory
+// (53200) or a shutdown by the administrator (57P01).
+inline constexpr const char* kTransientSqlstates[] = {"40001", "40P01", "55P03", "57014", "53100", "53200", "57P01"};
 }  // namespace storage
 
 struct Failure {
@@ -31,15 +39,13 @@ struct Failure {
     explicit operator bool() const { return kind != Kind::none; }
     [[noreturn]] void rethrow() const { std::rethrow_exception(exception); }
 
-    // A lost connection, or a statement refused by a serialization failure
-    // (40001), a deadlock (40P01), a lock not available (55P03), a cancel
-    // such as a statement timeout (57014), a full disk (53100), a lack of
-    // memory (53200) or a shutdown by the administrator (57P01).
+    // A lost connection, or a statement refused for a reason of
+    // storage::kTransientSqlstates.
     bool transient() const {
-        static const char* const kTransient[] = {"40001", "40P01", "55P03", "57014", "53100", "53200", "57P01"};
+        const auto& codes = storage::kTransientSqlstates;
         return kind == Kind::lost_connection ||
-               (kind == Kind::statement && std::any_of(std::begin(kTransient), std::end(kTransient),
-                                                       [this](const char* code) { return sqlstate == code; }));
+               (kind == Kind::statement &&
+                std::any_of(std::begin(codes), std::end(codes), [this](const char* code) { return sqlstate == code; }));
     }
     // The first line of the message, without the server's severity word
     // ("ERROR:  ").
