@@ -10,6 +10,7 @@
 #include "log/PrintLog.h"
 #include "service/Calculation.h"
 #include "service/failure_log.h"
+#include "service/packet_unit.h"
 #include "service/signals.h"
 #include "storage/DataBase.h"
 #include "storage/failures.h"

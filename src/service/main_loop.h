@@ -54,8 +54,6 @@
 #include "service/loop_clocks.h"
 #include "service/packet_feed.h"
 #include "service/packet_sequence.h"
-#include "service/packet_tries.h"
-#include "service/packet_unit.h"
 #include "service/recalculation_start.h"
 #include "storage/failures.h"
 #include "storage/pauses.h"

@@ -228,7 +228,7 @@ private:
                     if (progress_recorded) committed_progress_ = packet.receipt_date;
                     if (next_state == kStateFinished) metrics_.recalculation_finished();
                     return result.end == TriesEnd::skipped || next_state == kStateRunning ? Go::on
-                                                                                           : Go::paused_or_stopped;
+                                                                                          : Go::paused_or_stopped;
                 case TriesEnd::given_up: give_up(result.failure); return Go::on;
                 case TriesEnd::lost: break;
             }

@@ -227,7 +227,7 @@ private:
     std::string password;
     std::string application_name;
     storage::Session session;
-    bool savepoints = false;  // of the units begun from now on
+    bool savepoints = false;                  // of the units begun from now on
     std::unique_ptr<storage::OpenUnit> unit;  // none outside a unit of work
     // The configured equipment model in memory; none until it is read.
     std::unique_ptr<const storage::EquipmentSnapshot> model;

@@ -73,13 +73,15 @@ Outcome outcome_of(const pqxx::result& rows) {
 }
 
 std::string refused_sqlstate(const pqxx::failure& e) {
-    if (const auto* refused = dynamic_cast<const pqxx::sql_error*>(&e); refused != nullptr && !refused->sqlstate().empty())
+    if (const auto* refused = dynamic_cast<const pqxx::sql_error*>(&e);
+        refused != nullptr && !refused->sqlstate().empty())
         return refused->sqlstate();
     // The one code of the table raised as exactly this type; a plain
     // sql_error tells none.
     const Refusal* found = nullptr;
     for (const Refusal& refusal : refusal_table()) {
-        if (std::string(refusal.code).size() != 5 || refusal.raised == Raised::sql_error || !raised_as(e, refusal.raised))
+        if (std::string(refusal.code).size() != 5 || refusal.raised == Raised::sql_error ||
+            !raised_as(e, refusal.raised))
             continue;
         if (found != nullptr) return {};
         found = &refusal;

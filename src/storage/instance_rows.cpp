@@ -108,7 +108,9 @@ void WorkPostgreSQL::updateCalculation(int id, int lag, int last_calculated, std
     statements().execute(kInstanceProgress, {integer(id), text(sync_time), integer(lag), integer(last_calculated)});
 }
 
-void WorkPostgreSQL::updateCalculation(int id, std::string ip) { statements().execute(kInstanceAddress, {integer(id), text(ip)}); }
+void WorkPostgreSQL::updateCalculation(int id, std::string ip) {
+    statements().execute(kInstanceAddress, {integer(id), text(ip)});
+}
 
 void WorkPostgreSQL::writeVersion(int id, std::string version) {
     statements().execute(kInstanceVersion, {integer(id), text(version)});
@@ -116,15 +118,20 @@ void WorkPostgreSQL::writeVersion(int id, std::string version) {
 
 std::string WorkPostgreSQL::read_request_progress(int id) {
     std::string progress;
-    for (const auto& row : statements().read(kRequestProgressRead, {integer(id)})) progress = read_text(row["time_calculation"]);
+    for (const auto& row : statements().read(kRequestProgressRead, {integer(id)}))
+        progress = read_text(row["time_calculation"]);
     return progress;
 }
 
 bool WorkPostgreSQL::finish_request(int id, const std::string& last_receipt, const std::string& expected) {
-    return !statements().query(kRequestFinish, {integer(id), text(last_receipt), storage::text_or_null(expected)}).empty();
+    return !statements()
+                .query(kRequestFinish, {integer(id), text(last_receipt), storage::text_or_null(expected)})
+                .empty();
 }
 
-int32_t WorkPostgreSQL::read_progress(int id) { return storage::read_int(statements(), kInstanceLastCalculated, {integer(id)}); }
+int32_t WorkPostgreSQL::read_progress(int id) {
+    return storage::read_int(statements(), kInstanceLastCalculated, {integer(id)});
+}
 
 std::vector<int> WorkPostgreSQL::read_running_requests() {
     std::vector<int> ids;
@@ -134,12 +141,18 @@ std::vector<int> WorkPostgreSQL::read_running_requests() {
 
 bool WorkPostgreSQL::any_request_running() { return storage::read_int(statements(), kRunningRequestCount) != 0; }
 
-bool WorkPostgreSQL::request_runnable(int id) { return storage::read_int(statements(), kRunnableRequest, {integer(id)}) == 1; }
+bool WorkPostgreSQL::request_runnable(int id) {
+    return storage::read_int(statements(), kRunnableRequest, {integer(id)}) == 1;
+}
 
 void WorkPostgreSQL::finish_request_unrun(int id) { statements().execute(kRequestUnrun, {integer(id)}); }
 
-bool WorkPostgreSQL::return_request(int id) { return storage::last_int(statements().query(kRequestReturned, {integer(id)})) == 1; }
+bool WorkPostgreSQL::return_request(int id) {
+    return storage::last_int(statements().query(kRequestReturned, {integer(id)})) == 1;
+}
 
-bool WorkPostgreSQL::try_lock_request(int id) { return storage::last_int(statements().query(kRequestLock, {integer(id)})) == 1; }
+bool WorkPostgreSQL::try_lock_request(int id) {
+    return storage::last_int(statements().query(kRequestLock, {integer(id)})) == 1;
+}
 
 void WorkPostgreSQL::unlock_request(int id) { statements().query(kRequestUnlock, {integer(id)}); }

@@ -109,7 +109,8 @@ void WorkPostgreSQL::load_equipment_model() {
             const auto source = number_or_zero<int64_t>(row["source"]);
             snapshot->visualizations[source].push_back(storage::visualization_of(row, source));
         }
-        for (const auto& row : session.read(kShownMessages)) snapshot->shown_messages.insert(storage::read_text(row["code"]));
+        for (const auto& row : session.read(kShownMessages))
+            snapshot->shown_messages.insert(storage::read_text(row["code"]));
         for (const auto& row : session.read(kRecommendations)) {
             storage::EquipmentSnapshot::Recommendation r;
             r.id = number_or_zero<int>(row["id"]);

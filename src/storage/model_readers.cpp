@@ -131,7 +131,8 @@ void WorkPostgreSQL::readChannel(long source, std::vector<channel>& channels) {
         channels.insert(channels.end(), configured.begin(), configured.end());
         return;
     }
-    for (const auto& row : statements().read(kChannels, {integer(source)})) channels.push_back(storage::channel_of(row));
+    for (const auto& row : statements().read(kChannels, {integer(source)}))
+        channels.push_back(storage::channel_of(row));
 }
 
 void WorkPostgreSQL::readControlPoint(int aggregate_id, std::map<int, float>& coefficients) {
@@ -180,7 +181,9 @@ std::vector<std::pair<int, int>> WorkPostgreSQL::read_module_links(long source) 
     return links;
 }
 
-int WorkPostgreSQL::read_aggregate_of_module(long source) { return storage::read_int(statements(), kAggregateOfModule, {integer(source)}); }
+int WorkPostgreSQL::read_aggregate_of_module(long source) {
+    return storage::read_int(statements(), kAggregateOfModule, {integer(source)});
+}
 
 std::vector<int> WorkPostgreSQL::read_control_point_motors(int control_point_id) {
     if (model) return EquipmentSnapshot::of(model->point_motors, control_point_id);

@@ -91,11 +91,12 @@ void WorkPostgreSQL::readModule(long source, unsigned int& config, int& type_mod
     try {
         const std::string first_option = "0x80000000";
         const std::string option =
-            model ? storage::read_module_rows(storage::EquipmentSnapshot::of(model->modules, int64_t{source}),
-                                              first_option, type_module, gateway_id, revision, broadcasting_period,
-                                              multichannel, module_id)
-                  : storage::read_module_rows(statements().read(*statement, {integer(source)}), first_option, type_module,
-                                              gateway_id, revision, broadcasting_period, multichannel, module_id);
+            model
+                ? storage::read_module_rows(storage::EquipmentSnapshot::of(model->modules, int64_t{source}),
+                                            first_option, type_module, gateway_id, revision, broadcasting_period,
+                                            multichannel, module_id)
+                : storage::read_module_rows(statements().read(*statement, {integer(source)}), first_option, type_module,
+                                            gateway_id, revision, broadcasting_period, multichannel, module_id);
         // Two prefix characters ("0x") and hexadecimal digits.
         if (option.size() > 2) config = static_cast<unsigned int>(std::stoul(option.substr(2), nullptr, 16));
         statement = &kModuleLinksOfSource;
@@ -103,7 +104,8 @@ void WorkPostgreSQL::readModule(long source, unsigned int& config, int& type_mod
             storage::read_module_link_rows(storage::EquipmentSnapshot::of(model->module_links, int64_t{source}),
                                            aggregate_id, utc, organization_alias);
         else
-            storage::read_module_link_rows(statements().read(*statement, {integer(source)}), aggregate_id, utc, organization_alias);
+            storage::read_module_link_rows(statements().read(*statement, {integer(source)}), aggregate_id, utc,
+                                           organization_alias);
     } catch (const std::invalid_argument&) {
         log->print("Invalid argument 'config' in the table MODULE\n");
     } catch (const pqxx::conversion_error& e) {

@@ -153,9 +153,10 @@ void WorkPostgreSQL::raise(const std::string& code, const Notice& notice) {
 
 void WorkPostgreSQL::close(const std::string& code, const Notice& notice) {
     // An empty alias matches the notifications stored without one (as NULL).
-    statements().execute(kNotificationStatus,
-            {text(code), integer(kClosed), id_or_null(notice.source), id_or_null(notice.gateway), integer(notice.level),
-             text_or_null(notice.organization_alias), id_or_null(notice.channel), id_or_null(notice.control_point)});
+    statements().execute(
+        kNotificationStatus,
+        {text(code), integer(kClosed), id_or_null(notice.source), id_or_null(notice.gateway), integer(notice.level),
+         text_or_null(notice.organization_alias), id_or_null(notice.channel), id_or_null(notice.control_point)});
     log->print("set status notification, " + std::to_string(notice.source) + ", message_code: " + code + "\n");
 }
 

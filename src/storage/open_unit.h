@@ -80,10 +80,10 @@ private:
 
     Session& session_;
     const bool savepoints_;
-    int joined_ = 0;          // units joined to this one and still open
-    bool changed_ = false;    // the unit may have changed data
-    bool spoilt_ = false;     // a refused statement could not be undone
-    bool begun_;              // BEGIN has been sent
+    int joined_ = 0;               // units joined to this one and still open
+    bool changed_ = false;         // the unit may have changed data
+    bool spoilt_ = false;          // a refused statement could not be undone
+    bool begun_;                   // BEGIN has been sent
     std::vector<Pipelined> held_;  // writes not sent yet
     // Codes of the notifications the unit inserted, kept only with metrics on.
     std::vector<std::string> notifications_;

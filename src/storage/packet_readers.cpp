@@ -166,7 +166,8 @@ NextPackets WorkPostgreSQL::read_next_packets(const NextPacketsAsk& ask) {
 std::vector<param_info> WorkPostgreSQL::read_source_packets(int64_t source, int32_t after, int32_t up_to,
                                                             int32_t limit) {
     std::vector<param_info> packets;
-    for (const auto& row : statements().read(kSourcePackets, {integer(source), integer(after), integer(up_to), integer(limit)})) {
+    for (const auto& row :
+         statements().read(kSourcePackets, {integer(source), integer(after), integer(up_to), integer(limit)})) {
         param_info packet;
         read_number(row["id"], packet.id);
         read_packet(row, packet);
@@ -175,7 +176,9 @@ std::vector<param_info> WorkPostgreSQL::read_source_packets(int64_t source, int3
     return packets;
 }
 
-int32_t WorkPostgreSQL::read_highest_processed_packet_id() { return storage::read_int(statements(), kHighestProcessed); }
+int32_t WorkPostgreSQL::read_highest_processed_packet_id() {
+    return storage::read_int(statements(), kHighestProcessed);
+}
 
 int32_t WorkPostgreSQL::read_highest_processed_packet_of_share(const SourceShare& share) {
     return storage::read_int(statements(), kHighestProcessedOfShare, storage::share_parameters(share));

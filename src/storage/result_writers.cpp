@@ -183,8 +183,8 @@ bool WorkPostgreSQL::writeResultBase(std::string, calc_result result, bool check
     // All values of the result in one statement.
     const pqxx::result written =
         statements().query(check ? kResultBaseReplacing : kResultBase,
-              {integer(result.param_info_id), text(result.receipt_date), integer(result.source),
-               integer(result.status_calc), flag(result.has_raw_data), values, ids});
+                           {integer(result.param_info_id), text(result.receipt_date), integer(result.source),
+                            integer(result.status_calc), flag(result.has_raw_data), values, ids});
     if (!check && written.affected_rows() < result.params.size()) return false;
     log->print("write result_base: " + std::to_string(result.params.size()) + " param\n");
     return true;
@@ -192,8 +192,8 @@ bool WorkPostgreSQL::writeResultBase(std::string, calc_result result, bool check
 
 void WorkPostgreSQL::writeResultMathHistory(std::string, calc_result result) {
     statements().execute(result.params.empty() ? kMathHistoryUpdate : kMathHistory,
-            {integer(result.param_info_id), integer(result.status_calc), text(time_now(2, "+0:00")),
-             integer(result.status_vector), flag(result.has_raw_data)});
+                         {integer(result.param_info_id), integer(result.status_calc), text(time_now(2, "+0:00")),
+                          integer(result.status_vector), flag(result.has_raw_data)});
 }
 
 void WorkPostgreSQL::writeDefects(int param_info_id, std::map<int, int> defects) {
@@ -219,7 +219,8 @@ std::string WorkPostgreSQL::writeResultTmp(std::vector<result_temp> rows) {
         values.push_back(row.value);
         joined += (joined.empty() ? "" : ", ") + std::to_string(row.v_id);
     }
-    statements().execute(kScratchRows, {storage::integer_array(ids), storage::text_array(times), storage::real_array(values)});
+    statements().execute(kScratchRows,
+                         {storage::integer_array(ids), storage::text_array(times), storage::real_array(values)});
     return joined;
 }
 
@@ -287,7 +288,8 @@ bool WorkPostgreSQL::writeResult(std::string, calc_result result) {
         std::vector<std::string> names;
         for (const result_param& param : params) names.push_back(param.name_param);
         const auto [values, ids] = value_arrays(params, [](const result_param& p) { return p.value; });
-        statements().execute(kResultRows, {P, D, integer(result.source), integer(result.status_calc), integer(result.status_vector),
+        statements().execute(kResultRows,
+                             {P, D, integer(result.source), integer(result.status_calc), integer(result.status_vector),
                               flag(result.has_raw_data), storage::text_array(names), values, ids});
     };
     if (storage::read_int(statements(), kResultRowsOfPacket, {P}) == 0) {
@@ -306,8 +308,8 @@ bool WorkPostgreSQL::writeResult(std::string, calc_result result) {
             if (storage::read_int(statements(), kResultRowsOfKey, {P, V, D}) == 0) {
                 insert({param});
             } else {
-                statements().execute(kResultRowUpdate,
-                        {P, V, D, real(param.value), integer(result.status_calc), integer(result.status_vector)});
+                statements().execute(kResultRowUpdate, {P, V, D, real(param.value), integer(result.status_calc),
+                                                        integer(result.status_vector)});
             }
         }
     }
@@ -349,22 +351,23 @@ void WorkPostgreSQL::store_values(NotificationStore& notices, PrintLog& out, con
             storage::notification_parameters(code, notice, getRecommendationCode(code, notice.level));
         parameters.insert(parameters.end(), notification.begin(), notification.end());
     }
-    runner.execute(noticed ? kResultBaseNoticing
-                   : check ? kResultBaseReplacing
-                           : kResultBase,
-                   parameters,
-                   [this, &runner, &out, count, check, noticed, code, organization_alias](const storage::Outcome& outcome) {
-                const uint64_t written =
-                    noticed ? storage::number_or_zero<uint64_t>(outcome.first_row.at(0)) : outcome.affected_rows;
-                if (check || written >= count) {
-                    log->print("write result_base: " + std::to_string(count) + " param\n");
-                    return;
-                }
-                out.print("error duplicate data\n");
-                if (!noticed || storage::number_or_zero<uint64_t>(outcome.first_row.at(1)) == 0) return;
-                log->print("write table notification, " + organization_alias + ", error: " + code + "\n");
-                runner.notification_written(code);
-            });
+    runner.execute(
+        noticed ? kResultBaseNoticing
+        : check ? kResultBaseReplacing
+                : kResultBase,
+        parameters,
+        [this, &runner, &out, count, check, noticed, code, organization_alias](const storage::Outcome& outcome) {
+            const uint64_t written =
+                noticed ? storage::number_or_zero<uint64_t>(outcome.first_row.at(0)) : outcome.affected_rows;
+            if (check || written >= count) {
+                log->print("write result_base: " + std::to_string(count) + " param\n");
+                return;
+            }
+            out.print("error duplicate data\n");
+            if (!noticed || storage::number_or_zero<uint64_t>(outcome.first_row.at(1)) == 0) return;
+            log->print("write table notification, " + organization_alias + ", error: " + code + "\n");
+            runner.notification_written(code);
+        });
 }
 
 void store_result_values(ResultStore& results, NotificationStore& notices, PrintLog& log,

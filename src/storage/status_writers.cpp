@@ -82,9 +82,10 @@ void WorkPostgreSQL::writeStatusStatusElement(long source, float status, int par
                                               int control_point_id) {
     const storage::Parameters key{integer(source), integer(param_info_id), id_or_null(channel_id),
                                   id_or_null(control_point_id), real(status)};
-    statements().execute(storage::read_int(statements(), kStatusElementCount, {key[0], key[1], key[2], key[3]}) == 0 ? kStatusElementInsert
-                                                                                 : kStatusElementUpdate,
-            key);
+    statements().execute(storage::read_int(statements(), kStatusElementCount, {key[0], key[1], key[2], key[3]}) == 0
+                             ? kStatusElementInsert
+                             : kStatusElementUpdate,
+                         key);
 }
 
 void WorkPostgreSQL::writeAggregateMode(int aggregate_id, int mode) {

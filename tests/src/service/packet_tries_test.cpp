@@ -39,9 +39,9 @@ const Raise kOther = [] { throw std::runtime_error("no number"); };
 
 struct Case {
     const char* name;
-    std::vector<Raise> work;  // what each try's work raises; the last one repeats
-    Raise commit;             // what every commit raises
-    std::vector<TriesEnd> ends;  // of each call of the tries, the loop going on after a lost connection
+    std::vector<Raise> work;       // what each try's work raises; the last one repeats
+    Raise commit;                  // what every commit raises
+    std::vector<TriesEnd> ends;    // of each call of the tries, the loop going on after a lost connection
     std::vector<bool> savepoints;  // of each try
     bool commit_unsure;            // of the last call
     int given_up_lines;
@@ -80,7 +80,13 @@ TEST(PacketTries, RunsTheWorkAgainAsItsFailuresAsk) {
          repeated(false, kLast, true),
          false,
          0},
-        {"lost, then stored", {kLost, kNothing}, kNothing, {TriesEnd::lost, TriesEnd::stored}, {false, false}, false, 0},
+        {"lost, then stored",
+         {kLost, kNothing},
+         kNothing,
+         {TriesEnd::lost, TriesEnd::stored},
+         {false, false},
+         false,
+         0},
         {"lost throughout",
          {kLost},
          kNothing,
@@ -128,7 +134,8 @@ TEST(PacketTries, RunsTheWorkAgainAsItsFailuresAsk) {
         EXPECT_EQ(result.commit_unsure, c.commit_unsure);
         EXPECT_EQ(result.packet.module_type, 7);
         size_t lines = 0;
-        for (auto at = logged.find("given up after"); at != std::string::npos; at = logged.find("given up after", at + 1))
+        for (auto at = logged.find("given up after"); at != std::string::npos;
+             at = logged.find("given up after", at + 1))
             ++lines;
         EXPECT_EQ(lines, static_cast<size_t>(c.given_up_lines)) << logged;
     }
