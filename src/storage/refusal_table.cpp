@@ -36,9 +36,9 @@ const Refusal& refusal_of(const std::string& sqlstate) {
     const Refusal* of_class = nullptr;
     for (const Refusal& refusal : refusal_table()) {
         const std::string code = refusal.code;
+        if (sqlstate.size() != 5) break;
         if (code == sqlstate) return refusal;
-        if (of_class == nullptr && code.size() == 2 && sqlstate.size() == 5 && sqlstate.compare(0, 2, code) == 0)
-            of_class = &refusal;
+        if (of_class == nullptr && code.size() == 2 && sqlstate.compare(0, 2, code) == 0) of_class = &refusal;
     }
     return of_class != nullptr ? *of_class : kOther;
 }

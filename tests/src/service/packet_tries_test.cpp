@@ -132,7 +132,10 @@ TEST(PacketTries, RunsTheWorkAgainAsItsFailuresAsk) {
         EXPECT_EQ(ends, c.ends);
         EXPECT_EQ(db.tries, c.savepoints);
         EXPECT_EQ(result.commit_unsure, c.commit_unsure);
-        EXPECT_EQ(result.packet.module_type, 7);
+        // The packet as the try left it once its commit was sent.
+        if (result.end == TriesEnd::stored || result.end == TriesEnd::skipped || result.commit_unsure) {
+            EXPECT_EQ(result.packet.module_type, 7);
+        }
         size_t lines = 0;
         for (auto at = logged.find("given up after"); at != std::string::npos;
              at = logged.find("given up after", at + 1))

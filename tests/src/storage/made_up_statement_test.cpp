@@ -11,6 +11,7 @@
 #include "storage/client_library.h"
 #include "storage/failures.h"
 #include "storage/fault_hook.h"
+#include "storage/schema_version.h"
 #include "storage/unit_of_work.h"
 
 namespace {
@@ -37,6 +38,9 @@ protected:
 TEST_F(MadeUpStatementTest, TheStartsCheckPreparesIt) {
     const auto& listed = storage::all_statements();
     EXPECT_NE(std::find(listed.begin(), listed.end(), &kMadeUpConnectionOfSource), listed.end());
+    // Every test starts from empty tables: the schema's version row again.
+    db_->exec("INSERT INTO schema_version (version, applied_at, applied_by) VALUES (" +
+              std::to_string(storage::kSchemaVersion) + ", LOCALTIMESTAMP, 'test')");
     storage_->check_fit(SCHEMA_FILE);
 }
 
