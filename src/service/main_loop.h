@@ -27,7 +27,7 @@
 // logs the share and what changed hands, catches up on what a taken source
 // still needs, and has the supervision look after the sources it holds.
 //
-// Errors are handled per pass. A packet's unit runs as packet_tries.h
+// Errors are handled per pass. A packet's unit runs as packet_unit.h
 // says: a data error runs it again at once with savepoints and then keeps
 // what the packet wrote before the refused statement, which commits with
 // the progress while the packet is skipped; a transient failure (a lost
