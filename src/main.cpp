@@ -22,7 +22,7 @@
 #include "service/version_text.h"
 #include "storage/database_login.h"
 #include "storage/database_misfit.h"
-#include "storage/failures.h"
+#include "storage/refusal_table.h"
 #include "storage/start_refusal.h"
 
 namespace {
@@ -36,8 +36,7 @@ constexpr int kUsageExitStatus = 64;
 KnownSeries known_series(const ModuleTypes& types) {
     KnownSeries known;
     for (const auto& [number, type] : types) known.module_types[number] = type.name;
-    known.retry_sqlstates = {storage::kLostConnection, storage::kReadOnlySession};
-    for (const char* sqlstate : storage::kTransientSqlstates) known.retry_sqlstates.emplace_back(sqlstate);
+    known.retry_sqlstates = storage::retried_sqlstates();
     return known;
 }
 

@@ -4,7 +4,7 @@
 // request itself (state 1 to 2), and gives up when either is refused. It
 // writes results and moving medians (no notifications, statuses or trends)
 // and records its progress in the request row, each packet with its
-// progress in one unit of work, tried as packet_tries.h says (a lost
+// progress in one unit of work, tried as packet_unit.h says (a lost
 // connection is opened again at once, and the request's lock taken again);
 // it pauses or stops between packets when the
 // request's control asks for it, and finishes the request when its list is

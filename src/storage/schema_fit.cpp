@@ -139,7 +139,6 @@ void WorkPostgreSQL::check_fit() {
         } catch (const pqxx::broken_connection& e) {
             // Checked again on a new session.
             log->print("error: broken_connection\n" + std::string(e.what()) + "\n");
-            broken = true;
             openConnect();
         }
     }
