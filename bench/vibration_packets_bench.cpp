@@ -85,7 +85,7 @@ using ComplexRow = coder::array<creal_T, 2>;
 using RealRow = coder::array<double, 2>;
 using ComplexColumn = coder::array<creal_T, 1>;
 using RealColumn = coder::array<double, 1>;
-using numeric::ZoomMethod;
+using numeric::TransformContext;
 
 // Each wrapped routine: its __real_ and __wrap_ symbols under its mangled
 // name (bench/CMakeLists.txt names the same list to the linker).
@@ -95,15 +95,17 @@ using numeric::ZoomMethod;
         timed(kind##_nanoseconds, kind##_depth, [&] { __real_##symbol args; }); \
     }
 
-WRAPPED(zoom, _ZN7numeric5coder7cor_forERKN5coder5arrayI7creal_TLi2EEEdddddRS4_NS_10ZoomMethodE,
-        (const ComplexRow& x, double dt, double f1, double step, double f2, double N, ComplexRow& S, ZoomMethod m),
+WRAPPED(zoom, _ZN7numeric5coder7cor_forERKN5coder5arrayI7creal_TLi2EEEdddddRS4_RKNS_16TransformContextE,
+        (const ComplexRow& x, double dt, double f1, double step, double f2, double N, ComplexRow& S,
+         const TransformContext& m),
         (x, dt, f1, step, f2, N, S, m))
-WRAPPED(zoom, _ZN7numeric5coder7cor_forERKN5coder5arrayIdLi2EEEdddddRNS2_I7creal_TLi2EEENS_10ZoomMethodE,
-        (const RealRow& x, double dt, double f1, double step, double f2, double N, ComplexRow& S, ZoomMethod m),
+WRAPPED(zoom, _ZN7numeric5coder7cor_forERKN5coder5arrayIdLi2EEEdddddRNS2_I7creal_TLi2EEERKNS_16TransformContextE,
+        (const RealRow& x, double dt, double f1, double step, double f2, double N, ComplexRow& S,
+         const TransformContext& m),
         (x, dt, f1, step, f2, N, S, m))
-WRAPPED(zoom, _ZN7numeric5coder18cor_left_and_rightERKN5coder5arrayI7creal_TLi2EEEdddddddPdS7_NS_10ZoomMethodE,
+WRAPPED(zoom, _ZN7numeric5coder18cor_left_and_rightERKN5coder5arrayI7creal_TLi2EEEdddddddPdS7_RKNS_16TransformContextE,
         (const ComplexRow& x, double Freal, double p, double L1, double L2, double R1, double R2, double N,
-         double* slip, double* Frm, ZoomMethod m),
+         double* slip, double* Frm, const TransformContext& m),
         (x, Freal, p, L1, L2, R1, R2, N, slip, Frm, m))
 WRAPPED(transform, _ZN7numeric5coder3fftERKN5coder5arrayIdLi1EEERNS2_I7creal_TLi1EEE,
         (const RealColumn& x, ComplexColumn& y), (x, y))

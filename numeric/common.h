@@ -5,7 +5,7 @@
 #include "numeric/core/creal.h"
 #include "numeric/core/mains.h"
 #include "numeric/core/rt_nonfinite.h"
-#include "numeric/core/zoom_method.h"
+#include "numeric/core/transform_context.h"
 
 namespace numeric {
 // 2 pi as the nearest double: every angular frequency is 2 pi times Hz,

@@ -18,8 +18,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/db/schema.sql ${CMAKE_SOURCE_DIR}/db/roles.sql
               ${CMAKE_CURRENT_LIST_DIR}/systemd/calc-service.env.example
               ${CMAKE_CURRENT_LIST_DIR}/grafana/calc-service.json
         DESTINATION ${CALC_SERVICE_SHARE})
-# The upgrade steps of the schema, where `calc-service -upgrade-database`
-# of an installed program finds them.
+# The upgrade steps of the schema, to be read: `calc-service
+# -upgrade-database` carries its own copy of them and of the schema.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/db/upgrades DESTINATION ${CALC_SERVICE_SHARE} FILES_MATCHING PATTERN "*.sql")
 
 # The changelog and the manual page in Debian's form, made by package.cmake.

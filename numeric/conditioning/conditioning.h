@@ -36,14 +36,13 @@ void ACC_VEL_DSP(const array<double, 2>& x, array<double, 2>& acc, array<double,
 // N' = min(trunc(N), n); 0 for N NaN or below 1. fs not finite or at most
 // twice the upper stop edge (110 Hz, 132 Hz on 60 Hz mains), where no
 // design exists, gives N' samples of NaN + NaN j. The analytic signal comes
-// from the transform `transform` chooses (fft.h): with
-// ZoomMethod::chirp_z_mixed_radix the mixed-radix one, else the default.
+// from the transform `context` chooses (fft.h).
 void cor_filter(const array<double, 2>& x, double fs, double N, array<creal_T, 2>& out, Mains mains = Mains::hz50,
-                ZoomMethod transform = ZoomMethod::direct);
+                const TransformContext& context = {});
 // The 2000 Hz member, filtering with the fixed table of that design (its
 // twin on 60 Hz mains).
 void cor_filter(const array<double, 2>& x, double N, array<creal_T, 2>& out, Mains mains = Mains::hz50,
-                ZoomMethod transform = ZoomMethod::direct);
+                const TransformContext& context = {});
 
 // ------------------------------------------- spectral velocity ---------
 // Spectra of the acceleration row x (g) over all n lines, no window:
@@ -51,15 +50,14 @@ void cor_filter(const array<double, 2>& x, double N, array<creal_T, 2>& out, Mai
 // k = 0 ... trunc(N - 1), V_k = ((A_k * 9.8) * 1000) / (6.28 * f_k) for
 // k >= 1 (V_0 = 0, V has trunc(N) lines), V_dB = 20 log10(V / max V).
 // An N not finite, below 1 or above n counts as n; an empty x gives five
-// empty rows. Y is the transform `transform` chooses (fft.h): with
-// ZoomMethod::chirp_z_mixed_radix the mixed-radix one, else the default.
+// empty rows. Y is the transform `context` chooses (fft.h).
 void convert_g_to_vspeed_old_05_02_2021(const array<double, 2>& x, double N, double fs, array<double, 2>& V,
                                         array<double, 2>& V_dB, array<double, 2>& A, array<double, 2>& A_dB,
-                                        array<double, 2>& f, ZoomMethod transform = ZoomMethod::direct);
+                                        array<double, 2>& f, const TransformContext& context = {});
 // The 2000 Hz form.
 void convert_g_to_vspeed_old_05_02_2021(const array<double, 2>& x, double N, array<double, 2>& V,
                                         array<double, 2>& V_dB, array<double, 2>& A, array<double, 2>& A_dB,
-                                        array<double, 2>& f, ZoomMethod transform = ZoomMethod::direct);
+                                        array<double, 2>& f, const TransformContext& context = {});
 
 // ------------------------------------------ sensor-count conversion ----
 // A dropped sample is one equal to 0.0; it is replaced by the mean of the

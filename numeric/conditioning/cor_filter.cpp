@@ -22,9 +22,9 @@ void fill_nan(std::int32_t n, array<creal_T, 2>& out) {
 // part filtered by band_pass, the filter delay cut away.
 template <typename BandPass>
 void analytic_band_pass(const array<double, 2>& x, std::int32_t n, BandPass band_pass, array<creal_T, 2>& out,
-                        ZoomMethod transform) {
+                        const TransformContext& context) {
     array<creal_T, 2> z;
-    hilbert(x, z, transform);
+    hilbert(x, z, context);
     const std::int32_t padded = n + kTaps - 1;
     array<double, 2> re;
     array<double, 2> im;
@@ -47,7 +47,7 @@ void analytic_band_pass(const array<double, 2>& x, std::int32_t n, BandPass band
 }  // namespace
 
 void cor_filter(const array<double, 2>& x, double fs, double N, array<creal_T, 2>& out, Mains mains,
-                ZoomMethod transform) {
+                const TransformContext& context) {
     const std::int32_t n = internal::samples_used(N, x.numel());
     const double upper_stop = supply_scaled(55.0, mains);
     if (!std::isfinite(fs) || fs <= 2.0 * upper_stop) {
@@ -66,14 +66,15 @@ void cor_filter(const array<double, 2>& x, double fs, double N, array<creal_T, 2
     firls(edges, 6, firls_band_pass, kTaps - 1, taps.data(), taps_size);
     analytic_band_pass(
         x, n, [&taps](const array<double, 2>& in, array<double, 2>& filtered) { filter(taps.data(), in, filtered); },
-        out, transform);
+        out, context);
 }
 
-void cor_filter(const array<double, 2>& x, double N, array<creal_T, 2>& out, Mains mains, ZoomMethod transform) {
+void cor_filter(const array<double, 2>& x, double N, array<creal_T, 2>& out, Mains mains,
+                const TransformContext& context) {
     analytic_band_pass(
         x, internal::samples_used(N, x.numel()),
         [mains](const array<double, 2>& in, array<double, 2>& filtered) { l_filter(in, filtered, mains); }, out,
-        transform);
+        context);
 }
 
 }  // namespace numeric::coder

@@ -24,7 +24,7 @@ void decibels(const array<double, 2>& v, array<double, 2>& out) {
 
 void convert_g_to_vspeed_old_05_02_2021(const array<double, 2>& x, double N, double fs, array<double, 2>& V,
                                         array<double, 2>& V_dB, array<double, 2>& A, array<double, 2>& A_dB,
-                                        array<double, 2>& f, ZoomMethod transform) {
+                                        array<double, 2>& f, const TransformContext& context) {
     const std::int32_t n = x.numel();
     if (n == 0) {
         for (array<double, 2>* out : {&A, &A_dB, &f, &V, &V_dB}) out->set_size(1, 0);
@@ -39,7 +39,7 @@ void convert_g_to_vspeed_old_05_02_2021(const array<double, 2>& x, double N, dou
     column.set_size(n);
     for (std::int32_t k = 0; k < n; ++k) column[k] = x[k];
     array<creal_T, 1> Y;
-    fft(column, Y, transform);
+    fft(column, Y, context);
 
     A.set_size(1, n);
     for (std::int32_t k = 0; k < n; ++k) {
@@ -60,8 +60,8 @@ void convert_g_to_vspeed_old_05_02_2021(const array<double, 2>& x, double N, dou
 
 void convert_g_to_vspeed_old_05_02_2021(const array<double, 2>& x, double N, array<double, 2>& V,
                                         array<double, 2>& V_dB, array<double, 2>& A, array<double, 2>& A_dB,
-                                        array<double, 2>& f, ZoomMethod transform) {
-    convert_g_to_vspeed_old_05_02_2021(x, N, 2000.0, V, V_dB, A, A_dB, f, transform);
+                                        array<double, 2>& f, const TransformContext& context) {
+    convert_g_to_vspeed_old_05_02_2021(x, N, 2000.0, V, V_dB, A, A_dB, f, context);
 }
 
 }  // namespace numeric::coder

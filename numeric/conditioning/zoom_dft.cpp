@@ -40,9 +40,18 @@ creal_T grid_value(const Sample* x, std::int32_t samples, double w, double dt) {
     return total;
 }
 
+// The grid's n values summed directly, each in one thread.
+template <typename Sample>
+void direct_grid(const Sample* x, std::int32_t samples, double f1, double step, double dt, std::int32_t n,
+                 creal_T* out) {
+    internal::for_each_value(n, static_cast<double>(samples), [=](std::int32_t i) {
+        out[i] = grid_value(x, samples, kTwoPi * (static_cast<double>(i) * step + f1), dt);
+    });
+}
+
 template <typename Sample>
 void zoom_dft(const array<Sample, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S,
-              ZoomMethod method) {
+              const TransformContext& context) {
     const std::int32_t n = zoom_dft_point_count(f1, step, f2);
     // Computed apart from S, which may be the record itself.
     array<creal_T, 2> result;
@@ -50,16 +59,10 @@ void zoom_dft(const array<Sample, 2>& x, double dt, double f1, double step, doub
 
     const std::int32_t samples = internal::samples_used(N, x.numel());
     const bool evaluated = std::isfinite(f1) && std::isfinite(f2) && std::isfinite(step) && samples > 0 && n > 0;
-    if (evaluated && method != ZoomMethod::direct && chirp_z(x, samples, f1, step, dt, n, result, method)) {
-        S = std::move(result);
-        return;
-    }
     if (evaluated) {
-        const Sample* xs = x.data();
-        creal_T* out = result.data();
-        internal::for_each_value(n, static_cast<double>(samples), [=](std::int32_t i) {
-            out[i] = grid_value(xs, samples, kTwoPi * (static_cast<double>(i) * step + f1), dt);
-        });
+        zoom_grid(
+            context, [&] { return chirp_z(x, samples, f1, step, dt, n, result, context); },
+            [&] { direct_grid(x.data(), samples, f1, step, dt, n, result.data()); });
     } else {
         for (creal_T& v : result) v = {0.0, 0.0};
     }
@@ -90,22 +93,22 @@ std::int32_t zoom_dft_point_count(double f1, double step, double f2) {
     return grid.size(1);
 }
 
-double zoom_dft_work(std::int32_t samples, std::int32_t points, ZoomMethod method) {
+double zoom_dft_work(std::int32_t samples, std::int32_t points, const TransformContext& context) {
     const double n = static_cast<double>(samples > 0 ? samples : 0);
     const double m = static_cast<double>(points > 0 ? points : 0);
-    if (method == ZoomMethod::direct) return n * m;
+    if (context.grids() == TransformContext::Grids::direct_sums) return n * m;
     const double length = std::exp2(std::ceil(std::log2(n + m > 1.0 ? n + m - 1.0 : 1.0)));
     return length * std::log2(length) / 4.0 + n + m;
 }
 
 void cor_for(const array<creal_T, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S,
-             ZoomMethod method) {
-    zoom_dft(x, dt, f1, step, f2, N, S, method);
+             const TransformContext& context) {
+    zoom_dft(x, dt, f1, step, f2, N, S, context);
 }
 
 void cor_for(const array<double, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S,
-             ZoomMethod method) {
-    zoom_dft(x, dt, f1, step, f2, N, S, method);
+             const TransformContext& context) {
+    zoom_dft(x, dt, f1, step, f2, N, S, context);
 }
 
 }  // namespace numeric::coder

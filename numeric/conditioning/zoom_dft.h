@@ -28,27 +28,39 @@ namespace numeric::coder {
 // value is summed in one thread, so the result never depends on the thread
 // count.
 //
-// ZoomMethod::chirp_z computes the same grid (point count, edge rules and
-// zeros alike) by the chirp-z transform of numeric/fft/fft.h: the same sums
-// up to rounding, on the calling thread. A record with a sample that is not
-// finite, or a grid too long for a transform, is summed directly (the
-// transform refuses it), so that its infinities and NaN come out as the
-// direct sum gives them. ZoomMethod::chirp_z_mixed_radix computes it the same
-// way on a convolution of factors 2, 3 and 5 by mixed-radix transforms.
+// A context whose grids go by the chirp-z transform (core/
+// transform_context.h) computes the same grid (point count, edge rules and
+// zeros alike) by the chirp-z transform of numeric/fft/fft.h, on the
+// context's transforms: the same sums up to rounding, on the calling
+// thread. A record with a sample that is not finite, or a grid too long for
+// a transform, is summed directly (the transform refuses it), so that its
+// infinities and NaN come out as the direct sum gives them.
 void cor_for(const array<creal_T, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S,
-             ZoomMethod method = ZoomMethod::direct);
+             const TransformContext& context = {});
 void cor_for(const array<double, 2>& x, double dt, double f1, double step, double f2, double N, array<creal_T, 2>& S,
-             ZoomMethod method = ZoomMethod::direct);
+             const TransformContext& context = {});
+
+// How every zoom-DFT grid chooses its way, the grids of routines that sum
+// their own way (several frequencies per value, a window) included:
+// `by_transform()` where the context's grids go by the chirp-z transform,
+// and `directly()` where they do not or where `by_transform()` returns false
+// (the transform refused the record).
+template <typename ByTransform, typename Directly>
+void zoom_grid(const TransformContext& context, ByTransform&& by_transform, Directly&& directly) {
+    if (context.grids() == TransformContext::Grids::chirp_z && by_transform()) return;
+    directly();
+}
 
 // Number of grid points of the zoom DFT for f1, step, f2 (the rule above).
 std::int32_t zoom_dft_point_count(double f1, double step, double f2);
 
 // The work of one grid of `points` values over `samples` samples, in units
-// of one cos/sin pair (core/parallel_values.h): samples * points for the
-// direct sums; for the chirp-z transform its chirps and three transforms of
-// L points, about L log2(L) / 4 + samples + points. Callers that measure
+// of one cos/sin pair (core/parallel_values.h), for the grids' way the
+// context chooses: samples * points for the direct sums; for the chirp-z
+// transform its chirps and three transforms of L points, about
+// L log2(L) / 4 + samples + points. Callers that measure
 // several grids of one record spread them over the cores by it.
-double zoom_dft_work(std::int32_t samples, std::int32_t points, ZoomMethod method);
+double zoom_dft_work(std::int32_t samples, std::int32_t points, const TransformContext& context);
 
 // One zoom-DFT value formed from a record and the cosine and sine rows of
 // one frequency: sum over p of x_p * (c_p - j * s_p), summed in blocks of
@@ -64,37 +76,37 @@ creal_T zoom_dft_value(const array<double, 2>& x, std::int32_t last, const array
 // Fixed forms: the general routine with the named grid step and sample
 // interval (2mHz = 0.002 Hz, dt2ms = 0.002 s, dt100us = 0.0001 s).
 inline void cor_for_2mHz_dt2ms(const array<creal_T, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S,
-                               ZoomMethod method = ZoomMethod::direct) {
-    cor_for(x, 0.002, f1, 0.002, f2, N, S, method);
+                               const TransformContext& context = {}) {
+    cor_for(x, 0.002, f1, 0.002, f2, N, S, context);
 }
 inline void cor_for_10mHz_dt2ms(const array<creal_T, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S,
-                                ZoomMethod method = ZoomMethod::direct) {
-    cor_for(x, 0.002, f1, 0.01, f2, N, S, method);
+                                const TransformContext& context = {}) {
+    cor_for(x, 0.002, f1, 0.01, f2, N, S, context);
 }
 inline void cor_for_10mHz_dt100us(const array<creal_T, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S,
-                                  ZoomMethod method = ZoomMethod::direct) {
-    cor_for(x, 0.0001, f1, 0.01, f2, N, S, method);
+                                  const TransformContext& context = {}) {
+    cor_for(x, 0.0001, f1, 0.01, f2, N, S, context);
 }
 inline void cor_for_2mHz_dt100us(const array<creal_T, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S,
-                                 ZoomMethod method = ZoomMethod::direct) {
-    cor_for(x, 0.0001, f1, 0.002, f2, N, S, method);
+                                 const TransformContext& context = {}) {
+    cor_for(x, 0.0001, f1, 0.002, f2, N, S, context);
 }
 inline void cor_for_5mHz_dt2ms(const array<double, 2>& x, double f1, double f2, double N, array<creal_T, 2>& S,
-                               ZoomMethod method = ZoomMethod::direct) {
-    cor_for(x, 0.002, f1, 0.005, f2, N, S, method);
+                               const TransformContext& context = {}) {
+    cor_for(x, 0.002, f1, 0.005, f2, N, S, context);
 }
 // Fixed step, sample interval given.
 inline void cor_for_5mHz(const array<double, 2>& x, double dt, double f1, double f2, double N, array<creal_T, 2>& S,
-                         ZoomMethod method = ZoomMethod::direct) {
-    cor_for(x, dt, f1, 0.005, f2, N, S, method);
+                         const TransformContext& context = {}) {
+    cor_for(x, dt, f1, 0.005, f2, N, S, context);
 }
 inline void cor_for_10mHz(const array<creal_T, 2>& x, double dt, double f1, double f2, double N, array<creal_T, 2>& S,
-                          ZoomMethod method = ZoomMethod::direct) {
-    cor_for(x, dt, f1, 0.01, f2, N, S, method);
+                          const TransformContext& context = {}) {
+    cor_for(x, dt, f1, 0.01, f2, N, S, context);
 }
 inline void cor_for_2mHz(const array<creal_T, 2>& x, double dt, double f1, double f2, double N, array<creal_T, 2>& S,
-                         ZoomMethod method = ZoomMethod::direct) {
-    cor_for(x, dt, f1, 0.002, f2, N, S, method);
+                         const TransformContext& context = {}) {
+    cor_for(x, dt, f1, 0.002, f2, N, S, context);
 }
 
 }  // namespace numeric::coder

@@ -192,16 +192,21 @@ bool grid_transform(const array<Sample, 2>& x, std::int32_t samples, double f1, 
     return true;
 }
 
+// The convolution's transforms as the context chooses them.
+bool mixed_radix(const TransformContext& context) {
+    return context.transforms() == TransformContext::Transforms::mixed_radix;
+}
+
 }  // namespace
 
 bool chirp_z(const array<creal_T, 2>& x, std::int32_t samples, double f1, double step, double dt, std::int32_t points,
-             array<creal_T, 2>& S, ZoomMethod method) {
-    return grid_transform(x, samples, f1, step, dt, points, S, method == ZoomMethod::chirp_z_mixed_radix);
+             array<creal_T, 2>& S, const TransformContext& context) {
+    return grid_transform(x, samples, f1, step, dt, points, S, mixed_radix(context));
 }
 
 bool chirp_z(const array<double, 2>& x, std::int32_t samples, double f1, double step, double dt, std::int32_t points,
-             array<creal_T, 2>& S, ZoomMethod method) {
-    return grid_transform(x, samples, f1, step, dt, points, S, method == ZoomMethod::chirp_z_mixed_radix);
+             array<creal_T, 2>& S, const TransformContext& context) {
+    return grid_transform(x, samples, f1, step, dt, points, S, mixed_radix(context));
 }
 
 }  // namespace numeric::coder

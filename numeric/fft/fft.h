@@ -24,7 +24,7 @@
 #include <cstdint>
 
 #include "numeric/common.h"
-#include "numeric/core/zoom_method.h"
+#include "numeric/core/transform_context.h"
 
 namespace numeric::coder {
 
@@ -77,12 +77,12 @@ void mixed_radix_fft(const coder::array<double, 1>& x, double n, coder::array<cr
 void mixed_radix_ifft(const coder::array<creal_T, 1>& x, coder::array<creal_T, 1>& y);
 void mixed_radix_hilbert(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y);
 
-// The transform a packet's setting chooses: the mixed-radix one for
-// ZoomMethod::chirp_z_mixed_radix, the default one above for any other.
-void fft(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y, ZoomMethod method);
-void fft(const coder::array<double, 1>& x, double n, coder::array<creal_T, 1>& y, ZoomMethod method);
-void ifft(const coder::array<creal_T, 1>& x, coder::array<creal_T, 1>& y, ZoomMethod method);
-void hilbert(const coder::array<double, 2>& x, coder::array<creal_T, 2>& y, ZoomMethod method);
+// The transform the evaluation's context chooses (core/transform_context.h):
+// the default one above or the mixed-radix one.
+void fft(const coder::array<double, 1>& x, coder::array<creal_T, 1>& y, const TransformContext& context);
+void fft(const coder::array<double, 1>& x, double n, coder::array<creal_T, 1>& y, const TransformContext& context);
+void ifft(const coder::array<creal_T, 1>& x, coder::array<creal_T, 1>& y, const TransformContext& context);
+void hilbert(const coder::array<double, 2>& x, coder::array<creal_T, 2>& y, const TransformContext& context);
 
 // Chirp-z transform on a frequency grid: S (1 x points) with
 // S_i = sum over k = 1 ... n of x_k * e^(-j k 2 pi (f1 + i step) dt),
@@ -100,9 +100,10 @@ void hilbert(const coder::array<double, 2>& x, coder::array<creal_T, 2>& y, Zoom
 // an error of the order of 1e-16 log2(L) times the root sum square of the
 // record.
 //
-// With ZoomMethod::chirp_z_mixed_radix the convolution runs on the smallest
-// L of factors 2, 3 and 5 alone not below n + points - 1, by mixed-radix
-// transforms.
+// The convolution's transforms are those the context chooses; with the
+// mixed-radix ones it runs on the smallest L of factors 2, 3 and 5 alone not
+// below n + points - 1. (How the context computes zoom-DFT grids is the
+// zoom DFT's concern, not this transform's.)
 //
 // Returns false, leaving S as it is, when f1, step or dt or one of the n
 // samples is not finite (a transform would spread its NaN or infinity over
@@ -110,8 +111,8 @@ void hilbert(const coder::array<double, 2>& x, coder::array<creal_T, 2>& y, Zoom
 // dt, L and the point count only; it is kept beside the transforms' plans,
 // and a kept kernel gives the same bits as a new one.
 bool chirp_z(const coder::array<creal_T, 2>& x, std::int32_t samples, double f1, double step, double dt,
-             std::int32_t points, coder::array<creal_T, 2>& S, ZoomMethod method = ZoomMethod::chirp_z);
+             std::int32_t points, coder::array<creal_T, 2>& S, const TransformContext& context = {});
 bool chirp_z(const coder::array<double, 2>& x, std::int32_t samples, double f1, double step, double dt,
-             std::int32_t points, coder::array<creal_T, 2>& S, ZoomMethod method = ZoomMethod::chirp_z);
+             std::int32_t points, coder::array<creal_T, 2>& S, const TransformContext& context = {});
 
 }  // namespace numeric::coder

@@ -1,5 +1,5 @@
-// The transforms a packet's setting chooses between: the default ones, fixed
-// to the last bit, or the mixed-radix ones.
+// The transforms an evaluation's context chooses between: the default ones,
+// fixed to the last bit, or the mixed-radix ones.
 #include "numeric/fft/fft.h"
 #include "numeric/fft/kernels.h"
 
@@ -7,36 +7,38 @@ namespace numeric::coder {
 
 namespace {
 
-bool mixed(ZoomMethod method) { return method == ZoomMethod::chirp_z_mixed_radix; }
+bool mixed(const TransformContext& context) {
+    return context.transforms() == TransformContext::Transforms::mixed_radix;
+}
 
 }  // namespace
 
-void fft(const array<double, 1>& x, array<creal_T, 1>& y, ZoomMethod method) {
-    if (mixed(method)) {
+void fft(const array<double, 1>& x, array<creal_T, 1>& y, const TransformContext& context) {
+    if (mixed(context)) {
         mixed_radix_fft(x, y);
     } else {
         fft(x, y);
     }
 }
 
-void fft(const array<double, 1>& x, double n, array<creal_T, 1>& y, ZoomMethod method) {
-    if (mixed(method)) {
+void fft(const array<double, 1>& x, double n, array<creal_T, 1>& y, const TransformContext& context) {
+    if (mixed(context)) {
         mixed_radix_fft(x, n, y);
     } else {
         fft(x, n, y);
     }
 }
 
-void ifft(const array<creal_T, 1>& x, array<creal_T, 1>& y, ZoomMethod method) {
-    if (mixed(method)) {
+void ifft(const array<creal_T, 1>& x, array<creal_T, 1>& y, const TransformContext& context) {
+    if (mixed(context)) {
         mixed_radix_ifft(x, y);
     } else {
         ifft(x, y);
     }
 }
 
-void hilbert(const array<double, 2>& x, array<creal_T, 2>& y, ZoomMethod method) {
-    if (!mixed(method)) {
+void hilbert(const array<double, 2>& x, array<creal_T, 2>& y, const TransformContext& context) {
+    if (!mixed(context)) {
         hilbert(x, y);
         return;
     }

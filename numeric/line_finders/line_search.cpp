@@ -32,7 +32,7 @@ double peak_flag(const array<creal_T, 2>& S, std::int32_t p) {
 }  // namespace
 
 void find_max_ampl_for_freq(const array<creal_T, 2>& Z, double dt, double f_lo, double step, double f_hi, double N,
-                            creal_T* value, double* frequency, double* flag, ZoomMethod zoom) {
+                            creal_T* value, double* frequency, double* flag, const TransformContext& context) {
     *value = kNaNValue;
     *flag = 1.0;
     if (f_hi < f_lo || step <= 0.0) {
@@ -44,7 +44,7 @@ void find_max_ampl_for_freq(const array<creal_T, 2>& Z, double dt, double f_lo, 
         return;
     }
     array<creal_T, 2> S;
-    cor_for(Z, dt, f_lo, step, f_hi, N, S, zoom);
+    cor_for(Z, dt, f_lo, step, f_hi, N, S, context);
     if (S.size(1) == 0) {
         *frequency = rtNaN;
         return;
@@ -83,32 +83,32 @@ double line_amplitude(const creal_T& value, double N, AmplitudeRule rule) {
 }
 
 MeasuredLine measure_line(const array<creal_T, 2>& z, double dt, const LineBand& band, double N, AmplitudeRule rule,
-                          ZoomMethod zoom) {
+                          const TransformContext& context) {
     creal_T value;
     MeasuredLine line;
-    find_max_ampl_for_freq(z, dt, band.lo, band.step, band.hi, N, &value, &line.frequency, &line.flag, zoom);
+    find_max_ampl_for_freq(z, dt, band.lo, band.step, band.hi, N, &value, &line.frequency, &line.flag, context);
     const double length = static_cast<double>(z.numel());
     line.amplitude = line_amplitude(value, N > length ? length : N, rule);
     return line;
 }
 
 void measure_lines(const array<double, 2>& x, double dt, double N, const LineBand* bands, std::int32_t count,
-                   AmplitudeRule rule, ZoomMethod zoom, MeasuredLine* lines) {
+                   AmplitudeRule rule, const TransformContext& context, MeasuredLine* lines) {
     array<creal_T, 2> z;
-    hilbert(x, z, zoom);
+    hilbert(x, z, context);
     if (count <= 0) return;
     // The bands of a finder hold grids of one size; each line is measured
     // whole by one thread.
     const double work = zoom_dft_work(internal::samples_used(N, z.numel()),
-                                      zoom_dft_point_count(bands[0].lo, bands[0].step, bands[0].hi), zoom);
+                                      zoom_dft_point_count(bands[0].lo, bands[0].step, bands[0].hi), context);
     internal::for_each_value(count, work,
-                             [&](std::int32_t k) { lines[k] = measure_line(z, dt, bands[k], N, rule, zoom); });
+                             [&](std::int32_t k) { lines[k] = measure_line(z, dt, bands[k], N, rule, context); });
 }
 
 double measure_line_over_f(const array<double, 2>& x, double* f, double dt, const LineBand& band, double N,
-                           AmplitudeRule rule, ZoomMethod zoom, double* flag) {
+                           AmplitudeRule rule, const TransformContext& context, double* flag) {
     MeasuredLine line;
-    measure_lines(x, dt, N, &band, 1, rule, zoom, &line);
+    measure_lines(x, dt, N, &band, 1, rule, context, &line);
     *f = line.frequency;
     *flag = line.flag;
     return line.amplitude;

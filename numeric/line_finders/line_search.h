@@ -25,9 +25,9 @@ namespace numeric::coder {
 // f_lo, flag 1.0 (the zoom DFT would leave such a grid at 0, which would
 // read as a measured line of amplitude 0).
 //
-// `zoom` chooses how the grid is computed (zoom_dft.h).
+// `context` chooses how the grid is computed (zoom_dft.h).
 void find_max_ampl_for_freq(const array<creal_T, 2>& Z, double dt, double f_lo, double step, double f_hi, double N,
-                            creal_T* value, double* frequency, double* flag, ZoomMethod zoom = ZoomMethod::direct);
+                            creal_T* value, double* frequency, double* flag, const TransformContext& context = {});
 
 // The short search of the rotor line: step 0.002 Hz, no flag.
 void find_max_ampl_for_freq(const array<creal_T, 2>& Z, double dt, double f_lo, double f_hi, double N, creal_T* value,
@@ -67,16 +67,16 @@ struct MeasuredLine {
 // The line search over band, its value turned into an amplitude by rule;
 // the divisor is N, or the length of z when N exceeds it.
 MeasuredLine measure_line(const array<creal_T, 2>& z, double dt, const LineBand& band, double N, AmplitudeRule rule,
-                          ZoomMethod zoom);
+                          const TransformContext& context);
 
 // lines[k] = the line of bands[k], k = 0 ... count - 1, all measured on one
 // analytic signal of the real row x, formed for this call.
 void measure_lines(const array<double, 2>& x, double dt, double N, const LineBand* bands, std::int32_t count,
-                   AmplitudeRule rule, ZoomMethod zoom, MeasuredLine* lines);
+                   AmplitudeRule rule, const TransformContext& context, MeasuredLine* lines);
 
 // The one line of band; the frequency is written over *f.
 double measure_line_over_f(const array<double, 2>& x, double* f, double dt, const LineBand& band, double N,
-                           AmplitudeRule rule, ZoomMethod zoom, double* flag);
+                           AmplitudeRule rule, const TransformContext& context, double* flag);
 
 }  // namespace internal
 }  // namespace numeric::coder

@@ -5,11 +5,12 @@ namespace numeric::coder {
 using internal::AmplitudeRule;
 
 void find_rotor_freq_all(const array<double, 2>& x, double f, double dt, double N, double* A1, double* A2, double* A3,
-                         double* F1, double* F2, double* F3, double* P1, double* P2, double* P3, ZoomMethod zoom) {
+                         double* F1, double* F2, double* F3, double* P1, double* P2, double* P3,
+                         const TransformContext& context) {
     const internal::LineBand bands[3] = {internal::rotor_line_band(1, f), internal::rotor_line_band(2, f),
                                          internal::rotor_line_band(3, f)};
     internal::MeasuredLine lines[3];
-    internal::measure_lines(x, dt, N, bands, 3, AmplitudeRule::parts_over_n_then_modulus, zoom, lines);
+    internal::measure_lines(x, dt, N, bands, 3, AmplitudeRule::parts_over_n_then_modulus, context, lines);
     *A1 = lines[0].amplitude;
     *A2 = lines[1].amplitude;
     *A3 = lines[2].amplitude;
@@ -21,16 +22,17 @@ void find_rotor_freq_all(const array<double, 2>& x, double f, double dt, double 
     *P3 = lines[2].flag;
 }
 
-double find_rotor_freq(const array<double, 2>& x, double* f, double dt, double N, ZoomMethod zoom) {
+double find_rotor_freq(const array<double, 2>& x, double* f, double dt, double N, const TransformContext& context) {
     double flag;
     return internal::measure_line_over_f(x, f, dt, internal::rotor_line_band(1, *f), N,
-                                         AmplitudeRule::parts_over_n_then_modulus, zoom, &flag);
+                                         AmplitudeRule::parts_over_n_then_modulus, context, &flag);
 }
 
-double find_rotor_freq_zt410(const array<double, 2>& x, double* f, double dt, double N, ZoomMethod zoom) {
+double find_rotor_freq_zt410(const array<double, 2>& x, double* f, double dt, double N,
+                             const TransformContext& context) {
     double flag;
     return internal::measure_line_over_f(x, f, dt, internal::zt410_rotor_line_band(*f), N,
-                                         AmplitudeRule::modulus_over_n, zoom, &flag);
+                                         AmplitudeRule::modulus_over_n, context, &flag);
 }
 
 double find_rotor_freq_zt410_2(const array<double, 2>& x, double* f, double N) {

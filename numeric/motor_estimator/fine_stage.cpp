@@ -118,13 +118,13 @@ void sideband_record(const array<double, 2>& x, const array<double, 2>& t, doubl
 namespace internal {
 
 SupplyLine fine_supply_scan(const array<double, 2>& x, const array<double, 2>& t, double f0, Mains mains,
-                            ZoomMethod zoom, array<creal_T, 2>& z) {
+                            const TransformContext& context, array<creal_T, 2>& z) {
     const double n = static_cast<double>(t.size(1));
     const double supply = supply_hz(mains);
     const double first = supply_scaled(49.6, mains);
     cor_re_im_freal(x, t, supply - f0, n, z, mains);
     array<creal_T, 2> scan;
-    cor_for_2mHz_dt2ms(z, first, supply_scaled(50.4, mains), n, scan, zoom);
+    cor_for_2mHz_dt2ms(z, first, supply_scaled(50.4, mains), n, scan, context);
     creal_T best;
     std::int32_t position;
     maximum(scan.data(), scan.size(1), &best, &position);
@@ -153,14 +153,14 @@ SidebandBands sideband_bands(double f, double p, Mains mains) {
 }  // namespace internal
 
 void cal_param_ad(const array<double, 2>& x, double f0, double p, double N, LowSupplyRule low_supply, double* Freal,
-                  double* Amp_Freal, double* Frm, double* slip, Mains mains, ZoomMethod zoom) {
+                  double* Amp_Freal, double* Frm, double* slip, Mains mains, const TransformContext& context) {
     const std::int32_t n = internal::samples_used(N, x.numel());
     array<double, 2> t;
     t.set_size(1, n);
     for (std::int32_t k = 0; k < n; ++k) t[k] = static_cast<double>(k) * kGrid;
 
     array<creal_T, 2> z;
-    const internal::SupplyLine line = internal::fine_supply_scan(x, t, f0, mains, zoom, z);
+    const internal::SupplyLine line = internal::fine_supply_scan(x, t, f0, mains, context, z);
     *Amp_Freal = line.Amp_Freal;
     // A NaN level rejects too; the post-filter block needs kBlock samples.
     const bool rejected = !(line.level <= kLevelLimit) ||
@@ -176,7 +176,7 @@ void cal_param_ad(const array<double, 2>& x, double f0, double p, double N, LowS
     array<creal_T, 2> d;
     sideband_record(x, t, p, bands, z, mains, d);
     cor_left_and_right(d, line.Freal, p, bands.L1, bands.L2, bands.R1, bands.R2, static_cast<double>(n), slip, Frm,
-                       zoom);
+                       context);
     *Freal = line.Freal;
 }
 

@@ -22,12 +22,12 @@ constexpr double kThirtyOverPi = 9.549296585513721;
 namespace internal {
 
 CoarseScan coarse_supply_scan(const array<double, 2>& x, double N, std::uint32_t option_word, Mains mains,
-                              ZoomMethod zoom) {
+                              const TransformContext& context) {
     const bool control = (option_word & kFrequencyControlBit) != 0U;
     const double f_start = control ? 10.0 : supply_scaled(49.6, mains);
     const double f_end = control ? 60.0 : supply_scaled(50.4, mains);
     array<creal_T, 2> scan;
-    cor_for(x, kSampleStep, f_start, kCoarseStep, f_end, N, scan, zoom);
+    cor_for(x, kSampleStep, f_start, kCoarseStep, f_end, N, scan, context);
     creal_T best;
     std::int32_t position;
     maximum(scan.data(), scan.size(1), &best, &position);
@@ -64,11 +64,11 @@ double weak_line_flag(std::uint32_t option_word, double L1, double pp, double L2
 
 void cal_param_ad_par(const array<double, 2>& x, double P, double p, double N, std::uint32_t option_word,
                       LowSupplyRule low_supply, double* Freal, double* Amp_Freal, double* Frm, double* slip,
-                      double* rpm, double* torque, double* weak_line, Mains mains, ZoomMethod zoom) {
-    const internal::CoarseScan coarse = internal::coarse_supply_scan(x, N, option_word, mains, zoom);
+                      double* rpm, double* torque, double* weak_line, Mains mains, const TransformContext& context) {
+    const internal::CoarseScan coarse = internal::coarse_supply_scan(x, N, option_word, mains, context);
     const double L2 = 20.0 * std::log10(coarse.A1 / coarse.A2);
     *weak_line = internal::weak_line_flag(option_word, coarse.L1, peak2peak(x), L2);
-    cal_param_ad(x, coarse.f0, p, N, low_supply, Freal, Amp_Freal, Frm, slip, mains, zoom);
+    cal_param_ad(x, coarse.f0, p, N, low_supply, Freal, Amp_Freal, Frm, slip, mains, context);
     if (!(p > 0.0 && std::isfinite(p))) {
         // The fine stage has rejected the line; the speed would divide by p.
         *weak_line = 1.0;

@@ -16,8 +16,8 @@
 // 60 Hz twins fir_tables::mains_taps() designs. The sideband bands and the
 // slip side lines follow the measured Freal on either supply.
 //
-// `zoom` chooses how the zoom-DFT grids of the scans, the sideband search
-// and the side lines are computed (zoom_dft.h).
+// `context` chooses how the zoom-DFT grids of the scans, the sideband
+// search and the side lines are computed (zoom_dft.h).
 #pragma once
 
 #include <cstdint>
@@ -49,7 +49,7 @@ inline constexpr std::uint32_t kFilterAmp2Bit = 0x1000;
 void cal_param_ad_par(const array<double, 2>& x, double P, double p, double N, std::uint32_t option_word,
                       LowSupplyRule low_supply, double* Freal, double* Amp_Freal, double* Frm, double* slip,
                       double* rpm, double* torque, double* weak_line, Mains mains = Mains::hz50,
-                      ZoomMethod zoom = ZoomMethod::direct);
+                      const TransformContext& context = {});
 
 // The fine stage: band shift of the supply line to 50 Hz, a 401-point scan
 // of f0 +- 0.4 Hz by 0.002 Hz (on 60 Hz mains to 60 Hz, 481 points, f0 +-
@@ -62,7 +62,7 @@ void cal_param_ad_par(const array<double, 2>& x, double P, double p, double N, s
 // LowSupplyRule::reject_below_10_hz when Freal < 10 Hz.
 void cal_param_ad(const array<double, 2>& x, double f0, double p, double N, LowSupplyRule low_supply, double* Freal,
                   double* Amp_Freal, double* Frm, double* slip, Mains mains = Mains::hz50,
-                  ZoomMethod zoom = ZoomMethod::direct);
+                  const TransformContext& context = {});
 
 // Dual-frequency complex demodulators. Each branch mixes x with cos and sin
 // of 2 pi fm t, band-passes both products with its fixed 501-tap table
@@ -95,7 +95,7 @@ void cor_re_im_freal(const array<double, 2>& x, const array<double, 2>& t, doubl
 // are NaN for N NaN or below 1, an empty left band or a band edge that is
 // not finite.
 void cor_left_and_right(const array<creal_T, 2>& x, double Freal, double p, double L1, double L2, double R1, double R2,
-                        double N, double* slip, double* Frm, ZoomMethod zoom = ZoomMethod::direct);
+                        double N, double* slip, double* Frm, const TransformContext& context = {});
 
 // Slip side-line levels in dB relative to the supply line (the strongest
 // point of a 0.005 Hz zoom DFT within Freal +- 0.25 Hz). pair1: the lines
@@ -106,11 +106,11 @@ void cor_left_and_right(const array<creal_T, 2>& x, double Freal, double p, doub
 // inputs no measurement can use (Freal, slip, poles, N or dt not finite,
 // poles or dt not positive). Sample i of x lies at i * dt.
 void cal_param_ad_error(const array<double, 2>& x, double dt, double N, double poles, double Freal, double slip,
-                        double pair1[4], double pair2[4], ZoomMethod zoom = ZoomMethod::direct);
+                        double pair1[4], double pair2[4], const TransformContext& context = {});
 // The same at the estimator's sample step of 0.002 s.
 inline void cal_param_ad_error(const array<double, 2>& x, double N, double poles, double Freal, double slip,
-                               double pair1[4], double pair2[4], ZoomMethod zoom = ZoomMethod::direct) {
-    cal_param_ad_error(x, 0.002, N, poles, Freal, slip, pair1, pair2, zoom);
+                               double pair1[4], double pair2[4], const TransformContext& context = {}) {
+    cal_param_ad_error(x, 0.002, N, poles, Freal, slip, pair1, pair2, context);
 }
 
 namespace internal {
@@ -126,7 +126,7 @@ struct CoarseScan {
     double L1;
 };
 CoarseScan coarse_supply_scan(const array<double, 2>& x, double N, std::uint32_t option_word, Mains mains = Mains::hz50,
-                              ZoomMethod zoom = ZoomMethod::direct);
+                              const TransformContext& context = {});
 
 // The weak-line rule: with the 35 dB rule, L1 < 35; otherwise a
 // peak-to-peak pp not above 500 (NaN included), or L1 < 55 with a second
@@ -145,7 +145,7 @@ struct SupplyLine {
     double level;
 };
 SupplyLine fine_supply_scan(const array<double, 2>& x, const array<double, 2>& t, double f0, Mains mains,
-                            ZoomMethod zoom, array<creal_T, 2>& z);
+                            const TransformContext& context, array<creal_T, 2>& z);
 
 // The sideband bands at supply frequency f for p pole pairs, on the
 // 0.002 Hz grid: left L1 ... L2 and right R1 ... R2, nb grid points each

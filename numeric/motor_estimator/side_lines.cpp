@@ -20,9 +20,10 @@ struct Line {
 };
 
 // Strongest value of the 0.005 Hz zoom DFT over centre +- half_width.
-Line strongest_line(const array<double, 2>& x, double dt, double centre, double half_width, double N, ZoomMethod zoom) {
+Line strongest_line(const array<double, 2>& x, double dt, double centre, double half_width, double N,
+                    const TransformContext& context) {
     array<creal_T, 2> band;
-    cor_for_5mHz(x, dt, centre - half_width, centre + half_width, N, band, zoom);
+    cor_for_5mHz(x, dt, centre - half_width, centre + half_width, N, band, context);
     creal_T best;
     Line line;
     internal::maximum(band.data(), band.size(1), &best, &line.position);
@@ -49,7 +50,7 @@ void set_unmeasured(double pair[4]) {
 }  // namespace
 
 void cal_param_ad_error(const array<double, 2>& x, double dt, double N, double poles, double Freal, double slip,
-                        double pair1[4], double pair2[4], ZoomMethod zoom) {
+                        double pair1[4], double pair2[4], const TransformContext& context) {
     // Bands of non-finite edges would come back as zeros that read as
     // measured levels.
     const bool usable = std::isfinite(Freal) && std::isfinite(slip) && std::isfinite(poles) && std::isfinite(N) &&
@@ -59,12 +60,12 @@ void cal_param_ad_error(const array<double, 2>& x, double dt, double N, double p
         set_unmeasured(pair2);
         return;
     }
-    const Line supply = strongest_line(x, dt, Freal, 0.25, N, zoom);
+    const Line supply = strongest_line(x, dt, Freal, 0.25, N, context);
 
     const double d1 = (5.0 - 4.0 * slip) * Freal / 2.0;
     const double d2 = (5.0 - 6.0 * slip) * Freal / 2.0;
-    const Line first = strongest_line(x, dt, d1, 0.1, N, zoom);
-    const Line second = strongest_line(x, dt, d2, 0.1, N, zoom);
+    const Line first = strongest_line(x, dt, d1, 0.1, N, context);
+    const Line second = strongest_line(x, dt, d2, 0.1, N, context);
     const double distance = (static_cast<double>(first.position - 1) * kGrid + (d1 - 0.1)) - Freal;
     if (distance < kMinimumDistance) {
         set_unmeasured(pair1);
@@ -74,8 +75,8 @@ void cal_param_ad_error(const array<double, 2>& x, double dt, double N, double p
 
     const double g3 = std::abs((3.0 + (1.0 - slip) / poles) * Freal);
     const double g4 = std::abs(((1.0 - slip) / poles - 3.0) * Freal);
-    set_measured(pair2, level(strongest_line(x, dt, g3, 0.25, N, zoom), supply),
-                 level(strongest_line(x, dt, g4, 0.25, N, zoom), supply));
+    set_measured(pair2, level(strongest_line(x, dt, g3, 0.25, N, context), supply),
+                 level(strongest_line(x, dt, g4, 0.25, N, context), supply));
 }
 
 }  // namespace numeric::coder

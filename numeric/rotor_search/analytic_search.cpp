@@ -41,7 +41,7 @@ bool band_filtered(const array<creal_T, 2>& x, double fs, std::int32_t row, cons
 }  // namespace
 
 AnalyticLine search_analytic(const array<creal_T, 2>& x, double fs, double N, double p, AnalyticTaps taps, Mains mains,
-                             ZoomMethod zoom) {
+                             const TransformContext& context) {
     const std::int32_t row = pole_pair_row(p);
     if (row < 0) return {0.0, 0.0, 0.0, false};
     const SearchBand band = *mains_band(p, mains);
@@ -53,7 +53,7 @@ AnalyticLine search_analytic(const array<creal_T, 2>& x, double fs, double N, do
     const double n = static_cast<double>(y.numel());
     const double divisor = N > n ? n : N;
     array<creal_T, 2> S;
-    band_grid_values(band, y, 1.0 / fs, divisor, zoom, S);
+    band_grid_values(band, y, 1.0 / fs, divisor, context, S);
     const StrongestLine line = strongest_line(band, S);
     const double magnitude = rt_hypotd_snf(line.value.re, line.value.im);
     return {grid_frequency(band, line.index),
@@ -75,14 +75,16 @@ void write(const internal::AnalyticLine& line, double* frequency, double* amplit
 }  // namespace
 
 void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double fs, double N, double p, double* frequency,
-                                           double* amplitude, double* level, Mains mains, ZoomMethod zoom) {
-    write(internal::search_analytic(x, fs, N, p, internal::AnalyticTaps::designed, mains, zoom), frequency, amplitude,
-          level);
+                                           double* amplitude, double* level, Mains mains,
+                                           const TransformContext& context) {
+    write(internal::search_analytic(x, fs, N, p, internal::AnalyticTaps::designed, mains, context), frequency,
+          amplitude, level);
 }
 
 void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double N, double p, double* frequency,
-                                           double* amplitude, double* level, Mains mains, ZoomMethod zoom) {
-    write(internal::search_analytic(x, 2000.0, N, p, internal::AnalyticTaps::fixed_2000, mains, zoom), frequency,
+                                           double* amplitude, double* level, Mains mains,
+                                           const TransformContext& context) {
+    write(internal::search_analytic(x, 2000.0, N, p, internal::AnalyticTaps::fixed_2000, mains, context), frequency,
           amplitude, level);
 }
 

@@ -20,6 +20,6 @@ struct AnalyticLine {
 };
 
 AnalyticLine search_analytic(const array<creal_T, 2>& x, double fs, double N, double p, AnalyticTaps taps, Mains mains,
-                             ZoomMethod zoom);
+                             const TransformContext& context);
 
 }  // namespace numeric::coder::internal

@@ -54,14 +54,15 @@ std::vector<double> moduli(const internal::SearchBand& band, const array<creal_T
     return magnitudes;
 }
 
-SearchResult run_search(const internal::SearchBand* band, const array<double, 2>& x, double fs, ZoomMethod zoom) {
+SearchResult run_search(const internal::SearchBand* band, const array<double, 2>& x, double fs,
+                        const TransformContext& context) {
     if (band == nullptr) return kUnsupported;
     // Below this rate the band's last edge lies beyond the decimated
     // record's Nyquist frequency and no filter exists.
     if (!std::isfinite(fs) || !(fs > 2.0 * kDecimation * band->highest_edge())) return kNoFilter;
 
     array<creal_T, 2> z;
-    hilbert(x, z, zoom);
+    hilbert(x, z, context);
     const double fs8 = signal_ndec(z, fs);
     double taps[kTaps];
     int taps_size[2];
@@ -70,7 +71,7 @@ SearchResult run_search(const internal::SearchBand* band, const array<double, 2>
     const std::int32_t n = y.numel();
 
     array<creal_T, 2> S;
-    internal::band_grid_values(*band, y, 1.0 / fs8, static_cast<double>(n), zoom, S);
+    internal::band_grid_values(*band, y, 1.0 / fs8, static_cast<double>(n), context, S);
     const internal::StrongestLine line = internal::strongest_line(*band, S);
     const double magnitude = rt_hypotd_snf(line.value.re, line.value.im);
     return {internal::grid_frequency(*band, line.index), magnitude / static_cast<double>(n),
@@ -87,14 +88,15 @@ void write(const SearchResult& r, double* frequency, double* amplitude, double* 
 }  // namespace
 
 void search_rotor_frequency_fixed(const array<double, 2>& x, double fs, double p, double* frequency, double* amplitude,
-                                  double* level, double* peak_flag, Mains mains, ZoomMethod zoom) {
+                                  double* level, double* peak_flag, Mains mains, const TransformContext& context) {
     const std::optional<internal::SearchBand> band = internal::mains_band(p, mains);
-    write(run_search(band ? &*band : nullptr, x, fs, zoom), frequency, amplitude, level, peak_flag);
+    write(run_search(band ? &*band : nullptr, x, fs, context), frequency, amplitude, level, peak_flag);
 }
 
 void search_rotor_frequency_control(const array<double, 2>& x, double fs, double p, double* frequency,
-                                    double* amplitude, double* level, double* peak_flag, ZoomMethod zoom) {
-    write(run_search(internal::converter_band(p), x, fs, zoom), frequency, amplitude, level, peak_flag);
+                                    double* amplitude, double* level, double* peak_flag,
+                                    const TransformContext& context) {
+    write(run_search(internal::converter_band(p), x, fs, context), frequency, amplitude, level, peak_flag);
 }
 
 }  // namespace numeric::coder

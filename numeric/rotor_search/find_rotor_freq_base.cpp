@@ -16,14 +16,15 @@ bool names(const char* text, std::int32_t length, std::string_view mode) {
 }  // namespace
 
 void find_rotor_freq_base(const array<double, 2>& x, double fs, const char* mode, const std::int32_t mode_size[2],
-                          double p, double* frequency, double* amplitude, Mains mains, ZoomMethod zoom) {
+                          double p, double* frequency, double* amplitude, Mains mains,
+                          const TransformContext& context) {
     const std::int32_t length = mode_size[1];
     double level = 0.0;
     double flag = 0.0;
     if (names(mode, length, "frequency_control")) {
-        search_rotor_frequency_control(x, fs, p, frequency, amplitude, &level, &flag, zoom);
+        search_rotor_frequency_control(x, fs, p, frequency, amplitude, &level, &flag, context);
     } else if (names(mode, length, "frequency_fixed")) {
-        search_rotor_frequency_fixed(x, fs, p, frequency, amplitude, &level, &flag, mains, zoom);
+        search_rotor_frequency_fixed(x, fs, p, frequency, amplitude, &level, &flag, mains, context);
     } else {
         *frequency = 0.0;
         *amplitude = 0.0;

@@ -5,8 +5,8 @@
 // family of lines that stands out most of the record's amplitude spectrum.
 // Every routine writes all its outputs on every call, raises nothing and
 // keeps nothing between calls; its work memory belongs to the call, so any
-// number of threads may run any of them at once. `zoom` chooses how the
-// zoom-DFT grids are computed (zoom_dft.h).
+// number of threads may run any of them at once. `context` chooses how the
+// zoom-DFT grids and transforms are computed.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +36,7 @@ namespace numeric::coder {
 // 481 points; fs above 1056, 576, 403.2 and 326.4 Hz).
 void search_rotor_frequency_fixed(const array<double, 2>& x, double fs, double p, double* frequency, double* amplitude,
                                   double* level, double* peak_flag, Mains mains = Mains::hz50,
-                                  ZoomMethod zoom = ZoomMethod::direct);
+                                  const TransformContext& context = {});
 
 // Converter-fed drives: grids 7-61, 5-31, 5-21 and 5-16 Hz; p = 1 is
 // band-passed (stop bands to 3 and from 65 Hz), p = 2 low-passed (31/35 Hz),
@@ -44,7 +44,7 @@ void search_rotor_frequency_fixed(const array<double, 2>& x, double fs, double p
 // Hz.
 void search_rotor_frequency_control(const array<double, 2>& x, double fs, double p, double* frequency,
                                     double* amplitude, double* level, double* peak_flag,
-                                    ZoomMethod zoom = ZoomMethod::direct);
+                                    const TransformContext& context = {});
 
 // Converter-fed drives, the shaft found from its whole family (on request,
 // in place of the strongest line). The bearing of the control point: ball
@@ -118,7 +118,7 @@ ShaftFamily search_shaft_family(const array<double, 2>& x, double fs, const Shaf
 // or 0 and 0 when no search ran or its peak flag is 1.0.
 void find_rotor_freq_base(const array<double, 2>& x, double fs, const char* mode, const std::int32_t mode_size[2],
                           double p, double* frequency, double* amplitude, Mains mains = Mains::hz50,
-                          ZoomMethod zoom = ZoomMethod::direct);
+                          const TransformContext& context = {});
 
 // ------------------------------------ three-axis modules' search -------
 // The analytic record x (1 x n) at fs Hz, filtered without padding or delay
@@ -132,12 +132,12 @@ void find_rotor_freq_base(const array<double, 2>& x, double fs, const char* mode
 // above the band's upper stop edge gives 0, 0, NaN.
 void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double fs, double N, double p, double* frequency,
                                            double* amplitude, double* level, Mains mains = Mains::hz50,
-                                           ZoomMethod zoom = ZoomMethod::direct);
+                                           const TransformContext& context = {});
 // The 2000 Hz form, filtering with the fixed tables of those designs (their
 // twins on 60 Hz mains).
 void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double N, double p, double* frequency,
                                            double* amplitude, double* level, Mains mains = Mains::hz50,
-                                           ZoomMethod zoom = ZoomMethod::direct);
+                                           const TransformContext& context = {});
 
 // Three-axis search: each acceleration row (g) is integrated to velocity,
 // its analytic signal searched as above on `mains`; amplitudes come out as
@@ -151,11 +151,11 @@ void search_rotor_frequency_fixed_analytic(const array<creal_T, 2>& x, double N,
 void search_rotor_frequency_vibro_Freal(double Freal, const array<double, 2>& x, const array<double, 2>& y,
                                         const array<double, 2>& z, double fs, double N, double p, std::uint32_t options,
                                         double frequency[3], double amplitude[3], double level[3],
-                                        Mains mains = Mains::hz50, ZoomMethod zoom = ZoomMethod::direct);
+                                        Mains mains = Mains::hz50, const TransformContext& context = {});
 // The 2000 Hz form of the zt410_2 module (its integration and filter tables).
 void search_rotor_frequency_vibro_Freal(double Freal, const array<double, 2>& x, const array<double, 2>& y,
                                         const array<double, 2>& z, double N, double p, std::uint32_t options,
                                         double frequency[3], double amplitude[3], double level[3],
-                                        Mains mains = Mains::hz50, ZoomMethod zoom = ZoomMethod::direct);
+                                        Mains mains = Mains::hz50, const TransformContext& context = {});
 
 }  // namespace numeric::coder

@@ -21,9 +21,9 @@ bool design_band_filter(const SearchBand& band, double nyquist, std::int32_t ord
     return firls(edges, count, amplitudes, order, taps, taps_size);
 }
 
-void band_grid_values(const SearchBand& band, const array<creal_T, 2>& y, double dt, double N, ZoomMethod zoom,
-                      array<creal_T, 2>& S) {
-    cor_for(y, dt, band.f0, kGridStep, band.last, N, S, zoom);
+void band_grid_values(const SearchBand& band, const array<creal_T, 2>& y, double dt, double N,
+                      const TransformContext& context, array<creal_T, 2>& S) {
+    cor_for(y, dt, band.f0, kGridStep, band.last, N, S, context);
 }
 
 StrongestLine strongest_line(const SearchBand& band, const array<creal_T, 2>& S) {

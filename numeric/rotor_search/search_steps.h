@@ -17,9 +17,9 @@ namespace numeric::coder::internal {
 bool design_band_filter(const SearchBand& band, double nyquist, std::int32_t order, double* taps, int taps_size[2]);
 
 // S (1 x band.points) = the zoom-DFT values of the first N samples of y on
-// the band's grid at the sample interval dt, computed by `zoom`.
-void band_grid_values(const SearchBand& band, const array<creal_T, 2>& y, double dt, double N, ZoomMethod zoom,
-                      array<creal_T, 2>& S);
+// the band's grid at the sample interval dt, computed as `context` chooses.
+void band_grid_values(const SearchBand& band, const array<creal_T, 2>& y, double dt, double N,
+                      const TransformContext& context, array<creal_T, 2>& S);
 
 // The strongest grid value in the complex order, with its 1-based index.
 struct StrongestLine {

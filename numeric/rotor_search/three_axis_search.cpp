@@ -46,8 +46,8 @@ void rotate(array<creal_T, 2>& z, const array<creal_T, 2>& e) {
 }
 
 void three_axis_search(double Freal, const array<double, 2>* const axes[3], double fs, double N, double p,
-                       std::uint32_t options, Generation generation, Mains mains, ZoomMethod zoom, double frequency[3],
-                       double amplitude[3], double level[3]) {
+                       std::uint32_t options, Generation generation, Mains mains, const TransformContext& context,
+                       double frequency[3], double amplitude[3], double level[3]) {
     if (internal::pole_pair_row(p) < 0) {
         for (int a = 0; a < 3; ++a) frequency[a] = amplitude[a] = level[a] = 0.0;
         return;
@@ -67,7 +67,7 @@ void three_axis_search(double Freal, const array<double, 2>* const axes[3], doub
         array<double, 2> vel;
         velocity(*axes[a], fs, generation, vel);
         array<creal_T, 2> z;
-        hilbert(vel, z, zoom);
+        hilbert(vel, z, context);
         if (converter_fed) {
             if (rotation.numel() == z.numel()) {
                 rotate(z, rotation);
@@ -77,7 +77,7 @@ void three_axis_search(double Freal, const array<double, 2>* const axes[3], doub
                 rotate(z, own);
             }
         }
-        const internal::AnalyticLine line = internal::search_analytic(z, fs, N, p, taps, mains, zoom);
+        const internal::AnalyticLine line = internal::search_analytic(z, fs, N, p, taps, mains, context);
         frequency[a] = converter_fed && line.ran ? line.frequency - shift : line.frequency;
         amplitude[a] = line.amplitude * 9.8 * 1000.0;
         level[a] = line.level;
@@ -89,18 +89,19 @@ void three_axis_search(double Freal, const array<double, 2>* const axes[3], doub
 void search_rotor_frequency_vibro_Freal(double Freal, const array<double, 2>& x, const array<double, 2>& y,
                                         const array<double, 2>& z, double fs, double N, double p, std::uint32_t options,
                                         double frequency[3], double amplitude[3], double level[3], Mains mains,
-                                        ZoomMethod zoom) {
+                                        const TransformContext& context) {
     const array<double, 2>* const axes[3] = {&x, &y, &z};
-    three_axis_search(Freal, axes, fs, N, p, options, Generation::rate_given, mains, zoom, frequency, amplitude, level);
+    three_axis_search(Freal, axes, fs, N, p, options, Generation::rate_given, mains, context, frequency, amplitude,
+                      level);
 }
 
 void search_rotor_frequency_vibro_Freal(double Freal, const array<double, 2>& x, const array<double, 2>& y,
                                         const array<double, 2>& z, double N, double p, std::uint32_t options,
                                         double frequency[3], double amplitude[3], double level[3], Mains mains,
-                                        ZoomMethod zoom) {
+                                        const TransformContext& context) {
     const array<double, 2>* const axes[3] = {&x, &y, &z};
-    three_axis_search(Freal, axes, kRate2000, N, p, options, Generation::fixed_2000, mains, zoom, frequency, amplitude,
-                      level);
+    three_axis_search(Freal, axes, kRate2000, N, p, options, Generation::fixed_2000, mains, context, frequency,
+                      amplitude, level);
 }
 
 }  // namespace numeric::coder

@@ -83,7 +83,7 @@ void low_pass(const array<creal_T, 1>& y, array<creal_T, 1>& z) {
 }  // namespace
 
 void envspectrum(const array<double, 2>& x, double fs, array<double, 1>& es, array<double, 1>& f, array<double, 1>& env,
-                 array<double, 1>& t, ZoomMethod transform) {
+                 array<double, 1>& t, const TransformContext& context) {
     const std::int32_t n = row_length(x);
     t.set_size(n);
     if (n == 0) {
@@ -121,7 +121,7 @@ void envspectrum(const array<double, 2>& x, double fs, array<double, 1>& es, arr
     }
     bsxfun(e, mean(e), env);
 
-    one_sided_amplitude_spectrum(env, fs, es, f, transform);
+    one_sided_amplitude_spectrum(env, fs, es, f, context);
 }
 
 }  // namespace numeric::coder

@@ -10,7 +10,7 @@
 namespace numeric::coder {
 
 void one_sided_amplitude_spectrum(const array<double, 1>& x, double fs, array<double, 1>& a, array<double, 1>& f,
-                                  ZoomMethod transform) {
+                                  const TransformContext& context) {
     const std::int32_t n = x.size(0);
     if (n == 0) {
         a.set_size(0);
@@ -18,7 +18,7 @@ void one_sided_amplitude_spectrum(const array<double, 1>& x, double fs, array<do
         return;
     }
     array<creal_T, 1> X;
-    fft(x, X, transform);
+    fft(x, X, context);
     const double scale = 1.0 / static_cast<double>(n);
     const bool odd = std::fmod(static_cast<double>(n), 2.0) == 1.0;
     const std::int32_t m = odd ? (n + 1) / 2 : n / 2 + 1;

@@ -13,7 +13,7 @@
 namespace numeric::coder {
 
 void prewhitened_envspectrum(const array<double, 2>& x, double fs, array<double, 1>& es, array<double, 1>& f,
-                             ZoomMethod transform) {
+                             const TransformContext& context) {
     const std::int32_t n = row_length(x);
     if (n == 0) {
         es.set_size(0);
@@ -27,9 +27,9 @@ void prewhitened_envspectrum(const array<double, 2>& x, double fs, array<double,
     // The whitening brings every bin to magnitude 1, those that hold only
     // rounding (bins an earlier filter cleared) included, so its record
     // follows the rounding of its transforms, not the signal: they stay the
-    // default ones under any setting, and only the envelope's transforms,
+    // default ones under any context, and only the envelope's transforms,
     // which rounding moves by as little as it moves their inputs, follow
-    // `transform`.
+    // `context`.
     fft(xc, X);
     for (std::int32_t k = 0; k < n; ++k) {
         const double magnitude = rt_hypotd_snf(X[k].re, X[k].im);
@@ -42,13 +42,13 @@ void prewhitened_envspectrum(const array<double, 2>& x, double fs, array<double,
     for (std::int32_t k = 0; k < n; ++k) w[k] = whitened[k].re;
 
     array<creal_T, 2> z;
-    hilbert(w, z, transform);
+    hilbert(w, z, context);
     array<double, 1> e;
     e.set_size(n);
     for (std::int32_t k = 0; k < n; ++k) e[k] = rt_hypotd_snf(z[k].re, z[k].im);
     array<double, 1> env;
     bsxfun(e, mean(e), env);
-    one_sided_amplitude_spectrum(env, fs, es, f, transform);
+    one_sided_amplitude_spectrum(env, fs, es, f, context);
 }
 
 }  // namespace numeric::coder

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "numeric/common.h"
-#include "numeric/core/zoom_method.h"
+#include "numeric/core/transform_context.h"
 
 namespace numeric::coder {
 
@@ -74,26 +74,25 @@ void periodogram(const array<double, 1>& x, const array<double, 1>& win, const p
 // one-sided amplitude spectrum of the mean-removed envelope (|DFT|/N, every
 // bin but DC and Nyquist doubled), f its frequencies, env the envelope and t
 // the sample times. N = 0 gives four empty outputs. The spectrum is taken
-// by the transform `transform` chooses (fft.h): with
-// ZoomMethod::chirp_z_mixed_radix the mixed-radix one, else the default.
+// by the transform `context` chooses (fft.h).
 void envspectrum(const array<double, 2>& x, double fs, array<double, 1>& es, array<double, 1>& f, array<double, 1>& env,
-                 array<double, 1>& t, ZoomMethod transform = ZoomMethod::direct);
+                 array<double, 1>& t, const TransformContext& context = {});
 
 // Envelope spectrum of the prewhitened 1 x N row x at fs Hz: the record's
 // DFT divided by its own magnitude (bins of magnitude 0 left 0) and taken
 // back to a real record, whose envelope is the modulus of its analytic
 // signal over the whole band, mean removed. es and f as envspectrum gives
 // them; N = 0 gives empty outputs. The envelope's transforms (not the
-// whitening's) as `transform` chooses.
+// whitening's) as `context` chooses.
 void prewhitened_envspectrum(const array<double, 2>& x, double fs, array<double, 1>& es, array<double, 1>& f,
-                             ZoomMethod transform = ZoomMethod::direct);
+                             const TransformContext& context = {});
 
 // One-sided amplitude spectrum of the N samples of x at fs Hz: a[k] =
 // |X[k]| / N for k = 0 … floor(N/2), every bin but DC (and the Nyquist bin
 // of an even N) doubled; f[k] = k / N · fs. N = 0 gives empty outputs. The
-// transform as `transform` chooses.
+// transform as `context` chooses.
 void one_sided_amplitude_spectrum(const array<double, 1>& x, double fs, array<double, 1>& a, array<double, 1>& f,
-                                  ZoomMethod transform = ZoomMethod::direct);
+                                  const TransformContext& context = {});
 
 // ---- Harmonic distortion and band power ----------------------------------
 

@@ -58,7 +58,7 @@ bool bring_to_length(array<double, 2>& x, double N, int padding) {
 // (nfft/2 + 1 lines) or full (nfft lines). x is brought to N samples in
 // place.
 Spectrum padded_spectrum(array<double, 2>& x, double N, int padding, bool oneSided,
-                         ZoomMethod transform = ZoomMethod::direct) {
+                         const TransformContext& context = {}) {
     Spectrum s;
     const std::int64_t L = x.numel();
     if (!bring_to_length(x, N, padding)) {
@@ -77,7 +77,7 @@ Spectrum padded_spectrum(array<double, 2>& x, double N, int padding, bool oneSid
     // (32 MB for 131,072 samples), so that a packet's longest transforms
     // neither allocate nor clear it anew.
     thread_local array<creal_T, 1> X;
-    fft(column, static_cast<double>(nfft), X, transform);
+    fft(column, static_cast<double>(nfft), X, context);
     const int count = oneSided ? nfft / 2 + 1 : nfft;
     s.lines.set_size(1, count);
     internal::kernels::magnitudes(X.data(), count, s.lines.data());
@@ -111,7 +111,8 @@ double peak_over(const array<double, 2>& x, double rms) {
 enum class Variant { zt430_kw870, zt410_3, lis344 };
 
 void axis_statistics(const array<double, 2>& a, const array<double, 2>& v, const array<double, 2>& d, double N,
-                     double fs, Variant variant, table& acc, b_table& vel, c_table& dsp, ZoomMethod transform) {
+                     double fs, Variant variant, table& acc, b_table& vel, c_table& dsp,
+                     const TransformContext& context) {
     double accValues[acc_rows];
     accValues[6] = root_mean_square(a);
     accValues[7] = kNaN;
@@ -124,7 +125,7 @@ void axis_statistics(const array<double, 2>& a, const array<double, 2>& v, const
         // The zt410_3 spectrum is padded 4-fold and keeps every line, so its
         // band divisor is 8 where the 16-fold one-sided spectrum has 32.
         const bool own = variant == Variant::zt410_3;
-        const Spectrum spectrum = padded_spectrum(copy, N, own ? 4 : 16, !own, transform);
+        const Spectrum spectrum = padded_spectrum(copy, N, own ? 4 : 16, !own, context);
         const double divisor = own ? 8.0 : 32.0;
         accValues[7] = band(spectrum, fs, 500.0, 2500.0, divisor);
         if (F >= 5000.0) accValues[8] = band(spectrum, fs, 2500.0, 5000.0, divisor);
@@ -139,7 +140,7 @@ void axis_statistics(const array<double, 2>& a, const array<double, 2>& v, const
 
     const array<double, 2> vs = to_millimetres(v);
     array<double, 2> copy = vs;
-    const Spectrum spectrum = padded_spectrum(copy, N, 16, variant == Variant::zt430_kw870, transform);
+    const Spectrum spectrum = padded_spectrum(copy, N, 16, variant == Variant::zt430_kw870, context);
     double velValues[vel_rows];
     velValues[0] = mean_of(vs);
     velValues[1] = b_std(vs);
@@ -179,18 +180,18 @@ double band_rms(const array<double, 2>& A, double M, int lastLine, double fs, do
 }
 
 void paramData_v(const array<double, 2>& a, const array<double, 2>& v, const array<double, 2>& d, double N, double fs,
-                 table& acc, b_table& vel, c_table& dsp, ZoomMethod transform) {
-    axis_statistics(a, v, d, N, fs, Variant::zt430_kw870, acc, vel, dsp, transform);
+                 table& acc, b_table& vel, c_table& dsp, const TransformContext& context) {
+    axis_statistics(a, v, d, N, fs, Variant::zt430_kw870, acc, vel, dsp, context);
 }
 
 void paramData_v_zt410_3(const array<double, 2>& a, const array<double, 2>& v, const array<double, 2>& d, double N,
-                         double fs, table& acc, b_table& vel, c_table& dsp, ZoomMethod transform) {
-    axis_statistics(a, v, d, N, fs, Variant::zt410_3, acc, vel, dsp, transform);
+                         double fs, table& acc, b_table& vel, c_table& dsp, const TransformContext& context) {
+    axis_statistics(a, v, d, N, fs, Variant::zt410_3, acc, vel, dsp, context);
 }
 
 void paramData_v_LIS344(const array<double, 2>& a, const array<double, 2>& v, const array<double, 2>& d, double N,
-                        table& acc, b_table& vel, c_table& dsp, ZoomMethod transform) {
-    axis_statistics(a, v, d, N, 2000.0, Variant::lis344, acc, vel, dsp, transform);
+                        table& acc, b_table& vel, c_table& dsp, const TransformContext& context) {
+    axis_statistics(a, v, d, N, 2000.0, Variant::lis344, acc, vel, dsp, context);
 }
 
 }  // namespace numeric::coder

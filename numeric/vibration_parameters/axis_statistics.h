@@ -6,7 +6,7 @@
 #pragma once
 
 #include "numeric/common.h"
-#include "numeric/core/zoom_method.h"
+#include "numeric/core/transform_context.h"
 #include "numeric/vibration_parameters/output_table.h"
 
 namespace numeric::coder {
@@ -24,16 +24,15 @@ void convert_to_FFT(array<double, 2>& x, double N, array<double, 2>& A);
 double band_rms(const array<double, 2>& A, double M, int lastLine, double fs, double f_lo, double f_hi, double D);
 
 // The statistics routine of the zt430 and kw870 modules. Its padded spectra
-// are taken by the transform `transform` chooses (fft.h): with
-// ZoomMethod::chirp_z_mixed_radix the mixed-radix one, else the default.
+// are taken by the transform `context` chooses (fft.h).
 void paramData_v(const array<double, 2>& a, const array<double, 2>& v, const array<double, 2>& d, double N, double fs,
-                 table& acc, b_table& vel, c_table& dsp, ZoomMethod transform = ZoomMethod::direct);
+                 table& acc, b_table& vel, c_table& dsp, const TransformContext& context = {});
 // The zt410_3 form: its own full spectra (acceleration padded 4-fold, band
 // divisor 8), the ASCII velocity unit texts.
 void paramData_v_zt410_3(const array<double, 2>& a, const array<double, 2>& v, const array<double, 2>& d, double N,
-                         double fs, table& acc, b_table& vel, c_table& dsp, ZoomMethod transform = ZoomMethod::direct);
+                         double fs, table& acc, b_table& vel, c_table& dsp, const TransformContext& context = {});
 // The zt410_2 form: fixed 2000 Hz, no acceleration bands.
 void paramData_v_LIS344(const array<double, 2>& a, const array<double, 2>& v, const array<double, 2>& d, double N,
-                        table& acc, b_table& vel, c_table& dsp, ZoomMethod transform = ZoomMethod::direct);
+                        table& acc, b_table& vel, c_table& dsp, const TransformContext& context = {});
 
 }  // namespace numeric::coder

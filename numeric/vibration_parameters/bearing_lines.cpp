@@ -57,13 +57,13 @@ struct Envelope {
     array<double, 1> f;
 };
 
-Envelope envelope_of(const array<double, 2>& x, double fe, bool prewhitened, ZoomMethod transform) {
+Envelope envelope_of(const array<double, 2>& x, double fe, bool prewhitened, const TransformContext& context) {
     Envelope env;
     if (prewhitened) {
-        prewhitened_envspectrum(x, fe, env.es, env.f, transform);
+        prewhitened_envspectrum(x, fe, env.es, env.f, context);
     } else {
         array<double, 1> envelope, t;
-        envspectrum(x, fe, env.es, env.f, envelope, t, transform);
+        envspectrum(x, fe, env.es, env.f, envelope, t, context);
     }
     return env;
 }
@@ -93,10 +93,10 @@ Measured on_envelope(const Envelope& env, const BearingFrequencies& f) {
 }
 
 // Strongest zoom-DFT value of the analytic signal z from f − 1 to f + 1 Hz.
-Line correlation_line(const array<creal_T, 2>& z, double fs, double N, double f, ZoomMethod zoom) {
+Line correlation_line(const array<creal_T, 2>& z, double fs, double N, double f, const TransformContext& context) {
     if (!std::isfinite(f) || !(N >= 1.0 && std::isfinite(N)) || !(std::isfinite(fs) && fs > 0.0)) return kUnmeasured;
     array<creal_T, 2> S;
-    cor_for_10mHz(z, 1.0 / fs, f - 1.0, f + 1.0, N, S, zoom);
+    cor_for_10mHz(z, 1.0 / fs, f - 1.0, f + 1.0, N, S, context);
     if (S.numel() == 0) return kUnmeasured;
     creal_T best{};
     std::int32_t p = 0;
@@ -105,15 +105,16 @@ Line correlation_line(const array<creal_T, 2>& z, double fs, double N, double f,
 }
 
 // The five windows (the ball's two), each measured whole by one thread.
-Measured on_correlation(const array<double, 2>& x, double fs, double N, const BearingFrequencies& f, ZoomMethod zoom) {
+Measured on_correlation(const array<double, 2>& x, double fs, double N, const BearingFrequencies& f,
+                        const TransformContext& context) {
     array<creal_T, 2> z;
-    hilbert(x, z, zoom);
+    hilbert(x, z, context);
     const double at[5] = {f.bpfo, f.bpfi, f.ftf, f.bsf, 2.0 * f.bsf};
     Line lines[5];
-    internal::for_each_value(5, zoom_dft_work(internal::samples_used(N, z.numel()), kCorrelationPoints, zoom),
-                             [&](std::int32_t k) { lines[k] = correlation_line(z, fs, N, at[k], zoom); });
+    internal::for_each_value(5, zoom_dft_work(internal::samples_used(N, z.numel()), kCorrelationPoints, context),
+                             [&](std::int32_t k) { lines[k] = correlation_line(z, fs, N, at[k], context); });
     Measured m{lines[0], lines[1], lines[2], stronger(lines[3], lines[4]), {}};
-    prominences(envelope_of(x, fs, false, zoom), f, m);
+    prominences(envelope_of(x, fs, false, context), f, m);
     return m;
 }
 
@@ -139,14 +140,14 @@ BearingFrequencies bearing_defect_frequencies(double d, double D, double phi, do
 }
 
 BearingLines vibro_rms_bpfio(const array<double, 2>& x, double fs, double N, double fr, std::string_view method,
-                             double d, double D, double phi, double nb, ZoomMethod zoom) {
+                             double d, double D, double phi, double nb, const TransformContext& context) {
     const bool envelope = method == kEnvelopeMethod;
     const bool prewhitened = method == kPrewhitenedMethod;
     if (!envelope && !prewhitened && method != kCorrelationMethod) return zeros();
     if (x.numel() < 2) return unmeasured();
     const BearingFrequencies f = bearing_defect_frequencies(d, D, phi, nb, fr);
-    if (envelope || prewhitened) return assemble(on_envelope(envelope_of(x, fs, prewhitened, zoom), f));
-    return assemble(on_correlation(x, fs, N, f, zoom));
+    if (envelope || prewhitened) return assemble(on_envelope(envelope_of(x, fs, prewhitened, context), f));
+    return assemble(on_correlation(x, fs, N, f, context));
 }
 
 BearingLines prewhitened_bearing_lines(const array<double, 1>& es, const array<double, 1>& f, double fr, double d,
@@ -162,7 +163,7 @@ BearingLines vibro_rms_bpfio_lite(const array<double, 2>& x, double d, double D,
                                   bool prewhitened) {
     if (fr == 0.0) return zeros();
     if (x.numel() < 2) return unmeasured();
-    return assemble(on_envelope(envelope_of(x, 2000.0, prewhitened, ZoomMethod::direct),
+    return assemble(on_envelope(envelope_of(x, 2000.0, prewhitened, TransformContext{}),
                                 bearing_defect_frequencies(d, D, phi, nb, fr)));
 }
 

@@ -74,11 +74,10 @@ inline constexpr std::string_view kCorrelationMethod = "mode_bpf_filter_cor";
 
 // Measures the defect lines in the acceleration x sampled at fs Hz, the
 // envelope spectra formed at fs, by the method text; any other text gives
-// zeros. `zoom` chooses how the zoom-DFT windows are computed (zoom_dft.h)
-// and, with ZoomMethod::chirp_z_mixed_radix, that every transform (the
-// analytic signal, the envelope spectra) is the mixed-radix one.
+// zeros. `context` chooses how the zoom-DFT windows and every transform (the
+// analytic signal, the envelope spectra) are computed.
 BearingLines vibro_rms_bpfio(const array<double, 2>& x, double fs, double N, double fr, std::string_view method,
-                             double d, double D, double phi, double nb, ZoomMethod zoom = ZoomMethod::direct);
+                             double d, double D, double phi, double nb, const TransformContext& context = {});
 
 // The prewhitened method's lines on the envelope spectrum of the
 // prewhitened record formed already (es and its frequencies f as

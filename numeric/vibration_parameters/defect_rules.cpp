@@ -61,7 +61,7 @@ int apply_defect_rules(const DefectAmplitudes& h, const double limits[3], std::s
 
 void deffect_module_zt_430_2(const array<double, 2>& a, const array<double, 2>& b, double f, double dt, double N,
                              const double limits[3], std::string_view mode, defect_status_T& status, double* count,
-                             Mains mains, ZoomMethod zoom) {
+                             Mains mains, const TransformContext& context) {
     // A failed rotor search reports 0 Hz: its bands would all sit at 0 Hz and
     // read one line as every harmonic, so the rotor rules are not run.
     const bool rotorMeasured = f != 0.0;
@@ -70,8 +70,8 @@ void deffect_module_zt_430_2(const array<double, 2>& a, const array<double, 2>& 
     DefectAmplitudes h{};
     if (rotorMeasured) {
         double frequencies[10], flags[10];
-        find_rotor_freq_all_10(a, f, dt, N, h.a, frequencies, flags, zoom);
-        if (!same) find_rotor_freq_all_10(b, f, dt, N, h.b, frequencies, flags, zoom);
+        find_rotor_freq_all_10(a, f, dt, N, h.a, frequencies, flags, context);
+        if (!same) find_rotor_freq_all_10(b, f, dt, N, h.b, frequencies, flags, context);
         for (int k = 0; k < 10; ++k) {
             h.a[k] = to_mm_per_s(h.a[k]);
             h.b[k] = same ? h.a[k] : to_mm_per_s(h.b[k]);
@@ -79,9 +79,9 @@ void deffect_module_zt_430_2(const array<double, 2>& a, const array<double, 2>& 
     }
     if (mode == "frequency_fixed") {
         double supply[2], supplyFrequencies[2], supplyFlags[2];
-        find_Freal_freq_all(a, dt, N, supply, supplyFrequencies, supplyFlags, mains, zoom);
+        find_Freal_freq_all(a, dt, N, supply, supplyFrequencies, supplyFlags, mains, context);
         h.supplyA = to_mm_per_s(supply[1]);
-        if (!same) find_Freal_freq_all(b, dt, N, supply, supplyFrequencies, supplyFlags, mains, zoom);
+        if (!same) find_Freal_freq_all(b, dt, N, supply, supplyFrequencies, supplyFlags, mains, context);
         h.supplyB = to_mm_per_s(supply[1]);
     }
     const int fired = apply_defect_rules(h, limits, mode, rotorMeasured, status);
@@ -90,8 +90,8 @@ void deffect_module_zt_430_2(const array<double, 2>& a, const array<double, 2>& 
 
 void deffect_module_zt_430_3(const array<double, 2>& a, const array<double, 2>& b, const array<double, 2>&, double f,
                              double dt, double N, const double limits[3], std::string_view mode,
-                             defect_status_T& status, double* count, Mains mains, ZoomMethod zoom) {
-    deffect_module_zt_430_2(a, b, f, dt, N, limits, mode, status, count, mains, zoom);
+                             defect_status_T& status, double* count, Mains mains, const TransformContext& context) {
+    deffect_module_zt_430_2(a, b, f, dt, N, limits, mode, status, count, mains, context);
 }
 
 double error_froot_fun_430_3(double f1, double f2, double f3) {

@@ -36,15 +36,15 @@ int apply_defect_rules(const DefectAmplitudes& amplitudes, const double limits[3
 // (`find_Freal_freq_all` on `mains`: near 100 Hz, or 120 Hz on 60 Hz mains)
 // of the velocity rows a and b (g·s) at rotor frequency f, converts them to
 // mm/s (× 9.8, then × 1000) and applies the rules; *count = 1 + the number
-// of rules fired. `zoom` chooses how their zoom-DFT grids are computed.
+// of rules fired. `context` chooses how their zoom-DFT grids are computed.
 void deffect_module_zt_430_2(const array<double, 2>& a, const array<double, 2>& b, double f, double dt, double N,
                              const double limits[3], std::string_view mode, defect_status_T& status, double* count,
-                             Mains mains = Mains::hz50, ZoomMethod zoom = ZoomMethod::direct);
+                             Mains mains = Mains::hz50, const TransformContext& context = {});
 // The three-axis form: the third axis takes no part in the rules.
 void deffect_module_zt_430_3(const array<double, 2>& a, const array<double, 2>& b, const array<double, 2>& c, double f,
                              double dt, double N, const double limits[3], std::string_view mode,
                              defect_status_T& status, double* count, Mains mains = Mains::hz50,
-                             ZoomMethod zoom = ZoomMethod::direct);
+                             const TransformContext& context = {});
 
 // 1.0 when the largest and smallest of the (non-NaN) estimates differ by
 // more than 0.5 % (three estimates) or 1 % (two) of the largest, else 0.0

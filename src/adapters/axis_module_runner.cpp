@@ -56,7 +56,7 @@ bool run_axis_module(const AxisModuleType& type, const AxisModuleInput<A>& input
             for (int k = 0; k < A; ++k) write_axis_lines(run, axis_letter<A>(k), lines[k], imbalance[k]);
             if (type.defects == ModuleDefects::before_bearing)
                 copy_defects(run.out.module_defect_words, run.out.defects);
-            write_rotor_and_bearing(packet, run, bearing, view.bearing.type_bearing);
+            write_rotor_and_bearing(settings, run, bearing, view.bearing.type_bearing);
         });
     if (!done) return false;
     log_level_gate(log, status_bits, table, settings.level_gate, vibro_common::kAxisLevelGate);
@@ -114,7 +114,7 @@ bool run_zt410_module(const char* entry, const Zt410Input& input, const DataPars
             write_table_names(table, true, run.result_values);
             share_result_values(run);
             if (statistics_only(packet.module.config)) return;
-            write_zt410_diagnostics(packet, run, bearing, view.bearing.type_bearing, lines, imbalance);
+            write_zt410_diagnostics(settings, run, bearing, view.bearing.type_bearing, lines, imbalance);
         });
     if (!done) return false;
     log_level_gate(log, status_bits, table, settings.level_gate, vibro_common::kZt410LevelGate);

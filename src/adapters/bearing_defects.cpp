@@ -1,17 +1,8 @@
 #include "adapters/bearing_defects.h"
 
-#include <cmath>
-
 #include "adapters/adapter_frame.h"
-#include "adapters/module_settings.h"
-#include "types/DataParsing.h"
 
 namespace adapters {
-
-double bearing_prominence(const DataParsing& packet) {
-    const double setting = module_setting(packet, kBearingProminenceSetting);
-    return std::isfinite(setting) && setting > 1.0 ? setting : 0.0;
-}
 
 std::map<int, int> bearing_defects(const vibro_common::BearingResult& bearing, double threshold) {
     std::map<int, int> defects;
@@ -33,12 +24,13 @@ std::map<int, int> bearing_defects(const vibro_common::BearingResult& bearing, d
     return defects;
 }
 
-void write_bearing_findings(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing) {
+void write_bearing_findings(const vibro_common::VibrationSettings& settings, AdapterRun& run,
+                            const vibro_common::BearingResult& bearing) {
     set_value(run, "BEARING_OUTER_RING_PROMINENCE", static_cast<float>(bearing.outer_ring_prominence));
     set_value(run, "BEARING_INNER_RING_PROMINENCE", static_cast<float>(bearing.inner_ring_prominence));
     set_value(run, "FTF_PROMINENCE", static_cast<float>(bearing.ftf_prominence));
     set_value(run, "BSF_PROMINENCE", static_cast<float>(bearing.bsf_prominence));
-    for (const auto& [code, level] : bearing_defects(bearing, bearing_prominence(packet))) {
+    for (const auto& [code, level] : bearing_defects(bearing, settings.bearing_prominence)) {
         run.out.defects[code] = level;
     }
 }

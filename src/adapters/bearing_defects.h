@@ -7,7 +7,7 @@
 #include <map>
 
 #include "modules/vibro_common/records.h"
-#include "types/DataParsing.h"
+#include "modules/vibro_common/vibration_settings.h"
 
 struct AdapterRun;
 
@@ -18,18 +18,16 @@ inline constexpr int kInnerRingDefect = 12;
 inline constexpr int kBallDefect = 13;
 inline constexpr int kCageDefect = 14;
 
-// The module setting "bearing_prominence" when it is finite and above 1,
-// else 0: no bearing codes.
-double bearing_prominence(const DataParsing& packet);
-
 // The code of each line whose prominence reaches `threshold`, level 1, or
 // twice it, level 2. A threshold of 0 (or one not above 1) or a NaN
 // prominence gives none.
 std::map<int, int> bearing_defects(const vibro_common::BearingResult& bearing, double threshold);
 
 // The prominences "BEARING_OUTER_RING_PROMINENCE", "BEARING_INNER_RING_PROMINENCE",
-// "FTF_PROMINENCE" and "BSF_PROMINENCE", and the codes of the packet's
-// setting added to its defects (a code already there takes the new level).
-void write_bearing_findings(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing);
+// "FTF_PROMINENCE" and "BSF_PROMINENCE", and the codes of the setting
+// "bearing_prominence" added to its defects (a code already there takes the
+// new level).
+void write_bearing_findings(const vibro_common::VibrationSettings& settings, AdapterRun& run,
+                            const vibro_common::BearingResult& bearing);
 
 }  // namespace adapters

@@ -55,10 +55,10 @@ AdapterOutput computeModule3(const DataParsing& packet, const ControlPointView& 
                        channel_setting(c.rn, ia), channel_setting(c.rn, ib), channel_setting(c.rn, ic)};
     const struct1_T geometry{view.bearing.pitch_diameter, view.bearing.ball_diameter,
                              static_cast<double>(view.bearing.count_balls), view.bearing.angle_rad};
-    const struct2_T machine{static_cast<double>(view.motor.p2), adapters::supply_frequency(packet, log),
+    const adapters::VibrationSettings module_settings = adapters::vibration_settings(packet, log);
+    const struct2_T machine{static_cast<double>(view.motor.p2), module_settings.supply_hz,
                             static_cast<double>(view.motor.speed), static_cast<double>(view.motor.power)};
     const uint32_t option = option_word(packet.module.config, view.bearing.type_bearing);
-    const double zoom_method = adapters::module_setting(packet, adapters::kZoomMethodSetting);
 
     const int32_t Lwin = window_length(packet.raws);
     const coder::array<double, 2> U_a = waveform(packet.raws, adapters::kVoltageForm, ua, Lwin);
@@ -85,9 +85,10 @@ AdapterOutput computeModule3(const DataParsing& packet, const ControlPointView& 
                            channel_setting(v.ku, uc), channel_setting(c.rk, ia), channel_setting(c.rk, ib),
                            channel_setting(c.rk, ic), channel_setting(c.ku, ia), channel_setting(c.ku, ib),
                            channel_setting(c.ku, ic), &rn, static_cast<double>(Lwin), &geometry, &machine,
-                           static_cast<double>(packet.type_param), option, zoom_method, &U_A, &U_B, &U_C, &U_AB, &U_BC,
-                           &U_CA, &U_0, &currents, &current_thd, &voltage_thd, &power, &bands, &voltage_harmonics,
-                           &current_harmonics, run.out.module_defect_words.data(), &module_fault, &module_status_bits);
+                           static_cast<double>(packet.type_param), option, module_settings.zoom_method, &U_A, &U_B,
+                           &U_C, &U_AB, &U_BC, &U_CA, &U_0, &currents, &current_thd, &voltage_thd, &power, &bands,
+                           &voltage_harmonics, &current_harmonics, run.out.module_defect_words.data(), &module_fault,
+                           &module_status_bits);
     };
     const auto map_outputs = [&] {
         const ElectricalOutputs outputs{U_A,

@@ -48,54 +48,68 @@ ModuleTypes module_registry() {
     const ModuleEntry zt410_2{"vibro_zt410_2_pd", "16.03.2023"};
     const ModuleEntry zt430_2_single{"vibro_zt430_2_single_pd", "24.11.2022"};
     ModuleTypes types;
-    types[1] = {.admitted = {0, 8},
+    types[1] = {.name = "vibration_zt410_2",
+                .admitted = {0, 8},
                 .adapters = {{any_packet, computeModule1}},
                 .entries = {zt410_2},
                 .status_base = 2,
                 .delivers_running_mode = true,
                 .lost_leaves_mode_unknown = true};
-    types[2] = {.admitted = {0, 8},
+    types[2] = {.name = "pressure",
+                .admitted = {0, 8},
                 .adapters = {{any_packet, computeModule2}},
                 .entries = {{"v_data_d", "05.08.2021"}},
                 .status_base = 2};
-    types[3] = {.admitted = {0, 21},
+    types[3] = {.name = "electrical",
+                .admitted = {0, 21},
                 .adapters = {{electrical_packet, computeModule3}},
                 .entries = {{"calc_modul_7Q_full", "16.06.2023"}},
                 .status_base = 2,
                 .battery_zero_is_error = false};
-    types[5] = {.admitted = {0, 6},
+    types[5] = {.name = "vibration_zt430_4",
+                .admitted = {0, 6},
                 .adapters = {{packet_type_4_or_5, computeModule5}},
                 .entries = {{"vibro_zt430_4_pd", "24.11.2022"}},
                 .status_base = 2};
-    types[6] = {.admitted = {0, 6},
+    types[6] = {.name = "vibration_zt430_2",
+                .admitted = {0, 6},
                 .adapters = {{both_axes, computeModule6}, {axis_channel, computeModule6_single}},
                 .entries = {{"vibro_zt430_2_pd", "24.11.2022"}, zt430_2_single},
                 .status_base = 2};
-    types[7] = {.admitted = {0, 6},
+    types[7] = {.name = "vibration_zt430_3",
+                .admitted = {0, 6},
                 .adapters = {{packet_type_4, computeModule7}},
                 .entries = {{"vibro_zt430_3_pd", "24.11.2022"}},
                 .status_base = 2};
-    types[8] = {.admitted = {0, 8}, .adapters = {{any_packet, computeModule8}}, .status_base = 2};
+    types[8] = {
+        .name = "temperature", .admitted = {0, 8}, .adapters = {{any_packet, computeModule8}}, .status_base = 2};
     types[9] = types[1];
-    types[10] = {.admitted = {0, 10},
+    types[10] = {.name = "vibration_zt410_3",
+                 .admitted = {0, 10},
                  .adapters = {{packet_type_9_or_10, computeModule10}},
                  .entries = {{"vibro_zt410_3_pd", "23.08.2024"}},
                  .status_base = 2,
                  .delivers_running_mode = true};
-    types[11] = {.admitted = {0, 1}, .adapters = {{packet_type_1, computeModule11}}, .status_base = 2};
-    types[12] = {.admitted = PacketTypes::every(),
+    types[11] = {.name = "temperature_life",
+                 .admitted = {0, 1},
+                 .adapters = {{packet_type_1, computeModule11}},
+                 .status_base = 2};
+    types[12] = {.name = "vibration_zt430_2_single",
+                 .admitted = PacketTypes::every(),
                  .adapters = {{packet_type_1, computeModule6_single}},
                  .entries = {zt430_2_single},
                  .status_base = 2};
-    types[101] = {.admitted = {4, 4},
+    types[101] = {.name = "vibration_kw870_4",
+                  .admitted = {4, 4},
                   .adapters = {{any_packet, computeModule101}},
                   .entries = {{"vibro_kw870_4_pd", "24.11.2022"}}};
-    types[102] = {.admitted = {4, 4},
+    types[102] = {.name = "vibration_kw870_2",
+                  .admitted = {4, 4},
                   .adapters = {{any_packet, computeModule102}},
                   .entries = {{"vibro_kw870_2_pd", "24.11.2022"}}};
-    types[103] = {.admitted = {1, 1}, .adapters = {{any_packet, computeModule103}}};
-    types[104] = {.admitted = {1, 1}, .adapters = {{any_packet, computeModule104}}};
-    types[105] = {.admitted = {1, 1}, .adapters = {{any_packet, computeModule105}}};
-    types[106] = {.admitted = {1, 1}, .adapters = {{any_packet, computeModule106}}};
+    types[103] = {.name = "temperature", .admitted = {1, 1}, .adapters = {{any_packet, computeModule103}}};
+    types[104] = {.name = "humidity", .admitted = {1, 1}, .adapters = {{any_packet, computeModule104}}};
+    types[105] = {.name = "pressure", .admitted = {1, 1}, .adapters = {{any_packet, computeModule105}}};
+    types[106] = {.name = "valve_position", .admitted = {1, 1}, .adapters = {{any_packet, computeModule106}}};
     return types;
 }

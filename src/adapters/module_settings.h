@@ -1,55 +1,86 @@
-// The module settings an adapter hands to its numeric module as arguments:
-// values of the whole packet that change how a module evaluates, found by
-// the frame's settings lookup. A module given 0 uses its built-in value.
+// The module settings: values of the whole packet that change how a module
+// evaluates or what the service does with its results, found by the
+// frame's settings lookup. Each is one row of one table
+// (module_settings.cpp): its key, the field of the record that carries it,
+// its unit, the values it accepts and its meaning. A record is read whole,
+// row by row, and handed on whole: the vibration and electrical modules'
+// VibrationSettings, the remaining-life forecast's ForecastSettings. The
+// record's own default is the value of no setting; a module given it keeps
+// its built-in behaviour. docs/diagnosing.md shows the table.
 #pragma once
 
+#include <span>
 #include <string>
+#include <variant>
 
 #include "modules/vibro_common/vibration_settings.h"
+#include "types/forecast_settings.h"
 
 class DataParsing;
 class PrintLog;
 
 namespace adapters {
 
-// The running-level gate of the vibration modules, mm/s.
-inline constexpr const char* kLevelGateSetting = "level_gate";
-// The mains frequency of the plant, Hz: 50 or 60.
-inline constexpr const char* kSupplySetting = "supply_hz";
-// How the vibration modules measure the bearing lines: 1 zoom DFT, 2
-// envelope, 3 prewhitened envelope; another value or none, the option word.
-inline constexpr const char* kBearingMethodSetting = "bearing_method";
-// 1: the converter-fed rotor search finds the shaft from its whole family.
-inline constexpr const char* kRotorSearchSetting = "rotor_search";
-// The shaft-speed range of the converter-fed family search, Hz.
-inline constexpr const char* kShaftMinSetting = "shaft_min_hz";
-inline constexpr const char* kShaftMaxSetting = "shaft_max_hz";
-// A constant shaft speed, Hz: the converter-fed family search keeps near it
-// (and the remaining-life forecast takes a speed as given).
-inline constexpr const char* kShaftSetting = "shaft_hz";
-// The prominence at which a bearing line raises its defect code.
-inline constexpr const char* kBearingProminenceSetting = "bearing_prominence";
-// How the vibration and electrical modules compute their zoom-DFT grids: 2
-// the chirp-z transform; 1, another value or none, the direct sum.
-inline constexpr const char* kZoomMethodSetting = "zoom_method";
-
-// A module setting of the whole packet: the packet settings first (an entry
-// of any sub_1_packet), then the module parameters of the packet's type or
-// of every type (type_param 0). Within a place the last entry wins; the
-// module parameters are read only while the packet settings give 0 or a
-// value that is not finite. 0 when neither place holds the key.
-double module_setting(const DataParsing& parsing, const std::string& key);
-
-// The mains frequency the vibration and electrical modules assume: the
-// module setting "supply_hz" when it is 50 or 60, 50 when there is none; any
-// other value gives 50 and the log line
-// "supply_hz <value> is neither 50 nor 60: 50 Hz used\n".
-double supply_frequency(const DataParsing& parsing, PrintLog& log);
-
-// The settings a vibration adapter hands to the shared evaluation of its
-// module, looked up in the order of the record (0 where the packet has none;
-// the supply as supply_frequency gives it).
 using VibrationSettings = vibro_common::VibrationSettings;
-VibrationSettings vibration_settings(const DataParsing& parsing, PrintLog& log);
+
+// The values a setting accepts, and what becomes of another: the record's
+// default, and, where the reader has a log, the line
+// "<key> <value> <refusal>: <outcome>\n" (as "supply_hz 55 is neither 50
+// nor 60: 50 Hz used"). No setting (0) is never refused. A setting without
+// `accepts` takes every value.
+struct SettingCheck {
+    bool (*accepts)(double value) = nullptr;
+    const char* refusal = "";
+    const char* outcome = "";
+};
+
+// One setting: its key in the packet settings and MODULE_PARAM, the field
+// of the record that carries it, its unit ("" for a number without one),
+// its check and its meaning in one line.
+template <class... Records>
+struct SettingRow {
+    const char* key;
+    std::variant<double Records::*...> field;
+    const char* unit;
+    SettingCheck check;
+    const char* meaning;
+};
+
+using ModuleSettingRow = SettingRow<VibrationSettings, ForecastSettings>;
+
+// The table of module settings, in the order they are read.
+std::span<const ModuleSettingRow> module_settings_table();
+
+// The value of one setting of the packet: the packet settings first (an
+// entry of any sub_1_packet), then the module parameters of the packet's
+// type or of every type (type_param 0); within a place the last entry wins,
+// and the module parameters are read only while the packet settings give 0
+// or a value that is not finite. No setting, or one the check refuses,
+// gives `fallback`; a refusal is logged where `log` is given.
+double checked_setting(const DataParsing& packet, const char* key, const SettingCheck& check, double fallback,
+                       PrintLog* log);
+
+// The record read whole from the rows that name its fields, each from its
+// record default, in the order of the rows.
+template <class Record, class Row>
+Record read_settings(const DataParsing& packet, std::span<const Row> rows, PrintLog* log) {
+    Record record{};
+    for (const Row& row : rows) {
+        if (const auto* field = std::get_if<double Record::*>(&row.field)) {
+            record.** field = checked_setting(packet, row.key, row.check, record.**field, log);
+        }
+    }
+    return record;
+}
+
+// The value of a row's setting when the packet gives none.
+template <class Row>
+double setting_default(const Row& row) {
+    return std::visit([]<class Record>(double Record::*field) { return Record{}.*field; }, row.field);
+}
+
+// The settings the vibration and electrical adapters hand to their modules,
+// each refusal logged.
+VibrationSettings vibration_settings(const DataParsing& packet, PrintLog& log);
 
 }  // namespace adapters

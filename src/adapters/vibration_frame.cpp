@@ -128,8 +128,8 @@ void write_axis_lines(AdapterRun& run, const std::string& axis, const vibro_comm
     set_value(run, "IMBALANCE" + suffix, static_cast<float>(imbalance));
 }
 
-void write_rotor_and_bearing(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing,
-                             int type_bearing) {
+void write_rotor_and_bearing(const vibro_common::VibrationSettings& settings, AdapterRun& run,
+                             const vibro_common::BearingResult& bearing, int type_bearing) {
     set_value(run, "FRM", static_cast<float>(run.out.frm));
     if (type_bearing == kOilWhirlBearing) {
         set_value(run, "OIL_WHIRL_INSTABILITY", static_cast<float>(bearing.oil_whirl));
@@ -139,7 +139,7 @@ void write_rotor_and_bearing(const DataParsing& packet, AdapterRun& run, const v
     set_value(run, "BEARING_INNER_RING", static_cast<float>(bearing.inner_ring));
     set_value(run, "BSF", static_cast<float>(bearing.bsf));
     set_value(run, "FTF", static_cast<float>(bearing.ftf));
-    write_bearing_findings(packet, run, bearing);
+    write_bearing_findings(settings, run, bearing);
 }
 
 bool velocity_above_limit(const std::map<std::string, float>& values, const std::vector<std::string>& names) {

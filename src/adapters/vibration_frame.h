@@ -14,6 +14,7 @@
 #include "log/PrintLog.h"
 #include "modules/vibro_common/level_gate.h"
 #include "modules/vibro_common/records.h"
+#include "modules/vibro_common/vibration_settings.h"
 #include "numeric/common.h"
 #include "types/DataBearing.h"
 #include "types/DataParsing.h"
@@ -75,8 +76,8 @@ void write_axis_lines(AdapterRun& run, const std::string& axis, const vibro_comm
 // line for bearings of type 3, the four rolling-bearing lines otherwise,
 // with their prominences and the bearing defect codes they raise
 // (bearing_defects.h).
-void write_rotor_and_bearing(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing,
-                             int type_bearing);
+void write_rotor_and_bearing(const vibro_common::VibrationSettings& settings, AdapterRun& run,
+                             const vibro_common::BearingResult& bearing, int type_bearing);
 
 // Whether the run's values hold every one of `names` and one of them is
 // above 20 mm/s: the kw870 modules' sign of a faulty velocity level.

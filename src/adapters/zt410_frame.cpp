@@ -99,10 +99,10 @@ void write_motor_estimate(AdapterRun& run, const MotorEstimate& motor) {
     set_value(run, "SPEED", static_cast<float>(motor.SPEED));
 }
 
-void write_zt410_diagnostics(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing,
-                             int type_bearing, const vibro_common::RotorLines (&harmonics)[3],
-                             const vibro_common::XyzValues& imbalance) {
-    write_rotor_and_bearing(packet, run, bearing, type_bearing);
+void write_zt410_diagnostics(const vibro_common::VibrationSettings& settings, AdapterRun& run,
+                             const vibro_common::BearingResult& bearing, int type_bearing,
+                             const vibro_common::RotorLines (&harmonics)[3], const vibro_common::XyzValues& imbalance) {
+    write_rotor_and_bearing(settings, run, bearing, type_bearing);
     write_axis_lines(run, "X", harmonics[0], imbalance.X);
     write_axis_lines(run, "Y", harmonics[1], imbalance.Y);
     write_axis_lines(run, "Z", harmonics[2], imbalance.Z);

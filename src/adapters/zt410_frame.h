@@ -12,6 +12,7 @@
 
 #include "adapters/adapter_frame.h"
 #include "modules/vibro_common/records.h"
+#include "modules/vibro_common/vibration_settings.h"
 #include "numeric/common.h"
 #include "types/DataParsing.h"
 #include "types/types.h"
@@ -60,9 +61,9 @@ struct MotorEstimate {
 void write_motor_estimate(AdapterRun& run, const MotorEstimate& motor);
 // The bearing values, then the 1x to 3x lines and the imbalance of each
 // axis.
-void write_zt410_diagnostics(const DataParsing& packet, AdapterRun& run, const vibro_common::BearingResult& bearing,
-                             int type_bearing, const vibro_common::RotorLines (&harmonics)[3],
-                             const vibro_common::XyzValues& imbalance);
+void write_zt410_diagnostics(const vibro_common::VibrationSettings& settings, AdapterRun& run,
+                             const vibro_common::BearingResult& bearing, int type_bearing,
+                             const vibro_common::RotorLines (&harmonics)[3], const vibro_common::XyzValues& imbalance);
 
 // Status code and word of a zt410 module call: the module's fault and word,
 // or base + 1 and the word 0x40000000 when a conversion coefficient had to

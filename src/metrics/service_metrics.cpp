@@ -5,6 +5,7 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -32,16 +33,18 @@ constexpr std::array<LogKind, 3> kLogKinds{LogKind::main, LogKind::error, LogKin
 
 const char* thread_label(PacketThread thread) { return thread == PacketThread::main_loop ? "main" : "recalculation"; }
 
-// The host and the port of "HOST:PORT"; std::invalid_argument otherwise.
-std::pair<std::string, std::string> split_address(const std::string& address) {
+// The host and the port of "HOST:PORT"; none for another form.
+std::optional<std::pair<std::string, std::string>> address_parts(const std::string& address) {
     const auto colon = address.rfind(':');
     const std::string port = colon == std::string::npos ? "" : address.substr(colon + 1);
     const bool digits = !port.empty() && port.size() <= 5 &&
                         std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); });
-    if (colon == 0 || !digits || std::stoi(port) > 65535)
-        throw std::invalid_argument("'" + address + "' is not ADDRESS:PORT");
-    return {address.substr(0, colon), port};
+    if (colon == 0 || !digits || std::stoi(port) > 65535) return std::nullopt;
+    return std::make_pair(address.substr(0, colon), port);
 }
+
+// The name of a module type the registry does not know, or of none.
+const char* const kUnknownModule = "unknown";
 
 Family<Counter>& counters(prometheus::Registry& registry, const std::string& name, const std::string& help) {
     return prometheus::BuildCounter().Name(name).Help(help).Register(registry);
@@ -60,16 +63,20 @@ struct ServiceMetrics::Series {
         Histogram* duration = nullptr;
     };
 
-    Series(const std::string& address, int32_t instance_id, const std::string& version) {
+    Series(const std::string& address, int32_t instance_id, const std::string& version, const KnownSeries& known)
+        : module_names(known.module_types) {
+        const auto parts = address_parts(address);
+        if (!parts) throw std::invalid_argument("'" + address + "' is not ADDRESS:PORT");
+        host = parts->first;
         gauges(*registry, "calc_service_info", "The instance id and the service version")
             .Add({{"instance_id", std::to_string(instance_id)}, {"version", version}})
             .Set(1);
-        // Every log's series exists from the start, so that its rate reads 0.
         for (const LogKind kind : kLogKinds)
             log_write_failures[static_cast<size_t>(kind)] =
                 &log_write_failure_family.Add({{"log", log_kind_name(kind)}});
-        const auto [host_part, port] = split_address(address);
-        host = host_part;
+        for (const auto& [type, name] : known.module_types)
+            for (const PacketThread thread : {PacketThread::main_loop, PacketThread::recalculation}) of(thread, type);
+        for (const std::string& sqlstate : known.retry_sqlstates) retries_of(sqlstate);
         try {
             exposer = std::make_unique<prometheus::Exposer>(address, 2);
         } catch (const std::exception&) {
@@ -85,8 +92,10 @@ struct ServiceMetrics::Series {
         const auto key = std::make_pair(thread, module_type);
         const auto found = by_type.find(key);
         if (found != by_type.end()) return found->second;
+        const auto named = module_type ? module_names.find(*module_type) : module_names.end();
         const prometheus::Labels labels{{"thread", thread_label(thread)},
-                                        {"module_type", module_type ? std::to_string(*module_type) : "unknown"}};
+                                        {"module_type", module_type ? std::to_string(*module_type) : kUnknownModule},
+                                        {"module_name", named != module_names.end() ? named->second : kUnknownModule}};
         TypeSeries& series = by_type[key];
         for (size_t outcome = 1; outcome < kOutcomeLabels.size(); ++outcome) {
             prometheus::Labels with_outcome = labels;
@@ -144,6 +153,7 @@ struct ServiceMetrics::Series {
         counters(*registry, "calc_service_log_write_failures_total", "Failed writes of a log file, by log");
     std::array<Counter*, kLogKinds.size()> log_write_failures{};
 
+    const std::map<int32_t, std::string> module_names;
     std::mutex mutex;  // guards the maps of resolved series
     std::map<std::pair<PacketThread, std::optional<int32_t>>, TypeSeries> by_type;
     std::map<std::string, Counter*> by_code;
@@ -163,8 +173,11 @@ const char* log_kind_name(LogKind kind) {
 
 ServiceMetrics::ServiceMetrics() = default;
 
-ServiceMetrics::ServiceMetrics(const std::string& address, int32_t instance_id, const std::string& version)
-    : series_(std::make_unique<Series>(address, instance_id, version)) {}
+ServiceMetrics::ServiceMetrics(const std::string& address, int32_t instance_id, const std::string& version,
+                               const KnownSeries& known)
+    : series_(std::make_unique<Series>(address, instance_id, version, known)) {}
+
+bool is_metrics_address(const std::string& address) { return address_parts(address).has_value(); }
 
 ServiceMetrics::~ServiceMetrics() = default;
 ServiceMetrics::ServiceMetrics(ServiceMetrics&&) noexcept = default;

@@ -6,15 +6,20 @@
 // log files. The main loop, the
 // recalculation worker and the storage report through this narrow
 // interface; every labelled series is resolved once and kept, so a report
-// never looks a series up by its labels. A disabled object (the default)
+// never looks a series up by its labels. The counters of the label sets
+// known at start (KnownSeries) exist from the start at 0, so that a rate
+// over them reads 0 rather than nothing. A packet's module type is
+// labelled by its number and its name. A disabled object (the default)
 // opens no port and each report returns at once. Reports may come from
 // several threads at a time.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "metrics/packet_outcome.h"
 
@@ -32,6 +37,16 @@ inline double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Whether `address` is "HOST:PORT" (an IPv6 host in brackets), the port
+// from 0 to 65535.
+bool is_metrics_address(const std::string& address);
+
+// The label sets whose counters start at 0.
+struct KnownSeries {
+    std::map<int32_t, std::string> module_types;  // number to name: the registry's
+    std::vector<std::string> retry_sqlstates;     // of the failures that run a packet again
+};
+
 class ServiceMetrics {
 public:
     // Disabled.
@@ -39,7 +54,8 @@ public:
     // Serves /metrics on `address`, "HOST:PORT" (an IPv6 host in brackets;
     // port 0 takes a free one). Raises std::invalid_argument for an address
     // of another form and std::runtime_error when it cannot listen there.
-    ServiceMetrics(const std::string& address, int32_t instance_id, const std::string& version);
+    ServiceMetrics(const std::string& address, int32_t instance_id, const std::string& version,
+                   const KnownSeries& known = {});
     ~ServiceMetrics();
     ServiceMetrics(ServiceMetrics&&) noexcept;
     ServiceMetrics& operator=(ServiceMetrics&&) noexcept;

@@ -7,6 +7,7 @@
 #include "func/averaging_window.h"
 #include "func/saturated.h"
 #include "func/settings_text.h"
+#include "func/time_text.h"
 #include "storage/instance_store.h"
 
 namespace {
@@ -69,6 +70,13 @@ void Calculation::setVersion(std::string version) { db->writeVersion(id, version
 
 void Calculation::updateCalc(int lag, int lastCalculated, std::string syncTime) {
     db->updateCalculation(id, lag, lastCalculated, syncTime);
+}
+
+void Calculation::record_progress(int32_t passed_to, int32_t highest, std::optional<int64_t> catch_up_source) {
+    if (catch_up_source)
+        db->record_source_progress(id, *catch_up_source, passed_to);
+    else
+        updateCalc(saturated32(static_cast<int64_t>(highest) - passed_to), passed_to, time_now(1, "+0:00"));
 }
 
 int32_t Calculation::read_progress() { return db->read_progress(id); }

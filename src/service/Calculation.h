@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     // Records the lag, the last packet id the instance has passed and the
     // time in the instance's row.
     void updateCalc(int lag, int lastCalculated, std::string syncTime);
+    // Records the instance's progress: the last packet id passed, with its
+    // lag behind `highest` and the time (updateCalc); or, for a source it
+    // catches up on, how far that source's packets are dealt with.
+    void record_progress(int32_t passed_to, int32_t highest, std::optional<int64_t> catch_up_source = {});
     // The last packet id the row records as passed; 0 when it holds none.
     int32_t read_progress();
     // Whether this instance processes packets of `source`.

@@ -4,6 +4,13 @@
 // is neither an option nor an option's value (a mistyped option such as
 // -nmae) is kept in `unknown`, and the program then ends with its usage
 // line; a later occurrence of an option wins.
+//
+// A value is checked as it is read: an option without its value, a number
+// that is not a whole number in decimal ("abc", "1x", "1.5") or lies
+// outside its option's range, and a metrics address without its port are
+// kept in `malformed`, and the program then ends with that line. Earlier
+// versions read such a value as far as its leading digits went (0 for
+// none) and ignored an option without its value.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +32,12 @@ struct CommandLine {
     std::optional<std::string> metrics;   // -metrics ADDRESS:PORT, Prometheus metrics served there
     bool upgrade_database = false;        // -upgrade-database: upgrade the schema instead of running
     bool dry_run = false;                 // -dry-run: with -upgrade-database, tell what it would do
+    bool help = false;                    // -h or --help: print the options and end
+    bool version = false;                 // --version: print the version and end
     std::optional<std::string> unknown;   // the first word that is neither an option nor a value
+    // What is wrong with the first malformed value, naming its option and
+    // the value, in one line.
+    std::optional<std::string> malformed;
     // All words, program name first, joined without separator, with the
     // value of -pass masked: the start line of the main log.
     std::string start_words;
@@ -35,8 +47,5 @@ CommandLine read_command_line(int argc, const char* const* argv);
 
 // The usage line printed for an unknown option.
 extern const char* const kUsage;
-
-// Decimal integer read as atoi reads it (leading blanks, optional sign,
-// leading digits; 0 when there are none), saturated to the type's range.
-int64_t read_integer64(const std::string& text);
-int32_t read_integer32(const std::string& text);
+// Each option with one line of meaning: --help.
+extern const char* const kHelp;

@@ -70,3 +70,10 @@ void log_failure(PrintLog& log, const Failure& failure, const FailureScene& scen
     if (!failure) return;
     log.print(failure_lines(Teller::worker, failure, scene).line);
 }
+
+void FailureLog::tell(const Failure& failure, const FailureScene& scene) const {
+    if (error_log != nullptr)
+        log_failure(*log, *error_log, failure, scene);
+    else
+        log_failure(*log, failure, scene);
+}

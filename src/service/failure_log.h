@@ -30,6 +30,14 @@ struct FailureScene {
     std::string given_up = {};
 };
 
+// Where a loop tells its failures: the main loop's log with its error log
+// (in the main loop's words), or a worker's log alone (in the worker's).
+struct FailureLog {
+    PrintLog* log = nullptr;
+    LogFile* error_log = nullptr;  // none: the worker's
+    void tell(const Failure& failure, const FailureScene& scene) const;
+};
+
 // The main loop's: a line to `log` and a record to `error_log`. A packet
 // given up after its tries is told as the refused statement it ends like.
 void log_failure(PrintLog& log, LogFile& error_log, const Failure& failure, const FailureScene& scene);

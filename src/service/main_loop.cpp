@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "func/saturated.h"
-#include "func/time_text.h"
 #include "log/PrintLog.h"
 #include "service/Calculation.h"
 #include "service/failure_log.h"
@@ -219,46 +218,57 @@ bool MainLoop::run_packet_unit(const FedPacket& packet, int32_t highest) {
                           clocks_.pass_clock()};
     services_.log->print("id_current: " + std::to_string(header.id) + "\n");
     know_the_source(header);
+    if (stored_before_the_loss(packet)) return true;
     PacketTries tries(options_.timing.retry, *services_.log, *services_.metrics);
-    PacketSteps steps;
-    steps.stored_already = [&] { return stored_before_the_loss(packet); };
-    steps.try_unit = [&](const PacketTries& t, Failure& failure) {
-        return try_packet(pass, packet, t, highest, failure);
+    const PacketMemory found = memory();
+    bool tried = false;
+    const PacketWork work = [&](PacketEnd& end) {
+        // Each try starts from the memory the packet found: a try rolled
+        // back leaves nothing of its own.
+        if (tried) restore(found);
+        tried = true;
+        process_packet(services_, pass, status_slots_, header, end);
     };
-    steps.after_lost_connection = [&](const Failure& failure) {
-        log_failure(failure, FailureScene{.id = header.id, .packet = true});
-        if (!reconnect()) return AfterLoss::go_on;
-        if (stored_before_the_loss(packet)) return AfterLoss::stored;
-        // The pass ends: the loop goes on where the database says.
-        return follow_the_stored_progress() ? AfterLoss::leave : AfterLoss::go_on;
-    };
-    steps.give_up = [&](const Failure& failure) { give_up(packet, highest, failure); };
-    switch (run_packet_tries(tries, *services_.db, steps)) {
-        case TriesEnd::stored:
-        case TriesEnd::given_up: return true;
-        case TriesEnd::skipped:
-            services_.log->print("skip current id\n");
-            pause(options_.timing.error_pause);
-            return false;
-        case TriesEnd::left: break;
+    const TryPolicy policy{PacketThread::main_loop, FailureLog{services_.log, &options_.error_log},
+                           FailureScene{.id = header.id, .pause = options_.timing.error_pause},
+                           PacketProgress{services_.instance, packet.records, highest, packet.catch_up_source}};
+    for (;;) {
+        TriesResult result;
+        try {
+            result = run_packet_tries(tries, *services_.db, policy, work);
+        } catch (...) {
+            restore(found);
+            throw;
+        }
+        switch (result.end) {
+            case TriesEnd::stored: count_progress(packet, highest); return true;
+            case TriesEnd::skipped:
+                count_progress(packet, highest);
+                services_.log->print("skip current id\n");
+                pause(options_.timing.error_pause);
+                return false;
+            case TriesEnd::given_up:
+                restore(found);
+                give_up(packet, highest, result.failure);
+                return true;
+            case TriesEnd::lost: break;
+        }
+        log_failure(result.failure, FailureScene{.id = header.id, .packet = true});
+        if (result.commit_unsure)
+            unsure_commit_ = UnsureCommit{found, PacketReport{result.packet, result.seconds, highest}};
+        else
+            restore(found);
+        if (reconnect()) {
+            if (stored_before_the_loss(packet)) return true;
+            // The pass ends: the loop goes on where the database says.
+            if (follow_the_stored_progress()) return false;
+        }
+        if (!tries.again_after(result.failure)) {
+            give_up(packet, highest, result.failure);
+            return true;
+        }
+        if (stored_before_the_loss(packet)) return true;
     }
-    return false;
-}
-
-TryEnd MainLoop::try_packet(const PacketPass& pass, const FedPacket& packet, const PacketTries& tries, int32_t highest,
-                            Failure& failure) {
-    PacketMemory before = memory();
-    UnitSteps steps;
-    steps.work = [&](PacketEnd& end) { process_packet(services_, pass, status_slots_, packet.header, end); };
-    steps.before_commit = [&] { record_packet_progress(packet, highest); };
-    steps.log = [this](const Failure& failed, const FailureScene& scene) { log_failure(failed, scene); };
-    steps.undo = [&] { restore(std::move(before)); };
-    steps.unsure_commit = [&](const PacketEnd& end, double seconds) {
-        unsure_commit_ = UnsureCommit{std::move(before), PacketReport{end, seconds, highest}};
-    };
-    steps.committed = [&] { count_progress(packet, highest); };
-    return try_packet_unit(*services_.db, tries, *services_.metrics, PacketThread::main_loop,
-                           FailureScene{.id = packet.header.id, .pause = options_.timing.error_pause}, steps, failure);
 }
 
 void MainLoop::give_up(const FedPacket& packet, int32_t highest, const Failure& failure) {
@@ -268,7 +278,7 @@ void MainLoop::give_up(const FedPacket& packet, int32_t highest, const Failure& 
     const auto started = std::chrono::steady_clock::now();
     services_.db->set_savepoints(false);
     UnitOfWork work(services_.db);
-    record_packet_progress(packet, highest);
+    services_.instance->record_progress(packet.records, highest, packet.catch_up_source);
     work.commit();
     report_committed(packet, PacketReport{PacketEnd{packet.header.type_mod, PacketOutcome::failed},
                                           seconds_since(started), highest});
@@ -304,24 +314,12 @@ void MainLoop::count_progress(const FedPacket& packet, int32_t highest) {
     feed_.done();
 }
 
-void MainLoop::record_packet_progress(const FedPacket& packet, int32_t highest) {
-    if (packet.catch_up_source)
-        services_.db->record_source_progress(services_.instance->id, *packet.catch_up_source, packet.records);
-    else
-        record_progress(highest, packet.records);
-}
-
-void MainLoop::record_progress(int32_t highest, int32_t last_passed) {
-    services_.instance->updateCalc(saturated32(static_cast<int64_t>(highest) - last_passed), last_passed,
-                                   time_now(1, "+0:00"));
-}
-
 void MainLoop::record_passed_ids(PacketFeed::Found found, int32_t highest) {
     const int32_t passed = feed_.passed();
     if (found != PacketFeed::Found::caught_up &&
         (found != PacketFeed::Found::missing_id || passed == committed_progress_))
         return;
-    record_progress(highest, passed);
+    services_.instance->record_progress(passed, highest);
     committed_progress_ = passed;
     progress_committed_ = true;
     services_.metrics->last_finished(passed, highest);

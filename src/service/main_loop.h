@@ -27,7 +27,7 @@
 // logs the share and what changed hands, catches up on what a taken source
 // still needs, and has the supervision look after the sources it holds.
 //
-// Errors are handled per pass. A packet's unit runs as packet_tries.h
+// Errors are handled per pass. A packet's unit runs as packet_unit.h
 // says: a data error runs it again at once with savepoints and then keeps
 // what the packet wrote before the refused statement, which commits with
 // the progress while the packet is skipped; a transient failure (a lost
@@ -54,7 +54,6 @@
 #include "service/loop_clocks.h"
 #include "service/packet_feed.h"
 #include "service/packet_sequence.h"
-#include "service/packet_tries.h"
 #include "service/recalculation_start.h"
 #include "storage/failures.h"
 #include "storage/pauses.h"
@@ -128,16 +127,14 @@ private:
     // through them) and reads the packets again from the progress recorded;
     // logs the share when it changed.
     void follow_share();
-    // The packet in its units of work, tried as packet_tries.h says; false
-    // when an error other than a data error made it skip the packet. Its
-    // metrics are reported once a unit has committed.
+    // The packet in its units of work, tried as packet_unit.h says, each
+    // try from the memory the packet found; false when an error other than
+    // a data error made it skip the packet, or when the loop goes on where
+    // the database says after a lost connection. A packet skipped by an
+    // error other than a data error is stored with what came before the
+    // error. Its metrics are reported once a unit has committed. Errors the
+    // tries cannot handle reach the pass, the memory put back.
     bool run_packet_unit(const FedPacket& packet, int32_t highest);
-    // One try of the packet's unit; `failure` tells a try that did not
-    // commit how it failed. A packet skipped by an error other than a data
-    // error is stored with what came before the error. Errors it cannot
-    // handle reach the pass.
-    TryEnd try_packet(const PacketPass& pass, const FedPacket& packet, const PacketTries& tries, int32_t highest,
-                      Failure& failure);
     // Reads the equipment model again when the packet's source is unknown
     // to it and the last reading is a second old.
     void know_the_source(const param_info& packet);
@@ -156,11 +153,6 @@ private:
     void report_committed(const FedPacket& packet, const PacketReport& report);
     // The committed packet's progress, and the feed done with it.
     void count_progress(const FedPacket& packet, int32_t highest);
-    // The packet's progress in its unit: the instance's, or that of the
-    // source it catches up on.
-    void record_packet_progress(const FedPacket& packet, int32_t highest);
-    // The instance's progress (its lag behind `highest` with it).
-    void record_progress(int32_t highest, int32_t last_passed);
     // The ids passed since the progress last stored, without a packet: once
     // per pass when caught up (so that the row shows the pass), else when
     // the progress moved.

@@ -1,7 +1,8 @@
 // The metrics the -metrics option asks for. Without it they are disabled.
-// With it they are served there, unless the address is not ADDRESS:PORT or
-// cannot be listened on: then one log line says so and the service runs on
-// without metrics.
+// With it they are served there; an address that cannot be listened on
+// (a port taken, an address not of this host) raises storage::StartRefused,
+// as exporters end rather than run on unobserved. The command line has
+// checked the address's form.
 #pragma once
 
 #include <cstdint>
@@ -13,4 +14,4 @@
 class PrintLog;
 
 ServiceMetrics start_metrics(const std::optional<std::string>& address, int32_t instance_id, const std::string& version,
-                             PrintLog& log);
+                             const KnownSeries& known, PrintLog& log);

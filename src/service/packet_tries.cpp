@@ -8,11 +8,13 @@ std::string failure_text(const Failure& failure) { return failure.sqlstate + " "
 
 }  // namespace
 
-void PacketTries::retry_after(const Failure& failure) {
+bool PacketTries::again_after(const Failure& failure) {
+    if (last()) return false;
     const std::chrono::milliseconds pause = pauses_.after(++failures_);
     log_.print("retry in " + storage::pause_text(pause) + ": " + failure_text(failure) + "\n");
     metrics_.packet_retried(failure.sqlstate);
     pauses_.sleep(pause);
+    return true;
 }
 
 PacketTries::Next PacketTries::after_work(const Failure& failure) const {
@@ -50,30 +52,4 @@ TryEnd rolled_back_after_commit(const PacketTries& tries, const Failure& failure
     const std::optional<PacketTries::Next> next = tries.after_commit(failure);
     if (!next) failure.rethrow();
     return rolled_back(*next);
-}
-
-TriesEnd run_packet_tries(PacketTries& tries, Transactions& db, const PacketSteps& steps) {
-    for (;;) {
-        if (steps.stored_already && steps.stored_already()) return TriesEnd::stored;
-        db.set_savepoints(tries.savepoints());
-        Failure failure;
-        switch (steps.try_unit(tries, failure)) {
-            case TryEnd::committed: return TriesEnd::stored;
-            case TryEnd::skipped: return TriesEnd::skipped;
-            case TryEnd::data_error: tries.data_error(); continue;
-            case TryEnd::transient: break;
-        }
-        if (failure.kind == Failure::Kind::lost_connection) {
-            switch (steps.after_lost_connection(failure)) {
-                case AfterLoss::go_on: break;
-                case AfterLoss::stored: return TriesEnd::stored;
-                case AfterLoss::leave: return TriesEnd::left;
-            }
-        }
-        if (tries.last()) {
-            steps.give_up(failure);
-            return TriesEnd::given_up;
-        }
-        tries.retry_after(failure);
-    }
 }

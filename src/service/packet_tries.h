@@ -1,26 +1,21 @@
-// The tries of one packet in its unit of work, for the main loop and the
-// recalculation worker alike. A unit runs without savepoints; when a
-// statement is refused as a data error the unit is rolled back and run
-// again at once with a savepoint before each statement, so that the
+// The rules of the tries of one packet in its unit of work, for the main
+// loop and the recalculation worker alike. A unit runs without savepoints;
+// when a statement is refused as a data error the unit is rolled back and
+// run again at once with a savepoint before each statement, so that the
 // refused statement is undone alone and what came before it is kept. A
 // transient failure (failures.h) rolls the unit back and runs the packet
 // again from its start after a pause of 1 s that doubles up to 30 s, each
 // repeat logged and counted; the last of the tries runs with savepoints,
 // so that a transient failure there ends the packet as a data error does.
-//
-// run_packet_tries runs the tries, as a transactor runs a transaction
-// again: the loop gives it the steps that differ (one try of its unit,
-// what follows a lost connection, how a packet is given up).
+// packet_unit.h runs the tries by these rules.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "metrics/service_metrics.h"
 #include "storage/failures.h"
 #include "storage/pauses.h"
-#include "storage/transactions.h"
 
 class PrintLog;
 
@@ -54,12 +49,15 @@ public:
     bool last() const { return failures_ + 1 >= kTries; }
     // The try was rolled back by a data error: the next runs with savepoints.
     void data_error() { savepoints_ = true; }
-    // The try was rolled back by a transient failure: logs the retry
+    // The try was rolled back by a transient failure: false when it was
+    // the last, and the packet is given up; otherwise the retry is logged
     // ("retry in 2 s: 57014 canceling statement due to statement timeout"),
-    // counts it and pauses.
-    void retry_after(const Failure& failure);
+    // counted and paused for.
+    bool again_after(const Failure& failure);
     // The line and the error-log text of a packet given up after its tries.
     static std::string given_up_text(const Failure& failure);
+
+    const ServiceMetrics& metrics() const { return metrics_; }
 
 private:
     storage::Pauses pauses_;
@@ -83,32 +81,3 @@ std::optional<TryEnd> rolled_back_after_work(const PacketTries& tries, const Fai
 // The end of a try whose progress or commit failed; a failure that is to
 // reach the caller is raised again.
 TryEnd rolled_back_after_commit(const PacketTries& tries, const Failure& failure);
-
-// What follows a lost connection, once the loop has reopened it or tried to.
-enum class AfterLoss {
-    go_on,   // the try counts as a transient failure
-    stored,  // the packet proved stored after all
-    leave,   // the tries end: the loop goes on where the database says
-};
-
-// The steps a loop gives run_packet_tries.
-struct PacketSteps {
-    // Whether the packet is known stored before a try; none: never.
-    std::function<bool()> stored_already;
-    // One try of the unit; `failure` tells a try that was rolled back how
-    // it failed. Errors it does not handle reach the caller of the tries.
-    std::function<TryEnd(const PacketTries& tries, Failure& failure)> try_unit;
-    // After a try rolled back by a lost connection.
-    std::function<AfterLoss(const Failure& failure)> after_lost_connection;
-    // The last try failed transiently as well.
-    std::function<void(const Failure& failure)> give_up;
-};
-
-// How the tries of a packet ended.
-enum class TriesEnd { stored, skipped, given_up, left };
-
-// Runs the tries of a packet's unit on `db`: with savepoints when `tries`
-// say so, again at once after a data error, and after a growing pause after
-// a transient failure, until a try stores or skips the packet, a lost
-// connection leaves the tries, or the last try failed transiently.
-TriesEnd run_packet_tries(PacketTries& tries, Transactions& db, const PacketSteps& steps);

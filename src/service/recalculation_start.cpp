@@ -45,6 +45,6 @@ void start_recalculation(DataBase* db, PrintLog* log, const RecalculationLaunch&
         return;
     }
     std::thread(task, launch.host, launch.name, launch.password, launch.user, std::move(packets), launch.window, id,
-                launch.retry, launch.metrics, launch.application_name, launch.schema_file, launch.error_log)
+                launch.retry, launch.metrics, launch.application_name, launch.error_log)
         .detach();
 }

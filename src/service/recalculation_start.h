@@ -27,8 +27,7 @@ struct RecalculationLaunch {
     int window = 10;        // averaging window of the worker's moving medians
     const ServiceMetrics* metrics = &ServiceMetrics::disabled();  // where the worker reports
     std::string application_name{};                               // of the worker's session
-    std::string schema_file{};  // named when the worker finds no schema of this service
-    std::string error_log{};    // where the worker tells a database that no longer fits
+    std::string error_log{};  // where the worker tells a database that no longer fits
 };
 
 void start_recalculation(DataBase* db, PrintLog* log, const RecalculationLaunch& launch);

@@ -11,7 +11,6 @@
 #include "service/failure_log.h"
 #include "service/log_names.h"
 #include "service/misfit_end.h"
-#include "service/packet_tries.h"
 #include "service/packet_unit.h"
 #include "service/recalculation_lock.h"
 #include "storage/WorkPostgreSQL.h"
@@ -186,77 +185,67 @@ private:
         request_lost,          // to another worker
     };
 
-    // One packet with its error handling (packet_tries.h). A packet given
-    // up after its tries is logged and the worker goes on, as after any
-    // error but a lost connection; an error its unit does not handle skips
-    // the packet at once, without a pause.
+    // One packet with its error handling (packet_unit.h): the packet's
+    // results and the request's progress in one unit of work, so that a
+    // worker that dies resumes right after the last packet stored. With
+    // savepoints a refused statement has undone itself alone and, as after
+    // any other error, what came before it is logged and stored without
+    // progress (the next packet's covers it). A packet given up after its
+    // tries is logged and the worker goes on, as after any error but a lost
+    // connection; an error its unit does not handle skips the packet at
+    // once, without a pause. The packet and a request it finished are
+    // reported to the metrics once the unit has committed.
     Go recalculate_until_done(const param_info& packet) {
         PacketTries tries(retry_, log_, metrics_);
-        Go after_loss = Go::on;
-        bool go_on = false;
-        PacketSteps steps;
-        steps.try_unit = [&](const PacketTries& t, Failure& failure) {
-            TryEnd end = TryEnd::committed;
-            const Failure unhandled = attempt([&] { end = recalculate_packet(packet, t, failure, go_on); });
-            if (!unhandled) return end;
-            if (unhandled.kind != Failure::Kind::lost_connection) {
-                log_failure(log_, unhandled, kPacketSkipped);
-                return TryEnd::skipped;
-            }
-            failure = unhandled;
-            return TryEnd::transient;
-        };
-        steps.after_lost_connection = [&](const Failure& failure) {
-            after_loss = !reconnect(failure.what) ? Go::request_lost
-                         : progress_lost()        ? Go::from_stored_progress
-                                                  : Go::on;
-            return after_loss == Go::on ? AfterLoss::go_on : AfterLoss::leave;
-        };
-        steps.give_up = [&](const Failure& failure) {
-            FailureScene given_up = kPacketSkipped;
-            given_up.given_up = PacketTries::given_up_text(failure);
-            log_failure(log_, failure, given_up);
-            metrics_.packet_given_up();
-        };
-        switch (run_packet_tries(tries, db_, steps)) {
-            case TriesEnd::stored: return go_on ? Go::on : Go::paused_or_stopped;
-            case TriesEnd::skipped:
-            case TriesEnd::given_up: return Go::on;
-            case TriesEnd::left: break;
-        }
-        return after_loss;
-    }
-
-    // One try of the packet's results and the request's progress in one
-    // unit of work, so that a worker that dies resumes right after the last
-    // packet stored. A data error met without savepoints and a transient
-    // failure roll the unit back (`failure` tells which); with savepoints
-    // the refused statement has undone itself alone, and, as after any
-    // other error, what came before it is logged and stored without
-    // progress (the next packet's covers it). The packet and a request it
-    // finished are reported to the metrics once the unit has committed.
-    TryEnd recalculate_packet(const param_info& stored, const PacketTries& tries, Failure& failure, bool& go_on) {
-        const std::string line =
-            "task: " + std::to_string(request_id_) + ", param_info_id: " + std::to_string(stored.id) + "\n";
-        std::cout << line << std::flush;
-        log_.print(line);
-
         int next_state = kStateRunning;
         bool progress_recorded = false;
-        UnitSteps steps;
-        steps.work = [&](PacketEnd& end) {
-            end.module_type = stored.type_mod;
-            end.outcome = run_packet(stored, mode_, db_, types_, log_);
-            next_state = record_progress(stored.receipt_date);
+        const PacketWork work = [&](PacketEnd& end) {
+            const std::string line =
+                "task: " + std::to_string(request_id_) + ", param_info_id: " + std::to_string(packet.id) + "\n";
+            std::cout << line << std::flush;
+            log_.print(line);
+            next_state = kStateRunning;
+            progress_recorded = false;
+            end.module_type = packet.type_mod;
+            end.outcome = run_packet(packet, mode_, db_, types_, log_);
+            next_state = record_progress(packet.receipt_date);
             progress_recorded = true;
         };
-        steps.log = [this](const Failure& failed, const FailureScene& scene) { log_failure(log_, failed, scene); };
-        steps.committed = [&] {
-            if (progress_recorded) committed_progress_ = stored.receipt_date;
-            if (next_state == kStateFinished) metrics_.recalculation_finished();
-            go_on = next_state == kStateRunning;
-        };
-        return try_packet_unit(db_, tries, metrics_, PacketThread::recalculation, FailureScene{}, steps, failure);
+        const TryPolicy policy{PacketThread::recalculation, FailureLog{&log_, nullptr}, FailureScene{}, std::nullopt};
+        for (;;) {
+            TriesResult result;
+            const Failure unhandled = attempt([&] { result = run_packet_tries(tries, db_, policy, work); });
+            if (unhandled.kind == Failure::Kind::lost_connection) {
+                result.end = TriesEnd::lost;
+                result.failure = unhandled;
+            } else if (unhandled) {
+                log_failure(log_, unhandled, kPacketSkipped);
+                return Go::on;
+            }
+            switch (result.end) {
+                case TriesEnd::stored:
+                case TriesEnd::skipped:
+                    if (progress_recorded) committed_progress_ = packet.receipt_date;
+                    if (next_state == kStateFinished) metrics_.recalculation_finished();
+                    return result.end == TriesEnd::skipped || next_state == kStateRunning ? Go::on
+                                                                                          : Go::paused_or_stopped;
+                case TriesEnd::given_up: give_up(result.failure); return Go::on;
+                case TriesEnd::lost: break;
+            }
+            if (!reconnect(result.failure.what)) return Go::request_lost;
+            if (progress_lost()) return Go::from_stored_progress;
+            if (!tries.again_after(result.failure)) {
+                give_up(result.failure);
+                return Go::on;
+            }
+        }
+    }
+
+    void give_up(const Failure& failure) {
+        FailureScene given_up = kPacketSkipped;
+        given_up.given_up = PacketTries::given_up_text(failure);
+        log_failure(log_, failure, given_up);
+        metrics_.packet_given_up();
     }
 
     // The request's state after a packet, as its control asks: waiting when
@@ -289,7 +278,7 @@ private:
 
 void task(std::string host, std::string name, std::string password, std::string user, std::vector<param_info> packets,
           int window, int request_id, storage::Pauses retry, const ServiceMetrics* metrics,
-          std::string application_name, std::string schema_file, std::string error_log) {
+          std::string application_name, std::string error_log) {
     if (packets.empty()) return;
     PrintLog log(false, true,
                  worker_log_name(name, packets.front().receipt_date, packets.back().receipt_date, time_now(1, "")),
@@ -301,7 +290,7 @@ void task(std::string host, std::string name, std::string password, std::string 
                               application_name);
             db.set_metrics(*metrics);
             try {
-                db.check_fit(schema_file);
+                db.check_fit();
             } catch (const storage::StartRefused& refusal) {
                 throw storage::DatabaseMisfit(refusal.what());
             }

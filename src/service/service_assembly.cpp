@@ -33,9 +33,9 @@ void assemble_and_run(const ServiceStart& start, PrintLog* log, bool& running) {
     const std::string instance_name = "calc-service " + std::to_string(static_cast<uint32_t>(options.vsk_id));
     WorkPostgreSQL db(login.host, login.dbname, login.user, login.password, log, timing.retry,
                       storage::FaultHook::from_environment("main"), instance_name + " main",
-                      storage::Refusals::raised_at_first_connect);
+                      storage::Refusals::raised_at_first_connect, login.origin);
     db.set_metrics(*start.metrics);
-    db.check_fit(start.schema_file);
+    db.check_fit();
     Calculation instance(&db, options.vsk_id);
     if (options.start_id == 0) {
         instance.initCalculation(start.run_ip);
@@ -69,11 +69,9 @@ void assemble_and_run(const ServiceStart& start, PrintLog* log, bool& running) {
     loop.middle_counter = options.middle_counter;
     loop.error_log = LogFile(LogKind::error, start.error_log, start.metrics);
     loop.timing = timing;
-    loop.recalculation = RecalculationLaunch{login.host,        login.dbname,
-                                             login.user,        login.password,
-                                             timing.retry,      10,
-                                             start.metrics,     instance_name + " worker",
-                                             start.schema_file, start.error_log};
+    loop.recalculation = RecalculationLaunch{login.host,     login.dbname, login.user,    login.password,
+                                             timing.retry,   10,           start.metrics, instance_name + " worker",
+                                             start.error_log};
     MainLoop main_loop(PacketServices{&db, log, &instance, &supervisor, &types, start.metrics}, loop, current_id,
                        reprocessing_bound);
     running = true;

@@ -24,7 +24,6 @@ struct ServiceStart {
     std::string version_text;  // stored in the instance row
     std::string error_log;     // error log file
     std::string login_file;    // database login defaults
-    std::string schema_file;   // named when the database holds no schema of this service
     LoopTiming timing;
     const ServiceMetrics* metrics = &ServiceMetrics::disabled();
 };

@@ -7,7 +7,7 @@
 // (pqxx::broken_connection for a lost connection, pqxx::sql_error for a
 // rejected statement, pqxx::transaction_rollback for a serialization
 // failure or a deadlock) reach the caller, unless their description says
-// otherwise; a statement pipelined in a unit of work (WorkPostgreSQL.h)
+// otherwise; a statement pipelined in a unit of work (open_unit.h)
 // raises the same types for the same failures.
 //
 // Conventions of every writer: values travel as the parameters of prepared

@@ -1,56 +1,50 @@
-// The storage over PostgreSQL (libpqxx 6): one connection per object. Each
-// statement the service sends is prepared once per connection under its
-// name and executed with parameters (statement_parameters.h); only a
-// subclass for tools and tests sends texts composed by their caller. Outside a
-// unit of work a statement commits on its own (read committed). Inside one
-// the statements run in the unit's transaction: without savepoints (the
-// default) a rejected statement spoils the unit, which can then only be
-// rolled back; with savepoints each statement after the unit's first change
-// is preceded by one, so that a rejected statement is undone alone and the
-// unit goes on. Each transaction that fills the scratch table result_temp
-// has its own (a temporary table that shadows the shared one, made at its
-// first use and dropped at commit), so the moving-median and trend jobs of
-// different threads and instances never meet there and need no lock. It
-// never outlives its transaction: a server ends a session that it
-// terminates (a fast shutdown, a failover) by dropping the session's
-// temporary tables in a transaction of their own, and under synchronous
-// replication with the standby gone that commit waits for ever, so the
-// server would never stop and the service would wait on it. The object may
-// keep the configured equipment model in memory (equipment_model.h).
+// The storage over PostgreSQL (libpqxx 6): one connection per object, and
+// the one implementation of every store interface (DataBase.h). It hands
+// its work to three parts, each with a state of its own:
 //
-// A unit of work without savepoints costs few round trips: its reads before
-// its first write run without a transaction yet (under read committed each
-// statement sees what it would see inside the unit), its writes whose rows
-// are not needed are held back, and BEGIN, the held writes and COMMIT go in
-// one round trip, pipelined on the client library's session through libpq
-// (pipeline.h). A statement whose rows are needed sends the held writes
-// first, in a round trip of their own. A refused held write is raised where
-// they are sent: by that statement, or by the commit, which then rolls the
-// unit back; a connection lost there leaves it unknown whether the unit
-// committed, as a connection lost at COMMIT always has. With savepoints
-// every statement is sent alone, as each needs its own savepoint.
+//   session.h        the connection, its reconnects and their pauses, the
+//                    statements prepared on it, the fault hook, and the
+//                    round trips of every statement;
+//   open_unit.h      the unit of work open on the session, from BEGIN to
+//                    COMMIT: its held writes, sent pipelined, and its
+//                    notifications; made for one unit and ended with it;
+//   the catalogues   the statements of one family of tables, each family in
+//                    its own files (packet_readers.cpp, result_writers.cpp,
+//                    ...): the operations of this class, which run their
+//                    statements only through statements() (statement_runner.h),
+//                    on the open unit or else on the session.
+//
+// Each statement the service sends is prepared once per connection under
+// its name and executed with parameters (statement_parameters.h); only a
+// subclass for tools and tests sends texts composed by their caller.
+// Outside a unit of work a statement commits on its own (read committed);
+// inside one it runs in the unit's transaction (open_unit.h). Each
+// transaction that fills the scratch table result_temp has its own (a
+// temporary table that shadows the shared one, made at its first use and
+// dropped at commit), so the moving-median and trend jobs of different
+// threads and instances never meet there and need no lock. It never
+// outlives its transaction: a server ends a session that it terminates (a
+// fast shutdown, a failover) by dropping the session's temporary tables in
+// a transaction of their own, and under synchronous replication with the
+// standby gone that commit waits for ever, so the server would never stop
+// and the service would wait on it. The object may keep the configured
+// equipment model in memory (equipment_model.h).
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
-#include <vector>
 
 #include "log/PrintLog.h"
 #include "metrics/service_metrics.h"
 #include "storage/DataBase.h"
 #include "storage/fault_hook.h"
 #include "storage/pauses.h"
-#include "storage/pipeline.h"
+#include "storage/session.h"
 #include "storage/start_refusal.h"
-#include "storage/statement_parameters.h"
 
 namespace storage {
 struct EquipmentSnapshot;
-class Connection;
-class Rows;
+class OpenUnit;
 }  // namespace storage
 
 class WorkPostgreSQL : public DataBase {
@@ -63,26 +57,29 @@ public:
     // `application_name` names the sessions in the server's views; none
     // when empty. With Refusals::raised_at_first_connect a first connect
     // that an operator must mend (start_refusal.h) raises StartRefused
-    // instead of being tried again.
+    // instead of being tried again. `first_failure_note` is logged once,
+    // after the first failure of the first connect (where the login came
+    // from, database_login.h).
     WorkPostgreSQL(std::string host, std::string dbname, std::string user, std::string password, PrintLog* log,
                    storage::Pauses reconnect_pauses = {}, storage::FaultHook fault = {},
-                   std::string application_name = {}, storage::Refusals refusals = storage::Refusals::retried);
+                   std::string application_name = {}, storage::Refusals refusals = storage::Refusals::retried,
+                   std::string first_failure_note = {});
     ~WorkPostgreSQL() override;
 
     // Reports there the reopened connections, the statements the server
     // refused (but those of a unit without savepoints, which its loop runs
     // again) and the notifications written: those of a unit of work once
     // the unit has committed (none of a unit rolled back), others at once.
-    void set_metrics(const ServiceMetrics& metrics) { this->metrics = &metrics; }
+    void set_metrics(const ServiceMetrics& metrics) { session.set_metrics(metrics); }
 
     // Checks, once connected and before anything else, that the database
     // fits this program, and raises StartRefused with one line when it does
-    // not: its schema version (schema_version.h; `schema_file` is named for
-    // a database of unknown layout), every statement of the service prepared
-    // (a missing table or column), and the privileges the statements use.
+    // not: its schema version (schema_version.h), every statement of the
+    // service prepared (a missing table or column), and the privileges the
+    // statements use.
     // Waits while an upgrade runs; a connection lost meanwhile is opened
     // again and the check repeated.
-    void check_fit(const std::string& schema_file);
+    void check_fit();
 
     void closeConnect() override;
     void openConnect() override;
@@ -217,98 +214,24 @@ protected:
     // that changes nothing.
     storage::Rows query(const std::string& sql);
     storage::Rows read(const std::string& sql);
+    // What the catalogues run their statements on: the open unit of work,
+    // else the session.
+    storage::StatementRunner& statements();
 
 private:
-    // Runs a statement of storage, in a transaction of its own or within
-    // the open unit of work, and returns its rows: `query` for a statement
-    // that may change data, `read` for one that changes nothing.
-    storage::Rows query(const storage::Statement& statement, const storage::Parameters& parameters = {});
-    storage::Rows read(const storage::Statement& statement, const storage::Parameters& parameters = {});
-    // A statement that may change data and whose rows are not needed. In a
-    // unit of work without savepoints it is held back and sent with the
-    // unit's other writes in one round trip (at the unit's commit, or before
-    // a statement whose rows are needed); `on_result` is told its outcome
-    // once that round trip has succeeded. Otherwise it runs at once.
-    void execute(const storage::Statement& statement, const storage::Parameters& parameters = {},
-                 std::function<void(const storage::Outcome&)> on_result = {});
-    // Every column of every row of a statement that changes nothing read
-    // in turn into one int: the last non-NULL value; 0 without rows.
-    int read_int(const storage::Statement& statement, const storage::Parameters& parameters = {});
+    void check_fit_once();
+    void check_fit_while_locked();
 
-    // The round trips of one statement within the rules of units of work:
-    // with savepoints on, a savepoint precedes it once the unit has
-    // something to keep (a statement that may have changed data has run),
-    // so that its failure undoes it alone, and before that a failure starts
-    // the unit's transaction afresh; with savepoints off a failure spoils
-    // the unit.
-    // A statement of the service (`statement` not null) refused for a
-    // reason of class 42 raises storage::DatabaseMisfit and spoils the unit.
-    template <typename Send>
-    storage::Rows within_unit_rules(Send send_statement, bool may_change, const storage::Statement* statement);
-    void check_fit_once(const std::string& schema_file);
-    void check_fit_while_locked(const std::string& schema_file);
-    // Sends a text in one round trip.
-    storage::Rows send(const std::string& text);
-    // Executes a prepared statement in one round trip, after preparing it in
-    // a round trip of its own when it is the statement's first on this
-    // connection (or its plan was found outdated).
-    storage::Rows send(const storage::Statement& statement, const storage::Parameters& parameters);
-    // Prepares a statement in a round trip of its own unless it is prepared
-    // on this connection already; one found outdated is first dropped.
-    void prepare(const storage::Statement& statement);
-    // One round trip, counted for the fault hook. A lost connection is
-    // noted: nothing more is sent until openConnect.
-    template <typename Exchange>
-    storage::Rows round_trip(Exchange exchange);
-    // What the fault hook asks for right after a statement.
-    void after_statement();
-    // Whether the open unit holds its writes back for one round trip.
-    bool pipelining() const { return work_depth > 0 && !savepoints; }
-    // Sends the writes held back (with the unit's BEGIN when it has not
-    // been sent) in one round trip; nothing when none are held.
-    void send_held_writes();
-    // The held writes and then the unit's BEGIN sent, before a statement
-    // that runs in the unit's transaction on its own.
-    void enter_transaction();
-    // Sends `batch` pipelined, split after the statement at which the fault
-    // hook acts; a refused statement spoils the unit.
-    void send_pipelined(const std::vector<storage::Pipelined>& batch);
-    // What the fault hook asked for.
-    void act(storage::FaultHook::Action action);
-    // Gets the unit's transaction going again after a failed statement:
-    // back to its savepoint, or afresh when there was nothing to keep; with
-    // savepoints off the unit is spoilt.
-    void recover_from_failure(bool savepoint);
-
-    // A notification row was inserted: reported now outside a unit of work,
-    // at the unit's commit inside one.
-    void notification_written(const std::string& code);
-
-    std::unique_ptr<storage::Connection> connection;
+    std::unique_ptr<storage::Connection> connection;  // opened and replaced by the session
     PrintLog* log;
     std::string host;
     std::string dbname;
     std::string user;
     std::string password;
     std::string application_name;
-    storage::Pauses reconnect_pauses;
-    storage::FaultHook fault;
-    storage::Refusals refusals;
-    bool broken = false;                                     // the connection was lost; not reopened yet
-    std::unordered_set<const storage::Statement*> prepared;  // on this connection
-    std::unordered_set<const storage::Statement*> outdated;  // to be dropped and prepared anew
-    bool savepoints = false;                                 // a savepoint before each statement of a unit
-    int work_depth = 0;                                      // open units of work, joined ones counted
-    bool work_changed = false;                               // the unit may have changed data
-    bool work_spoilt = false;                                // a failed statement could not be undone
-    // BEGIN has been sent. A unit without savepoints sends it with its
-    // first write: the reads before it run each in a transaction of its own,
-    // which under read committed sees what it would see in the unit's.
-    bool work_begun = false;
-    std::vector<storage::Pipelined> held;  // writes of the unit not sent yet
-    // Codes of the notifications the unit inserted, kept only with metrics on.
-    std::vector<std::string> work_notifications;
-    const ServiceMetrics* metrics = &ServiceMetrics::disabled();
+    storage::Session session;
+    bool savepoints = false;                  // of the units begun from now on
+    std::unique_ptr<storage::OpenUnit> unit;  // none outside a unit of work
     // The configured equipment model in memory; none until it is read.
     std::unique_ptr<const storage::EquipmentSnapshot> model;
 };

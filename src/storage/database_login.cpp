@@ -26,6 +26,7 @@ std::string trimmed(const std::string& text) {
 }
 
 struct FileSettings {
+    bool found = false;
     std::optional<std::string> user;
     std::optional<std::string> password;
 };
@@ -35,6 +36,7 @@ FileSettings read_settings_file(const std::string& path) {
     FileSettings settings;
     std::ifstream in(path);
     if (!in) return settings;
+    settings.found = true;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         const std::string text = trimmed(line);
@@ -149,6 +151,30 @@ std::string quoted_value(const std::string& value) {
     return text + "'";
 }
 
+// "host from -host", "database from libpq's default (no -name, no PGDATABASE)".
+std::string origin_of(const char* what, const std::optional<std::string>& option, const char* option_name,
+                      const char* variable, const char* default_is) {
+    if (option) return std::string(what) + " from " + option_name;
+    if (environment(variable)) return std::string(what) + " from " + variable;
+    return std::string(what) + " from libpq's default, " + default_is + " (no " + option_name + ", no " + variable +
+           ")";
+}
+
+// `password` says where the password came from.
+std::string login_origin(const DatabaseOptions& command_line, const std::string& settings_file,
+                         const FileSettings& file, const std::string& password) {
+    const std::string login_file =
+        "the login file " + settings_file + (file.found ? std::string() : std::string(", which does not exist"));
+    const bool user_given = command_line.user || environment("PGUSER");
+    const std::string user = user_given || !file.user
+                                 ? origin_of("user", command_line.user, "-user", "PGUSER", "the system user") +
+                                       (user_given ? "" : ", none in " + login_file)
+                                 : "user from " + login_file;
+    return "the connection: " + origin_of("host", command_line.host, "-host", "PGHOST", "the local socket") + "; " +
+           origin_of("database", command_line.dbname, "-name", "PGDATABASE", "the user's name") + "; " + user + "; " +
+           password + ". How to give them: man calc-service, or docs/operating.md, \"Host, database and login\"";
+}
+
 }  // namespace
 
 std::string option_or_environment(const std::optional<std::string>& option, const char* variable) {
@@ -168,13 +194,22 @@ DatabaseLogin resolve_database_login(const DatabaseOptions& command_line, const 
     } else {
         login.user = file.user.value_or("");
     }
+    std::string password = "password from ";
     if (command_line.password) {
         login.password = *command_line.password;
-    } else if (auto password = environment("PGPASSWORD")) {
-        login.password = *password;
-    } else if (!password_file_has_entry(login)) {
-        login.password = file.password.value_or("");
+        password += "-pass";
+    } else if (auto given = environment("PGPASSWORD")) {
+        login.password = *given;
+        password += "PGPASSWORD";
+    } else if (password_file_has_entry(login)) {
+        password += "the password file";
+    } else if (file.password) {
+        login.password = *file.password;
+        password += "the login file";
+    } else {
+        password = "no password (none from -pass, PGPASSWORD, the password file or the login file)";
     }
+    login.origin = login_origin(command_line, settings_file, file, password);
     return login;
 }
 

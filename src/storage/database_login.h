@@ -31,6 +31,10 @@ struct DatabaseLogin {
     std::string user;
     // Empty when libpq takes the password from its password file.
     std::string password;
+    // Where each came from, in one line for an operator whose first connect
+    // failed: the option, the environment variable, the login file (with
+    // its path) or libpq's default, and where the ways are told.
+    std::string origin;
 };
 
 // The command-line value when given, else libpq's environment variable

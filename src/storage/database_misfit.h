@@ -1,5 +1,6 @@
-// A statement of the service refused after a good start for a reason of
-// class 42 (a table or column that is gone, a privilege revoked, ...): the
+// A statement of the service refused after a good start for a reason that
+// the refusal table treats as a misfit (refusal_table.h: class 42, a table
+// or column that is gone, a privilege revoked, ...): the
 // database no longer fits the program, and no retry can mend that. It is
 // not a data error of one packet: the unit of work that met it is rolled
 // back whole, nothing of it kept, and the service ends (attempt lets it
@@ -20,8 +21,5 @@ public:
     DatabaseMisfit(const std::string& sqlstate, const std::string& message, const std::string& statement)
         : std::runtime_error(sqlstate + " " + message + " (statement " + statement + ")") {}
 };
-
-// Whether a refusal of `sqlstate` means the database does not fit.
-inline bool misfit_sqlstate(const std::string& sqlstate) { return sqlstate.rfind("42", 0) == 0; }
 
 }  // namespace storage

@@ -2,18 +2,26 @@
 
 #include "storage/client_library.h"
 #include "storage/database_misfit.h"
+#include "storage/refusal_table.h"
 
 namespace {
 
-// The SQLSTATE of a refusal of class 40 (transaction rollback).
-std::string rollback_sqlstate(const pqxx::transaction_rollback& e) {
-    if (dynamic_cast<const pqxx::serialization_failure*>(&e) != nullptr) return "40001";
-    if (dynamic_cast<const pqxx::deadlock_detected*>(&e) != nullptr) return "40P01";
-    if (dynamic_cast<const pqxx::statement_completion_unknown*>(&e) != nullptr) return "40003";
-    return "40000";
+// A refusal: sql_error, or transaction_rollback for the refusals of class
+// 40, which the client library raises without their code.
+Failure refused(const pqxx::failure& e) {
+    const std::string sqlstate = storage::refused_sqlstate(e);
+    const Failure::Kind kind = storage::treatment_of(sqlstate) == storage::Treatment::lost
+                                   ? Failure::Kind::lost_connection
+                                   : Failure::Kind::statement;
+    return {kind, e.what(), sqlstate, std::current_exception()};
 }
 
 }  // namespace
+
+bool Failure::transient() const {
+    return kind == Kind::lost_connection ||
+           (kind == Kind::statement && storage::treatment_of(sqlstate) == storage::Treatment::transient);
+}
 
 Failure attempt(const std::function<void()>& work) {
     try {
@@ -23,16 +31,11 @@ Failure attempt(const std::function<void()>& work) {
         // Not a failure of this work: the service ends.
         throw;
     } catch (const pqxx::broken_connection& e) {
-        return {Failure::Kind::lost_connection, e.what(), "08006", std::current_exception()};
+        return {Failure::Kind::lost_connection, e.what(), storage::kLostConnection, std::current_exception()};
     } catch (const pqxx::sql_error& e) {
-        const std::string sqlstate = storage::refused_sqlstate(e);
-        const Failure::Kind kind =
-            sqlstate == storage::kReadOnlySession ? Failure::Kind::lost_connection : Failure::Kind::statement;
-        return {kind, e.what(), sqlstate, std::current_exception()};
+        return refused(e);
     } catch (const pqxx::transaction_rollback& e) {
-        // The client library raises the refusals of class 40 by their own
-        // types, which carry no SQLSTATE.
-        return {Failure::Kind::statement, e.what(), rollback_sqlstate(e), std::current_exception()};
+        return refused(e);
     } catch (const std::exception& e) {
         return {Failure::Kind::other, e.what(), "", std::current_exception()};
     } catch (...) {

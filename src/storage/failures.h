@@ -2,21 +2,18 @@
 // place for the main loop and the recalculation worker: a lost connection
 // (the work is to be repeated after a reconnect), a statement the server
 // refused, any other error, or an exception that is not even a standard
-// one. A session that takes no writes (25006) counts as lost: its server
-// became a standby or was fenced, and only a new session, on the host that
-// takes writes now, can store the work. A refusal is transient when the same statement may well succeed a
-// moment later; any other refusal is a data error.
+// one. The refusal table (refusal_table.h) tells a refusal's treatment: a
+// session that takes no writes (25006) counts as lost, as its server became
+// a standby or was fenced and only a new session, on the host that takes
+// writes now, can store the work; a refusal is transient when the same
+// statement may well succeed a moment later; any other refusal is a data
+// error.
 #pragma once
 
 #include <algorithm>
 #include <exception>
 #include <functional>
 #include <string>
-
-namespace storage {
-// The SQLSTATE of a write refused by a read-only session.
-inline constexpr const char* kReadOnlySession = "25006";
-}  // namespace storage
 
 struct Failure {
     enum class Kind { none, lost_connection, statement, other, unknown };
@@ -31,16 +28,10 @@ struct Failure {
     explicit operator bool() const { return kind != Kind::none; }
     [[noreturn]] void rethrow() const { std::rethrow_exception(exception); }
 
-    // A lost connection, or a statement refused by a serialization failure
-    // (40001), a deadlock (40P01), a lock not available (55P03), a cancel
-    // such as a statement timeout (57014), a full disk (53100), a lack of
-    // memory (53200) or a shutdown by the administrator (57P01).
-    bool transient() const {
-        static const char* const kTransient[] = {"40001", "40P01", "55P03", "57014", "53100", "53200", "57P01"};
-        return kind == Kind::lost_connection ||
-               (kind == Kind::statement && std::any_of(std::begin(kTransient), std::end(kTransient),
-                                                       [this](const char* code) { return sqlstate == code; }));
-    }
+    // A lost connection, or a statement refused for a reason that the
+    // refusal table treats as transient (a serialization failure, a
+    // deadlock, a lock not available, a statement timeout, ...).
+    bool transient() const;
     // The first line of the message, without the server's severity word
     // ("ERROR:  ").
     std::string summary() const {

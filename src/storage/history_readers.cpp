@@ -67,7 +67,7 @@ const storage::Statement kValuesBefore{
 StoredValues WorkPostgreSQL::read_recent_values(int visualization_id, int32_t up_to_packet, int32_t status_calc,
                                                 int32_t count) {
     StoredValues stored;
-    for (const auto& row : read(
+    for (const auto& row : statements().read(
              kRecentValues, {integer(visualization_id), integer(up_to_packet), integer(status_calc), integer(count)})) {
         stored.ids.push_back(number_or_zero<long>(row["id"]));
         stored.receipt_dates.push_back(storage::read_text(row["receipt_date"]));
@@ -80,8 +80,9 @@ StoredValues WorkPostgreSQL::read_recent_rotor_frequencies(int frm_visualization
                                                            const std::optional<std::string>& since, int32_t status_calc,
                                                            int32_t count) {
     StoredValues stored;
-    for (const auto& row : read(kRecentRotorFrequencies, {integer(frm_visualization_id), integer(up_to_packet), since,
-                                                          integer(status_calc), integer(count)})) {
+    for (const auto& row : statements().read(
+             kRecentRotorFrequencies,
+             {integer(frm_visualization_id), integer(up_to_packet), since, integer(status_calc), integer(count)})) {
         stored.param_info_ids.push_back(number_or_zero<int>(row["param_info_id"]));
         stored.values.push_back(number_or_zero<double>(row["value"]));
     }
@@ -92,9 +93,9 @@ StoredValues WorkPostgreSQL::read_value_history(int visualization_id, int frm_vi
                                                 const std::optional<std::string>& since, int32_t status_calc,
                                                 int32_t oldest, int32_t newest) {
     StoredValues stored;
-    for (const auto& row :
-         read(kValueHistory, {integer(visualization_id), integer(frm_visualization_id), integer(up_to_packet), since,
-                              integer(status_calc), integer(oldest), integer(newest)})) {
+    for (const auto& row : statements().read(
+             kValueHistory, {integer(visualization_id), integer(frm_visualization_id), integer(up_to_packet), since,
+                             integer(status_calc), integer(oldest), integer(newest)})) {
         stored.ids.push_back(number_or_zero<long>(row["id"]));
         stored.param_info_ids.push_back(number_or_zero<int>(row["param_info_id"]));
         stored.receipt_dates.push_back(storage::read_text(row["receipt_date"]));
@@ -106,7 +107,8 @@ StoredValues WorkPostgreSQL::read_value_history(int visualization_id, int frm_vi
 
 StoredValues WorkPostgreSQL::read_values_between(int visualization_id, int32_t oldest, int32_t newest) {
     StoredValues stored;
-    for (const auto& row : read(kValuesBetween, {integer(visualization_id), integer(oldest), integer(newest)})) {
+    for (const auto& row :
+         statements().read(kValuesBetween, {integer(visualization_id), integer(oldest), integer(newest)})) {
         if (row["value"].is_null()) continue;
         stored.ids.push_back(number_or_zero<long>(row["id"]));
         stored.param_info_ids.push_back(number_or_zero<int>(row["param_info_id"]));
@@ -117,16 +119,17 @@ StoredValues WorkPostgreSQL::read_values_between(int visualization_id, int32_t o
 }
 
 int WorkPostgreSQL::read_first_value_of_day(int visualization_id, const std::string& receipt_date) {
-    return read_int(kFirstValueOfDay, {integer(visualization_id), storage::text(receipt_date)});
+    return storage::read_int(statements(), kFirstValueOfDay, {integer(visualization_id), storage::text(receipt_date)});
 }
 
 int WorkPostgreSQL::read_latest_value(int visualization_id) {
-    return read_int(kLatestValue, {integer(visualization_id)});
+    return storage::read_int(statements(), kLatestValue, {integer(visualization_id)});
 }
 
 std::vector<double> WorkPostgreSQL::read_values_before(int visualization_id, int32_t packet_id, int32_t count) {
     std::vector<double> values;
-    for (const auto& row : read(kValuesBefore, {integer(visualization_id), integer(packet_id), integer(count)}))
+    for (const auto& row :
+         statements().read(kValuesBefore, {integer(visualization_id), integer(packet_id), integer(count)}))
         values.push_back(number_or_zero<double>(row["value"]));
     return values;
 }

@@ -63,7 +63,7 @@ const storage::Statement kRequestUnlock{"unlock_request", "SELECT pg_advisory_un
 
 void WorkPostgreSQL::readRecalculation(int& id, long& source, std::string& time_start, std::string& time_stop,
                                        std::string& time_calculation) {
-    for (const auto& row : read(kWaitingRequest)) {
+    for (const auto& row : statements().read(kWaitingRequest)) {
         read_number(row["id"], id);
         read_number(row["source"], source);
         time_start = read_text(row["time_start"]);
@@ -73,23 +73,23 @@ void WorkPostgreSQL::readRecalculation(int& id, long& source, std::string& time_
 }
 
 void WorkPostgreSQL::getStateRecalculation(int id, int& state, int& control) {
-    for (const auto& row : read(kRequestState, {integer(id)})) {
+    for (const auto& row : statements().read(kRequestState, {integer(id)})) {
         read_number(row["control"], control);
         read_number(row["state"], state);
     }
 }
 
 bool WorkPostgreSQL::claim_recalculation(int id, std::string first_receipt) {
-    return !query(kRequestClaim, {integer(id), text(first_receipt)}).empty();
+    return !statements().query(kRequestClaim, {integer(id), text(first_receipt)}).empty();
 }
 
 void WorkPostgreSQL::writeRecalculation(int id, int state, std::string time_calculation) {
-    execute(kRequestProgress, {integer(id), integer(state), text(time_calculation)});
+    statements().execute(kRequestProgress, {integer(id), integer(state), text(time_calculation)});
 }
 
 void WorkPostgreSQL::readCalculation(std::vector<int>& ids, int& smallest) {
     smallest = 0;
-    for (const auto& row : read(kInstances)) {
+    for (const auto& row : statements().read(kInstances)) {
         ids.push_back(storage::number_or_zero<int>(row["id"]));
         const int last = storage::number_or_zero<int>(row["last_calculated"]);
         if (last != 0 && (smallest == 0 || last < smallest)) smallest = last;
@@ -97,49 +97,62 @@ void WorkPostgreSQL::readCalculation(std::vector<int>& ids, int& smallest) {
 }
 
 void WorkPostgreSQL::readVskCalculation(int id, std::string& settings) {
-    for (const auto& row : read(kInstanceSettings, {integer(id)})) settings = read_text(row["settings"]);
+    for (const auto& row : statements().read(kInstanceSettings, {integer(id)})) settings = read_text(row["settings"]);
 }
 
 void WorkPostgreSQL::writeCalculation(int id, std::string ip, int lag) {
-    execute(kInstanceInsert, {integer(id), text(ip), integer(lag)});
+    statements().execute(kInstanceInsert, {integer(id), text(ip), integer(lag)});
 }
 
 void WorkPostgreSQL::updateCalculation(int id, int lag, int last_calculated, std::string sync_time) {
-    execute(kInstanceProgress, {integer(id), text(sync_time), integer(lag), integer(last_calculated)});
+    statements().execute(kInstanceProgress, {integer(id), text(sync_time), integer(lag), integer(last_calculated)});
 }
 
-void WorkPostgreSQL::updateCalculation(int id, std::string ip) { execute(kInstanceAddress, {integer(id), text(ip)}); }
+void WorkPostgreSQL::updateCalculation(int id, std::string ip) {
+    statements().execute(kInstanceAddress, {integer(id), text(ip)});
+}
 
 void WorkPostgreSQL::writeVersion(int id, std::string version) {
-    execute(kInstanceVersion, {integer(id), text(version)});
+    statements().execute(kInstanceVersion, {integer(id), text(version)});
 }
 
 std::string WorkPostgreSQL::read_request_progress(int id) {
     std::string progress;
-    for (const auto& row : read(kRequestProgressRead, {integer(id)})) progress = read_text(row["time_calculation"]);
+    for (const auto& row : statements().read(kRequestProgressRead, {integer(id)}))
+        progress = read_text(row["time_calculation"]);
     return progress;
 }
 
 bool WorkPostgreSQL::finish_request(int id, const std::string& last_receipt, const std::string& expected) {
-    return !query(kRequestFinish, {integer(id), text(last_receipt), storage::text_or_null(expected)}).empty();
+    return !statements()
+                .query(kRequestFinish, {integer(id), text(last_receipt), storage::text_or_null(expected)})
+                .empty();
 }
 
-int32_t WorkPostgreSQL::read_progress(int id) { return read_int(kInstanceLastCalculated, {integer(id)}); }
+int32_t WorkPostgreSQL::read_progress(int id) {
+    return storage::read_int(statements(), kInstanceLastCalculated, {integer(id)});
+}
 
 std::vector<int> WorkPostgreSQL::read_running_requests() {
     std::vector<int> ids;
-    for (const auto& row : read(kRunningRequests)) ids.push_back(storage::number_or_zero<int>(row["id"]));
+    for (const auto& row : statements().read(kRunningRequests)) ids.push_back(storage::number_or_zero<int>(row["id"]));
     return ids;
 }
 
-bool WorkPostgreSQL::any_request_running() { return read_int(kRunningRequestCount) != 0; }
+bool WorkPostgreSQL::any_request_running() { return storage::read_int(statements(), kRunningRequestCount) != 0; }
 
-bool WorkPostgreSQL::request_runnable(int id) { return read_int(kRunnableRequest, {integer(id)}) == 1; }
+bool WorkPostgreSQL::request_runnable(int id) {
+    return storage::read_int(statements(), kRunnableRequest, {integer(id)}) == 1;
+}
 
-void WorkPostgreSQL::finish_request_unrun(int id) { execute(kRequestUnrun, {integer(id)}); }
+void WorkPostgreSQL::finish_request_unrun(int id) { statements().execute(kRequestUnrun, {integer(id)}); }
 
-bool WorkPostgreSQL::return_request(int id) { return storage::last_int(query(kRequestReturned, {integer(id)})) == 1; }
+bool WorkPostgreSQL::return_request(int id) {
+    return storage::last_int(statements().query(kRequestReturned, {integer(id)})) == 1;
+}
 
-bool WorkPostgreSQL::try_lock_request(int id) { return storage::last_int(query(kRequestLock, {integer(id)})) == 1; }
+bool WorkPostgreSQL::try_lock_request(int id) {
+    return storage::last_int(statements().query(kRequestLock, {integer(id)})) == 1;
+}
 
-void WorkPostgreSQL::unlock_request(int id) { query(kRequestUnlock, {integer(id)}); }
+void WorkPostgreSQL::unlock_request(int id) { statements().query(kRequestUnlock, {integer(id)}); }

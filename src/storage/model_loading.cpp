@@ -86,42 +86,43 @@ std::map<int, std::vector<int>> ids_by(const pqxx::result& rows, const char* key
 }  // namespace
 
 void WorkPostgreSQL::load_equipment_model() {
-    if (work_depth > 0) throw std::logic_error("the equipment model is read outside units of work");
+    if (unit) throw std::logic_error("the equipment model is read outside units of work");
     auto snapshot = std::make_unique<storage::EquipmentSnapshot>();
-    send(kSnapshotBegin);
+    session.send(kSnapshotBegin);
     try {
-        snapshot->modules = copied_by<int64_t>(read(kModules), "source");
-        snapshot->module_links = copied_by<int64_t>(read(kModuleLinks), "module_source");
-        for (const auto& row : read(kChannels))
+        snapshot->modules = copied_by<int64_t>(session.read(kModules), "source");
+        snapshot->module_links = copied_by<int64_t>(session.read(kModuleLinks), "module_source");
+        for (const auto& row : session.read(kChannels))
             snapshot->channels[number_or_zero<int64_t>(row["source"])].push_back(storage::channel_of(row));
-        snapshot->aggregates = copied_by<int>(read(kAggregates), "control_point_id");
-        for (const auto& row : read(kCoefficients))
+        snapshot->aggregates = copied_by<int>(session.read(kAggregates), "control_point_id");
+        for (const auto& row : session.read(kCoefficients))
             snapshot->coefficients[number_or_zero<int>(row["aggregate_id"])].push_back(storage::coefficient_of(row));
-        snapshot->point_motors = ids_by(read(kPointMotors), "control_point_id", "motor_id");
-        snapshot->point_bearings = ids_by(read(kPointBearings), "control_point_id", "bearing_id");
-        snapshot->motors = copied_by<int>(read(kMotors), "id");
-        snapshot->bearings = copied_by<int>(read(kBearings), "id");
-        for (const auto& row : read(kModuleParams)) {
+        snapshot->point_motors = ids_by(session.read(kPointMotors), "control_point_id", "motor_id");
+        snapshot->point_bearings = ids_by(session.read(kPointBearings), "control_point_id", "bearing_id");
+        snapshot->motors = copied_by<int>(session.read(kMotors), "id");
+        snapshot->bearings = copied_by<int>(session.read(kBearings), "id");
+        for (const auto& row : session.read(kModuleParams)) {
             const module_param param = storage::module_param_of(row);
             snapshot->module_params[{param.type_module, param.module_revision}].push_back(param);
         }
-        for (const auto& row : read(kVisualizations)) {
+        for (const auto& row : session.read(kVisualizations)) {
             const auto source = number_or_zero<int64_t>(row["source"]);
             snapshot->visualizations[source].push_back(storage::visualization_of(row, source));
         }
-        for (const auto& row : read(kShownMessages)) snapshot->shown_messages.insert(storage::read_text(row["code"]));
-        for (const auto& row : read(kRecommendations)) {
+        for (const auto& row : session.read(kShownMessages))
+            snapshot->shown_messages.insert(storage::read_text(row["code"]));
+        for (const auto& row : session.read(kRecommendations)) {
             storage::EquipmentSnapshot::Recommendation r;
             r.id = number_or_zero<int>(row["id"]);
             if (!row["message_code"].is_null()) r.message_code = storage::read_text(row["message_code"]);
             if (!row["type_message_id"].is_null()) r.type_message = number_or_zero<int>(row["type_message_id"]);
             snapshot->recommendations.push_back(std::move(r));
         }
-        send("COMMIT");
+        session.send("COMMIT");
     } catch (...) {
-        if (!broken) {
+        if (!session.lost()) {
             try {
-                send("ROLLBACK");
+                session.send("ROLLBACK");
             } catch (const pqxx::failure&) {
                 // The session ends, and its transaction with it.
             }

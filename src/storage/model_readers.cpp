@@ -81,7 +81,7 @@ std::vector<int> first_ids(const pqxx::result& rows) {
 
 void WorkPostgreSQL::readVisualization(long source, std::vector<visualization>& visualizations) {
     if (!model) {
-        for (const auto& row : read(kVisualizations, {integer(source)})) {
+        for (const auto& row : statements().read(kVisualizations, {integer(source)})) {
             visualization v = storage::visualization_of(row, source);
             storage::stored_values_into(row, v);
             visualizations.push_back(std::move(v));
@@ -90,7 +90,7 @@ void WorkPostgreSQL::readVisualization(long source, std::vector<visualization>& 
     }
     std::vector<visualization> configured = EquipmentSnapshot::of(model->visualizations, int64_t{source});
     if (configured.empty()) return;
-    for (const auto& row : read(kVisualizationStoredValues, {integer(source)})) {
+    for (const auto& row : statements().read(kVisualizationStoredValues, {integer(source)})) {
         const int id = number_or_zero<int>(row["id"]);
         for (visualization& v : configured)
             if (v.id == id) storage::stored_values_into(row, v);
@@ -104,14 +104,14 @@ void WorkPostgreSQL::read_visualization_settings(long source, std::vector<visual
         visualizations.insert(visualizations.end(), configured.begin(), configured.end());
         return;
     }
-    for (const auto& row : read(kVisualizationSettings, {integer(source)}))
+    for (const auto& row : statements().read(kVisualizationSettings, {integer(source)}))
         visualizations.push_back(storage::visualization_of(row, source));
 }
 
 void WorkPostgreSQL::readMotor(int id, int& power, int& speed, int& i, int& u, int& p2, int& class_vibro) {
     const bool read_all =
         model ? storage::read_motor_rows(EquipmentSnapshot::of(model->motors, id), power, speed, i, u, p2, class_vibro)
-              : storage::read_motor_rows(read(kMotor, {integer(id)}), power, speed, i, u, p2, class_vibro);
+              : storage::read_motor_rows(statements().read(kMotor, {integer(id)}), power, speed, i, u, p2, class_vibro);
     if (!read_all) log->print("Invalid data in the table MOTOR\n");
 }
 
@@ -121,7 +121,7 @@ void WorkPostgreSQL::readBearing(int id, double& ball_diameter, int& count_balls
         storage::read_bearing_rows(EquipmentSnapshot::of(model->bearings, id), ball_diameter, count_balls, type_bearing,
                                    inner_diameter, external_diameter, angle);
     else
-        storage::read_bearing_rows(read(kBearing, {integer(id)}), ball_diameter, count_balls, type_bearing,
+        storage::read_bearing_rows(statements().read(kBearing, {integer(id)}), ball_diameter, count_balls, type_bearing,
                                    inner_diameter, external_diameter, angle);
 }
 
@@ -131,7 +131,8 @@ void WorkPostgreSQL::readChannel(long source, std::vector<channel>& channels) {
         channels.insert(channels.end(), configured.begin(), configured.end());
         return;
     }
-    for (const auto& row : read(kChannels, {integer(source)})) channels.push_back(storage::channel_of(row));
+    for (const auto& row : statements().read(kChannels, {integer(source)}))
+        channels.push_back(storage::channel_of(row));
 }
 
 void WorkPostgreSQL::readControlPoint(int aggregate_id, std::map<int, float>& coefficients) {
@@ -141,7 +142,7 @@ void WorkPostgreSQL::readControlPoint(int aggregate_id, std::map<int, float>& co
             coefficients.insert(coefficient);
         return;
     }
-    for (const auto& row : read(kCoefficients, {integer(aggregate_id)}))
+    for (const auto& row : statements().read(kCoefficients, {integer(aggregate_id)}))
         coefficients.insert(storage::coefficient_of(row));
 }
 
@@ -151,7 +152,7 @@ void WorkPostgreSQL::readModuleParam(int type_module, int revision, std::vector<
         params.insert(params.end(), configured.begin(), configured.end());
         return;
     }
-    for (const auto& row : read(kModuleParams, {integer(type_module), integer(revision)}))
+    for (const auto& row : statements().read(kModuleParams, {integer(type_module), integer(revision)}))
         params.push_back(storage::module_param_of(row));
 }
 
@@ -163,31 +164,33 @@ void WorkPostgreSQL::readAggregate(int control_point_id, int& aggregate_id, int&
                                      type_aggregate_id, type_equipment_id, status_type, rul_days, trend_start, name,
                                      organization_alias);
     else
-        storage::read_aggregate_rows(read(kAggregate, {integer(control_point_id)}), aggregate_id, node_id,
+        storage::read_aggregate_rows(statements().read(kAggregate, {integer(control_point_id)}), aggregate_id, node_id,
                                      type_aggregate_id, type_equipment_id, status_type, rul_days, trend_start, name,
                                      organization_alias);
 }
 
 void WorkPostgreSQL::readStatusElement(int control_point_id, float& status) {
-    for (const auto& row : read(kControlPointStatus, {integer(control_point_id)}))
+    for (const auto& row : statements().read(kControlPointStatus, {integer(control_point_id)}))
         storage::read_number(row["status"], status);
 }
 
 std::vector<std::pair<int, int>> WorkPostgreSQL::read_module_links(long source) {
     std::vector<std::pair<int, int>> links;
-    for (const auto& row : read(kModuleLinks, {integer(source)}))
+    for (const auto& row : statements().read(kModuleLinks, {integer(source)}))
         links.emplace_back(number_or_zero<int>(row["channel_id"]), number_or_zero<int>(row["control_point_id"]));
     return links;
 }
 
-int WorkPostgreSQL::read_aggregate_of_module(long source) { return read_int(kAggregateOfModule, {integer(source)}); }
+int WorkPostgreSQL::read_aggregate_of_module(long source) {
+    return storage::read_int(statements(), kAggregateOfModule, {integer(source)});
+}
 
 std::vector<int> WorkPostgreSQL::read_control_point_motors(int control_point_id) {
     if (model) return EquipmentSnapshot::of(model->point_motors, control_point_id);
-    return first_ids(read(kMotorsOfPoint, {integer(control_point_id)}));
+    return first_ids(statements().read(kMotorsOfPoint, {integer(control_point_id)}));
 }
 
 std::vector<int> WorkPostgreSQL::read_control_point_bearings(int control_point_id) {
     if (model) return EquipmentSnapshot::of(model->point_bearings, control_point_id);
-    return first_ids(read(kBearingsOfPoint, {integer(control_point_id)}));
+    return first_ids(statements().read(kBearingsOfPoint, {integer(control_point_id)}));
 }

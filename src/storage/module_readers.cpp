@@ -64,12 +64,12 @@ module_data read_module_data(const pqxx::row& row, bool gateway) {
 }  // namespace
 
 void WorkPostgreSQL::getOrganization(std::map<std::string, int>& organizations) {
-    for (const auto& row : read(kOrganizations))
+    for (const auto& row : statements().read(kOrganizations))
         read_number(row["connection_status"], organizations[read_text(row["alias_name"])]);
 }
 
 void WorkPostgreSQL::getGateway(int control, std::vector<gateway>& gateways) {
-    for (const auto& row : read(kGateways, {integer(control)})) {
+    for (const auto& row : statements().read(kGateways, {integer(control)})) {
         gateway g;
         read_number(row["id"], g.id);
         read_number(row["node_id"], g.node_id);
@@ -91,11 +91,12 @@ void WorkPostgreSQL::readModule(long source, unsigned int& config, int& type_mod
     try {
         const std::string first_option = "0x80000000";
         const std::string option =
-            model ? storage::read_module_rows(storage::EquipmentSnapshot::of(model->modules, int64_t{source}),
-                                              first_option, type_module, gateway_id, revision, broadcasting_period,
-                                              multichannel, module_id)
-                  : storage::read_module_rows(read(*statement, {integer(source)}), first_option, type_module,
-                                              gateway_id, revision, broadcasting_period, multichannel, module_id);
+            model
+                ? storage::read_module_rows(storage::EquipmentSnapshot::of(model->modules, int64_t{source}),
+                                            first_option, type_module, gateway_id, revision, broadcasting_period,
+                                            multichannel, module_id)
+                : storage::read_module_rows(statements().read(*statement, {integer(source)}), first_option, type_module,
+                                            gateway_id, revision, broadcasting_period, multichannel, module_id);
         // Two prefix characters ("0x") and hexadecimal digits.
         if (option.size() > 2) config = static_cast<unsigned int>(std::stoul(option.substr(2), nullptr, 16));
         statement = &kModuleLinksOfSource;
@@ -103,7 +104,8 @@ void WorkPostgreSQL::readModule(long source, unsigned int& config, int& type_mod
             storage::read_module_link_rows(storage::EquipmentSnapshot::of(model->module_links, int64_t{source}),
                                            aggregate_id, utc, organization_alias);
         else
-            storage::read_module_link_rows(read(*statement, {integer(source)}), aggregate_id, utc, organization_alias);
+            storage::read_module_link_rows(statements().read(*statement, {integer(source)}), aggregate_id, utc,
+                                           organization_alias);
     } catch (const std::invalid_argument&) {
         log->print("Invalid argument 'config' in the table MODULE\n");
     } catch (const pqxx::conversion_error& e) {
@@ -114,13 +116,13 @@ void WorkPostgreSQL::readModule(long source, unsigned int& config, int& type_mod
 }
 
 void WorkPostgreSQL::readModule(std::vector<module_data>& modules) {
-    const pqxx::result rows = read(kModules);
+    const pqxx::result rows = statements().read(kModules);
     modules.clear();
     for (const auto& row : rows) modules.push_back(read_module_data(row, true));
 }
 
 void WorkPostgreSQL::getModulesGateway(int gateway_id, std::vector<module_data>& modules) {
-    const pqxx::result rows = read(kModulesOfGateway, {integer(gateway_id)});
+    const pqxx::result rows = statements().read(kModulesOfGateway, {integer(gateway_id)});
     modules.clear();
     for (const auto& row : rows) modules.push_back(read_module_data(row, false));
 }

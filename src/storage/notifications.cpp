@@ -136,13 +136,14 @@ const storage::Statement& notification_statement(const std::string& code, int ty
 }  // namespace
 
 void WorkPostgreSQL::raise_recommending(const std::string& code, const Notice& notice, int recommendation_id) {
-    execute(notification_statement(code, notice.level),
-            storage::notification_parameters(code, notice, recommendation_id),
-            [this, code, alias = notice.organization_alias](const storage::Outcome& written) {
-                if (written.affected_rows == 0) return;
-                log->print("write table notification, " + alias + ", error: " + code + "\n");
-                notification_written(code);
-            });
+    storage::StatementRunner& runner = statements();
+    runner.execute(notification_statement(code, notice.level),
+                   storage::notification_parameters(code, notice, recommendation_id),
+                   [this, &runner, code, alias = notice.organization_alias](const storage::Outcome& written) {
+                       if (written.affected_rows == 0) return;
+                       log->print("write table notification, " + alias + ", error: " + code + "\n");
+                       runner.notification_written(code);
+                   });
 }
 
 void WorkPostgreSQL::raise(const std::string& code, const Notice& notice) {
@@ -152,15 +153,16 @@ void WorkPostgreSQL::raise(const std::string& code, const Notice& notice) {
 
 void WorkPostgreSQL::close(const std::string& code, const Notice& notice) {
     // An empty alias matches the notifications stored without one (as NULL).
-    execute(kNotificationStatus,
-            {text(code), integer(kClosed), id_or_null(notice.source), id_or_null(notice.gateway), integer(notice.level),
-             text_or_null(notice.organization_alias), id_or_null(notice.channel), id_or_null(notice.control_point)});
+    statements().execute(
+        kNotificationStatus,
+        {text(code), integer(kClosed), id_or_null(notice.source), id_or_null(notice.gateway), integer(notice.level),
+         text_or_null(notice.organization_alias), id_or_null(notice.channel), id_or_null(notice.control_point)});
     log->print("set status notification, " + std::to_string(notice.source) + ", message_code: " + code + "\n");
 }
 
 bool WorkPostgreSQL::isMessageActive(std::string code) {
     if (model) return model->shown_messages.count(code) != 0;
-    return read_int(kMessageShown, {text(code)}) != 0;
+    return storage::read_int(statements(), kMessageShown, {text(code)}) != 0;
 }
 
 bool WorkPostgreSQL::isRecommendationActive(int id, int type_message) {
@@ -169,7 +171,7 @@ bool WorkPostgreSQL::isRecommendationActive(int id, int type_message) {
             return r.id == id && (type_message == 0 || !r.type_message || *r.type_message == type_message);
         });
     }
-    return read_int(kRecommendationEnabled, {integer(id), integer(type_message)}) != 0;
+    return storage::read_int(statements(), kRecommendationEnabled, {integer(id), integer(type_message)}) != 0;
 }
 
 int WorkPostgreSQL::getRecommendationCode(std::string code, int type_message) {
@@ -180,5 +182,5 @@ int WorkPostgreSQL::getRecommendationCode(std::string code, int type_message) {
             if (r.message_code == code && (type_message == 0 || r.type_message == type_message)) id = r.id;
         return id;
     }
-    return read_int(kRecommendationOfCode, {text(code), integer(type_message)});
+    return storage::read_int(statements(), kRecommendationOfCode, {text(code), integer(type_message)});
 }

@@ -111,7 +111,7 @@ std::vector<MissingIds> missing_runs(const std::string& text) {
 
 void WorkPostgreSQL::readParamInfo(int id, param_info& packet) {
     log->print(false, true, "reading data: ID = " + std::to_string(id) + "\n");
-    for (const auto& row : read(kReadPacket, {integer(id)})) {
+    for (const auto& row : statements().read(kReadPacket, {integer(id)})) {
         read_packet(row, packet);
         packet.id = id;
     }
@@ -119,7 +119,7 @@ void WorkPostgreSQL::readParamInfo(int id, param_info& packet) {
 
 void WorkPostgreSQL::readParamInfo(long source, std::string time_from, std::string time_to,
                                    std::vector<param_info>& packets) {
-    for (const auto& row : read(kReadPacketsBetween, {integer(source), text(time_from), text(time_to)})) {
+    for (const auto& row : statements().read(kReadPacketsBetween, {integer(source), text(time_from), text(time_to)})) {
         param_info packet;
         read_number(row["id"], packet.id);
         read_packet(row, packet);
@@ -128,7 +128,7 @@ void WorkPostgreSQL::readParamInfo(long source, std::string time_from, std::stri
 }
 
 void WorkPostgreSQL::readRaw(int param_info_id, std::vector<raw>& raws) {
-    for (const auto& row : read(kReadRaw, {integer(param_info_id)})) {
+    for (const auto& row : statements().read(kReadRaw, {integer(param_info_id)})) {
         raw r;
         read_number(row["param_type_id"], r.param_type_id);
         read_number(row["c_type"], r.c_type);
@@ -145,7 +145,7 @@ NextPackets WorkPostgreSQL::read_next_packets(const NextPacketsAsk& ask) {
                       {integer(ask.passed), integer(ask.settled), integer(ask.scan),
                        storage::flag(ask.owner.has_value()), integer(ask.owner.value_or(0)), integer(ask.limit)});
     NextPackets next;
-    for (const auto& row : read(kNextPackets, parameters)) {
+    for (const auto& row : statements().read(kNextPackets, parameters)) {
         if (next.packets.empty()) {
             read_number(row["highest"], next.highest);
             read_number(row["scanned_to"], next.scanned_to);
@@ -166,7 +166,8 @@ NextPackets WorkPostgreSQL::read_next_packets(const NextPacketsAsk& ask) {
 std::vector<param_info> WorkPostgreSQL::read_source_packets(int64_t source, int32_t after, int32_t up_to,
                                                             int32_t limit) {
     std::vector<param_info> packets;
-    for (const auto& row : read(kSourcePackets, {integer(source), integer(after), integer(up_to), integer(limit)})) {
+    for (const auto& row :
+         statements().read(kSourcePackets, {integer(source), integer(after), integer(up_to), integer(limit)})) {
         param_info packet;
         read_number(row["id"], packet.id);
         read_packet(row, packet);
@@ -175,16 +176,18 @@ std::vector<param_info> WorkPostgreSQL::read_source_packets(int64_t source, int3
     return packets;
 }
 
-int32_t WorkPostgreSQL::read_highest_processed_packet_id() { return read_int(kHighestProcessed); }
+int32_t WorkPostgreSQL::read_highest_processed_packet_id() {
+    return storage::read_int(statements(), kHighestProcessed);
+}
 
 int32_t WorkPostgreSQL::read_highest_processed_packet_of_share(const SourceShare& share) {
-    return read_int(kHighestProcessedOfShare, storage::share_parameters(share));
+    return storage::read_int(statements(), kHighestProcessedOfShare, storage::share_parameters(share));
 }
 
 std::string WorkPostgreSQL::read_previous_telemetry(int64_t source, int32_t packet_id) {
-    return storage::last_text(read(kPreviousTelemetry, {integer(source), integer(packet_id)}));
+    return storage::last_text(statements().read(kPreviousTelemetry, {integer(source), integer(packet_id)}));
 }
 
 int WorkPostgreSQL::count_recent_packets(int64_t source, const std::string& now, int64_t minutes) {
-    return read_int(kRecentPackets, {integer(source), text(now), integer(minutes)});
+    return storage::read_int(statements(), kRecentPackets, {integer(source), text(now), integer(minutes)});
 }

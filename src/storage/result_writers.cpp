@@ -182,33 +182,33 @@ bool WorkPostgreSQL::writeResultBase(std::string, calc_result result, bool check
     const auto [values, ids] = value_arrays(result.params, [](const result_param& p) { return p.value; });
     // All values of the result in one statement.
     const pqxx::result written =
-        query(check ? kResultBaseReplacing : kResultBase,
-              {integer(result.param_info_id), text(result.receipt_date), integer(result.source),
-               integer(result.status_calc), flag(result.has_raw_data), values, ids});
+        statements().query(check ? kResultBaseReplacing : kResultBase,
+                           {integer(result.param_info_id), text(result.receipt_date), integer(result.source),
+                            integer(result.status_calc), flag(result.has_raw_data), values, ids});
     if (!check && written.affected_rows() < result.params.size()) return false;
     log->print("write result_base: " + std::to_string(result.params.size()) + " param\n");
     return true;
 }
 
 void WorkPostgreSQL::writeResultMathHistory(std::string, calc_result result) {
-    execute(result.params.empty() ? kMathHistoryUpdate : kMathHistory,
-            {integer(result.param_info_id), integer(result.status_calc), text(time_now(2, "+0:00")),
-             integer(result.status_vector), flag(result.has_raw_data)});
+    statements().execute(result.params.empty() ? kMathHistoryUpdate : kMathHistory,
+                         {integer(result.param_info_id), integer(result.status_calc), text(time_now(2, "+0:00")),
+                          integer(result.status_vector), flag(result.has_raw_data)});
 }
 
 void WorkPostgreSQL::writeDefects(int param_info_id, std::map<int, int> defects) {
     if (defects.empty()) {
-        execute(kDefectsRemoved, {integer(param_info_id)});
+        statements().execute(kDefectsRemoved, {integer(param_info_id)});
         return;
     }
     const auto& [code, level] = *defects.begin();
-    execute(kDefects, {integer(param_info_id), integer(code), integer(level)});
+    statements().execute(kDefects, {integer(param_info_id), integer(code), integer(level)});
     log->print("write defect\n");
 }
 
 std::string WorkPostgreSQL::writeResultTmp(std::vector<result_temp> rows) {
     if (rows.empty()) return "";
-    execute(kScratchMade);
+    statements().execute(kScratchMade);
     std::vector<int> ids;
     std::vector<std::string> times;
     std::vector<double> values;
@@ -219,7 +219,8 @@ std::string WorkPostgreSQL::writeResultTmp(std::vector<result_temp> rows) {
         values.push_back(row.value);
         joined += (joined.empty() ? "" : ", ") + std::to_string(row.v_id);
     }
-    execute(kScratchRows, {storage::integer_array(ids), storage::text_array(times), storage::real_array(values)});
+    statements().execute(kScratchRows,
+                         {storage::integer_array(ids), storage::text_array(times), storage::real_array(values)});
     return joined;
 }
 
@@ -247,34 +248,34 @@ void WorkPostgreSQL::writeLatestData(calc_result result) {
                                    value_arrays(latest, [](const result_param& p) { return p.trend; }).first,
                                    value_arrays(latest, [](const result_param& p) { return p.monotone; }).first};
     if (result.receipt_date.empty()) {
-        execute(kLatestValues, parameters);
+        statements().execute(kLatestValues, parameters);
         return;
     }
     parameters.push_back(text(result.receipt_date));
-    execute(kLatestValuesAt, parameters);
+    statements().execute(kLatestValuesAt, parameters);
 }
 
 void WorkPostgreSQL::writeRulVisualization(int visualization_id, std::string bytes) {
     if (!is_hex_bytes_text(bytes)) {
         throw std::invalid_argument("remaining-life data is not \\x and hexadecimal digits: " + bytes);
     }
-    execute(kRulData, {integer(visualization_id), text(bytes)});
+    statements().execute(kRulData, {integer(visualization_id), text(bytes)});
 }
 
 void WorkPostgreSQL::withdraw_forecast(int visualization_id) {
-    execute(kForecastWithdrawn, {integer(visualization_id)});
+    statements().execute(kForecastWithdrawn, {integer(visualization_id)});
 }
 
 void WorkPostgreSQL::write_result_column(ResultColumn column, const std::vector<result_temp>& rows) {
     if (rows.empty()) return;
     UnitOfWork work(this);
     // Rows a failed job of the same transaction left behind must not join.
-    execute(kScratchMade);
-    execute(kScratchEmptied);
+    statements().execute(kScratchMade);
+    statements().execute(kScratchEmptied);
     writeResultTmp(rows);
     std::vector<int> ids;
     for (const result_temp& row : rows) ids.push_back(row.v_id);
-    execute(column_statement(column), {storage::integer_array(ids)});
+    statements().execute(column_statement(column), {storage::integer_array(ids)});
     work.commit();
 }
 
@@ -287,13 +288,14 @@ bool WorkPostgreSQL::writeResult(std::string, calc_result result) {
         std::vector<std::string> names;
         for (const result_param& param : params) names.push_back(param.name_param);
         const auto [values, ids] = value_arrays(params, [](const result_param& p) { return p.value; });
-        execute(kResultRows, {P, D, integer(result.source), integer(result.status_calc), integer(result.status_vector),
+        statements().execute(kResultRows,
+                             {P, D, integer(result.source), integer(result.status_calc), integer(result.status_vector),
                               flag(result.has_raw_data), storage::text_array(names), values, ids});
     };
-    if (read_int(kResultRowsOfPacket, {P}) == 0) {
+    if (storage::read_int(statements(), kResultRowsOfPacket, {P}) == 0) {
         std::vector<result_param> added;
         for (const result_param& param : result.params) {
-            if (read_int(kResultRowsOfTime, {integer(param.visualization_id), D}) != 0) {
+            if (storage::read_int(statements(), kResultRowsOfTime, {integer(param.visualization_id), D}) != 0) {
                 whole = false;
                 continue;
             }
@@ -303,11 +305,11 @@ bool WorkPostgreSQL::writeResult(std::string, calc_result result) {
     } else {
         for (const result_param& param : result.params) {
             const storage::Parameter V = integer(param.visualization_id);
-            if (read_int(kResultRowsOfKey, {P, V, D}) == 0) {
+            if (storage::read_int(statements(), kResultRowsOfKey, {P, V, D}) == 0) {
                 insert({param});
             } else {
-                execute(kResultRowUpdate,
-                        {P, V, D, real(param.value), integer(result.status_calc), integer(result.status_vector)});
+                statements().execute(kResultRowUpdate, {P, V, D, real(param.value), integer(result.status_calc),
+                                                        integer(result.status_vector)});
             }
         }
     }
@@ -325,7 +327,8 @@ void ResultStore::store_values(NotificationStore& notices, PrintLog& log, const 
 
 void WorkPostgreSQL::store_values(NotificationStore& notices, PrintLog& out, const std::string& organization_alias,
                                   const calc_result& result, bool check) {
-    if (!pipelining() || !model || &notices != static_cast<NotificationStore*>(this)) {
+    storage::StatementRunner& runner = statements();
+    if (!runner.holds_writes() || !model || &notices != static_cast<NotificationStore*>(this)) {
         ResultStore::store_values(notices, out, organization_alias, result, check);
         return;
     }
@@ -348,21 +351,23 @@ void WorkPostgreSQL::store_values(NotificationStore& notices, PrintLog& out, con
             storage::notification_parameters(code, notice, getRecommendationCode(code, notice.level));
         parameters.insert(parameters.end(), notification.begin(), notification.end());
     }
-    execute(noticed ? kResultBaseNoticing
-            : check ? kResultBaseReplacing
-                    : kResultBase,
-            parameters, [this, &out, count, check, noticed, code, organization_alias](const storage::Outcome& outcome) {
-                const uint64_t written =
-                    noticed ? storage::number_or_zero<uint64_t>(outcome.first_row.at(0)) : outcome.affected_rows;
-                if (check || written >= count) {
-                    log->print("write result_base: " + std::to_string(count) + " param\n");
-                    return;
-                }
-                out.print("error duplicate data\n");
-                if (!noticed || storage::number_or_zero<uint64_t>(outcome.first_row.at(1)) == 0) return;
-                log->print("write table notification, " + organization_alias + ", error: " + code + "\n");
-                notification_written(code);
-            });
+    runner.execute(
+        noticed ? kResultBaseNoticing
+        : check ? kResultBaseReplacing
+                : kResultBase,
+        parameters,
+        [this, &runner, &out, count, check, noticed, code, organization_alias](const storage::Outcome& outcome) {
+            const uint64_t written =
+                noticed ? storage::number_or_zero<uint64_t>(outcome.first_row.at(0)) : outcome.affected_rows;
+            if (check || written >= count) {
+                log->print("write result_base: " + std::to_string(count) + " param\n");
+                return;
+            }
+            out.print("error duplicate data\n");
+            if (!noticed || storage::number_or_zero<uint64_t>(outcome.first_row.at(1)) == 0) return;
+            log->print("write table notification, " + organization_alias + ", error: " + code + "\n");
+            runner.notification_written(code);
+        });
 }
 
 void store_result_values(ResultStore& results, NotificationStore& notices, PrintLog& log,

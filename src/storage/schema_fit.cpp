@@ -131,25 +131,24 @@ const char* const kUnlockShared = "SELECT pg_advisory_unlock_shared($1::integer,
 
 }  // namespace
 
-void WorkPostgreSQL::check_fit(const std::string& schema_file) {
+void WorkPostgreSQL::check_fit() {
     for (;;) {
         try {
-            check_fit_once(schema_file);
+            check_fit_once();
             return;
         } catch (const pqxx::broken_connection& e) {
             // Checked again on a new session.
             log->print("error: broken_connection\n" + std::string(e.what()) + "\n");
-            broken = true;
             openConnect();
         }
     }
 }
 
-void WorkPostgreSQL::check_fit_once(const std::string& schema_file) {
+void WorkPostgreSQL::check_fit_once() {
     // An upgrade that runs holds the lock alone: the start waits for its end.
     pqxx::nontransaction(*connection).exec_params(kLockShared, storage::kSchemaLock);
     try {
-        check_fit_while_locked(schema_file);
+        check_fit_while_locked();
     } catch (const pqxx::broken_connection&) {
         throw;
     } catch (...) {
@@ -163,9 +162,9 @@ void WorkPostgreSQL::check_fit_once(const std::string& schema_file) {
     pqxx::nontransaction(*connection).exec_params(kUnlockShared, storage::kSchemaLock);
 }
 
-void WorkPostgreSQL::check_fit_while_locked(const std::string& schema_file) {
+void WorkPostgreSQL::check_fit_while_locked() {
     const storage::SchemaState state = storage::read_schema_state(*connection);
-    if (const std::string mismatch = storage::schema_mismatch(state, schema_file); !mismatch.empty())
+    if (const std::string mismatch = storage::schema_mismatch(state); !mismatch.empty())
         throw storage::StartRefused("", mismatch);
 
     // A missing table or column, or a type that changed, shows now rather

@@ -52,6 +52,7 @@ SchemaState read_schema_state(Connection& connection) {
     const std::vector<std::string> tables(std::begin(kVersionZeroTables), std::end(kVersionZeroTables));
     const pqxx::result layout =
         read.exec_params("SELECT to_regclass('schema_version') IS NOT NULL AS versioned, "
+                         "to_regclass('source_owner') IS NOT NULL AS owners, "
                          "coalesce(string_agg(t, ' ' ORDER BY t) FILTER (WHERE to_regclass(t) IS NULL), '') AS missing "
                          "FROM unnest($1::text[]) AS t",
                          text_array(tables));
@@ -64,11 +65,16 @@ SchemaState read_schema_state(Connection& connection) {
     std::istringstream missing(layout[0]["missing"].as<std::string>());
     for (std::string table; missing >> table;) state.missing.push_back(table);
     if (state.missing.empty()) state.version = 0;
+    state.empty = state.missing.size() == tables.size() && !layout[0]["owners"].as<bool>();
     return state;
 }
 
-std::string schema_mismatch(const SchemaState& state, const std::string& schema_file) {
+std::string schema_mismatch(const SchemaState& state) {
     const std::string needed = std::to_string(kSchemaVersion);
+    if (state.empty)
+        return "the database holds none of the service's tables: run calc-service -upgrade-database to bring it up "
+               "to schema version " +
+               needed;
     if (!state.version) {
         std::string named;
         for (size_t k = 0; k < state.missing.size() && k < kNamedTables; ++k)
@@ -76,7 +82,7 @@ std::string schema_mismatch(const SchemaState& state, const std::string& schema_
         if (state.missing.size() > kNamedTables)
             named += " and " + std::to_string(state.missing.size() - kNamedTables) + " more";
         return "the database holds no schema this program knows (no table schema_version; missing " + named +
-               "): load " + schema_file + " into an empty database";
+               "): mend it, or bring up an empty database with calc-service -upgrade-database";
     }
     if (*state.version < kSchemaVersion)
         return "database schema version " + std::to_string(*state.version) + ", this program needs " + needed +

@@ -4,7 +4,9 @@
 // db/upgrades/ sets it. A database without that table is of version 0 when
 // it holds the tables of version 0 that the service reads and writes
 // (other parts of an installation keep tables of their own beside them, and
-// the result partitions vary); otherwise its layout is unknown.
+// the result partitions vary); empty when it holds none of the service's
+// tables (the upgrade command brings it up); otherwise its layout is
+// unknown.
 //
 // A start of the service and an upgrade never run at once: a start checks
 // the database under the shared hold of one advisory lock, an upgrade holds
@@ -27,18 +29,19 @@ constexpr int kSchemaVersion = 1;
 constexpr int kSchemaLock = 7302;
 
 struct SchemaState {
-    // The version; none when the layout is unknown.
+    // The version; none when the database is empty or its layout unknown.
     std::optional<int> version;
     // Without the version table: the tables of version 0 that are missing.
     std::vector<std::string> missing;
+    // None of the service's tables, and no version table.
+    bool empty = false;
 };
 
 // Reads the state on `connection`, outside a transaction.
 SchemaState read_schema_state(Connection& connection);
 
 // Why the service cannot run on a database in `state`, in one line naming
-// what to do; empty when the version is this program's. `schema_file` is
-// the schema file to load into a database of unknown layout.
-std::string schema_mismatch(const SchemaState& state, const std::string& schema_file);
+// what to do; empty when the version is this program's.
+std::string schema_mismatch(const SchemaState& state);
 
 }  // namespace storage

@@ -52,7 +52,7 @@ SharedSources WorkPostgreSQL::apply_share(int id, const SourceShare& share, int3
     storage::Parameters parameters = storage::share_parameters(share);
     parameters.insert(parameters.end(), {integer(id), integer(passed)});
     SharedSources sources;
-    for (const auto& row : query(kApplyShare, parameters)) {
+    for (const auto& row : statements().query(kApplyShare, parameters)) {
         SourceOwner owner;
         read_number(row["source"], owner.source);
         if (!row["instance_id"].is_null()) owner.instance_id = storage::number_or_zero<int32_t>(row["instance_id"]);
@@ -69,9 +69,9 @@ SharedSources WorkPostgreSQL::apply_share(int id, const SourceShare& share, int3
 }
 
 void WorkPostgreSQL::record_source_progress(int id, int64_t source, int32_t passed_to) {
-    execute(kSourceProgress, {integer(id), integer(source), integer(passed_to)});
+    statements().execute(kSourceProgress, {integer(id), integer(source), integer(passed_to)});
 }
 
 int32_t WorkPostgreSQL::read_source_progress(int id, int64_t source) {
-    return read_int(kReadSourceProgress, {integer(id), integer(source)});
+    return storage::read_int(statements(), kReadSourceProgress, {integer(id), integer(source)});
 }

@@ -63,32 +63,33 @@ void WorkPostgreSQL::setHardwareStatusModule(long source, unsigned int bit) {
     if (bit > 31) {
         throw std::out_of_range("hardware status bit " + std::to_string(bit) + " beyond 31");
     }
-    execute(kHardwareBit, {integer(source), integer(1u << bit)});
+    statements().execute(kHardwareBit, {integer(source), integer(1u << bit)});
 }
 
 void WorkPostgreSQL::writeStatusControlPoint(float status, float status_max, int control_point_id, std::string date) {
-    execute(kControlPointStatus, {integer(control_point_id), real(status), real(status_max), text(date)});
+    statements().execute(kControlPointStatus, {integer(control_point_id), real(status), real(status_max), text(date)});
 }
 
 void WorkPostgreSQL::writeStatusAggregate(float status, float status_max, int aggregate_id, std::string date) {
-    execute(kAggregateStatus, {integer(aggregate_id), real(status), real(status_max), text(date)});
+    statements().execute(kAggregateStatus, {integer(aggregate_id), real(status), real(status_max), text(date)});
 }
 
 void WorkPostgreSQL::writeStatusStatusAggregate(float status, int aggregate_id, std::string date) {
-    execute(kAggregateStatusHistory, {integer(aggregate_id), real(status), text(date)});
+    statements().execute(kAggregateStatusHistory, {integer(aggregate_id), real(status), text(date)});
 }
 
 void WorkPostgreSQL::writeStatusStatusElement(long source, float status, int param_info_id, int channel_id,
                                               int control_point_id) {
     const storage::Parameters key{integer(source), integer(param_info_id), id_or_null(channel_id),
                                   id_or_null(control_point_id), real(status)};
-    execute(read_int(kStatusElementCount, {key[0], key[1], key[2], key[3]}) == 0 ? kStatusElementInsert
-                                                                                 : kStatusElementUpdate,
-            key);
+    statements().execute(storage::read_int(statements(), kStatusElementCount, {key[0], key[1], key[2], key[3]}) == 0
+                             ? kStatusElementInsert
+                             : kStatusElementUpdate,
+                         key);
 }
 
 void WorkPostgreSQL::writeAggregateMode(int aggregate_id, int mode) {
-    execute(kAggregateMode, {integer(aggregate_id), integer(mode)});
+    statements().execute(kAggregateMode, {integer(aggregate_id), integer(mode)});
 }
 
 void WorkPostgreSQL::setConnectionStatus(std::string table, int id, int status) {
@@ -98,9 +99,9 @@ void WorkPostgreSQL::setConnectionStatus(std::string table, int id, int status) 
     if (upper != "MODULE" && upper != "GATEWAY") {
         throw std::invalid_argument("no connection status in table '" + table + "'");
     }
-    execute(upper == "MODULE" ? kModuleConnection : kGatewayConnection, {integer(id), integer(status)});
+    statements().execute(upper == "MODULE" ? kModuleConnection : kGatewayConnection, {integer(id), integer(status)});
 }
 
 void WorkPostgreSQL::setConnectionStatusOrganization(std::string organization_alias, int status) {
-    execute(kOrganizationConnection, {text(organization_alias), integer(status)});
+    statements().execute(kOrganizationConnection, {text(organization_alias), integer(status)});
 }

@@ -21,4 +21,6 @@ struct ForecastSettings {
     // forecast's defaults).
     double life_shape = 0.0;
     double life_quantile = 0.0;
+
+    bool operator==(const ForecastSettings&) const = default;
 };

@@ -1,5 +1,5 @@
-// What the service knows of a module type, in one row per type: the packet
-// types it admits, its adapters, the numeric entries it calls, the status
+// What the service knows of a module type, in one row per type: its name,
+// the packet types it admits, its adapters, the numeric entries it calls, the status
 // base of its measurements, whether it delivers the equipment's running
 // mode, and its telemetry and connectivity rules. The adapters' floor fills
 // the registry (adapters/module_registry.h) and the service hands it down
@@ -49,6 +49,9 @@ struct ModuleEntry {
 };
 
 struct ModuleType {
+    // What the metrics label its packets with beside its number: its sensor
+    // and, for a vibration module, its model ("vibration_zt430_3").
+    const char* name = "";
     // Besides these, the parameter packets (200, 201) pass for every module.
     PacketTypes admitted = {};
     // Tried in order: the first that serves the packet runs.

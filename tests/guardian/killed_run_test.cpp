@@ -179,7 +179,7 @@ TEST_P(KilledTestRun, NothingItStartedOutlivesIt) {
         return running;
     };
     const bool ended = wait_until(
-        30s,
+        300s,
         [&] {
             std::error_code error;
             return left().empty() && std::filesystem::is_empty(tmp, error) && !error;

@@ -121,7 +121,7 @@ done
 for address in 127.0.0.1:9101 127.0.0.1:9102 127.0.0.1:9103; do
   scrape=$(python3 -c "import sys, urllib.request; print(urllib.request.urlopen('http://$address/metrics').read().decode())")
   check "metrics on $address: stored vibration packets, nothing failed" bash -c '
-    grep -q "^calc_service_packets_total{module_type=\"6\",outcome=\"stored\",thread=\"main\"} [1-9]" <<<"$1" &&
+    grep -q "^calc_service_packets_total{module_name=\"vibration_zt430_2\",module_type=\"6\",outcome=\"stored\",thread=\"main\"} [1-9]" <<<"$1" &&
     ! grep -q "outcome=\"failed\".*} [1-9]" <<<"$1" &&
     grep -q "^calc_service_log_write_failures_total{log=\"main\"} 0" <<<"$1"' _ "$scrape"
 done

@@ -54,13 +54,16 @@ double growth(const std::string& before, const std::string& after, const std::st
     return sample(after, series) - (std::isnan(earlier) ? 0 : earlier);
 }
 
-std::string packets_series(const std::string& module_type, const std::string& outcome, const std::string& thread) {
-    return "calc_service_packets_total{module_type=\"" + module_type + "\",outcome=\"" + outcome + "\",thread=\"" +
-           thread + "\"}";
+std::string packets_series(const std::string& module_type, const std::string& outcome, const std::string& thread,
+                           const std::string& module_name) {
+    return "calc_service_packets_total{module_name=\"" + module_name + "\",module_type=\"" + module_type +
+           "\",outcome=\"" + outcome + "\",thread=\"" + thread + "\"}";
 }
 
-std::string duration_count_series(const std::string& module_type, const std::string& thread) {
-    return "calc_service_packet_duration_seconds_count{module_type=\"" + module_type + "\",thread=\"" + thread + "\"}";
+std::string duration_count_series(const std::string& module_type, const std::string& thread,
+                                  const std::string& module_name) {
+    return "calc_service_packet_duration_seconds_count{module_name=\"" + module_name + "\",module_type=\"" +
+           module_type + "\",thread=\"" + thread + "\"}";
 }
 
 std::string log_failures_series(const std::string& log) {

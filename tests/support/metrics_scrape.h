@@ -14,7 +14,7 @@ std::string scrape_metrics(const ServiceMetrics& metrics);
 
 // The value of `series`, the metric name with its labels as the text format
 // writes them (labels in name order, a bucket's "le" last), e.g.
-// calc_service_packets_total{module_type="6",outcome="stored",thread="main"};
+// calc_service_packets_total{module_name="vibration_zt430_2",module_type="6",outcome="stored",thread="main"};
 // NaN when the text holds no such series.
 double sample(const std::string& scrape, const std::string& series);
 // What a counter grew by from the scrape `before` to the scrape `after`; one
@@ -22,9 +22,11 @@ double sample(const std::string& scrape, const std::string& series);
 double growth(const std::string& before, const std::string& after, const std::string& series);
 
 // The series of the packets of a thread ("main" or "recalculation"),
-// module type and outcome, and that of their processing time's count.
+// module type and outcome, and that of their processing time's count; the
+// type's name is "unknown" where the metrics were told no names.
 std::string packets_series(const std::string& module_type, const std::string& outcome,
-                           const std::string& thread = "main");
-std::string duration_count_series(const std::string& module_type, const std::string& thread = "main");
+                           const std::string& thread = "main", const std::string& module_name = "unknown");
+std::string duration_count_series(const std::string& module_type, const std::string& thread = "main",
+                                  const std::string& module_name = "unknown");
 // The series of the failed writes of a log ("main", "error" or "recalculation").
 std::string log_failures_series(const std::string& log);

@@ -52,13 +52,14 @@ OwnCluster::~OwnCluster() {
 }
 
 void OwnCluster::stop() {
-    if (!run("pg_ctl", "-D '" + dir_ + "/data' -m fast -w stop"))
+    if (!run("pg_ctl", "-D '" + dir_ + "/data' -m fast -w -t 300 stop"))
         throw std::runtime_error("the cluster in " + dir_ + " did not stop");
 }
 
 void OwnCluster::start() {
-    if (!run("pg_ctl", "-D '" + dir_ + "/data' -l '" + dir_ + "/server.log' -w -o \"-c listen_addresses='' -k '" +
-                           dir_ + "' -p " + std::to_string(port_) + " -c fsync=off " + settings_ + "\" start"))
+    if (!run("pg_ctl", "-D '" + dir_ + "/data' -l '" + dir_ +
+                           "/server.log' -w -t 300 -o \"-c listen_addresses='' -k '" + dir_ + "' -p " +
+                           std::to_string(port_) + " -c fsync=off " + settings_ + "\" start"))
         throw std::runtime_error("the cluster in " + dir_ + " did not start");
 }
 
@@ -83,7 +84,7 @@ void OwnCluster::start_as_standby() {
 }
 
 void OwnCluster::promote() {
-    if (!run("pg_ctl", "-D '" + dir_ + "/data' -w promote"))
+    if (!run("pg_ctl", "-D '" + dir_ + "/data' -w -t 300 promote"))
         throw std::runtime_error("the standby in " + dir_ + " was not promoted");
 }
 

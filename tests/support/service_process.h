@@ -1,7 +1,8 @@
-// Runs the service executable (built beside the test program's directory)
-// under the test's guardian, in a working directory of its own (or the one
-// given), with its standard output and standard error in files and the
-// environment variables given (NAME=value) added to the test's.
+// Runs the service executable (built beside the test program's directory,
+// or the one given) under the test's guardian, in a working directory of
+// its own (or the one given), with its standard output and standard error
+// in files and the environment variables given (NAME=value) added to the
+// test's.
 #pragma once
 
 #include <fcntl.h>
@@ -29,15 +30,19 @@ inline std::regex error_log_pattern(const std::string& database) {
     return std::regex(database + R"(_c1_\d{4}(-\d{1,2}){5}_error\.log)");
 }
 
+// The service executable the tests built.
+inline std::filesystem::path built_service() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "calc-service";
+}
+
 class ServiceProcess {
 public:
     explicit ServiceProcess(std::vector<std::string> arguments, std::vector<std::string> environment = {},
-                            std::filesystem::path working_directory = {})
+                            std::filesystem::path working_directory = {},
+                            const std::filesystem::path& executable = built_service())
         : dir_(guarded_temp_directory("calc_service")),
           work_(working_directory.empty() ? dir_ : std::move(working_directory)) {
-        const std::string executable =
-            (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "calc-service").string();
-        arguments.insert(arguments.begin(), executable);
+        arguments.insert(arguments.begin(), executable.string());
         const int out = open((dir_ / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         const int err = open((dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         Launch launch;

@@ -43,6 +43,7 @@ TestDatabase::TestDatabase(const std::string& schema_file) {
     name_ = unique_name();
     run_on_server("DROP DATABASE IF EXISTS " + name_);
     run_on_server("CREATE DATABASE " + name_);
+    if (schema_file.empty()) return;
     pqxx::connection conn(connection_text());
     pqxx::work tx(conn);
     tx.exec(read_schema(schema_file));

@@ -11,7 +11,8 @@
 class TestDatabase {
 public:
     TestDatabase();
-    // A database made by `schema_file` instead of db/schema.sql.
+    // A database made by `schema_file` instead of db/schema.sql; an empty
+    // database (nothing of the service) for an empty name.
     explicit TestDatabase(const std::string& schema_file);
     // A database of its own holding a copy of `original`, whose connection
     // is closed for the copy.

@@ -13,6 +13,9 @@
 class TestStorage : public WorkPostgreSQL {
 public:
     using WorkPostgreSQL::WorkPostgreSQL;
+    // What the storage's catalogues run their statements on, for a
+    // statement made up by a test.
+    using WorkPostgreSQL::statements;
 
     // Every column of every row read in turn into one int: the last
     // non-NULL value; 0 without rows. The statement may change data (an

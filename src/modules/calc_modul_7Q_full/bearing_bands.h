@@ -28,26 +28,27 @@ double envelope_band_amplitude(const coder::array<double, 1>& es, const coder::a
 
 // Modulus of the strongest value (complex ordering, first of equals) of the
 // zoom DFT of z over f - 1 ... f + 1 Hz by 0.01 Hz, N samples of interval dt.
-double zoom_band_amplitude(const coder::array<creal_T, 2>& z, double dt, double f, double N, numeric::ZoomMethod zoom);
+double zoom_band_amplitude(const coder::array<creal_T, 2>& z, double dt, double f, double N,
+                           const numeric::TransformContext& context);
 
 // The amplitudes of the band method "mode_bpf_envspectrum" (envelope
 // spectrum of x at the record's rate fs, amperes) or "mode_bpf_filter_cor"
 // (zoom DFT of the analytic signal, amperes times samples); the ball's is
-// the larger of its bands at the ball-spin frequency and at twice it. `zoom`
-// chooses how the zoom-DFT bands are computed.
+// the larger of its bands at the ball-spin frequency and at twice it.
+// `context` chooses how the zoom-DFT bands and transforms are computed.
 void bearing_bands(const coder::array<double, 2>& x, double N, const char* band_method,
                    const std::int32_t band_method_size[2], double D, double d, double n, double phi, double fs,
                    double* amp_bpfo, double* amp_bpfi, double* amp_ftf, double* amp_bsf,
-                   numeric::Mains mains = numeric::Mains::hz50, numeric::ZoomMethod zoom = numeric::ZoomMethod::direct);
+                   numeric::Mains mains = numeric::Mains::hz50, const numeric::TransformContext& context = {});
 
 // Records of 500 Hz and of 10,000 Hz.
 void mcsa_bpfio(const coder::array<double, 2>& x, double N, const char* band_method,
                 const std::int32_t band_method_size[2], double D, double d, double n, double phi, double* amp_bpfo,
                 double* amp_bpfi, double* amp_ftf, double* amp_bsf, numeric::Mains mains = numeric::Mains::hz50,
-                numeric::ZoomMethod zoom = numeric::ZoomMethod::direct);
+                const numeric::TransformContext& context = {});
 void b_mcsa_bpfio(const coder::array<double, 2>& x, double N, const char* band_method,
                   const std::int32_t band_method_size[2], double D, double d, double n, double phi, double* amp_bpfo,
                   double* amp_bpfi, double* amp_ftf, double* amp_bsf, numeric::Mains mains = numeric::Mains::hz50,
-                  numeric::ZoomMethod zoom = numeric::ZoomMethod::direct);
+                  const numeric::TransformContext& context = {});
 
 }  // namespace calc_modul_7Q_full_ns

@@ -111,7 +111,7 @@ void calc_modul_7Q_full(const coder::array<double, 2>& ua, const coder::array<do
     // The motor record's nominal supply frequency: 60 Hz mains for 60, 50 Hz
     // for any other value.
     const numeric::Mains mains = numeric::mains_of(motor->f_nom);
-    const numeric::ZoomMethod zoom = numeric::zoom_method_of(zoom_method);
+    const numeric::TransformContext context = numeric::TransformContext::of_zoom_method(zoom_method);
     if (evaluable(inputs, N) && record) {
         rebuild_missing_current(option_word, i_a, i_b, i_c);
         switch (*record) {
@@ -120,11 +120,11 @@ void calc_modul_7Q_full(const coder::array<double, 2>& ua, const coder::array<do
                                U_BC, U_CA, U_0, voltage_harmonics, voltage_thd, mains);
                 b_calc_modul_i(i_a, i_b, i_c, N, motor->p2, motor->power, bearing->D, bearing->d, bearing->n,
                                bearing->phi, option_word, &currents->I_A, &currents->I_B, &currents->I_C, current_thd,
-                               bearing_bands, status20, current_harmonics, mains, zoom);
+                               bearing_bands, status20, current_harmonics, mains, context);
                 wattmeter_power(wattmeter_scheme(option_word),
                                 {u_a, u_b, u_c, i_a, i_b, i_c, *U_A, *U_B, *U_C, *U_AB, *U_BC, currents->I_A,
                                  currents->I_B, currents->I_C},
-                                N, zoom, power);
+                                N, context, power);
                 break;
             case 4:
                 calc_modul_v(u_a, u_b, u_c, N, wiring, wiring_size, drive_mode, drive_mode_size, U_A, U_B, U_C, U_AB,
@@ -133,7 +133,7 @@ void calc_modul_7Q_full(const coder::array<double, 2>& ua, const coder::array<do
             case 8:
                 calc_modul_i(i_a, i_b, i_c, N, motor->p2, motor->power, bearing->D, bearing->d, bearing->n,
                              bearing->phi, option_word, &currents->I_A, &currents->I_B, &currents->I_C, current_thd,
-                             bearing_bands, status20, current_harmonics, mains, zoom);
+                             bearing_bands, status20, current_harmonics, mains, context);
                 break;
             default: break;
         }

@@ -26,8 +26,9 @@ struct Member {
 };
 
 // Strongest value of the zoom DFT of z within 0.2 Hz of f.
-creal_T strongest_near(const coder::array<creal_T, 2>& z, double dt, double f, numeric::ZoomMethod zoom) {
-    return strongest_zoom_value(z, dt, f - 0.2, 0.002, f + 0.2, static_cast<double>(z.numel()), zoom);
+creal_T strongest_near(const coder::array<creal_T, 2>& z, double dt, double f,
+                       const numeric::TransformContext& context) {
+    return strongest_zoom_value(z, dt, f - 0.2, 0.002, f + 0.2, static_cast<double>(z.numel()), context);
 }
 
 // RMS of the phase the option word names as missing, from the other two.
@@ -45,7 +46,7 @@ void evaluate_currents(const Member& member, const coder::array<double, 2>& a, c
                        const coder::array<double, 2>& c, double N, double p2, double power, double D, double d,
                        double n, double phi, std::uint32_t option_word, double* I_A, double* I_B, double* I_C,
                        struct4_T* thd, struct7_T* bands, std::uint32_t status20[20], struct8_T* harmonics,
-                       numeric::Mains mains, numeric::ZoomMethod zoom) {
+                       numeric::Mains mains, const numeric::TransformContext& context) {
     char source[4], wiring[5], band_method[20], drive_mode[17];
     std::int32_t source_size[2], wiring_size[2], band_method_size[2], drive_mode_size[2];
     config_function_612_1(option_word, source, source_size, wiring, wiring_size, band_method, band_method_size,
@@ -61,7 +62,7 @@ void evaluate_currents(const Member& member, const coder::array<double, 2>& a, c
 
     if ((option_word & kNoBearingBandsBit) == 0) {
         bearing_bands(x, N, band_method, band_method_size, D, d, n, phi, member.fs, &bands->amp_bpfo, &bands->amp_bpfi,
-                      &bands->amp_ftf, &bands->amp_bsf, mains, zoom);
+                      &bands->amp_ftf, &bands->amp_bsf, mains, context);
     } else {
         *bands = {rtNaN, rtNaN, rtNaN, rtNaN};
     }
@@ -76,7 +77,7 @@ void evaluate_currents(const Member& member, const coder::array<double, 2>& a, c
 
     std::fill(status20, status20 + 20, 0u);
     if (member.sideband_test) {
-        broken_rotor_bar_test(x, supply_estimate(x, p2, power, mains, zoom), 1.0 / member.fs, status20, zoom);
+        broken_rotor_bar_test(x, supply_estimate(x, p2, power, mains, context), 1.0 / member.fs, status20, context);
     }
 
     *I_A = rms_a;
@@ -98,29 +99,29 @@ std::uint32_t broken_rotor_bar_level(double L_lower, double L_upper) {
 }
 
 SupplyEstimate supply_estimate(const coder::array<double, 2>& x, double p2, double power, numeric::Mains mains,
-                               numeric::ZoomMethod zoom) {
+                               const numeric::TransformContext& context) {
     SupplyEstimate estimate{0.0, 0.0};
     double amplitude, rotor, rpm, torque, weak_line;
     numeric::coder::cal_param_ad_par(x, power, p2, static_cast<double>(samples_of(x)), 0u,
                                      numeric::coder::LowSupplyRule::keep, &estimate.f_s, &amplitude, &rotor,
-                                     &estimate.s, &rpm, &torque, &weak_line, mains, zoom);
+                                     &estimate.s, &rpm, &torque, &weak_line, mains, context);
     return estimate;
 }
 
 void sideband_levels(const coder::array<double, 2>& x, double f_s, double s, double dt, double* L_lower,
-                     double* L_upper, numeric::ZoomMethod zoom) {
+                     double* L_upper, const numeric::TransformContext& context) {
     coder::array<creal_T, 2> z;
-    numeric::coder::hilbert(x, z, zoom);
-    const creal_T S0 = strongest_near(z, dt, f_s, zoom);
-    *L_lower = sideband_level(S0, strongest_near(z, dt, f_s * (1.0 - (s + s)), zoom));
-    *L_upper = sideband_level(S0, strongest_near(z, dt, f_s * ((s + s) + 1.0), zoom));
+    numeric::coder::hilbert(x, z, context);
+    const creal_T S0 = strongest_near(z, dt, f_s, context);
+    *L_lower = sideband_level(S0, strongest_near(z, dt, f_s * (1.0 - (s + s)), context));
+    *L_upper = sideband_level(S0, strongest_near(z, dt, f_s * ((s + s) + 1.0), context));
 }
 
 void broken_rotor_bar_test(const coder::array<double, 2>& x, const SupplyEstimate& estimate, double dt,
-                           std::uint32_t status20[20], numeric::ZoomMethod zoom) {
+                           std::uint32_t status20[20], const numeric::TransformContext& context) {
     if (!(std::isfinite(estimate.f_s) && estimate.f_s > 0.0 && std::isfinite(estimate.s))) return;
     double L_lower, L_upper;
-    sideband_levels(x, estimate.f_s, estimate.s, dt, &L_lower, &L_upper, zoom);
+    sideband_levels(x, estimate.f_s, estimate.s, dt, &L_lower, &L_upper, context);
     const std::uint32_t level = broken_rotor_bar_level(L_lower, L_upper);
     if (level == 0) return;
     status20[0] = kBrokenRotorBar;
@@ -140,18 +141,19 @@ void combined_current(const coder::array<double, 2>& a, const coder::array<doubl
 void calc_modul_i(const coder::array<double, 2>& a, const coder::array<double, 2>& b, const coder::array<double, 2>& c,
                   double N, double p2, double power, double D, double d, double n, double phi,
                   std::uint32_t option_word, double* I_A, double* I_B, double* I_C, struct4_T* thd, struct7_T* bands,
-                  std::uint32_t status20[20], struct8_T* harmonics, numeric::Mains mains, numeric::ZoomMethod zoom) {
+                  std::uint32_t status20[20], struct8_T* harmonics, numeric::Mains mains,
+                  const numeric::TransformContext& context) {
     evaluate_currents({500.0, 5.0, true}, a, b, c, N, p2, power, D, d, n, phi, option_word, I_A, I_B, I_C, thd, bands,
-                      status20, harmonics, mains, zoom);
+                      status20, harmonics, mains, context);
 }
 
 void b_calc_modul_i(const coder::array<double, 2>& a, const coder::array<double, 2>& b,
                     const coder::array<double, 2>& c, double N, double p2, double power, double D, double d, double n,
                     double phi, std::uint32_t option_word, double* I_A, double* I_B, double* I_C, struct4_T* thd,
                     struct7_T* bands, std::uint32_t status20[20], struct8_T* harmonics, numeric::Mains mains,
-                    numeric::ZoomMethod zoom) {
+                    const numeric::TransformContext& context) {
     evaluate_currents({10000.0, 40.0, false}, a, b, c, N, p2, power, D, d, n, phi, option_word, I_A, I_B, I_C, thd,
-                      bands, status20, harmonics, mains, zoom);
+                      bands, status20, harmonics, mains, context);
 }
 
 }  // namespace calc_modul_7Q_full_ns

@@ -20,27 +20,27 @@ std::uint32_t broken_rotor_bar_level(double L_lower, double L_upper);
 
 // Supply frequency f_s (Hz) and slip s of the motor estimate on the
 // combined current x read at 500 Hz, for p2 pole pairs on `mains`. Here and
-// below `zoom` chooses how the zoom-DFT grids are computed.
+// below `context` chooses how the zoom-DFT grids and transforms are computed.
 struct SupplyEstimate {
     double f_s;
     double s;
 };
 SupplyEstimate supply_estimate(const coder::array<double, 2>& x, double p2, double power,
                                numeric::Mains mains = numeric::Mains::hz50,
-                               numeric::ZoomMethod zoom = numeric::ZoomMethod::direct);
+                               const numeric::TransformContext& context = {});
 
 // The levels of the sideband test at supply frequency f_s and slip s on the
 // analytic signal of x (sample interval dt): the strongest zoom-DFT values
 // within 0.2 Hz of f_s and of (1 -+ 2s) f_s on a 0.002 Hz grid, the line
 // over each sideband.
 void sideband_levels(const coder::array<double, 2>& x, double f_s, double s, double dt, double* L_lower,
-                     double* L_upper, numeric::ZoomMethod zoom = numeric::ZoomMethod::direct);
+                     double* L_upper, const numeric::TransformContext& context = {});
 
 // Writes code 4 and its level into status20[0] and status20[10] when the
 // sideband test finds a broken rotor bar. A rejected estimate (f_s not a
 // positive number, s not finite) finds nothing.
 void broken_rotor_bar_test(const coder::array<double, 2>& x, const SupplyEstimate& estimate, double dt,
-                           std::uint32_t status20[20], numeric::ZoomMethod zoom = numeric::ZoomMethod::direct);
+                           std::uint32_t status20[20], const numeric::TransformContext& context = {});
 
 // Clarke alpha current ((a + a) - (c + b)) / 3, sample by sample.
 void combined_current(const coder::array<double, 2>& a, const coder::array<double, 2>& b,
@@ -54,12 +54,11 @@ void calc_modul_i(const coder::array<double, 2>& a, const coder::array<double, 2
                   double N, double p2, double power, double D, double d, double n, double phi,
                   std::uint32_t option_word, double* I_A, double* I_B, double* I_C, struct4_T* thd, struct7_T* bands,
                   std::uint32_t status20[20], struct8_T* harmonics, numeric::Mains mains = numeric::Mains::hz50,
-                  numeric::ZoomMethod zoom = numeric::ZoomMethod::direct);
+                  const numeric::TransformContext& context = {});
 void b_calc_modul_i(const coder::array<double, 2>& a, const coder::array<double, 2>& b,
                     const coder::array<double, 2>& c, double N, double p2, double power, double D, double d, double n,
                     double phi, std::uint32_t option_word, double* I_A, double* I_B, double* I_C, struct4_T* thd,
                     struct7_T* bands, std::uint32_t status20[20], struct8_T* harmonics,
-                    numeric::Mains mains = numeric::Mains::hz50,
-                    numeric::ZoomMethod zoom = numeric::ZoomMethod::direct);
+                    numeric::Mains mains = numeric::Mains::hz50, const numeric::TransformContext& context = {});
 
 }  // namespace calc_modul_7Q_full_ns

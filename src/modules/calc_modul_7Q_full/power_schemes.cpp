@@ -22,10 +22,10 @@ double mean_product(const coder::array<double, 2>& u, const coder::array<double,
 
 // Complex power ((1/N) * sum of H(u) conj(H(i))) * 0.5.
 creal_T complex_power(const coder::array<double, 2>& u, const coder::array<double, 2>& i, double N,
-                      numeric::ZoomMethod transform) {
+                      const numeric::TransformContext& context) {
     coder::array<creal_T, 2> hu, hi;
-    numeric::coder::hilbert(u, hu, transform);
-    numeric::coder::hilbert(i, hi, transform);
+    numeric::coder::hilbert(u, hu, context);
+    numeric::coder::hilbert(i, hi, context);
     const std::int32_t n = paired_length(hu.numel(), hi.numel());
     coder::array<creal_T, 2> products;
     products.set_size(1, n);
@@ -55,9 +55,9 @@ void three_wattmeter(const PhaseRecords& r, double N, struct6_T* w) {
 }
 
 // Voltage channel b is paired with the current of phase c.
-void two_wattmeter(const PhaseRecords& r, double N, numeric::ZoomMethod transform, struct6_T* w) {
-    const creal_T W1 = complex_power(r.u_a, r.i_a, N, transform);
-    const creal_T W2 = complex_power(r.u_b, r.i_c, N, transform);
+void two_wattmeter(const PhaseRecords& r, double N, const numeric::TransformContext& context, struct6_T* w) {
+    const creal_T W1 = complex_power(r.u_a, r.i_a, N, context);
+    const creal_T W2 = complex_power(r.u_b, r.i_c, N, context);
     w->P = W2.re + W1.re;
     w->Q = W2.im + W1.im;
     w->S = numeric::rt_hypotd_snf(w->P, w->Q);
@@ -81,10 +81,10 @@ void two_wattmeter_faz(const PhaseRecords& r, struct6_T* w) {
     w->S = std::sqrt(w->Q * w->Q + w->P * w->P);
 }
 
-void three_wattmeter_c(const PhaseRecords& r, double N, numeric::ZoomMethod transform, struct6_T* w) {
-    const creal_T W_a = complex_power(r.u_a, r.i_a, N, transform);
-    const creal_T W_b = complex_power(r.u_b, r.i_b, N, transform);
-    const creal_T W_c = complex_power(r.u_c, r.i_c, N, transform);
+void three_wattmeter_c(const PhaseRecords& r, double N, const numeric::TransformContext& context, struct6_T* w) {
+    const creal_T W_a = complex_power(r.u_a, r.i_a, N, context);
+    const creal_T W_b = complex_power(r.u_b, r.i_b, N, context);
+    const creal_T W_c = complex_power(r.u_c, r.i_c, N, context);
     w->P_a = W_a.re;
     w->P_b = W_b.re;
     w->P_c = W_c.re;
@@ -108,15 +108,15 @@ double reactive_from_apparent(double P, double S) {
     return std::tan(std::acos(ratio)) * P;
 }
 
-void wattmeter_power(WattmeterScheme scheme, const PhaseRecords& records, double N, numeric::ZoomMethod transform,
-                     struct6_T* power) {
+void wattmeter_power(WattmeterScheme scheme, const PhaseRecords& records, double N,
+                     const numeric::TransformContext& context, struct6_T* power) {
     switch (scheme) {
         case WattmeterScheme::mode_three_wattmeter:
         case WattmeterScheme::mode_three_wattmeter_6:
         case WattmeterScheme::mode_three_wattmeter_7: three_wattmeter(records, N, power); return;
-        case WattmeterScheme::mode_two_wattmeter: two_wattmeter(records, N, transform, power); return;
+        case WattmeterScheme::mode_two_wattmeter: two_wattmeter(records, N, context, power); return;
         case WattmeterScheme::mode_two_wattmeter_faz: two_wattmeter_faz(records, power); return;
-        case WattmeterScheme::mode_three_wattmeter_c: three_wattmeter_c(records, N, transform, power); return;
+        case WattmeterScheme::mode_three_wattmeter_c: three_wattmeter_c(records, N, context, power); return;
         case WattmeterScheme::not_mode_power:
         case WattmeterScheme::mode_three_wattmeter_c_3: return;  // no computation: the record stays NaN
     }

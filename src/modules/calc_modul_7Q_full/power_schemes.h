@@ -27,9 +27,8 @@ double reactive_from_apparent(double P, double S);
 
 // Writes the fields of `power` that the scheme computes; the others keep
 // their values. N divides every mean. The analytic signals of the complex
-// power come from the transform `transform` chooses (the mixed-radix one
-// for zoom_method 3).
-void wattmeter_power(WattmeterScheme scheme, const PhaseRecords& records, double N, numeric::ZoomMethod transform,
-                     struct6_T* power);
+// power come from the transform `context` chooses.
+void wattmeter_power(WattmeterScheme scheme, const PhaseRecords& records, double N,
+                     const numeric::TransformContext& context, struct6_T* power);
 
 }  // namespace calc_modul_7Q_full_ns

@@ -10,11 +10,11 @@
 namespace calc_modul_7Q_full_ns {
 
 // Strongest value (complex ordering, first of equals) of the zoom DFT of z
-// over lo ... hi by step, N samples of interval dt, computed by `zoom`.
+// over lo ... hi by step, N samples of interval dt, computed as `context` chooses.
 inline creal_T strongest_zoom_value(const coder::array<creal_T, 2>& z, double dt, double lo, double step, double hi,
-                                    double N, numeric::ZoomMethod zoom) {
+                                    double N, const numeric::TransformContext& context) {
     coder::array<creal_T, 2> S;
-    numeric::coder::cor_for(z, dt, lo, step, hi, N, S, zoom);
+    numeric::coder::cor_for(z, dt, lo, step, hi, N, S, context);
     creal_T strongest;
     std::int32_t index = 0;
     numeric::coder::internal::maximum(S.data(), S.numel(), &strongest, &index);

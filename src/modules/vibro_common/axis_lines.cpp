@@ -9,24 +9,24 @@ namespace {
 constexpr int kMaxAxes = 3;
 }
 
-RotorLines rotor_lines_of(const array<double, 2>& vel, double f, double dt, double N, numeric::ZoomMethod zoom,
-                          double flags[3]) {
+RotorLines rotor_lines_of(const array<double, 2>& vel, double f, double dt, double N,
+                          const numeric::TransformContext& context, double flags[3]) {
     double a[3];
     double frequencies[3];
     numeric::coder::find_rotor_freq_all(vel, f, dt, N, &a[0], &a[1], &a[2], &frequencies[0], &frequencies[1],
-                                        &frequencies[2], &flags[0], &flags[1], &flags[2], zoom);
+                                        &frequencies[2], &flags[0], &flags[1], &flags[2], context);
     return {to_mm(a[0]), to_mm(a[1]), to_mm(a[2])};
 }
 
 double oil_whirl(const AxisSignals* axes, const double* f, int axis_count, double dt, double N,
-                 numeric::ZoomMethod zoom) {
+                 const numeric::TransformContext& context) {
     const int count = axis_count < 2 ? axis_count : 2;
     double amplitudes[2];
     for (int k = 0; k < count; ++k) {
         double whirl = f[k];
         double a = 0.0;
         double flag = 0.0;
-        numeric::coder::find_oil_whirl_instability_freq(axes[k].vel, &whirl, dt, N, &a, &flag, zoom);
+        numeric::coder::find_oil_whirl_instability_freq(axes[k].vel, &whirl, dt, N, &a, &flag, context);
         amplitudes[k] = to_mm(a);
     }
     return root_sum_square(amplitudes, count);

@@ -30,14 +30,14 @@ struct AxisSignals {
 
 // The 1x, 2x and 3x rotor lines of one axis at rotor frequency f, mm/s;
 // their three flags go to flags.
-RotorLines rotor_lines_of(const array<double, 2>& vel, double f, double dt, double N, numeric::ZoomMethod zoom,
-                          double flags[3]);
+RotorLines rotor_lines_of(const array<double, 2>& vel, double f, double dt, double N,
+                          const numeric::TransformContext& context, double flags[3]);
 
 // Oil whirl of X and Y (of the one axis of a single-axis packet) among the
 // `axis_count` axes, each searched from its own rotor frequency f[k]: the
 // root sum square of the amplitudes, mm/s.
 double oil_whirl(const AxisSignals* axes, const double* f, int axis_count, double dt, double N,
-                 numeric::ZoomMethod zoom);
+                 const numeric::TransformContext& context);
 
 // The four line amplitudes of `count` axes, each the root sum square over
 // the axes, and their prominences, each the largest over the axes (NaN

@@ -62,7 +62,7 @@ struct AxisRotor {
 
 template <int A>
 bool searches_family(const AxisPacket<A>& packet, std::string_view mode) {
-    return mode == kControlText && family_search(packet.rotor_search);
+    return mode == kControlText && family_search(packet.settings.rotor_search);
 }
 
 // The rotor search of one axis. The family search reads the envelope
@@ -79,8 +79,9 @@ AxisRotor rotor_frequency(const AxisPacket<A>& packet, AxisSignals& axis, std::s
             is_usable(g) ? nc::ShaftBearing{g.d, g.D, g.phi, g.n} : nc::ShaftBearing{kNaN, kNaN, kNaN, kNaN};
         nc::prewhitened_envspectrum(axis.a, packet.fd, axis.envelope, axis.envelope_frequencies, packet.zoom);
         const nc::ShaftFamily family =
-            nc::search_shaft_family(mm, packet.fd, {packet.p, bearing, packet.mains, packet.shaft_min_hz,
-                                                    packet.shaft_max_hz, packet.shaft_hz},
+            nc::search_shaft_family(mm, packet.fd,
+                                    {packet.p, bearing, packet.mains, packet.settings.shaft_min_hz,
+                                     packet.settings.shaft_max_hz, packet.settings.shaft_hz},
                                     axis.envelope, axis.envelope_frequencies);
         return {family.frequency, family.known};
     }
@@ -243,7 +244,7 @@ void evaluate(const AxisPacket<A>& packet, AxisResults<A>& r) {
         nan_table(nc::velocity_unit_cp1251, r.table);
         return;
     }
-    const std::string_view method = bearing_method_text(packet.config, packet.bearing_method);
+    const std::string_view method = bearing_method_text(packet.config, packet.settings.bearing_method);
     const std::string_view mode = drive_mode_text(packet.config);
     const bool search = (packet.config & kStatisticsOnly) == 0;
 
@@ -263,7 +264,7 @@ void evaluate(const AxisPacket<A>& packet, AxisResults<A>& r) {
             f[k] = found[k].frequency;
             known = known && found[k].known;
         }
-        below = below_gate(vibration_level(r.table), running_level_gate(packet.level_gate, kAxisLevelGate));
+        below = below_gate(vibration_level(r.table), running_level_gate(packet.settings.level_gate, kAxisLevelGate));
         // Below the gate the search is not read at all; an axis without a
         // convincing shaft leaves no frequency to compare.
         unknown = !below && !known;

@@ -38,14 +38,12 @@ struct AxisPacket {
     double scale[A];  // sensitivity (mV/g) per axis, or the full scale (g) of each axis
     const double* limits;
     std::uint32_t config;
-    double level_gate;         // the caller's running-level gate, mm/s (level_gate.h)
-    numeric::Mains mains;      // the supply of the mains-fed search and the supply line
-    double bearing_method;     // the caller's bearing-method setting (option_word.h)
-    double rotor_search;       // the caller's converter-fed search setting (option_word.h)
-    double shaft_min_hz;       // the plant's shaft-speed range for the family search;
-    double shaft_max_hz;       // 0: the band of p
-    numeric::ZoomMethod zoom;  // how every zoom-DFT grid of the packet is computed
-    double shaft_hz = 0.0;     // the plant's constant shaft speed for the family search; 0: none
+    VibrationSettings settings;  // the plant's, whole
+    // Of the settings, as the numeric routines take them: the supply of the
+    // mains-fed search and the supply line, and how the packet's transforms
+    // and zoom-DFT grids are computed.
+    numeric::Mains mains;
+    numeric::TransformContext zoom;
 };
 
 // The evaluation's input, built here for every entry and for the service:
@@ -66,14 +64,9 @@ AxisPacket<A> axis_packet(const std::array<const array<double, 2>*, A>& rows, do
     packet.sensor = sensor;
     packet.limits = limits;
     packet.config = config;
-    packet.level_gate = settings.level_gate;
+    packet.settings = settings;
     packet.mains = numeric::mains_of(settings.supply_hz);
-    packet.bearing_method = settings.bearing_method;
-    packet.rotor_search = settings.rotor_search;
-    packet.shaft_min_hz = settings.shaft_min_hz;
-    packet.shaft_max_hz = settings.shaft_max_hz;
-    packet.zoom = numeric::zoom_method_of(settings.zoom_method);
-    packet.shaft_hz = settings.shaft_hz;
+    packet.zoom = numeric::TransformContext::of_zoom_method(settings.zoom_method);
     return packet;
 }
 

@@ -29,8 +29,9 @@ inline std::string_view bearing_method_text(std::uint32_t config) {
     return (config & kEnvelopeMethod) != 0 ? kEnvelopeText : kFilterCorText;
 }
 
-// Values of the caller's bearing-method setting.
-inline constexpr double kZoomMethodSetting = 1.0;
+// Values of the caller's bearing-method setting ("bearing_method"; the
+// zoom DFT here is the bearing lines' method, not the "zoom_method" setting).
+inline constexpr double kZoomDftMethodSetting = 1.0;
 inline constexpr double kEnvelopeMethodSetting = 2.0;
 inline constexpr double kPrewhitenedMethodSetting = 3.0;
 
@@ -38,7 +39,7 @@ inline constexpr double kPrewhitenedMethodSetting = 3.0;
 // the envelope spectrum, 3 the prewhitened envelope; any other value (0, a
 // caller's "no setting", included) as the option word says.
 inline std::string_view bearing_method_text(std::uint32_t config, double setting) {
-    if (setting == kZoomMethodSetting) return kFilterCorText;
+    if (setting == kZoomDftMethodSetting) return kFilterCorText;
     if (setting == kEnvelopeMethodSetting) return kEnvelopeText;
     if (setting == kPrewhitenedMethodSetting) return kPrewhitenedText;
     return bearing_method_text(config);

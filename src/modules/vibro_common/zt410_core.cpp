@@ -112,9 +112,9 @@ nc::BearingLines bearing_lines_of(const Zt410Packet& p, const AxisSignals& axis,
     const BearingGeometry& g = p.geometry;
     return p.model == Zt410Model::lis344
                ? nc::vibro_rms_bpfio_lite(axis.acc, g.d, g.D, g.phi, g.n, F,
-                                          p.bearing_method == kPrewhitenedMethodSetting)
-               : nc::vibro_rms_bpfio(axis.a, p.fv, p.Lv, F, bearing_method_text(p.config, p.bearing_method), g.d, g.D,
-                                     g.phi, g.n, p.zoom);
+                                          p.settings.bearing_method == kPrewhitenedMethodSetting)
+               : nc::vibro_rms_bpfio(axis.a, p.fv, p.Lv, F, bearing_method_text(p.config, p.settings.bearing_method),
+                                     g.d, g.D, g.phi, g.n, p.zoom);
 }
 
 // The side lines of the magnet channel.
@@ -177,7 +177,7 @@ void evaluate(const Zt410Packet& p, const array<double, 2>& m, const AxisSignals
     }
     r.agreement = agree(combine_axes(f, p.config), p.P2, r.motor);
     const double level = vibration_level(r.table);
-    const double gate = running_level_gate(p.level_gate, kZt410LevelGate);
+    const double gate = running_level_gate(p.settings.level_gate, kZt410LevelGate);
     r.below_running_level = below_gate(level, gate);
     if (!passes_exits(level, gate, r.weak_line, r.agreement, r.motor)) return;
     measure(p, m, axes, r);
@@ -232,23 +232,22 @@ Zt410Packet zt410_packet(Zt410Model model, array<double, 2>* magnet, const std::
                          double Lv, double fv, double Lm, double fm, double ku, const std::array<double, 3>& scale,
                          double power, double P2, const BearingGeometry& geometry, std::uint32_t config,
                          const VibrationSettings& settings) {
-    return Zt410Packet{model,
-                       magnet,
-                       {rows[0], rows[1], rows[2]},
-                       Lv,
-                       fv,
-                       Lm,
-                       fm,
-                       ku,
-                       {scale[0], scale[1], scale[2]},
-                       power,
-                       P2,
-                       geometry,
-                       config,
-                       settings.level_gate,
-                       numeric::mains_of(settings.supply_hz),
-                       settings.bearing_method,
-                       numeric::zoom_method_of(settings.zoom_method)};
+    return Zt410Packet{.model = model,
+                       .magnet = magnet,
+                       .rows = {rows[0], rows[1], rows[2]},
+                       .Lv = Lv,
+                       .fv = fv,
+                       .Lm = Lm,
+                       .fm = fm,
+                       .ku = ku,
+                       .scale = {scale[0], scale[1], scale[2]},
+                       .power = power,
+                       .P2 = P2,
+                       .geometry = geometry,
+                       .config = config,
+                       .settings = settings,
+                       .mains = numeric::mains_of(settings.supply_hz),
+                       .zoom = numeric::TransformContext::of_zoom_method(settings.zoom_method)};
 }
 
 void evaluate_zt410(const Zt410Packet& p, const Zt410Outputs& out) {

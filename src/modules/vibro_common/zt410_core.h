@@ -38,18 +38,19 @@ struct Zt410Packet {
     double P2;
     BearingGeometry geometry;
     std::uint32_t config;
-    double level_gate;     // the caller's running-level gate, mm/s (level_gate.h)
-    numeric::Mains mains;  // the supply the motor estimate and the axes' search assume
-    // The caller's bearing-method setting (option_word.h); the LIS344 model
-    // measures on its envelope, prewhitened for the setting 3.
-    double bearing_method;
-    numeric::ZoomMethod zoom;  // how every zoom-DFT grid of the packet is computed
+    // The plant's, whole. The zt410 models read the running-level gate, the
+    // supply, the bearing method (the LIS344 model measures on its
+    // envelope, prewhitened for the method 3) and the zoom method.
+    VibrationSettings settings;
+    // Of the settings, as the numeric routines take them: the supply the
+    // motor estimate and the axes' search assume, and how the packet's
+    // transforms and zoom-DFT grids are computed.
+    numeric::Mains mains;
+    numeric::TransformContext zoom;
 };
 
 // The evaluation's input, built here for both entries and for the service:
-// what the caller read of its packet, and the settings that the zt410
-// models read (the running-level gate, the supply, the bearing method and
-// the zoom method).
+// what the caller read of its packet, and the settings.
 Zt410Packet zt410_packet(Zt410Model model, array<double, 2>* magnet, const std::array<array<double, 2>*, 3>& rows,
                          double Lv, double fv, double Lm, double fm, double ku, const std::array<double, 3>& scale,
                          double power, double P2, const BearingGeometry& geometry, std::uint32_t config,

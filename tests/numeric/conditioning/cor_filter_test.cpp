@@ -93,7 +93,7 @@ TEST(CorFilter, FixedTableMemberMatchesTheDesignAt2000Hz) {
 // place of Bluestein's convolution: the 50 Hz line passes as before, and each
 // output lies within rounding of the default one.
 TEST(CorFilter, MixedRadixTransformPassesFiftyHertzAsTheDefault) {
-    constexpr auto kMixedRadix = numeric::ZoomMethod::chirp_z_mixed_radix;
+    constexpr auto kMixedRadix = numeric::TransformContext::of_zoom_method(3);
     const double fs = 2000.0, amplitude = 2.5;
     const int n = 3000;
     const coder::array<double, 2> x = row(sine(50, amplitude, n, fs));

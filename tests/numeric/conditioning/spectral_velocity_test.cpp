@@ -18,8 +18,7 @@ struct Spectra {
     coder::array<double, 2> V, V_dB, A, A_dB, f;
 };
 
-Spectra run(const std::vector<double>& x, double N, double fs,
-            numeric::ZoomMethod transform = numeric::ZoomMethod::direct) {
+Spectra run(const std::vector<double>& x, double N, double fs, const numeric::TransformContext& transform = {}) {
     Spectra s;
     nc::convert_g_to_vspeed_old_05_02_2021(row(x), N, fs, s.V, s.V_dB, s.A, s.A_dB, s.f, transform);
     return s;
@@ -46,10 +45,10 @@ TEST(SpectralVelocity, FourSampleCosine) {
 // Radix 2 and Bluestein's convolution of the default transform, and the
 // mixed-radix transform of zoom_method 3 at both lengths.
 TEST(SpectralVelocity, EveryTransformPathMatchesADirectDft) {
-    for (auto [n, transform] : {std::pair{1024, numeric::ZoomMethod::direct},
-                                {1000, numeric::ZoomMethod::direct},
-                                {1024, numeric::ZoomMethod::chirp_z_mixed_radix},
-                                {1000, numeric::ZoomMethod::chirp_z_mixed_radix}}) {
+    for (auto [n, transform] : {std::pair{1024, numeric::TransformContext{}},
+                                {1000, numeric::TransformContext{}},
+                                {1024, numeric::TransformContext::of_zoom_method(3)},
+                                {1000, numeric::TransformContext::of_zoom_method(3)}}) {
         std::mt19937 random(static_cast<unsigned>(n));
         std::uniform_real_distribution<double> value(-1.0, 1.0);
         std::vector<double> x(n);

@@ -16,8 +16,10 @@ using namespace conditioning_test;
 namespace nc = numeric::coder;
 
 constexpr double kTwoPi = 6.283185307179586;
-using numeric::ZoomMethod;
-constexpr ZoomMethod kMethods[] = {ZoomMethod::direct, ZoomMethod::chirp_z};
+// The chirp-z transform (zoom_method 2).
+constexpr numeric::TransformContext kChirpZ = numeric::TransformContext::of_zoom_method(2);
+// The settings of the direct sums and of the chirp-z transform.
+constexpr double kZoomMethods[] = {1, 2};
 
 std::vector<creal_T> random_record(int n, unsigned seed) {
     std::mt19937 random(seed);
@@ -93,8 +95,9 @@ TEST(ZoomDftPointCount, FollowsTheGridRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.f1 << " : " << c.step << " : " << c.f2);
         EXPECT_EQ(c.n, nc::zoom_dft_point_count(c.f1, c.step, c.f2));
-        for (const ZoomMethod method : kMethods) {
-            SCOPED_TRACE(static_cast<int>(method));
+        for (const double zoom_method : kZoomMethods) {
+            SCOPED_TRACE(zoom_method);
+            const auto method = numeric::TransformContext::of_zoom_method(zoom_method);
             coder::array<creal_T, 2> S;
             S.set_size(1, 7);
             nc::cor_for(complex_row({{1, 0}, {2, 0}}), 0.002, c.f1, c.step, c.f2, 2, S, method);
@@ -154,15 +157,15 @@ TEST(ZoomDft, TimeOriginLiesOneSampleBeforeTheRecord) {
 TEST(ZoomDft, SampleCountRule) {
     const std::vector<creal_T> x = random_record(200, 5);
     const coder::array<creal_T, 2> record = complex_row(x);
-    auto run = [&record](double N, ZoomMethod method = ZoomMethod::direct) {
+    auto run = [&record](double N, const numeric::TransformContext& method = {}) {
         coder::array<creal_T, 2> S;
         nc::cor_for(record, 0.002, 20, 0.01, 20.05, N, S, method);
         return S;
     };
     for (double N : {0.0, 0.5, -3.0, kNaN, -kInf}) {
-        for (const ZoomMethod method : kMethods) {
-            SCOPED_TRACE(testing::Message() << N << " " << static_cast<int>(method));
-            const coder::array<creal_T, 2> S = run(N, method);
+        for (const double zoom_method : kZoomMethods) {
+            SCOPED_TRACE(testing::Message() << N << " " << zoom_method);
+            const coder::array<creal_T, 2> S = run(N, numeric::TransformContext::of_zoom_method(zoom_method));
             ASSERT_EQ(6, S.size(1));
             for (const creal_T& v : S) {
                 EXPECT_EQ(0.0, v.re);
@@ -180,11 +183,11 @@ TEST(ZoomDft, SampleCountRule) {
     expect_same_bits(whole, run(201));
     expect_same_bits(whole, run(1e12));
     expect_same_bits(whole, run(kInf));
-    const coder::array<creal_T, 2> transformed = run(200, ZoomMethod::chirp_z);
-    expect_same_bits(transformed, run(201, ZoomMethod::chirp_z));
-    expect_same_bits(transformed, run(kInf, ZoomMethod::chirp_z));
+    const coder::array<creal_T, 2> transformed = run(200, kChirpZ);
+    expect_same_bits(transformed, run(201, kChirpZ));
+    expect_same_bits(transformed, run(kInf, kChirpZ));
     // A fractional count is its whole part: the transform of 100 samples.
-    const coder::array<creal_T, 2> fractional_transform = run(100.7, ZoomMethod::chirp_z);
+    const coder::array<creal_T, 2> fractional_transform = run(100.7, kChirpZ);
     for (int i = 0; i < 6; ++i) {
         const creal_T expected = reference_value(x, 100, 0.002, i * 0.01 + 20);
         EXPECT_NEAR(expected.re, fractional_transform[i].re, 1e-12 * 100);
@@ -245,12 +248,12 @@ TEST(ZoomDft, ChirpZSumsARecordThatIsNotFiniteDirectly) {
         x[40].re = bad;
         coder::array<creal_T, 2> direct, chirp;
         nc::cor_for(complex_row(x), 0.002, 1, 0.01, 1.1, 64, direct);
-        nc::cor_for(complex_row(x), 0.002, 1, 0.01, 1.1, 64, chirp, ZoomMethod::chirp_z);
+        nc::cor_for(complex_row(x), 0.002, 1, 0.01, 1.1, 64, chirp, kChirpZ);
         expect_same_bits(direct, chirp);
         std::vector<double> real(64, 0.25);
         real[3] = bad;
         nc::cor_for(row(real), 0.002, 1, 0.01, 1.1, 64, direct);
-        nc::cor_for(row(real), 0.002, 1, 0.01, 1.1, 64, chirp, ZoomMethod::chirp_z);
+        nc::cor_for(row(real), 0.002, 1, 0.01, 1.1, 64, chirp, kChirpZ);
         expect_same_bits(direct, chirp);
     }
 }
@@ -267,16 +270,16 @@ TEST(ZoomDft, ChirpZGivesTheDirectSumsUpToRounding) {
     const double scale = std::sqrt(16384.0 * energy);
     coder::array<creal_T, 2> direct, chirp;
     nc::cor_for(z, 0.0005, 49.6, 0.002, 50.4, 16384, direct);
-    nc::cor_for(z, 0.0005, 49.6, 0.002, 50.4, 16384, chirp, ZoomMethod::chirp_z);
+    nc::cor_for(z, 0.0005, 49.6, 0.002, 50.4, 16384, chirp, kChirpZ);
     ASSERT_EQ(401, chirp.size(1));
     for (int i = 0; i < 401; ++i) {
         EXPECT_LE(std::hypot(direct[i].re - chirp[i].re, direct[i].im - chirp[i].im), 1e-13 * scale) << i;
     }
     coder::array<creal_T, 2> same = z;
-    nc::cor_for(same, 0.0005, 49.6, 0.002, 50.4, 16384, same, ZoomMethod::chirp_z);
+    nc::cor_for(same, 0.0005, 49.6, 0.002, 50.4, 16384, same, kChirpZ);
     expect_same_bits(chirp, same);
     coder::array<creal_T, 2> fixed;
-    nc::cor_for_2mHz(z, 0.0005, 49.6, 50.4, 16384, fixed, ZoomMethod::chirp_z);
+    nc::cor_for_2mHz(z, 0.0005, 49.6, 50.4, 16384, fixed, kChirpZ);
     expect_same_bits(chirp, fixed);
 }
 

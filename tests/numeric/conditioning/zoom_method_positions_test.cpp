@@ -26,7 +26,6 @@
 namespace {
 
 namespace nc = numeric::coder;
-using numeric::ZoomMethod;
 
 constexpr double kTolerance = 1e-9;
 
@@ -78,7 +77,7 @@ Record recording(const char* name, double rate, double shaft_hz, double p, numer
 }
 
 // The lines every finder gives on the velocity of a record.
-std::vector<Line> lines_of(const Record& r, ZoomMethod zoom) {
+std::vector<Line> lines_of(const Record& r, const numeric::TransformContext& zoom) {
     const coder::array<double, 2> x = row_of(r.g);
     coder::array<double, 2> acc, vel, dsp;
     nc::ACC_VEL_DSP(x, r.rate, acc, vel, dsp);
@@ -130,7 +129,7 @@ std::vector<Line> lines_of(const Record& r, ZoomMethod zoom) {
 // with the slip side lines of a rotor of two pole pairs, and noise), for p
 // = 1 ... 4: supply frequency, its line, rotor frequency and slip; then the
 // side-line levels at the estimate.
-std::vector<Line> motor_lines(ZoomMethod zoom) {
+std::vector<Line> motor_lines(const numeric::TransformContext& zoom) {
     std::vector<double> m(8192);
     std::mt19937 random(2);
     std::normal_distribution<double> noise(0.0, 5.0);
@@ -190,12 +189,12 @@ TEST(ZoomMethodPositions, EveryLineAtTheSamePositionOrATie) {
     int ties = 0;
     int lines = 0;
     for (const Record& r : records) {
-        const std::vector<Line> direct = lines_of(r, ZoomMethod::direct);
-        ties += compare(r.name, direct, lines_of(r, ZoomMethod::chirp_z));
+        const std::vector<Line> direct = lines_of(r, numeric::TransformContext{});
+        ties += compare(r.name, direct, lines_of(r, numeric::TransformContext::of_zoom_method(2)));
         lines += static_cast<int>(direct.size());
     }
-    const std::vector<Line> motor = motor_lines(ZoomMethod::direct);
-    ties += compare("motor estimate", motor, motor_lines(ZoomMethod::chirp_z));
+    const std::vector<Line> motor = motor_lines(numeric::TransformContext{});
+    ties += compare("motor estimate", motor, motor_lines(numeric::TransformContext::of_zoom_method(2)));
     lines += static_cast<int>(motor.size());
     std::printf("%d lines, %d ties of two grid points\n", lines, ties);
 }

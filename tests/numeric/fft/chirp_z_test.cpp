@@ -112,11 +112,11 @@ TEST(ChirpZ, AgreesWithLongDoubleSums) {
     };
     // On power-of-two convolutions, and on mixed-radix ones.
     for (const GridCase& c : cases) {
-        for (const numeric::ZoomMethod method :
-             {numeric::ZoomMethod::chirp_z, numeric::ZoomMethod::chirp_z_mixed_radix}) {
+        for (const double zoom_method : {2.0, 3.0}) {
+            const auto method = numeric::TransformContext::of_zoom_method(zoom_method);
             SCOPED_TRACE(testing::Message()
                          << c.n << (c.complex ? " complex" : " real") << " f1 " << c.f1 << " step " << c.step << " dt "
-                         << c.dt << " points " << c.points << " method " << static_cast<int>(method));
+                         << c.dt << " points " << c.points << " zoom_method " << zoom_method);
             const auto x = noise_record(c.n, c.complex, static_cast<unsigned>(c.n + c.points));
             coder::array<creal_T, 2> S;
             const bool done = c.complex ? nc::chirp_z(complex_row(x), c.n, c.f1, c.step, c.dt, c.points, S, method)

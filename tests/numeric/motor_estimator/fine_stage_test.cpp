@@ -35,7 +35,7 @@ Fine fine(const coder::array<double, 2>& x, double f0, double p, double N,
 
 SupplyLine scan(const coder::array<double, 2>& x, double f0, numeric::Mains mains = numeric::Mains::hz50) {
     coder::array<creal_T, 2> z;
-    return fine_supply_scan(x, time_row(x.size(1)), f0, mains, numeric::ZoomMethod::direct, z);
+    return fine_supply_scan(x, time_row(x.size(1)), f0, mains, numeric::TransformContext{}, z);
 }
 
 // A sine of amplitude 1 over 4096 samples: the band shift's window starting

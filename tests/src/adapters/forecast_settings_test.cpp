@@ -47,6 +47,10 @@ TEST(ForecastSettings, FromThePacketSettingsBeforeTheModuleParameters) {
         {"an upside-down range", {{"shaft_min_hz", 50, ""}, {"shaft_max_hz", 10, ""}}, {}, {0, 0, 0, false}},
         {"half a range", {{"shaft_min_hz", 10, ""}}, {}, {0, 0, 0, false}},
         {"a negative speed", {{"shaft_hz", -25, ""}}, {}, {0, 0, 0, false}},
+        {"speeds that are not finite",
+         {{"shaft_hz", inf, ""}, {"shaft_min_hz", 10, ""}, {"shaft_max_hz", inf, ""}},
+         {},
+         {0, 0, 0, false}},
         {"the life forecast's spread and quantile",
          {{"rul_weibull_shape", 2.5, ""}, {"rul_quantile", 0.25, ""}},
          {},
@@ -61,13 +65,7 @@ TEST(ForecastSettings, FromThePacketSettingsBeforeTheModuleParameters) {
         DataParsing packet;
         packet.packet.settings = c.packet;
         packet.module_params = c.module;
-        const ForecastSettings s = adapters::forecast_settings(packet);
-        EXPECT_EQ(s.method, c.expected.method) << c.name;
-        EXPECT_EQ(s.typical_days, c.expected.typical_days) << c.name;
-        EXPECT_EQ(s.service_days, c.expected.service_days) << c.name;
-        EXPECT_EQ(s.speed_given, c.expected.speed_given) << c.name;
-        EXPECT_EQ(s.life_shape, c.expected.life_shape) << c.name;
-        EXPECT_EQ(s.life_quantile, c.expected.life_quantile) << c.name;
+        EXPECT_EQ(adapters::forecast_settings(packet), c.expected) << c.name;
     }
 }
 

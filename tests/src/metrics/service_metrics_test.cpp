@@ -18,8 +18,8 @@
 namespace {
 
 std::string duration_bucket(const std::string& le, const std::string& type) {
-    return "calc_service_packet_duration_seconds_bucket{module_type=\"" + type + "\",thread=\"main\",le=\"" + le +
-           "\"}";
+    return "calc_service_packet_duration_seconds_bucket{module_name=\"unknown\",module_type=\"" + type +
+           "\",thread=\"main\",le=\"" + le + "\"}";
 }
 
 }  // namespace
@@ -42,9 +42,12 @@ TEST(ServiceMetrics, DisabledOpensNoPortAndReportsNothing) {
 }
 
 TEST(ServiceMetrics, RefusesWhatIsNotAddressColonPortAndAPortItCannotTake) {
-    for (const char* address :
-         {"9100", ":9100", "127.0.0.1:", "127.0.0.1:65536", "127.0.0.1:91x", "127.0.0.1:9100s", "127.0.0.1:123456"}) {
+    for (const char* address : {"127.0.0.1:0", "[::1]:9100", "localhost:65535"})
+        EXPECT_TRUE(is_metrics_address(address));
+    for (const char* address : {"9100", "localhost", ":9100", "127.0.0.1:", "127.0.0.1:65536", "127.0.0.1:91x",
+                                "127.0.0.1:9100s", "127.0.0.1:123456"}) {
         SCOPED_TRACE(address);
+        EXPECT_FALSE(is_metrics_address(address));
         try {
             ServiceMetrics metrics(address, 1, "v");
             ADD_FAILURE() << "served on " << metrics.listening();
@@ -165,4 +168,32 @@ TEST(ServiceMetrics, ThreadsReportingAtOnceLoseNothing) {
         EXPECT_EQ(sample(text, std::string("calc_service_notifications_total{code=\"") + code + "\"}"),
                   2 * (kReports / 3 + (std::stoi(code) < kReports % 3 ? 1 : 0)))
             << code;
+}
+
+// The counters of the label sets known at start read 0 before their first
+// report, so that a rate over them exists from the start; a module type
+// carries its name beside its number, and one the metrics were not told of
+// is named "unknown".
+TEST(ServiceMetrics, KnownSeriesStartAtZeroAndModuleTypesCarryTheirNames) {
+    const KnownSeries known{{{6, "vibration_zt430_2"}, {103, "temperature"}}, {"08006", "57014"}};
+    const ServiceMetrics metrics("127.0.0.1:0", 1, "v", known);
+    const std::string first = scrape_metrics(metrics);
+    for (const char* thread : {"main", "recalculation"})
+        for (const char* outcome : {"stored", "rejected", "skipped_other_source", "skipped_no_channel",
+                                    "skipped_implausible_time", "failed"}) {
+            EXPECT_EQ(sample(first, packets_series("6", outcome, thread, "vibration_zt430_2")), 0) << first;
+            EXPECT_EQ(sample(first, packets_series("103", outcome, thread, "temperature")), 0) << first;
+        }
+    for (const char* sqlstate : {"08006", "57014"})
+        EXPECT_EQ(sample(first, std::string("calc_service_packet_retries_total{sqlstate=\"") + sqlstate + "\"}"), 0)
+            << first;
+
+    metrics.packet_finished(PacketThread::main_loop, PacketEnd{6, PacketOutcome::stored}, 0.1);
+    metrics.packet_finished(PacketThread::main_loop, PacketEnd{42, PacketOutcome::rejected}, 0.1);
+    metrics.packet_retried("57014");
+    const std::string text = scrape_metrics(metrics);
+    EXPECT_EQ(sample(text, packets_series("6", "stored", "main", "vibration_zt430_2")), 1) << text;
+    EXPECT_EQ(sample(text, duration_count_series("6", "main", "vibration_zt430_2")), 1) << text;
+    EXPECT_EQ(sample(text, packets_series("42", "rejected", "main", "unknown")), 1) << text;
+    EXPECT_EQ(sample(text, "calc_service_packet_retries_total{sqlstate=\"57014\"}"), 1) << text;
 }

@@ -39,8 +39,7 @@ TEST(CommandLine, IntegerOptions) {
     const Case cases[] = {
         {{"-s", "0"}, 1, 0, 0, 100, 0, 1},
         {{"-s", "-5"}, 1, 0, 0, 100, 0, 1},
-        {{"-s", "abc"}, 1, 0, 0, 100, 0, 1},
-        {{"-s", " 42xyz"}, 42, 0, 0, 100, 0, 1},
+        {{"-s", "+42"}, 42, 0, 0, 100, 0, 1},
         {{"-stop", "0"}, 0, 0, 0, 100, 0, 1},
         {{"-stop", "-3"}, 0, 0, 0, 100, 0, 1},
         {{"-stop", "10", "-stop", "12"}, 0, 12, 0, 100, 0, 1},
@@ -48,15 +47,14 @@ TEST(CommandLine, IntegerOptions) {
         {{"-middle", "20000"}, 0, 0, 0, 10000, 0, 1},
         {{"-middle", "-1"}, 0, 0, 0, 100, 0, 1},
         {{"-middle", "0"}, 0, 0, 0, 0, 0, 1},
-        {{"-middle", "99999999999999999999"}, 0, 0, 0, 10000, 0, 1},
         {{"-middlecounter", "-2"}, 0, 0, 0, 100, -2, 1},
         {{"-id", "-1"}, 0, 0, 0, 100, 0, -1},
-        {{"-id", "99999999999"}, 0, 0, 0, 100, 0, 2147483647},
-        // -source is 64-bit and saturates.
+        {{"-id", "2147483647"}, 0, 0, 0, 100, 0, 2147483647},
+        {{"-id", "-2147483648"}, 0, 0, 0, 100, 0, INT32_MIN},
+        {{"-id", "007"}, 0, 0, 0, 100, 0, 7},
+        // -source is 64-bit.
         {{"-source", "123456789012"}, 0, 0, 123456789012, 100, 0, 1},
-        {{"-source", "-99999999999999999999"}, 0, 0, INT64_MIN, 100, 0, 1},
-        // An option as the last word has no value and is ignored.
-        {{"-source"}, 0, 0, 0, 100, 0, 1},
+        {{"-source", "-9223372036854775808"}, 0, 0, INT64_MIN, 100, 0, 1},
         // Unknown words and case differences change no option (the start
         // then ends with the usage line).
         {{"-S", "7", "-ID", "4", "extra"}, 0, 0, 0, 100, 0, 1},
@@ -70,6 +68,65 @@ TEST(CommandLine, IntegerOptions) {
         EXPECT_EQ(options.middle, c.middle);
         EXPECT_EQ(options.middle_counter, c.middle_counter);
         EXPECT_EQ(options.vsk_id, c.vsk_id);
+        EXPECT_FALSE(options.malformed) << *options.malformed;
+    }
+}
+
+// A value that is missing, not a whole number, or outside its option's
+// range, and a metrics address without its port, give one line naming the
+// option and the value; the option keeps its default. (Earlier versions
+// read "abc" as 0, "1x" as 1, and ignored an option without its value.)
+TEST(CommandLine, AMalformedValueIsNamedWithItsOption) {
+    const struct {
+        std::vector<const char*> words;
+        const char* line;
+    } cases[] = {
+        {{"-id", "abc"}, "calc-service: -id abc: not a whole number"},
+        {{"-id", "1x"}, "calc-service: -id 1x: not a whole number"},
+        {{"-s", "12x"}, "calc-service: -s 12x: not a whole number"},
+        {{"-s", " 42"}, "calc-service: -s  42: not a whole number"},
+        {{"-stop", "1.5"}, "calc-service: -stop 1.5: not a whole number"},
+        {{"-middle", ""}, "calc-service: -middle : not a whole number"},
+        {{"-middlecounter", "-"}, "calc-service: -middlecounter -: not a whole number"},
+        {{"-source", "0x10"}, "calc-service: -source 0x10: not a whole number"},
+        {{"-id", "-p"}, "calc-service: -id -p: not a whole number"},
+        {{"-id", "99999999999"}, "calc-service: -id 99999999999: out of range (-2147483648 to 2147483647)"},
+        {{"-s", "-2147483649"}, "calc-service: -s -2147483649: out of range (-2147483648 to 2147483647)"},
+        {{"-middle", "99999999999999999999"},
+         "calc-service: -middle 99999999999999999999: out of range (-2147483648 to 2147483647)"},
+        {{"-source", "9223372036854775808"},
+         "calc-service: -source 9223372036854775808: out of range (-9223372036854775808 to 9223372036854775807)"},
+        {{"-name", "plant", "-id"}, "calc-service: -id needs a value"},
+        {{"-source"}, "calc-service: -source needs a value"},
+        {{"-name"}, "calc-service: -name needs a value"},
+        {{"-metrics", "localhost"}, "calc-service: -metrics localhost: not ADDRESS:PORT (a port from 0 to 65535)"},
+        {{"-metrics", "127.0.0.1:65536"},
+         "calc-service: -metrics 127.0.0.1:65536: not ADDRESS:PORT (a port from 0 to 65535)"},
+        // The first fault is named.
+        {{"-id", "x", "-s", "y"}, "calc-service: -id x: not a whole number"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine options = read(c.words);
+        SCOPED_TRACE(options.start_words);
+        EXPECT_EQ(options.malformed, std::optional<std::string>(c.line));
+        EXPECT_EQ(options.vsk_id, 1);
+        EXPECT_EQ(options.start_id, 0);
+        EXPECT_FALSE(options.metrics);
+    }
+}
+
+TEST(CommandLine, HelpAndVersion) {
+    EXPECT_TRUE(read({"--help"}).help);
+    EXPECT_TRUE(read({"-name", "plant", "--version"}).version);
+    EXPECT_FALSE(read({}).help || read({}).version);
+    // psql's -h names the host: here it is no option, so that it never ends
+    // a unit with status 0.
+    EXPECT_EQ(read({"-h"}).unknown, "-h");
+    // Every option of the usage line has its line of meaning.
+    for (const char* option : {"-host", "-name", "-user", "-pass", "-id", "-s", "-stop", "-source", "-p", "-middle",
+                               "-middlecounter", "-metrics", "-upgrade-database", "-dry-run", "--help", "--version"}) {
+        EXPECT_NE(std::string(kHelp).find(std::string("\n  ") + option + " "), std::string::npos) << option;
+        EXPECT_NE(std::string(kUsage).find(std::string(option)), std::string::npos) << option;
     }
 }
 
@@ -97,7 +154,6 @@ TEST(CommandLine, TheFirstWordThatIsNoOptionNorAValueIsUnknown) {
         {{"-p", "-p"}, std::nullopt},
         {{"-name", "plant", "-pass", "-nmae"}, std::nullopt},
         {{"-upgrade-database", "-dry-run", "-name", "plant"}, std::nullopt},
-        {{"-stop"}, std::nullopt},
     };
     for (const auto& c : cases) {
         const CommandLine options = read(c.words);
@@ -113,13 +169,4 @@ TEST(CommandLine, StartWordsJoinWithoutSeparatorAndHideThePassword) {
     EXPECT_EQ(read({"-id", "3"}).start_words, "calc-service-id3");
     EXPECT_EQ(read({"-pass", "secret", "-id", "3"}).start_words, "calc-service-pass*****-id3");
     EXPECT_EQ(read({"-pass"}).start_words, "calc-service-pass");
-}
-
-TEST(CommandLine, IntegerReadingSaturates) {
-    EXPECT_EQ(read_integer64("9223372036854775807"), INT64_MAX);
-    EXPECT_EQ(read_integer64("9223372036854775808"), INT64_MAX);
-    EXPECT_EQ(read_integer64("-9223372036854775808"), INT64_MIN);
-    EXPECT_EQ(read_integer64("+17"), 17);
-    EXPECT_EQ(read_integer64("- 17"), 0);
-    EXPECT_EQ(read_integer32("-2147483649"), INT32_MIN);
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "pipeline/run_packet.h"
+#include "service/packet_tries.h"
 #include "storage/fault_hook.h"
 
 #include "support/loop_fixture.h"

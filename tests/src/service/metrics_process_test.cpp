@@ -1,8 +1,10 @@
 // The service process with and without -metrics: scraped over HTTP while it
-// runs and once it has caught up, no port without the option, and an
-// address it cannot use costs one log line, not the service.
+// runs and once it has caught up, with the series of its module types from
+// the start; no port without the option; an address it cannot listen on
+// ends the start with one line before anything else starts.
 #include <signal.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,18 +61,23 @@ TEST(MetricsProcess, ScrapedWhileItRunsAndOnceItHasCaughtUp) {
         db.exec("SELECT p.type_mod, count(*), count(DISTINCT m.param_info_id) FROM param_info p "
                 "LEFT JOIN math_history m ON m.param_info_id = p.id GROUP BY p.type_mod ORDER BY p.type_mod");
     ASSERT_EQ(types.size(), 2u);
+    const std::map<std::string, std::string> names = {{"6", "vibration_zt430_2"}, {"8", "temperature"}};
     for (const auto& row : types) {
         const std::string type = row[0].c_str();
         SCOPED_TRACE(type);
-        EXPECT_EQ(sample(done, duration_count_series(type)), row[1].as<int>()) << done;
-        EXPECT_EQ(sample(done, packets_series(type, "stored")), row[2].as<int>()) << done;
-        for (const std::string& series : {duration_count_series(type), packets_series(type, "stored")})
-            EXPECT_FALSE(sample(running, series) > sample(done, series)) << series;
+        const std::string count = duration_count_series(type, "main", names.at(type));
+        const std::string stored = packets_series(type, "stored", "main", names.at(type));
+        EXPECT_EQ(sample(done, count), row[1].as<int>()) << done;
+        EXPECT_EQ(sample(done, stored), row[2].as<int>()) << done;
+        for (const std::string& series : {count, stored}) EXPECT_FALSE(sample(running, series) > sample(done, series));
     }
-    EXPECT_EQ(sample(done, packets_series("6", "stored")), 2);
-    EXPECT_EQ(sample(done, packets_series("8", "stored")), 2);
-    EXPECT_EQ(sample(done, packets_series("6", "rejected")), 1);
-    EXPECT_EQ(sample(done, packets_series("8", "rejected")), 0);
+    EXPECT_EQ(sample(done, packets_series("6", "stored", "main", "vibration_zt430_2")), 2);
+    EXPECT_EQ(sample(done, packets_series("8", "stored", "main", "temperature")), 2);
+    EXPECT_EQ(sample(done, packets_series("6", "rejected", "main", "vibration_zt430_2")), 1);
+    EXPECT_EQ(sample(done, packets_series("8", "rejected", "main", "temperature")), 0);
+    // A type that sent nothing, and a retry that never came, read 0 from the start.
+    EXPECT_EQ(sample(running, packets_series("101", "stored", "recalculation", "vibration_kw870_4")), 0) << running;
+    EXPECT_EQ(sample(running, "calc_service_packet_retries_total{sqlstate=\"40001\"}"), 0) << running;
     EXPECT_EQ(sample(done, "calc_service_last_finished_packet_id"), 301);
     EXPECT_EQ(sample(done, "calc_service_lag_packets"), 0);
     EXPECT_EQ(sample(done, "calc_service_statement_errors_total"), 0);
@@ -100,23 +107,34 @@ TEST(MetricsProcess, ListensOnlyWhereTheOptionSays) {
     }
 }
 
-TEST(MetricsProcess, AnAddressItCannotUseCostsOneLogLineNotTheService) {
+// A port taken, or an address not of this host, ends the start with 78 and
+// one line before the service connects; an address without its port is a
+// malformed option (64).
+TEST(MetricsProcess, AnAddressItCannotUseEndsTheStart) {
     const HeldPort taken;
     const std::string held = "127.0.0.1:" + std::to_string(taken.port());
     const struct {
         std::string address;
+        int status;
         std::string line;
     } cases[] = {
-        {held, "metrics: cannot listen on " + held + " (port taken or address not available), running without metrics"},
-        {"9100", "metrics: '9100' is not ADDRESS:PORT, running without metrics"},
+        {held, 78,
+         "cannot start, fix the configuration: metrics: cannot listen on " + held +
+             " (port taken or address not available)"},
+        {"192.0.2.1:0", 78,
+         "cannot start, fix the configuration: metrics: cannot listen on 192.0.2.1:0 (port taken or address not "
+         "available)"},
+        {"localhost", 64, "calc-service: -metrics localhost: not ADDRESS:PORT (a port from 0 to 65535)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
         ServicePlant plant;
         for (int id : {1, 2, 3}) plant.telemetry(id, 1 - id / 100.0);
         ServiceProcess service({"-name", plant.db.name(), "-metrics", c.address, "-stop", "3"});
-        ASSERT_EQ(service.wait(300s), 0) << service.output();
-        EXPECT_EQ(metrics_lines(service.output()), std::vector<std::string>{c.line}) << service.output();
-        EXPECT_EQ(plant.text("SELECT string_agg(DISTINCT param_info_id::text, ',') FROM math_history"), "1,2");
+        ASSERT_EQ(service.wait(300s), c.status) << service.output();
+        EXPECT_EQ(metrics_lines(service.output() + service.errors()), std::vector<std::string>{c.line})
+            << service.output() << service.errors();
+        EXPECT_EQ(service.output().find("connect to database"), std::string::npos) << service.output();
+        EXPECT_EQ(plant.count("SELECT count(*) FROM vsk_calculation"), 0);
     }
 }

@@ -1,41 +1,50 @@
 #include "service/packet_tries.h"
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <pqxx/pqxx>
 
 #include <gtest/gtest.h>
 
 #include "log/PrintLog.h"
+#include "service/packet_unit.h"
 
 namespace {
 
-// A storage that records the savepoint setting of every try.
-struct SavepointRecorder : Transactions {
+// A unit of work that records the savepoint setting of every try, and
+// whose commit fails as a case says.
+struct ScriptedUnits : Transactions {
     void begin_work() override {}
-    void commit_work() override {}
+    void commit_work() override {
+        if (fail_commit) fail_commit();
+    }
     void rollback_work() override {}
     void set_savepoints(bool on) override { tries.push_back(on); }
     std::vector<bool> tries;
+    std::function<void()> fail_commit;
 };
 
 Failure refused(const std::string& sqlstate) { return {Failure::Kind::statement, "refused", sqlstate, nullptr}; }
 Failure lost_connection() { return {Failure::Kind::lost_connection, "lost", "08006", nullptr}; }
 
-// One scripted try: how it ends and the failure it reports.
-struct Try {
-    TryEnd end;
-    Failure failure;
-};
+using Raise = std::function<void()>;
+const Raise kNothing;
+const Raise kDataError = [] { throw pqxx::sql_error("ERROR:  refused\n", "", "23514"); };
+const Raise kTimeout = [] { throw pqxx::sql_error("ERROR:  canceling statement\n", "", "57014"); };
+const Raise kSerialization = [] { throw pqxx::serialization_failure("ERROR:  could not serialize\n"); };
+const Raise kLost = [] { throw pqxx::broken_connection("server closed the connection unexpectedly\n"); };
+const Raise kOther = [] { throw std::runtime_error("no number"); };
 
 struct Case {
     const char* name;
-    std::vector<Try> tries;  // the last one repeats
-    AfterLoss after_loss;
-    bool stored_before_second_try;
-    TriesEnd expected;
+    std::vector<Raise> work;       // what each try's work raises; the last one repeats
+    Raise commit;                  // what every commit raises
+    std::vector<TriesEnd> ends;    // of each call of the tries, the loop going on after a lost connection
     std::vector<bool> savepoints;  // of each try
-    int losses;                    // calls after a lost connection
-    bool given_up;
+    bool commit_unsure;            // of the last call
+    int given_up_lines;
 };
 
 std::vector<bool> repeated(bool value, size_t count, bool last) {
@@ -46,84 +55,92 @@ std::vector<bool> repeated(bool value, size_t count, bool last) {
 
 }  // namespace
 
-TEST(PacketTries, RunsTheUnitAgainAsItsFailuresAsk) {
-    const Try committed{TryEnd::committed, {}};
-    const Try data_error{TryEnd::data_error, refused("23514")};
-    const Try timeout{TryEnd::transient, refused("57014")};
-    const Try lost{TryEnd::transient, lost_connection()};
+// The loop hands the tries its work and its policy; they run the work once
+// per try, again as its failures ask, and hand back how they ended: a lost
+// connection goes back to the loop, which goes on counting the same tries.
+TEST(PacketTries, RunsTheWorkAgainAsItsFailuresAsk) {
+    const size_t kLast = PacketTries::kTries - 1;
     const std::vector<Case> cases = {
-        {"stored at once", {committed}, AfterLoss::go_on, false, TriesEnd::stored, {false}, 0, false},
-        {"skipped at once", {{TryEnd::skipped, {}}}, AfterLoss::go_on, false, TriesEnd::skipped, {false}, 0, false},
+        {"stored at once", {kNothing}, kNothing, {TriesEnd::stored}, {false}, false, 0},
+        {"skipped at once", {kOther}, kNothing, {TriesEnd::skipped}, {false}, false, 0},
         // A data error runs the unit again at once with savepoints, which
-        // stay on for the tries after it.
-        {"data error",
-         {data_error, timeout, committed},
-         AfterLoss::go_on,
+        // stay on for the tries after it; with them a refusal undoes itself
+        // alone and the unit commits what came before it.
+        {"data error", {kDataError, kTimeout, kNothing}, kNothing, {TriesEnd::stored}, {false, true, true}, false, 0},
+        {"data error kept", {kDataError}, kNothing, {TriesEnd::stored}, {false, true}, false, 0},
+        {"two timeouts", {kTimeout, kTimeout, kNothing}, kNothing, {TriesEnd::stored}, {false, false, false}, false, 0},
+        // The last try runs with savepoints: a timeout there is kept, and
+        // the packet given up as a data error would.
+        {"timeouts throughout", {kTimeout}, kNothing, {TriesEnd::stored}, repeated(false, kLast, true), false, 1},
+        // A commit that fails transiently every time gives the packet up.
+        {"commits refused throughout",
+         {kNothing},
+         kSerialization,
+         {TriesEnd::given_up},
+         repeated(false, kLast, true),
          false,
-         TriesEnd::stored,
-         {false, true, true},
-         0,
-         false},
-        {"two timeouts",
-         {timeout, timeout, committed},
-         AfterLoss::go_on,
+         0},
+        {"lost, then stored",
+         {kLost, kNothing},
+         kNothing,
+         {TriesEnd::lost, TriesEnd::stored},
+         {false, false},
          false,
-         TriesEnd::stored,
-         {false, false, false},
-         0,
-         false},
-        // Ten transient failures give the packet up; the last try runs with
-        // savepoints.
-        {"timeouts throughout",
-         {timeout},
-         AfterLoss::go_on,
+         0},
+        {"lost throughout",
+         {kLost},
+         kNothing,
+         std::vector<TriesEnd>(PacketTries::kTries, TriesEnd::lost),
+         repeated(false, kLast, true),
          false,
-         TriesEnd::given_up,
-         repeated(false, PacketTries::kTries - 1, true),
-         0,
-         true},
-        {"lost connections throughout",
-         {lost},
-         AfterLoss::go_on,
-         false,
-         TriesEnd::given_up,
-         repeated(false, PacketTries::kTries - 1, true),
-         PacketTries::kTries,
-         true},
-        {"lost, then stored", {lost, committed}, AfterLoss::go_on, false, TriesEnd::stored, {false, false}, 1, false},
-        {"lost, found stored", {lost}, AfterLoss::stored, false, TriesEnd::stored, {false}, 1, false},
-        {"lost, left", {lost}, AfterLoss::leave, false, TriesEnd::left, {false}, 1, false},
-        // A commit whose answer was lost proves stored before the next try.
-        {"stored before the second try", {timeout}, AfterLoss::go_on, true, TriesEnd::stored, {false}, 0, false},
+         0},
+        // A commit sent and lost with its answer may have been made.
+        {"commits lost throughout",
+         {kNothing},
+         kLost,
+         std::vector<TriesEnd>(PacketTries::kTries, TriesEnd::lost),
+         repeated(false, kLast, true),
+         true,
+         0},
     };
-    PrintLog log(false, false, "");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SavepointRecorder db;
+        std::string logged;
+        PrintLog log(false, false, "");
+        ScriptedUnits db;
+        db.fail_commit = c.commit;
         PacketTries tries(storage::Pauses{std::chrono::milliseconds(0), std::chrono::milliseconds(0)}, log,
                           ServiceMetrics::disabled());
         size_t next = 0;
-        int losses = 0;
-        std::vector<std::string> given_up;
-        PacketSteps steps;
-        steps.stored_already = [&] { return c.stored_before_second_try && next == 1; };
-        steps.try_unit = [&](const PacketTries& t, Failure& failure) {
-            EXPECT_EQ(t.savepoints(), db.tries.back());
-            const Try& now = c.tries[std::min(next++, c.tries.size() - 1)];
-            failure = now.failure;
-            return now.end;
+        const PacketWork work = [&](PacketEnd& end) {
+            EXPECT_EQ(tries.savepoints(), db.tries.back());
+            end.module_type = 7;
+            const Raise& now = c.work[std::min(next++, c.work.size() - 1)];
+            if (now) now();
         };
-        steps.after_lost_connection = [&](const Failure& failure) {
-            EXPECT_EQ(failure.kind, Failure::Kind::lost_connection);
-            ++losses;
-            return c.after_loss;
-        };
-        steps.give_up = [&](const Failure& failure) { given_up.push_back(failure.sqlstate); };
-
-        EXPECT_EQ(run_packet_tries(tries, db, steps), c.expected);
+        testing::internal::CaptureStdout();
+        PrintLog told(true, false, "");
+        const TryPolicy policy{PacketThread::recalculation, FailureLog{&told, nullptr}, FailureScene{}, std::nullopt};
+        std::vector<TriesEnd> ends;
+        TriesResult result;
+        for (;;) {
+            result = run_packet_tries(tries, db, policy, work);
+            ends.push_back(result.end);
+            if (result.end != TriesEnd::lost || !tries.again_after(result.failure)) break;
+        }
+        logged = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ends, c.ends);
         EXPECT_EQ(db.tries, c.savepoints);
-        EXPECT_EQ(losses, c.losses);
-        EXPECT_EQ(given_up.size(), c.given_up ? 1U : 0U);
+        EXPECT_EQ(result.commit_unsure, c.commit_unsure);
+        // The packet as the try left it once its commit was sent.
+        if (result.end == TriesEnd::stored || result.end == TriesEnd::skipped || result.commit_unsure) {
+            EXPECT_EQ(result.packet.module_type, 7);
+        }
+        size_t lines = 0;
+        for (auto at = logged.find("given up after"); at != std::string::npos;
+             at = logged.find("given up after", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, static_cast<size_t>(c.given_up_lines)) << logged;
     }
 }
 

@@ -2,10 +2,13 @@
 // brings a database of version 0 (the fixture tests/support/schema_version_0.sql
 // with the grants of its time) to what db/schema.sql and db/roles.sql make,
 // catalogue for catalogue, so that a change of the schema without its step
-// fails here; the service refuses to start on a database of another
-// version, and stores on an upgraded database what it stores on a new one.
+// fails here, also as a program copied away from the source tree; it
+// brings an empty database up to the schema; the service refuses to start
+// on a database of another version, an empty one or one of a partial
+// layout, and stores on an upgraded database what it stores on a new one.
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -96,12 +99,18 @@ struct Ended {
     std::string output;
 };
 
-Ended upgrade(const std::string& database, std::vector<std::string> more = {}) {
+Ended upgrade(const std::string& database, std::vector<std::string> more = {},
+              const std::filesystem::path& program = built_service()) {
     std::vector<std::string> arguments = {"-upgrade-database", "-name", database};
     arguments.insert(arguments.end(), more.begin(), more.end());
-    ServiceProcess upgrade(arguments);
+    ServiceProcess upgrade(arguments, {}, {}, program);
     const std::optional<int> status = upgrade.wait(300s);
     return Ended{status.value_or(-1), upgrade.output()};
+}
+
+// The relations of the database's schema public, as names.
+std::string relations(TestDatabase& db) {
+    return catalogue_lines(db, "SELECT relname::text FROM pg_class WHERE relnamespace = 'public'::regnamespace");
 }
 
 TEST(SchemaUpgrade, VersionZeroUpgradedHoldsWhatTheSchemaAndItsRolesMake) {
@@ -127,6 +136,99 @@ TEST(SchemaUpgrade, VersionZeroUpgradedHoldsWhatTheSchemaAndItsRolesMake) {
         EXPECT_EQ(found.at(kind), text);
     }
     EXPECT_EQ(upgraded.exec("SELECT applied_by FROM schema_version")[0][0].as<std::string>(), kServiceVersion);
+}
+
+// The steps are compiled into the program: a copy of it in a folder of its
+// own, with no db/ or share/ anywhere near, upgrades as well.
+TEST(SchemaUpgrade, AProgramCopiedAwayFromTheSourceTreeUpgrades) {
+    namespace fs = std::filesystem;
+    const fs::path bin = guarded_temp_directory("program_copy") / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(built_service(), bin / "calc-service");
+    const fs::path source = fs::path(SCHEMA_FILE).parent_path().parent_path();
+    ASSERT_NE(fs::relative(bin, source).string().rfind("..", 0), std::string::npos) << bin;
+    for (const fs::path& beside : {bin.parent_path() / "db", bin.parent_path() / "share"})
+        ASSERT_FALSE(fs::exists(beside)) << beside;
+
+    TestDatabase db(SCHEMA_VERSION_0_FILE);
+    const Ended run = upgrade(db.name(), {}, bin / "calc-service");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("database schema version 0, this program needs 1\n"
+                              "applied step 1 (0001_source_owner.sql): version 0 -> 1\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(db.exec("SELECT concat_ws(' ', version, applied_by) FROM schema_version")[0][0].as<std::string>(),
+              std::string("1 ") + kServiceVersion);
+}
+
+// An empty database (none of the service's tables) is brought up by the
+// same command to what db/schema.sql makes, in one transaction with the
+// version row naming the program; a dry run says so and does nothing.
+TEST(SchemaUpgrade, AnEmptyDatabaseIsBroughtUpByTheSameCommand) {
+    TestDatabase empty("");
+    const std::string empty_line = "the database holds none of the service's tables, this program needs schema "
+                                   "version 1\n";
+    const Ended dry = upgrade(empty.name(), {"-dry-run"});
+    ASSERT_EQ(dry.status, 0) << dry.output;
+    EXPECT_NE(dry.output.find(empty_line + "would apply the schema of version 1 (schema.sql)\n"), std::string::npos)
+        << dry.output;
+    EXPECT_EQ(relations(empty), "");
+
+    const Ended run = upgrade(empty.name());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(empty_line + "applied the schema of version 1 (schema.sql)\n"
+                                           "next: the service's role and its grants: run roles.sql"),
+              std::string::npos)
+        << run.output;
+    TestDatabase made;
+    EXPECT_EQ(catalogues(empty, ""), catalogues(made, ""));
+    EXPECT_EQ(empty.exec("SELECT concat_ws(' ', version, applied_by) FROM schema_version")[0][0].as<std::string>(),
+              std::string("1 ") + kServiceVersion);
+
+    const Ended again = upgrade(empty.name());
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(again.output.find("database schema version 1 is this program's: nothing to do"), std::string::npos)
+        << again.output;
+}
+
+// A login that may not create tables in the schema (PostgreSQL 15 lets
+// only the database's owner create in schema public) is refused with one
+// line that says so, and the database stays empty; granted CREATE it may.
+TEST(SchemaUpgrade, AnEmptyDatabaseNeedsALoginThatMayCreateTables) {
+    TestRole role("calc_creator");
+    TestDatabase empty("");
+    empty.exec("CREATE ROLE " + role.name() + " LOGIN");
+    const Ended refused = upgrade(empty.name(), {"-user", role.name()});
+    EXPECT_EQ(refused.status, 78) << refused.output;
+    EXPECT_NE(refused.output.find("cannot upgrade: the role " + role.name() +
+                                  " may not create tables in schema public: run calc-service -upgrade-database as "
+                                  "the database's owner (-user), or grant the role CREATE on the schema\n"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(relations(empty), "");
+
+    empty.exec("GRANT CREATE ON SCHEMA public TO " + role.name());
+    const Ended run = upgrade(empty.name(), {"-user", role.name()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(empty.exec("SELECT pg_get_userbyid(relowner) FROM pg_class WHERE oid = 'vsk_calculation'::regclass")[0][0]
+                  .as<std::string>(),
+              role.name());
+}
+
+// A database holding some of the service's tables but not all, without
+// the version table, is of no layout the program knows: named, not touched.
+TEST(SchemaUpgrade, RefusesAPartialLayoutNamingWhatIsMissing) {
+    TestDatabase partial;
+    partial.exec("DROP TABLE schema_version, source_owner, math_history, defects");
+    const std::string before = relations(partial);
+    const Ended refused = upgrade(partial.name());
+    EXPECT_EQ(refused.status, 78) << refused.output;
+    EXPECT_NE(refused.output.find("cannot upgrade: the database holds no schema this program knows (no table "
+                                  "schema_version; missing defects, math_history): mend it, or bring up an empty "
+                                  "database with calc-service -upgrade-database\n"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(relations(partial), before);
 }
 
 // A dry run tells the step and changes nothing; the upgrade applies it
@@ -227,12 +329,17 @@ TEST(SchemaUpgrade, RefusesANewerDatabaseAndTheServicesRole) {
     EXPECT_TRUE(older.exec("SELECT to_regclass('schema_version')")[0][0].is_null());
 }
 
-// The start on a database of another version ends at once, before anything
-// is written, with one line that says what to do, and status 78.
+// The start on a database of another version, an empty one or one of a
+// partial layout ends at once, before anything is written (no table made,
+// no instance registered, no connect tried again), with one line that says
+// what to do, and status 78.
 TEST(SchemaUpgrade, AStartOnAnotherVersionEndsWith78BeforeWritingAnything) {
     TestDatabase older(SCHEMA_VERSION_0_FILE);
     TestDatabase newer;
     newer.exec("UPDATE schema_version SET version = 2");
+    TestDatabase empty("");
+    TestDatabase partial;
+    partial.exec("DROP TABLE schema_version, source_owner, math_history, defects");
     const struct {
         TestDatabase* db;
         const char* line;
@@ -242,16 +349,25 @@ TEST(SchemaUpgrade, AStartOnAnotherVersionEndsWith78BeforeWritingAnything) {
          "-upgrade-database\n"},
         {&newer, "cannot start, fix the configuration: database schema version 2 is newer than this program's 1: run a "
                  "program of that version\n"},
+        {&empty, "cannot start, fix the configuration: the database holds none of the service's tables: run "
+                 "calc-service -upgrade-database to bring it up to schema version 1\n"},
+        {&partial,
+         "cannot start, fix the configuration: the database holds no schema this program knows (no table "
+         "schema_version; missing defects, math_history): mend it, or bring up an empty database with calc-service "
+         "-upgrade-database\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const auto started = std::chrono::steady_clock::now();
+        const std::string before = relations(*c.db);
         ServiceProcess service({"-name", c.db->name(), "-stop", "2"});
         ASSERT_EQ(service.wait(300s), 78) << service.output();
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
         EXPECT_EQ(occurrences(service.output(), "cannot start"), 1) << service.output();
         EXPECT_NE(service.output().find(c.line), std::string::npos) << service.output();
-        EXPECT_EQ(c.db->exec("SELECT count(*) FROM vsk_calculation")[0][0].as<int>(), 0);
+        EXPECT_EQ(service.output().find("reconnect pause"), std::string::npos) << service.output();
+        EXPECT_EQ(relations(*c.db), before);
+        if (c.db->exec("SELECT to_regclass('vsk_calculation') IS NOT NULL")[0][0].as<bool>()) {
+            EXPECT_EQ(c.db->exec("SELECT count(*) FROM vsk_calculation")[0][0].as<int>(), 0);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "support/scoped_environment.h"
 #include "support/service_plant.h"
 #include "support/service_process.h"
+#include "support/tcp_ports.h"
 #include "support/wait_until.h"
 
 namespace {
@@ -142,6 +143,35 @@ TEST(ServiceProcess, AnUnknownOptionEndsTheStartWithTheUsageLine) {
     EXPECT_EQ(plant.count("SELECT count(*) FROM vsk_calculation"), 0);
 }
 
+// A malformed value ends the program with 64 and its one line, before it
+// connects anywhere; --help and --version print and end with 0.
+TEST(ServiceProcess, MalformedValuesEndWith64HelpAndVersionWith0) {
+    ServicePlant plant;
+    const struct {
+        std::vector<std::string> words;
+        int status;
+        std::string out;
+        std::string errors;
+    } cases[] = {
+        {{"-name", plant.db.name(), "-id", "abc"}, 64, "", "calc-service: -id abc: not a whole number\n"},
+        {{"-name", plant.db.name(), "-stop"}, 64, "", "calc-service: -stop needs a value\n"},
+        {{"--help"}, 0, "usage: calc-service [options]", ""},
+        {{"-name", plant.db.name(), "--version"}, 0, "calc-service 130b\n{ \"vsk\" : \"130b\"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.back());
+        ServiceProcess service(c.words);
+        ASSERT_EQ(service.wait(300s), c.status) << service.output() << service.errors();
+        EXPECT_EQ(service.errors(), c.errors);
+        if (c.out.empty()) {
+            EXPECT_EQ(service.output(), "");
+        } else {
+            EXPECT_EQ(service.output().rfind(c.out, 0), 0u) << service.output();
+        }
+    }
+    EXPECT_EQ(plant.count("SELECT count(*) FROM vsk_calculation"), 0);
+}
+
 TEST(ServiceProcess, ConnectionFromTheOptions) {
     ServicePlant plant;
     plant.telemetry(1, 0.2);
@@ -192,4 +222,28 @@ TEST(ServiceProcess, LoginRefusedForAWhileIsRetried) {
         EXPECT_FALSE(service.wait(0ms).has_value()) << service.output();
     }
     plant.db.exec("DROP ROLE " + role);
+}
+
+// A bare start (no option, no PG* variable) that cannot connect says once,
+// after its first failure, where its connection came from (libpq's
+// defaults, the login file) and where the ways to give it are told; it
+// goes on trying, as a server may be starting.
+TEST(ServiceProcess, ABareStartThatCannotConnectSaysOnceWhereItsConnectionCameFrom) {
+    // No server on this port of the default socket directory.
+    ServiceProcess service({}, {"PGHOST=", "PGDATABASE=", "PGUSER=", "PGPORT=" + std::to_string(free_tcp_port()),
+                                "CALC_SERVICE_PAUSE_SCALE=0.01"});
+    ASSERT_TRUE(wait_until(300s, [&] { return occurrences(service.output(), "reconnect pause") >= 3; }))
+        << service.output();
+    EXPECT_FALSE(service.wait(0ms).has_value()) << service.output();
+    const std::string out = service.output();
+    EXPECT_EQ(occurrences(out, "the connection: "), 1) << out;
+    const std::string note = out.substr(out.find("the connection: "));
+    EXPECT_LT(out.find("reconnect pause"), out.find("the connection: ")) << out;
+    EXPECT_GT(out.find("reconnect pause", out.find("reconnect pause") + 1), out.find("the connection: ")) << out;
+    for (const std::string part :
+         {"host from libpq's default, the local socket (no -host, no PGHOST); ",
+          "database from libpq's default, the user's name (no -name, no PGDATABASE); ", "user from the login file ",
+          "password from the login file. ",
+          "How to give them: man calc-service, or docs/operating.md, \"Host, database and login\"\n"})
+        EXPECT_NE(note.find(part), std::string::npos) << part << "\n" << out;
 }

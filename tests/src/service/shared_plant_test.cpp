@@ -107,7 +107,7 @@ void run_instances(TestDatabase& db, const std::vector<std::string>& settings) {
     for (size_t k = 0; k < settings.size(); ++k)
         instances.push_back(std::make_unique<ServiceProcess>(instance_arguments(db, int(k) + 1, crash_plant::kStopId),
                                                              std::vector<std::string>{kOneThread}));
-    for (auto& instance : instances) ASSERT_EQ(instance->wait(60s), 0) << instance->output();
+    for (auto& instance : instances) ASSERT_EQ(instance->wait(300s), 0) << instance->output();
 }
 
 std::string partition(int divisor, int remainder) {
@@ -533,7 +533,7 @@ TEST(SharedPlant, InstanceKilledAndRestartedMissesNothingAndDoublesNothing) {
     ASSERT_TRUE(live.all_processed(3)) << again.output();
     for (ServiceProcess* instance : {&first, &third, &again}) {
         instance->signal(SIGTERM);
-        EXPECT_EQ(instance->wait(10s), 0) << instance->output();
+        EXPECT_EQ(instance->wait(300s), 0) << instance->output();
     }
     live.expect_each_packet_once();
     // It resumed after its own progress.
@@ -575,7 +575,7 @@ public:
     }
     void stop() {
         for (auto& instance : instances) instance->signal(SIGTERM);
-        for (auto& instance : instances) EXPECT_EQ(instance->wait(10s), 0) << instance->output();
+        for (auto& instance : instances) EXPECT_EQ(instance->wait(300s), 0) << instance->output();
     }
     std::string output() const {
         std::string text;

@@ -92,11 +92,10 @@ TEST_F(StartUp, ARefusalToMendEndsTheStartWithStatus78AndOneLine) {
         {"a role that may not log in", "calc_nologin", "right", "plant", "(28000): "},
         {"no such database", "calc_owner", "right", "nowhere", "(3D000): "},
         {"no grants", "calc_bare", "right", "plant", "(42501): "},
-        // No tables of the service: a layout the program does not know, and
-        // the schema file to load.
+        // No tables of the service: the command that brings the database up.
         {"no tables", "calc_owner", "right", "empty",
-         "the database holds no schema this program knows (no table schema_version; missing aggregate, bearing, "
-         "channel, channel_contol_point, control_point and 24 more): load " SCHEMA_FILE " into an empty database"},
+         "the database holds none of the service's tables: run calc-service -upgrade-database to bring it up to "
+         "schema version 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

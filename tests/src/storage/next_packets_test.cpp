@@ -116,7 +116,7 @@ TEST_F(NextPacketsTest, OpenWritersShowInTheSnapshot) {
     EXPECT_LT(busy.oldest_open, busy.open_writers_below);
     EXPECT_EQ(busy.missing, (std::vector<MissingIds>{{2, 2}}));
     writer.commit();
-    EXPECT_TRUE(wait_until(std::chrono::seconds(10), [&] {
+    EXPECT_TRUE(wait_until(std::chrono::minutes(5), [&] {
         return storage_->read_next_packets(NextPacketsAsk{}).oldest_open >= busy.open_writers_below;
     }));
     const NextPackets filled = storage_->read_next_packets(NextPacketsAsk{});

@@ -6,15 +6,26 @@
 // after any statement of the round trip, the unit then stored whole or not
 // at all.
 #include <string>
+#include <typeinfo>
 
 #include "func/number_text.h"
 #include "src/storage/storage_fixture.h"
 #include "storage/database_misfit.h"
 #include "storage/failures.h"
 #include "storage/fault_hook.h"
+#include "storage/refusal_table.h"
 #include "storage/unit_of_work.h"
 
 namespace {
+
+// How a refusal reached the caller: the exception's type, and the loops' word.
+struct Met {
+    std::string type;
+    Failure::Kind kind = Failure::Kind::none;
+    std::string sqlstate;
+    bool transient = false;
+    bool misfit = false;
+};
 
 class PipelinedUnitTest : public StorageTest {
 protected:
@@ -33,6 +44,38 @@ protected:
         return value("SELECT coalesce(string_agg(id || ':' || defect_code, ',' ORDER BY id), '') FROM defects");
     }
     static void defect(WorkPostgreSQL& db, int id, int code) { db.writeDefects(id, {{code, 1}}); }
+    // The refused write, sent alone (outside a unit) or pipelined with the
+    // unit's commit.
+    static Met refused(bool pipelined) {
+        Met met;
+        try {
+            const Failure failure = attempt([&] {
+                if (!pipelined) {
+                    storage_->writeDefects(1, {{99, 1}});
+                    return;
+                }
+                UnitOfWork work(storage_.get());
+                storage_->writeDefects(1, {{99, 1}});
+                work.commit();
+            });
+            if (failure) {
+                try {
+                    failure.rethrow();
+                } catch (const std::exception& e) {
+                    met.type = typeid(e).name();
+                }
+            }
+            met.kind = failure.kind;
+            met.sqlstate = failure.sqlstate;
+            met.transient = failure.transient();
+        } catch (const storage::DatabaseMisfit& e) {
+            met.type = typeid(e).name();
+            met.misfit = true;
+        }
+        // A session the refusal took for lost is opened again.
+        storage_->openConnect();
+        return met;
+    }
 };
 
 TEST_F(PipelinedUnitTest, NothingIsSeenBeforeTheCommitAndARollbackSendsNothing) {
@@ -107,6 +150,40 @@ TEST_F(PipelinedUnitTest, ARefusalOfClass42NamesTheHeldStatement) {
     defect(*storage_, 3, 7);
     next.commit();
     EXPECT_EQ(defects(), "3:7");
+}
+
+// Every refusal of the refusal table is raised alike whether its statement
+// was sent alone or pipelined with the writes of a unit, as the client
+// library raises it, and the loops treat it as the table says: lost,
+// transient, a data error, or a misfit that ends the service.
+TEST_F(PipelinedUnitTest, EveryRefusalIsRaisedAlikeAloneAndPipelinedAndTreatedAsTheTableSays) {
+    for (const storage::Refusal& row : storage::refusal_table()) {
+        // A class stands for itself by its code of no particular condition.
+        const std::string code = std::string(row.code).size() == 2 ? std::string(row.code) + "000" : row.code;
+        SCOPED_TRACE(code);
+        db_->exec("TRUNCATE defects, refused_code; INSERT INTO refused_code VALUES ('" + code + "')");
+        const Met alone = refused(false);
+        const Met pipelined = refused(true);
+        EXPECT_EQ(alone.type, pipelined.type);
+        EXPECT_FALSE(alone.type.empty());
+        for (const Met& met : {alone, pipelined}) {
+            switch (row.treatment) {
+                case storage::Treatment::lost: EXPECT_EQ(met.kind, Failure::Kind::lost_connection); break;
+                case storage::Treatment::transient:
+                    EXPECT_EQ(met.kind, Failure::Kind::statement);
+                    EXPECT_EQ(met.sqlstate, code);
+                    EXPECT_TRUE(met.transient);
+                    break;
+                case storage::Treatment::data:
+                    EXPECT_EQ(met.kind, Failure::Kind::statement);
+                    EXPECT_EQ(met.sqlstate, code);
+                    EXPECT_FALSE(met.transient);
+                    break;
+                case storage::Treatment::misfit: EXPECT_TRUE(met.misfit); break;
+            }
+        }
+        EXPECT_EQ(value("SELECT count(*) FROM defects"), "0");
+    }
 }
 
 // The scratch table is made within the unit by a held statement: the held

@@ -165,4 +165,21 @@ TEST(ElectricalModule, TwoThreadsGiveTheSerialBits) {
     EXPECT_EQ(bits_of(serial_currents), bits_of(threaded_currents));
 }
 
+// Each call carries its own transform choice: the same record with the
+// direct sums on one thread and with the chirp-z grids and mixed-radix
+// transforms on the other, at once, gives the bits each gives alone.
+TEST(ElectricalModule, TwoThreadsWithTheirOwnZoomMethodGiveTheirOwnBits) {
+    ModuleCall calls[2] = {record(10000, 10000.0, 21), record(10000, 10000.0, 21)};
+    calls[1].zoom_method = 3;
+    const std::vector<std::uint64_t> alone[2] = {bits_of(calls[0].run()), bits_of(calls[1].run())};
+    ASSERT_NE(alone[0], alone[1]);  // the settings differ in the last bits
+    ModuleRun threaded[2]{};
+    std::thread first([&] { threaded[0] = calls[0].run(); });
+    std::thread second([&] { threaded[1] = calls[1].run(); });
+    first.join();
+    second.join();
+    EXPECT_EQ(alone[0], bits_of(threaded[0]));
+    EXPECT_EQ(alone[1], bits_of(threaded[1]));
+}
+
 }  // namespace

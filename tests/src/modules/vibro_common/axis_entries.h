@@ -93,10 +93,7 @@ void read_table(const numeric::coder::d_table_axes<A>& t, axis_outcome& o) {
 
 // Whether the settings are the defaults, with which the entries evaluate.
 inline bool default_settings(const vibro_common::VibrationSettings& s) {
-    const vibro_common::VibrationSettings d;
-    return s.level_gate == d.level_gate && s.supply_hz == d.supply_hz && s.bearing_method == d.bearing_method &&
-           s.rotor_search == d.rotor_search && s.shaft_min_hz == d.shaft_min_hz && s.shaft_max_hz == d.shaft_max_hz &&
-           s.zoom_method == d.zoom_method && s.shaft_hz == d.shaft_hz;
+    return s == vibro_common::VibrationSettings{};
 }
 
 inline vibro_common::AxisSensor sensor_of(entry e) {

@@ -12,9 +12,9 @@ namespace vibro_test {
 
 // The six zt430 and kw870 entries on axes of n samples at fd, the two zt410
 // entries on axes of zt410_n samples at 2000 Hz beside the magnet row; all
-// with the option word config and the mains frequency supply_hz, the axes'
-// lines at the frequencies of a two-pole-pair machine on those mains (the
-// 50 Hz ones times supply_hz / 50).
+// with the option word config, the mains frequency supply_hz and the
+// setting zoom_method, the axes' lines at the frequencies of a
+// two-pole-pair machine on those mains (the 50 Hz ones times supply_hz / 50).
 struct entry_records {
     double fd;
     int n;
@@ -22,6 +22,7 @@ struct entry_records {
     std::vector<double> magnet;
     std::uint32_t config;
     double supply_hz = 50;
+    double zoom_method = 0;
 };
 
 inline std::vector<unsigned char> every_entry_outputs(const entry_records& in) {
@@ -39,6 +40,7 @@ inline std::vector<unsigned char> every_entry_outputs(const entry_records& in) {
          {entry::zt430_4, entry::zt430_3, entry::zt430_2, entry::kw870_4, entry::zt430_2_single, entry::kw870_2}) {
         axis_call c = call_of(e, g, in.fd, in.config);
         c.settings.supply_hz = in.supply_hz;
+        c.settings.zoom_method = in.zoom_method;
         const axis_outcome o = run(e, c);
         add(o.statistics.data(), o.statistics.size() * sizeof(double));
         add(&o.bearing, sizeof o.bearing);
@@ -54,6 +56,7 @@ inline std::vector<unsigned char> every_entry_outputs(const entry_records& in) {
     for (zt410 model : {zt410::model_2, zt410::model_3}) {
         zt410_call c = zt410_call_of(model, axes, in.magnet, in.config);
         c.settings.supply_hz = in.supply_hz;
+        c.settings.zoom_method = in.zoom_method;
         const zt410_outcome o = run(model, c);
         add(o.statistics.data(), o.statistics.size() * sizeof(double));
         const std::vector<double> outputs = outputs_of(o);
