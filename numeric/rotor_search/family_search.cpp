@@ -29,6 +29,7 @@
 #include "numeric/rotor_search/family_evidence.h"
 #include "numeric/rotor_search/rotor_search.h"
 #include "numeric/rotor_search/search_rules.h"
+#include "numeric/rotor_search/series_speed.h"
 #include "numeric/rotor_search/series_sums.h"
 #include "numeric/spectral/spectral.h"
 #include "numeric/vibration_parameters/bearing_lines.h"
@@ -139,17 +140,22 @@ ShaftFamily search(const array<double, 2>& x, double fs, const ShaftSearch& sear
     const FamilyEvidence without_mains = with_mains.without_mains(supply);
     std::optional<FamilyEvidence> envelope_without_mains;
     if (envelope_with_mains) envelope_without_mains.emplace(envelope_with_mains->without_mains(supply));
-    const ShaftFamily first = decide(
+    ShaftFamily found = decide(
         without_mains, score_candidates({without_mains, envelope_without_mains ? &*envelope_without_mains : nullptr},
                                         range, search.bearing));
-    if (first.known || first.score >= internal::kConvincingScore) return first;
-    // Then a shaft on the mains shows its own line there: a winner of the
-    // mains' lines without a line at its fundamental is another line's
-    // half or third.
-    const ShaftFamily second = decide(
-        with_mains,
-        score_candidates({with_mains, envelope_with_mains ? &*envelope_with_mains : nullptr}, range, search.bearing));
-    return second.known && with_mains.at(second.frequency) > 0.0 ? second : first;
+    if (!found.known && found.score < internal::kConvincingScore) {
+        // Then a shaft on the mains shows its own line there: a winner of
+        // the mains' lines without a line at its fundamental is another
+        // line's half or third.
+        const ShaftFamily second =
+            decide(with_mains, score_candidates({with_mains, envelope_with_mains ? &*envelope_with_mains : nullptr},
+                                                range, search.bearing));
+        if (second.known && with_mains.at(second.frequency) > 0.0) found = second;
+    }
+    // No convincing shaft: the bearing's own series may still name one.
+    if (found.known || !search.bearing_series || !envelope_without_mains) return found;
+    const ShaftFamily implied = internal::series_speed(*envelope_without_mains, with_mains, range, search.bearing);
+    return implied.known ? implied : found;
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "numeric/rotor_search/line_family.h"
 #include "numeric/rotor_search/rotor_search.h"
 #include "numeric/spectral/spectral.h"
+#include "support/bearing_impacts.h"
 
 namespace {
 
@@ -22,7 +24,6 @@ using namespace numeric::coder;
 using rotor_search_test::family;
 using rotor_search_test::Line;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kFs = 10240.0;
 constexpr int kN = 30720;
 
@@ -37,35 +38,14 @@ array<double, 2> velocity(const std::vector<Line>& lines, std::uint64_t seed) {
     return rotor_search_test::line_record(lines, kFs, kN, 0.05, seed);
 }
 
-// A bearing's impacts: one about every 1 / rate s, its strength modulated by
-// 1 + 0.8 cos(2 pi modulation t) (a damaged inner race passing through the
-// load zone once per turn; 0 for none), each ringing a 3 kHz resonance down within about 2 ms.
-struct Impacts {
-    double rate;
-    double modulation;
-};
+using bearing_test::Impacts;
 
 // Acceleration (g): the impacts (none at rate 0) in white noise of 0.05 g.
 array<double, 2> acceleration(const Impacts& impacts, std::uint64_t seed) {
-    const std::vector<double> noise = output_bits::noise(seed + 100).added_to(std::vector<double>(kN, 0.0), 0.05);
+    const std::vector<double> g = bearing_test::impact_record(impacts, kFs, kN, 0.05, seed);
     array<double, 2> a;
     a.set_size(1, kN);
-    for (int k = 0; k < kN; ++k) a[k] = noise[static_cast<std::size_t>(k)];
-    if (impacts.rate == 0.0) return a;
-    const int ring = static_cast<int>(0.004 * kFs);
-    // The rolling elements slip: each impact comes up to 1 % of a period
-    // early or late.
-    output_bits::noise slip(seed + 200);
-    for (double i = 0.0;; i = i + 1.0) {
-        const double t = 0.01 + (i + 0.02 * (slip.uniform() - 0.5)) / impacts.rate;
-        if (t >= kN / kFs) break;
-        const double strength = 1.0 + 0.8 * std::cos(2.0 * kPi * impacts.modulation * t);
-        const int first = static_cast<int>(std::ceil(t * kFs));
-        for (int k = first; k < first + ring && k < kN; ++k) {
-            const double since = k / kFs - t;
-            a[k] += 0.5 * strength * std::exp(-since / 0.0005) * std::sin(2.0 * kPi * 3000.0 * since);
-        }
-    }
+    for (int k = 0; k < kN; ++k) a[k] = g[static_cast<std::size_t>(k)];
     return a;
 }
 
