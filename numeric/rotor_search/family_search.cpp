@@ -154,7 +154,7 @@ ShaftFamily search(const array<double, 2>& x, double fs, const ShaftSearch& sear
     }
     // No convincing shaft: the bearing's own series may still name one.
     if (found.known || !search.bearing_series || !envelope_without_mains) return found;
-    const ShaftFamily implied = internal::series_speed(*envelope_without_mains, with_mains, range, search.bearing);
+    const ShaftFamily implied = internal::series_speed(*envelope_without_mains, without_mains, range, search.bearing);
     return implied.known ? implied : found;
 }
 

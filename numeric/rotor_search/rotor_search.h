@@ -137,10 +137,11 @@ struct ShaftFamily {
 // shows: the inner race's or the ball's sidebands standing out, or for the
 // outer race, whose impacts are not modulated, the shaft's own line in the
 // velocity spectrum standing at least kPatternShows times its
-// neighbourhood. The shaft is then the series' fundamental, refined from
-// its harmonics that stand out, over the family's order: known,
-// from_series, the reading's score and runner-up. Otherwise the search's
-// own unknown result.
+// neighbourhood (the mains' lines left out). The shaft is then the series'
+// fundamental over the family's order, the fundamental refined from the
+// series' harmonics that stand out in the velocity spectrum, as a found
+// shaft is from its own: known, from_series, the reading's score and
+// runner-up. Otherwise the search's own unknown result.
 ShaftFamily search_shaft_family(const array<double, 2>& x, double fs, const ShaftSearch& search);
 ShaftFamily search_shaft_family(const array<double, 2>& x, double fs, const ShaftSearch& search,
                                 const array<double, 1>& envelope, const array<double, 1>& envelope_frequencies);

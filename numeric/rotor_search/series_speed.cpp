@@ -81,7 +81,11 @@ ShaftFamily series_speed(const FamilyEvidence& envelope, const FamilyEvidence& s
     const BearingSeries& winner = series[read_as[d.best]];
     const double g = votes.fundamental_at(read_as[d.best], candidates[d.best]);
     if (!d.convincing) return none;
-    const double shaft = refined_fundamental(envelope, g, kFamilyHarmonics) / winner.order;
+    // Refined from the series' lines in the velocity spectrum where they
+    // stand out there, as a found shaft is: the envelope decides whose
+    // series it is, the spectrum, computed alike whatever the transform,
+    // fixes its frequency.
+    const double shaft = refined_fundamental(spectrum, g, kFamilyHarmonics) / winner.order;
     // Its family's own mark: the rate of its modulation, or, for a series
     // whose impacts are not modulated, the shaft's own line showing.
     const bool marked = winner.sideband_order > 0.0 ? sidebands_stand(envelope, g, sideband_spacing(winner, g))

@@ -9,11 +9,12 @@
 
 namespace numeric::coder::internal {
 
-// The reading of the bearing's series on the envelope's evidence (the
-// mains' lines left out) over the candidates of `range`, the shaft of an
-// outer-race series checked against the velocity spectrum's evidence
-// `spectrum`: known and from_series where a series names its shaft, else
-// unknown (frequency 0).
+// The reading of the bearing's series on the envelope's evidence over the
+// candidates of `range`, the shaft of an outer-race series checked against
+// the velocity spectrum's evidence `spectrum` and every shaft refined from
+// the series' lines there (each evidence with the mains' lines left out):
+// known and from_series where a series names its shaft, else unknown
+// (frequency 0).
 ShaftFamily series_speed(const FamilyEvidence& envelope, const FamilyEvidence& spectrum, const ShaftRange& range,
                          const ShaftBearing& bearing);
 
