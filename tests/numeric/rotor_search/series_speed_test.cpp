@@ -15,56 +15,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "numeric/rotor_search/envelope_records.h"
 #include "numeric/rotor_search/family_evidence.h"
-#include "numeric/rotor_search/line_family.h"
 #include "numeric/rotor_search/rotor_search.h"
 #include "numeric/rotor_search/search_rules.h"
 #include "numeric/rotor_search/series_speed.h"
 #include "numeric/rotor_search/series_sums.h"
-#include "numeric/spectral/spectral.h"
-#include "support/bearing_impacts.h"
 
 namespace {
 
 using namespace numeric::coder;
+using namespace rotor_search_test;
 using bearing_test::Impacts;
-using rotor_search_test::family;
-using rotor_search_test::Line;
-
-constexpr double kFs = 10240.0;
-constexpr int kN = 30720;
-
-// A 6205 bearing (9 balls of 7.94 mm on a pitch of 39.04 mm) and its defect
-// orders of the shaft.
-constexpr ShaftBearing k6205{7.94, 39.04, 0.0, 9.0};
-constexpr double kOuterRace = 3.5848;
-constexpr double kInnerRace = 5.4152;
-constexpr double kBall = 4.7135;  // twice the ball spin
-constexpr double kCage = 0.3983;
-
-struct Record {
-    array<double, 2> velocity;
-    array<double, 1> envelope;
-    array<double, 1> frequencies;
-};
-
-// The velocity lines (mm/s) in white noise of 0.05 mm/s, and the envelope
-// spectrum of the prewhitened impacts, each train of `trains` with its own
-// slip, in white noise of 0.05 g.
-Record record(const std::vector<Line>& lines, const std::vector<Impacts>& trains, std::uint64_t seed) {
-    Record r;
-    r.velocity = rotor_search_test::line_record(lines, kFs, kN, 0.05, seed);
-    std::vector<double> g = bearing_test::impact_record({0.0, 0.0}, kFs, kN, 0.05, seed);
-    for (std::size_t t = 0; t < trains.size(); ++t) {
-        const std::vector<double> train = bearing_test::impact_record(trains[t], kFs, kN, 0.0, seed + 10 * (t + 1));
-        for (std::size_t k = 0; k < g.size(); ++k) g[k] += train[k];
-    }
-    array<double, 2> a;
-    a.set_size(1, kN);
-    for (int k = 0; k < kN; ++k) a[k] = g[static_cast<std::size_t>(k)];
-    prewhitened_envspectrum(a, kFs, r.envelope, r.frequencies);
-    return r;
-}
 
 // One pole pair, no range: the band 7-61 Hz.
 ShaftSearch one_pole_pair(bool series) {
@@ -97,7 +59,7 @@ TEST(BearingSeriesSpeed, AStrongSeriesNamesItsFamilyAndShaftWhereTheFamilySearch
     };
     for (const Case& c : cases) {
         for (const std::uint64_t seed : {1u, 2u, 3u}) {
-            const Record r = record(c.lines, {c.impacts}, seed);
+            const Record r = envelope_record(c.lines, {c.impacts}, seed);
             const ShaftFamily plain =
                 search_shaft_family(r.velocity, kFs, one_pole_pair(false), r.envelope, r.frequencies);
             ASSERT_FALSE(plain.known) << c.what << ", seed " << seed << ": " << plain.frequency;
@@ -115,7 +77,7 @@ TEST(BearingSeriesSpeed, AStrongSeriesNamesItsFamilyAndShaftWhereTheFamilySearch
 TEST(BearingSeriesSpeed, AShaftTheFamilySearchFindsKeepsItsBits) {
     // The shaft's own family: the series is not read, and the result is the
     // plain search's to the bit.
-    const Record r = record(family(24.0, 5, 0.2), {Impacts{kOuterRace * 24.0, 0.0}}, 1);
+    const Record r = envelope_record(family(24.0, 5, 0.2), {Impacts{kOuterRace * 24.0, 0.0}}, 1);
     const ShaftFamily plain = search_shaft_family(r.velocity, kFs, one_pole_pair(false), r.envelope, r.frequencies);
     const ShaftFamily with = search_shaft_family(r.velocity, kFs, one_pole_pair(true), r.envelope, r.frequencies);
     ASSERT_TRUE(plain.known);
@@ -164,7 +126,7 @@ TEST(BearingSeriesSpeed, AWeakOrUnmarkedSeriesNamesNothing) {
     };
     for (const Case& c : cases) {
         for (const std::uint64_t seed : {1u, 2u, 3u}) {
-            const ShaftFamily f = series_of(record(c.lines, c.trains, seed));
+            const ShaftFamily f = series_of(envelope_record(c.lines, c.trains, seed));
             EXPECT_FALSE(f.known) << c.what << ", seed " << seed << ": " << f.frequency << " " << f.score << " / "
                                   << f.runner_up;
             EXPECT_EQ(f.frequency, 0.0) << c.what;
@@ -172,7 +134,7 @@ TEST(BearingSeriesSpeed, AWeakOrUnmarkedSeriesNamesNothing) {
     }
     // The outer race's series as strong as in the first case of the last
     // test, with the shaft's line: named.
-    const ShaftFamily named = series_of(record(family(15.0, 1, 0.01), {Impacts{kOuterRace * 15.0, 0.0}}, 1));
+    const ShaftFamily named = series_of(envelope_record(family(15.0, 1, 0.01), {Impacts{kOuterRace * 15.0, 0.0}}, 1));
     EXPECT_TRUE(named.known);
     EXPECT_NEAR(named.frequency, 15.0, 0.075);
 }
