@@ -75,7 +75,10 @@ bool on_pattern(const Reading& r, const Family& g, double x) {
     double spacing = r.fr;
     std::int32_t sidebands = 1;
     if (g.family == BearingFamily::inner_race) {
-        sidebands = static_cast<std::int32_t>(std::floor(r.at.bpfi / r.fr));
+        // Its order, within what any rolling bearing's inner race reaches.
+        constexpr double kHighestOrder = 64.0;
+        const double order = std::floor(r.at.bpfi / r.fr);
+        sidebands = order >= 0.0 && order <= kHighestOrder ? static_cast<std::int32_t>(order) : 0;
     } else if (g.family == BearingFamily::ball) {
         spacing = r.at.ftf;
     }

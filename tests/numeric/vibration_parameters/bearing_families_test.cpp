@@ -120,6 +120,9 @@ TEST(BearingFamilies, WhatCannotBeReadSetsOnlyTheCageAside) {
     one.set_size(1);
     one[0] = 1.0;
     EXPECT_EQ(dismissed_families(one, one, kShaft, kD, kPitch, 0.0, kBalls, lines), kCageBit);
+    // A geometry that gives no defect frequency reads no line of any family.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(dismissed_families(s.es, s.f, kShaft, nan, kPitch, 0.0, kBalls, lines), kCageBit);
 }
 
 }  // namespace
