@@ -355,6 +355,7 @@ void BearingRecords::family_search_run(bool known_speed) {
         insert_packet(db, id, kAdapters[0]);  // past the stop id
         ServiceProcess service({"-name", db.name(), "-stop", std::to_string(id)});
         ASSERT_EQ(service.wait(600s), 0) << service.output();
+        const std::string log = service.output();
         for (std::size_t k = 0; k < rig.records.size(); ++k) {
             const RigRecord& r = rig.records[k];
             const int packet = first + static_cast<int>(k);
@@ -369,8 +370,18 @@ void BearingRecords::family_search_run(bool known_speed) {
                 EXPECT_TRUE(std::isnan(stored(packet, kOuterProminence)));
             } else {
                 EXPECT_EQ(word & kUnknownRotor, 0u);
-                EXPECT_EQ((word & kSpeedFromSeries) != 0, !known_speed && r.speed == Speed::series);
+                const bool from_series = !known_speed && r.speed == Speed::series;
+                EXPECT_EQ((word & kSpeedFromSeries) != 0, from_series);
                 EXPECT_NEAR(frm, r.shaft_hz, 0.005 * r.shaft_hz);
+                // Its part of the log (to the next packet's, or the end)
+                // says where the speed came from.
+                const std::size_t from = log.find("id_current: " + std::to_string(packet) + "\n");
+                const std::size_t to = log.find("id_current: " + std::to_string(packet + 1) + "\n");
+                ASSERT_NE(from, std::string::npos) << log;
+                EXPECT_EQ(log.substr(from, to - from)
+                                  .find("rotor frequency from the bearing's series: rotor lines "
+                                        "not evaluated\n") != std::string::npos,
+                          from_series);
             }
             EXPECT_EQ(defect(packet), r.defect);
         }
