@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "src/modules/output_bits/noise.h"
-#include "support/bearing_impacts.h"
 #include "src/modules/vibro_common/axis_entries.h"
+#include "support/bearing_impacts.h"
 
 namespace vibro_test {
 namespace {
@@ -249,23 +249,28 @@ TEST_P(AxisEntries, UnknownRotorFrequencyMeasuresNothing) {
         g.push_back(
             output_bits::noise(static_cast<std::uint64_t>(k + 11)).added_to(std::vector<double>(kN, 0.0), 0.05));
     }
-    axis_call call = call_of(e, g, kFd, 0x100);
-    call.settings.level_gate = 1e-6;
-    call.settings.rotor_search = 1;
-    call.geometry = {7.94, 39.04, 0, 9};
-    const axis_outcome o = run(e, call);
-    EXPECT_EQ(o.frm, 0.0);
-    EXPECT_EQ(o.bits & 0x200000u, 0x200000u);
-    EXPECT_EQ(o.bits & (0x100000u | 0x100u), 0u);
-    for (const double v :
-         {o.bearing.outer_ring, o.bearing.inner_ring, o.bearing.ftf, o.bearing.bsf, o.bearing.outer_ring_prominence,
-          o.bearing.inner_ring_prominence, o.bearing.ftf_prominence, o.bearing.bsf_prominence}) {
-        EXPECT_TRUE(std::isnan(v));
+    // With the prewhitened envelope as well, its noise shows no bearing
+    // series to name a speed either.
+    for (const double bearing_method : {0.0, 3.0}) {
+        axis_call call = call_of(e, g, kFd, 0x100);
+        call.settings.level_gate = 1e-6;
+        call.settings.rotor_search = 1;
+        call.settings.bearing_method = bearing_method;
+        call.geometry = {7.94, 39.04, 0, 9};
+        const axis_outcome o = run(e, call);
+        EXPECT_EQ(o.frm, 0.0) << bearing_method;
+        EXPECT_EQ(o.bits & 0x200000u, 0x200000u) << bearing_method;
+        EXPECT_EQ(o.bits & (0x400000u | 0x100000u | 0x100u), 0u) << bearing_method;
+        for (const double v :
+             {o.bearing.outer_ring, o.bearing.inner_ring, o.bearing.ftf, o.bearing.bsf, o.bearing.outer_ring_prominence,
+              o.bearing.inner_ring_prominence, o.bearing.ftf_prominence, o.bearing.bsf_prominence}) {
+            EXPECT_TRUE(std::isnan(v)) << bearing_method;
+        }
+        for (const vibro_common::RotorLines& l : o.lines) EXPECT_TRUE(std::isnan(l.first) && std::isnan(l.third));
+        for (const std::uint32_t d : o.defects) EXPECT_EQ(d, 0u);
+        // The statistics stay.
+        EXPECT_GT(o.velocity_band[0], 0.0);
     }
-    for (const vibro_common::RotorLines& l : o.lines) EXPECT_TRUE(std::isnan(l.first) && std::isnan(l.third));
-    for (const std::uint32_t d : o.defects) EXPECT_EQ(d, 0u);
-    // The statistics stay.
-    EXPECT_GT(o.velocity_band[0], 0.0);
 }
 
 // A converter-fed drive of one pole pair whose shaft at 15 Hz shows one line
