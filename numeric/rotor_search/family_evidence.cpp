@@ -158,4 +158,27 @@ std::int32_t FamilyEvidence::line_bin(double x, double least) const {
     return a_[best] >= a_[best - 1] && a_[best] >= a_[best + 1] ? best : -1;
 }
 
+double refined_fundamental(const FamilyEvidence& e, double f0, std::int32_t harmonics) {
+    const double least = std::log(5.0 / 2.0);
+    double f = f0;
+    double sum = 0.0;
+    double weight = 0.0;
+    for (std::int32_t h = 1; h <= harmonics; ++h) {
+        const double order = static_cast<double>(h);
+        const std::int32_t k = e.line_bin(order * f, least);
+        if (k < 0) continue;
+        const double below = std::log(e.amplitude(k - 1));
+        const double at = std::log(e.amplitude(k));
+        const double above = std::log(e.amplitude(k + 1));
+        const double curvature = below - 2.0 * at + above;
+        const double offset = curvature < 0.0 ? 0.5 * (below - above) / curvature : 0.0;
+        const double line = (static_cast<double>(k) + offset) * e.spacing();
+        const double w = e.evidence(k);
+        sum = sum + w * order * line;
+        weight = weight + w * order * order;
+        f = sum / weight;
+    }
+    return f;
+}
+
 }  // namespace numeric::coder::internal

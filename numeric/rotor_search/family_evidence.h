@@ -57,4 +57,13 @@ private:
     std::vector<double> larger_;  // std::max(log_[k], log_[k + 1])
 };
 
+// A fundamental f0 refined from its harmonics 1 ... harmonics: each
+// harmonic h whose line stands out 5 times its neighbourhood (which white
+// noise hardly reaches) gives its line's frequency, interpolated on the log
+// amplitudes of its bin and the two beside it, over h; the estimates are
+// weighted by h² and the line's evidence, each harmonic searched around h
+// times the estimate of the harmonics below it. f0 itself where no
+// harmonic stands out.
+double refined_fundamental(const FamilyEvidence& e, double f0, std::int32_t harmonics);
+
 }  // namespace numeric::coder::internal

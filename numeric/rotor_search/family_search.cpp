@@ -28,17 +28,22 @@
 #include "numeric/rotor_search/bearing_votes.h"
 #include "numeric/rotor_search/family_evidence.h"
 #include "numeric/rotor_search/rotor_search.h"
+#include "numeric/rotor_search/search_rules.h"
+#include "numeric/rotor_search/series_speed.h"
 #include "numeric/rotor_search/series_sums.h"
-#include "numeric/rotor_search/search_bands.h"
 #include "numeric/spectral/spectral.h"
 #include "numeric/vibration_parameters/bearing_lines.h"
 
 namespace numeric::coder {
 namespace {
 
+using internal::BearingSeries;
 using internal::FamilyEvidence;
 using internal::kFamilyHarmonics;
+using internal::kMostCandidates;
 using internal::kSlip;
+using internal::SeriesPlace;
+using internal::ShaftRange;
 
 constexpr std::int32_t kHarmonics = kFamilyHarmonics;
 // A bearing series' weight beside the shaft's own lines: half in the
@@ -48,87 +53,6 @@ constexpr std::int32_t kHarmonics = kFamilyHarmonics;
 // fault, found at almost any order).
 constexpr double kBearingWeight = 0.5;
 constexpr double kSpectrumBearingWeight = 0.25;
-// The confidence rule: the winner's score reaches kConvincingScore and
-// exceeds every candidate beyond kRunnerUpDistance of it by the factor
-// kMargin. On white noise the best score stays below 2 and the winner's
-// lead below about 1.25.
-constexpr double kConvincingScore = 5.0;
-constexpr double kMargin = 1.15;
-constexpr double kRunnerUpDistance = 0.02;
-// The candidates lie 1/kHarmonics of a line spacing apart, so that the
-// highest harmonic moves by less than a line spacing from one to the next;
-// a range (or a grid of series fundamentals) that would need more points
-// than this is searched more coarsely.
-constexpr double kMostCandidates = 1048576.0;
-
-using internal::BearingSeries;
-
-// Where a series is read: the velocity spectrum, or the envelope.
-enum class Where { spectrum, envelope };
-
-// The series of the bearing's defect orders: the outer-race ball pass
-// alone, the inner-race ball pass with sidebands at the shaft and twice the
-// ball spin (a damaged ball strikes both races) with sidebands at the cage,
-// each with its harmonics; in the velocity spectrum the cage with its first
-// two lines only (its harmonics would reach the shaft's own lines, and a
-// candidate 2.5 times the shaft would take the shaft's family for its cage
-// series). None for a geometry that gives no finite positive orders. An
-// order within the slip of one before it is the same series and counts
-// once.
-std::vector<BearingSeries> bearing_series(const ShaftBearing& b, Where where) {
-    constexpr std::int32_t kCageLines = 2;
-    const BearingFrequencies o = bearing_defect_frequencies(b.d, b.D, b.phi, b.n, 1.0);
-    const BearingSeries all[] = {{o.bpfo, kHarmonics, 0.0},
-                                 {o.bpfi, kHarmonics, 1.0},
-                                 {2.0 * o.bsf, kHarmonics, o.ftf},
-                                 {where == Where::spectrum ? o.ftf : 0.0, kCageLines, 0.0}};
-    std::vector<BearingSeries> usable;
-    for (const BearingSeries& s : all) {
-        if (!(std::isfinite(s.order) && s.order > 0.0 && std::isfinite(s.sideband_order))) continue;
-        const bool counted = std::any_of(usable.begin(), usable.end(), [&](const BearingSeries& u) {
-            return std::abs(s.order - u.order) <= kSlip * u.order;
-        });
-        if (!counted) usable.push_back(s);
-    }
-    return usable;
-}
-
-struct Range {
-    double low;
-    double high;
-};
-
-// The plant's range where it gives one, else the band of p; none (low 0)
-// when neither gives an edge. A speed the plant knows narrows it to that
-// speed's tolerance, within the plant's own edges but not the band's.
-Range search_range(const ShaftSearch& s, double fs) {
-    const internal::SearchBand* band = internal::converter_band(s.p);
-    const bool has_min = std::isfinite(s.min_hz) && s.min_hz > 0.0;
-    const bool has_max = std::isfinite(s.max_hz) && s.max_hz > 0.0;
-    const bool has_speed = std::isfinite(s.speed_hz) && s.speed_hz > 0.0;
-    Range r{0.0, 0.0};
-    if (has_speed) {
-        r.low = s.speed_hz * (1.0 - kKnownSpeedTolerance);
-        r.high = s.speed_hz * (1.0 + kKnownSpeedTolerance);
-        if (has_min) r.low = std::max(r.low, s.min_hz);
-        if (has_max) r.high = std::min(r.high, s.max_hz);
-    } else {
-        if (has_min) {
-            r.low = s.min_hz;
-        } else if (band != nullptr) {
-            r.low = band->f0;
-        }
-        if (has_max) {
-            r.high = s.max_hz;
-        } else if (band != nullptr) {
-            r.high = band->last;
-        }
-    }
-    // A shaft is read from its harmonics: its fundamental lies well below
-    // the Nyquist frequency.
-    r.high = std::min(r.high, fs / 4.0);
-    return r;
-}
 
 struct Scores {
     std::vector<double> candidates;
@@ -142,20 +66,20 @@ struct Evidence {
     const FamilyEvidence* envelope;
 };
 
-Scores score_candidates(const Evidence& evidence, const Range& r, const ShaftBearing& bearing) {
+Scores score_candidates(const Evidence& evidence, const ShaftRange& r, const ShaftBearing& bearing) {
     const FamilyEvidence& e = evidence.spectrum;
     const double width = r.high - r.low;
-    const double step = std::max(e.spacing() / kHarmonics, width / kMostCandidates);
+    const double step = internal::candidate_step(e.spacing(), r);
     const auto count = static_cast<std::size_t>(std::floor(width / step)) + 1;
     Scores s;
     s.candidates.resize(count);
     s.scores.resize(count);
-    const internal::BearingVotes spectrum_votes(e, bearing_series(bearing, Where::spectrum), r.low, r.high, step,
-                                                kMostCandidates, internal::SeriesScore::harmonics);
+    const internal::BearingVotes spectrum_votes(e, internal::bearing_series(bearing, SeriesPlace::spectrum), r.low,
+                                                r.high, step, kMostCandidates, internal::SeriesScore::harmonics);
     std::vector<internal::BearingVotes> envelope_votes;
     if (evidence.envelope != nullptr) {
-        envelope_votes.emplace_back(*evidence.envelope, bearing_series(bearing, Where::envelope), r.low, r.high, step,
-                                    kMostCandidates, internal::SeriesScore::harmonics_less_parts);
+        envelope_votes.emplace_back(*evidence.envelope, internal::bearing_series(bearing, SeriesPlace::envelope), r.low,
+                                    r.high, step, kMostCandidates, internal::SeriesScore::harmonics_less_parts);
     }
     for (std::size_t i = 0; i < count; ++i) s.candidates[i] = static_cast<double>(i) * step + r.low;
     // Each candidate's harmonics less its half orders.
@@ -174,47 +98,10 @@ Scores score_candidates(const Evidence& evidence, const Range& r, const ShaftBea
     return s;
 }
 
-// The winner refined from its harmonics: each harmonic h whose line stands
-// out 5 times its neighbourhood (which white noise hardly reaches) gives
-// its line's frequency, interpolated on the log amplitudes of its
-// bin and the two beside it, over h; the estimates are weighted by h² and
-// the line's evidence, each harmonic searched around h times the estimate
-// of the harmonics below it.
-double refined(const FamilyEvidence& e, double f0) {
-    const double least = std::log(5.0 / 2.0);
-    double f = f0;
-    double sum = 0.0;
-    double weight = 0.0;
-    for (std::int32_t h = 1; h <= kHarmonics; ++h) {
-        const double order = static_cast<double>(h);
-        const std::int32_t k = e.line_bin(order * f, least);
-        if (k < 0) continue;
-        const double below = std::log(e.amplitude(k - 1));
-        const double at = std::log(e.amplitude(k));
-        const double above = std::log(e.amplitude(k + 1));
-        const double curvature = below - 2.0 * at + above;
-        const double offset = curvature < 0.0 ? 0.5 * (below - above) / curvature : 0.0;
-        const double line = (static_cast<double>(k) + offset) * e.spacing();
-        const double w = e.evidence(k);
-        sum = sum + w * order * line;
-        weight = weight + w * order * order;
-        f = sum / weight;
-    }
-    return f;
-}
-
 ShaftFamily decide(const FamilyEvidence& e, const Scores& s) {
-    const auto best = static_cast<std::size_t>(std::max_element(s.scores.begin(), s.scores.end()) - s.scores.begin());
-    const double winner = s.candidates[best];
-    ShaftFamily family{0.0, s.scores[best], 0.0, false};
-    bool any_other = false;
-    for (std::size_t i = 0; i < s.scores.size(); ++i) {
-        if (std::abs(s.candidates[i] - winner) <= kRunnerUpDistance * winner) continue;
-        if (!any_other || s.scores[i] > family.runner_up) family.runner_up = s.scores[i];
-        any_other = true;
-    }
-    family.known = family.score >= kConvincingScore && family.score >= kMargin * family.runner_up;
-    if (family.known) family.frequency = refined(e, winner);
+    const internal::Decision d = internal::decide(s.candidates, s.scores, internal::kConvincingScore);
+    ShaftFamily family{0.0, d.score, d.runner_up, d.convincing};
+    if (family.known) family.frequency = internal::refined_fundamental(e, s.candidates[d.best], kHarmonics);
     return family;
 }
 
@@ -225,7 +112,7 @@ ShaftFamily search(const array<double, 2>& x, double fs, const ShaftSearch& sear
     const ShaftFamily none{0.0, 0.0, 0.0, false};
     const std::int32_t n = x.numel();
     if (!(std::isfinite(fs) && fs > 0.0) || n < 2) return none;
-    const Range range = search_range(search, fs);
+    const ShaftRange range = internal::shaft_range(search, fs);
     if (!(range.low > 0.0) || !(range.high > range.low)) return none;
 
     array<double, 1> column;
@@ -235,7 +122,7 @@ ShaftFamily search(const array<double, 2>& x, double fs, const ShaftSearch& sear
     array<double, 1> f;
     one_sided_amplitude_spectrum(column, fs, a, f);
     const double df = f[1] - f[0];
-    const std::vector<BearingSeries> series = bearing_series(search.bearing, Where::spectrum);
+    const std::vector<BearingSeries> series = internal::bearing_series(search.bearing, SeriesPlace::spectrum);
     double highest = 1.0;
     for (const BearingSeries& b : series) highest = std::max(highest, b.order);
     const double top = kHarmonics * highest * (1.0 + kSlip) * range.high;
@@ -253,18 +140,22 @@ ShaftFamily search(const array<double, 2>& x, double fs, const ShaftSearch& sear
     const FamilyEvidence without_mains = with_mains.without_mains(supply);
     std::optional<FamilyEvidence> envelope_without_mains;
     if (envelope_with_mains) envelope_without_mains.emplace(envelope_with_mains->without_mains(supply));
-    const ShaftFamily first = decide(
-        without_mains,
-        score_candidates({without_mains, envelope_without_mains ? &*envelope_without_mains : nullptr}, range,
-                         search.bearing));
-    if (first.known || first.score >= kConvincingScore) return first;
-    // Then a shaft on the mains shows its own line there: a winner of the
-    // mains' lines without a line at its fundamental is another line's
-    // half or third.
-    const ShaftFamily second = decide(
-        with_mains, score_candidates({with_mains, envelope_with_mains ? &*envelope_with_mains : nullptr}, range,
-                                     search.bearing));
-    return second.known && with_mains.at(second.frequency) > 0.0 ? second : first;
+    ShaftFamily found = decide(
+        without_mains, score_candidates({without_mains, envelope_without_mains ? &*envelope_without_mains : nullptr},
+                                        range, search.bearing));
+    if (!found.known && found.score < internal::kConvincingScore) {
+        // Then a shaft on the mains shows its own line there: a winner of
+        // the mains' lines without a line at its fundamental is another
+        // line's half or third.
+        const ShaftFamily second =
+            decide(with_mains, score_candidates({with_mains, envelope_with_mains ? &*envelope_with_mains : nullptr},
+                                                range, search.bearing));
+        if (second.known && with_mains.at(second.frequency) > 0.0) found = second;
+    }
+    // No convincing shaft: the bearing's own series may still name one.
+    if (found.known || !search.bearing_series || !envelope_without_mains) return found;
+    const ShaftFamily implied = internal::series_speed(*envelope_without_mains, without_mains, range, search.bearing);
+    return implied.known ? implied : found;
 }
 
 }  // namespace
@@ -273,8 +164,8 @@ ShaftFamily search_shaft_family(const array<double, 2>& x, double fs, const Shaf
     return search(x, fs, s, nullptr, 0.0);
 }
 
-ShaftFamily search_shaft_family(const array<double, 2>& x, double fs, const ShaftSearch& s,
-                                const array<double, 1>& es, const array<double, 1>& ef) {
+ShaftFamily search_shaft_family(const array<double, 2>& x, double fs, const ShaftSearch& s, const array<double, 1>& es,
+                                const array<double, 1>& ef) {
     const bool usable = es.size(0) >= 2 && ef.size(0) == es.size(0);
     const double df = usable ? ef[1] - ef[0] : 0.0;
     return search(x, fs, s, std::isfinite(df) && df > 0.0 ? &es : nullptr, df);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "numeric/common.h"
+#include "numeric/vibration_parameters/bearing_families.h"
 
 namespace numeric::coder {
 
@@ -66,6 +67,9 @@ struct ShaftSearch {
     // gives an edge; the band of p does not count then); 0 or not finite:
     // none.
     double speed_hz = 0.0;
+    // Where the shaft's family is not convincing, whether the speed a
+    // damaged bearing's own series implies in the envelope is read (below).
+    bool bearing_series = false;
 };
 // A drive held at a constant speed turns within this fraction of it: an
 // induction motor's slip moves with its load by a few tenths of a percent
@@ -76,6 +80,10 @@ struct ShaftFamily {
     double score;      // of the winning candidate
     double runner_up;  // the best score more than 2 % away from the winner
     bool known;        // whether the winner is convincing
+    // Whether the frequency is the shaft a bearing series implies (the
+    // score and runner-up then those of its reading), and whose series.
+    bool from_series = false;
+    BearingFamily series_family = BearingFamily::outer_race;
 };
 // On the one-sided amplitude spectrum of the whole record x (fs Hz), a line
 // counts by the log of how far it stands out of the median of the spectrum
@@ -107,6 +115,33 @@ struct ShaftFamily {
 // and positive or fewer than two samples give 0, unknown. An envelope
 // spectrum of fewer than two bins, or whose bins are not evenly spaced
 // upwards, is not read.
+//
+// The speed a bearing's series implies (with `bearing_series` set and the
+// envelope read), where the family search names no shaft: the impacts of
+// a damaged race or ball repeat at a fixed order of the shaft and stand in
+// the envelope as a series, lines at the harmonics of one defect frequency,
+// the inner race's and the ball's with sidebands at the rate of their
+// modulation; such a series carries its speed whatever the shaft's own
+// lines show. Every candidate shaft f of the range is read as each series
+// of the envelope, scored as above (its harmonic sum less its half and
+// third orders; a series with sidebands no more than its sidebands, plus
+// them): the outer race's ball pass, the inner race's with its sidebands at
+// f, twice the ball's spin with its sidebands at the cage. A series that
+// shows the inner race's or the ball's sidebands (a sideband of its first
+// two lines standing out, kStandsOut) is that family's: read as the outer
+// race's it counts for nothing. The best reading names its shaft when it
+// scores at least 10, twice what makes a shaft convincing (the series
+// alone must carry what a shaft with its whole family carries, twice over,
+// for no line of the shaft's own stands beside it), 1.15 times every
+// reading at a shaft more than 2 % away from it, and its family's own mark
+// shows: the inner race's or the ball's sidebands standing out, or for the
+// outer race, whose impacts are not modulated, the shaft's own line in the
+// velocity spectrum standing at least kPatternShows times its
+// neighbourhood (the mains' lines left out). The shaft is then the series'
+// fundamental over the family's order, the fundamental refined from the
+// series' harmonics that stand out in the velocity spectrum, as a found
+// shaft is from its own: known, from_series, the reading's score and
+// runner-up. Otherwise the search's own unknown result.
 ShaftFamily search_shaft_family(const array<double, 2>& x, double fs, const ShaftSearch& search);
 ShaftFamily search_shaft_family(const array<double, 2>& x, double fs, const ShaftSearch& search,
                                 const array<double, 1>& envelope, const array<double, 1>& envelope_frequencies);

@@ -51,18 +51,33 @@ Window window_of(const array<double, 1>& F, double f, double w) {
     return {strictly_between(F, lo, hi), lo, df};
 }
 
+// The strongest line of a non-empty window and its 1-based place in it.
+struct Strongest {
+    double amplitude;
+    std::int32_t place;
+};
+Strongest strongest_place(const array<double, 1>& a, const Window& window) {
+    Strongest s{0.0, 0};
+    internal::maximum(a.data() + window.span.first, window.span.last - window.span.first, &s.amplitude, &s.place);
+    return s;
+}
+
 SpectrumLine strongest(const array<double, 1>& a, const Window& window) {
     if (window.span.empty()) return kNoLine;
-    double amplitude = 0.0;
-    std::int32_t p = 0;
-    internal::maximum(a.data() + window.span.first, window.span.last - window.span.first, &amplitude, &p);
-    return {amplitude, static_cast<double>(p) * window.df + window.lo};
+    const Strongest s = strongest_place(a, window);
+    return {s.amplitude, static_cast<double>(s.place) * window.df + window.lo};
 }
 
 }  // namespace
 
 SpectrumLine window_line(const array<double, 1>& a, const array<double, 1>& F, double f, double w) {
     return strongest(a, window_of(F, f, w));
+}
+
+std::int32_t window_line_bin(const array<double, 1>& a, const array<double, 1>& F, double f, double w) {
+    const Window window = window_of(F, f, w);
+    if (window.span.empty()) return -1;
+    return window.span.first + strongest_place(a, window).place - 1;
 }
 
 double line_prominence(const array<double, 1>& a, const array<double, 1>& F, double f, double w, double reach) {

@@ -5,6 +5,8 @@
 // F[1] − F[0]), as the envelope and amplitude spectra give them.
 #pragma once
 
+#include <cstdint>
+
 #include "numeric/common.h"
 
 namespace numeric::coder {
@@ -21,6 +23,9 @@ struct SpectrumLine {
 // the window. NaN amplitude and frequency when the window holds no line, f
 // is not finite or the spectrum has fewer than two lines.
 SpectrumLine window_line(const array<double, 1>& a, const array<double, 1>& F, double f, double w);
+
+// The index in a of that strongest line; -1 where window_line gives none.
+std::int32_t window_line_bin(const array<double, 1>& a, const array<double, 1>& F, double f, double w);
 
 // Prominence of the window line of f: its amplitude over the median of the
 // spectrum's values within `reach` Hz of f (f − reach ≤ F[k] ≤ f + reach),

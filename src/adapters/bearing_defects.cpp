@@ -1,20 +1,24 @@
 #include "adapters/bearing_defects.h"
 
 #include "adapters/adapter_frame.h"
+#include "numeric/vibration_parameters/bearing_families.h"
 
 namespace adapters {
 
 std::map<int, int> bearing_defects(const vibro_common::BearingResult& bearing, double threshold) {
     std::map<int, int> defects;
     if (!(threshold > 1.0)) return defects;
+    using numeric::coder::BearingFamily;
     const struct {
         int code;
         double prominence;
-    } lines[] = {{kOuterRingDefect, bearing.outer_ring_prominence},
-                 {kInnerRingDefect, bearing.inner_ring_prominence},
-                 {kBallDefect, bearing.bsf_prominence},
-                 {kCageDefect, bearing.ftf_prominence}};
+        BearingFamily family;
+    } lines[] = {{kOuterRingDefect, bearing.outer_ring_prominence, BearingFamily::outer_race},
+                 {kInnerRingDefect, bearing.inner_ring_prominence, BearingFamily::inner_race},
+                 {kBallDefect, bearing.bsf_prominence, BearingFamily::ball},
+                 {kCageDefect, bearing.ftf_prominence, BearingFamily::cage}};
     for (const auto& line : lines) {
+        if ((bearing.dismissed & numeric::coder::family_bit(line.family)) != 0) continue;
         if (line.prominence >= 2.0 * threshold) {
             defects[line.code] = 2;
         } else if (line.prominence >= threshold) {

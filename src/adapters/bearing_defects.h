@@ -19,8 +19,8 @@ inline constexpr int kBallDefect = 13;
 inline constexpr int kCageDefect = 14;
 
 // The code of each line whose prominence reaches `threshold`, level 1, or
-// twice it, level 2. A threshold of 0 (or one not above 1) or a NaN
-// prominence gives none.
+// twice it, level 2, unless the family reading set its family aside. A
+// threshold of 0 (or one not above 1) or a NaN prominence gives none.
 std::map<int, int> bearing_defects(const vibro_common::BearingResult& bearing, double threshold);
 
 // The prominences "BEARING_OUTER_RING_PROMINENCE", "BEARING_INNER_RING_PROMINENCE",

@@ -164,6 +164,9 @@ void log_rotor_unknown(PrintLog& log, uint32_t status_bits) {
     if ((status_bits & vibro_common::kRotorFrequencyUnknown) != 0) {
         log.print("rotor frequency unknown: rotor lines not evaluated\n");
     }
+    if ((status_bits & vibro_common::kRotorFrequencyFromSeries) != 0) {
+        log.print("rotor frequency from the bearing's series: rotor lines not evaluated\n");
+    }
 }
 
 void append_module_result(AdapterRun& run, calc_result result, uint32_t fault, uint32_t status_bits) {

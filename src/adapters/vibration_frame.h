@@ -99,7 +99,9 @@ void log_level_gate(PrintLog& log, uint32_t status_bits, const numeric::coder::d
 
 // Logs "rotor frequency unknown: rotor lines not evaluated\n" when the
 // module's status word says that its family search found no convincing
-// shaft.
+// shaft, and "rotor frequency from the bearing's series: rotor lines not
+// evaluated\n" when it says the rotor frequency is the one a bearing series
+// implies.
 void log_rotor_unknown(PrintLog& log, uint32_t status_bits);
 
 // Appends the result of a module call: the module's fault added to the

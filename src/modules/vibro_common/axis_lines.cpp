@@ -1,8 +1,11 @@
 #include "modules/vibro_common/axis_lines.h"
 
+#include <cmath>
+
 #include "modules/vibro_common/frame.h"
 #include "numeric/line_finders/line_finders.h"
 #include "numeric/stats/extrema.h"
+#include "numeric/vibration_parameters/bearing_families.h"
 
 namespace vibro_common {
 namespace {
@@ -56,6 +59,28 @@ void combine_bearing_lines(const numeric::coder::BearingLines* lines, int count,
     r.inner_ring_prominence = numeric::coder::internal::maximum(prominence[1], count);
     r.ftf_prominence = numeric::coder::internal::maximum(prominence[2], count);
     r.bsf_prominence = numeric::coder::internal::maximum(prominence[3], count);
+}
+
+std::uint32_t combine_dismissed(const numeric::coder::BearingLines* lines, const std::uint32_t* dismissed, int count) {
+    using numeric::coder::BearingFamily;
+    using numeric::coder::BearingLines;
+    constexpr struct {
+        BearingFamily family;
+        double BearingLines::*prominence;
+    } kFamilies[] = {{BearingFamily::outer_race, &BearingLines::bpfoProminence},
+                     {BearingFamily::inner_race, &BearingLines::bpfiProminence},
+                     {BearingFamily::ball, &BearingLines::bsfProminence},
+                     {BearingFamily::cage, &BearingLines::ftfProminence}};
+    std::uint32_t combined = 0;
+    for (const auto& family : kFamilies) {
+        double prominence[kMaxAxes];
+        for (int k = 0; k < count; ++k) prominence[k] = lines[k].*family.prominence;
+        double kept = 0.0;
+        std::int32_t axis = 0;
+        numeric::coder::internal::maximum(prominence, count, &kept, &axis);
+        if (!std::isnan(kept)) combined |= dismissed[axis - 1] & numeric::coder::family_bit(family.family);
+    }
+    return combined;
 }
 
 }  // namespace vibro_common

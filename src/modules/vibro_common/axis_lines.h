@@ -3,6 +3,8 @@
 // bearing result combined over the axes.
 #pragma once
 
+#include <cstdint>
+
 #include "modules/vibro_common/records.h"
 #include "numeric/common.h"
 #include "numeric/vibration_parameters/bearing_lines.h"
@@ -43,5 +45,11 @@ double oil_whirl(const AxisSignals* axes, const double* f, int axis_count, doubl
 // the axes, and their prominences, each the largest over the axes (NaN
 // skipped), into the bearing result (the oil whirl stays as it is).
 void combine_bearing_lines(const numeric::coder::BearingLines* lines, int count, BearingResult& r);
+
+// The families set aside over `count` axes, each axis's bits in
+// dismissed[k]: a family's bit as the axis whose prominence the result
+// keeps has it (the first of the largest, NaN skipped; none where every
+// prominence is NaN).
+std::uint32_t combine_dismissed(const numeric::coder::BearingLines* lines, const std::uint32_t* dismissed, int count);
 
 }  // namespace vibro_common

@@ -1,5 +1,6 @@
 #include "modules/vibro_common/axis_spine.h"
 
+#include <cstdint>
 #include <limits>
 #include <string_view>
 
@@ -52,17 +53,29 @@ void convert(AxisSensor sensor, const array<double, 2>& raw, double scale, doubl
 
 // The rotor frequency of one axis found on its velocity in mm/s: 0 when
 // the search found no valid line; unknown when the family search found no
-// convincing shaft. A reading no search made (a statistics-only packet)
-// keeps its defaults, which no later stage reads: not searched is not
-// unknown, and raises no status bit.
+// convincing shaft and the bearing's series named none either. A reading
+// no search made (a statistics-only packet) keeps its defaults, which no
+// later stage reads: not searched is not unknown, and raises no status bit.
 struct AxisRotor {
     double frequency = kNaN;
     bool known = false;
+    bool from_series = false;  // the speed a bearing series implies, the shaft's own family unconvincing
 };
 
 template <int A>
 bool searches_family(const AxisPacket<A>& packet, std::string_view mode) {
     return mode == kControlText && family_search(packet.settings.rotor_search);
+}
+
+// The family reading: with the family search and the prewhitened envelope,
+// where bearing lines are read, the bearing's own series names the speed
+// where the shaft's family names none, and the bearing codes follow the
+// families the lines belong to (numeric/vibration_parameters/bearing_families.h).
+template <int A>
+bool reads_families(const AxisPacket<A>& packet, std::string_view mode) {
+    return searches_family(packet, mode) &&
+           bearing_method_text(packet.config, packet.settings.bearing_method) == kPrewhitenedText &&
+           (packet.config & kOilWhirl) == 0 && is_usable(packet.geometry);
 }
 
 // The rotor search of one axis. The family search reads the envelope
@@ -78,12 +91,16 @@ AxisRotor rotor_frequency(const AxisPacket<A>& packet, AxisSignals& axis, std::s
         const nc::ShaftBearing bearing =
             is_usable(g) ? nc::ShaftBearing{g.d, g.D, g.phi, g.n} : nc::ShaftBearing{kNaN, kNaN, kNaN, kNaN};
         nc::prewhitened_envspectrum(axis.a, packet.fd, axis.envelope, axis.envelope_frequencies, packet.zoom);
+        const nc::ShaftSearch search{packet.p,
+                                     bearing,
+                                     packet.mains,
+                                     packet.settings.shaft_min_hz,
+                                     packet.settings.shaft_max_hz,
+                                     packet.settings.shaft_hz,
+                                     reads_families(packet, mode)};
         const nc::ShaftFamily family =
-            nc::search_shaft_family(mm, packet.fd,
-                                    {packet.p, bearing, packet.mains, packet.settings.shaft_min_hz,
-                                     packet.settings.shaft_max_hz, packet.settings.shaft_hz},
-                                    axis.envelope, axis.envelope_frequencies);
-        return {family.frequency, family.known};
+            nc::search_shaft_family(mm, packet.fd, search, axis.envelope, axis.envelope_frequencies);
+        return {family.frequency, family.known, family.from_series};
     }
     const std::int32_t size[2] = {1, static_cast<std::int32_t>(mode.size())};
     double f = 0.0;
@@ -201,40 +218,65 @@ nc::BearingLines bearing_lines(const AxisPacket<A>& packet, const AxisSignals& a
     return nc::vibro_rms_bpfio(axis.a, packet.fd, packet.N, f, method, g.d, g.D, g.phi, g.n, packet.zoom);
 }
 
+// The families the reading sets aside on one axis, given its bearing lines
+// at rotor frequency f; none outside the family reading.
+template <int A>
+std::uint32_t dismissed_on(const AxisPacket<A>& packet, const AxisSignals& axis, double f,
+                           const nc::BearingLines& lines, std::string_view mode) {
+    if (!reads_families(packet, mode)) return 0;
+    const BearingGeometry& g = packet.geometry;
+    return nc::dismissed_families(axis.envelope, axis.envelope_frequencies, f, g.d, g.D, g.phi, g.n, lines);
+}
+
+// What the second stage measures: everything at a shaft found, the bearing
+// lines alone at the speed a bearing series implies (its shaft's own lines
+// were not convincing, and nothing else is read at it).
+enum class Measured { everything, bearing_only };
+
 // The second stage, at the rotor frequencies f of the axes and frm of the
 // packet: every measurement a task of the packet's team, the longest first.
 // The imbalance of an axis is the amplitude of its 1x line: the same search
 // on the same band.
 template <int A>
 void measure(const AxisPacket<A>& packet, const AxisSignals* axes, const double* f, double frm, std::string_view method,
-             std::string_view mode, double (*line_flags)[3], AxisResults<A>& r) {
+             std::string_view mode, Measured what, double (*line_flags)[3], AxisResults<A>& r) {
     const double dt = 1.0 / packet.fd;
+    const bool rotor = what == Measured::everything;
     const bool whirl = (packet.config & kOilWhirl) != 0;
     const bool bearing = !whirl && is_usable(packet.geometry);
     nc::BearingLines lines[A];
+    std::uint32_t dismissed[A] = {};
 #pragma omp parallel
 #pragma omp masked
     {
+        if (rotor) {
 #pragma omp task
-        defect_rules(packet, axes, frm, dt, mode, r.defect_status);
-        for (int k = 0; k < A; ++k) {
+            defect_rules(packet, axes, frm, dt, mode, r.defect_status);
+            for (int k = 0; k < A; ++k) {
 #pragma omp task firstprivate(k)
-            {
-                r.lines[k] = rotor_lines_of(axes[k].vel, f[k], dt, packet.N, packet.zoom, line_flags[k]);
-                r.imbalance[k] = r.lines[k].first;
+                {
+                    r.lines[k] = rotor_lines_of(axes[k].vel, f[k], dt, packet.N, packet.zoom, line_flags[k]);
+                    r.imbalance[k] = r.lines[k].first;
+                }
             }
         }
-        if (whirl) {
+        if (whirl && rotor) {
 #pragma omp task
             r.bearing.oil_whirl = oil_whirl(axes, f, A, dt, packet.N, packet.zoom);
         }
         for (int k = 0; k < A && bearing; ++k) {
 #pragma omp task firstprivate(k)
-            lines[k] = bearing_lines(packet, axes[k], f[k], method, mode);
+            {
+                lines[k] = bearing_lines(packet, axes[k], f[k], method, mode);
+                dismissed[k] = dismissed_on(packet, axes[k], f[k], lines[k], mode);
+            }
         }
 #pragma omp taskwait
     }
-    if (bearing) combine_bearing_lines(lines, A, r.bearing);
+    if (bearing) {
+        combine_bearing_lines(lines, A, r.bearing);
+        r.bearing.dismissed = combine_dismissed(lines, dismissed, A);
+    }
 }
 
 template <int A>
@@ -255,25 +297,32 @@ void evaluate(const AxisPacket<A>& packet, AxisResults<A>& r) {
     double e = 0.0;
     bool below = false;
     bool unknown = false;
+    bool from_series = false;
     double line_flags[A][3] = {};
     double frm = kNaN;
     if (search) {
         double f[A];
         bool known = true;
+        bool series = false;
         for (int k = 0; k < A; ++k) {
             f[k] = found[k].frequency;
             known = known && found[k].known;
+            series = series || found[k].from_series;
         }
         below = below_gate(vibration_level(r.table), running_level_gate(packet.settings.level_gate, kAxisLevelGate));
         // Below the gate the search is not read at all; an axis without a
-        // convincing shaft leaves no frequency to compare.
+        // convincing shaft leaves no frequency to compare. The speeds of
+        // the axes agree as found ones must, those a series implies
+        // included.
         unknown = !below && !known;
         if (known) e = disagreement<A>(f);
         if (e != 0.0 || below || unknown) {
             frm = 0.0;
         } else {
             frm = f[A > 1 ? 1 : 0];
-            measure(packet, axes, f, frm, method, mode, line_flags, r);
+            from_series = series;
+            measure(packet, axes, f, frm, method, mode, series ? Measured::bearing_only : Measured::everything,
+                    line_flags, r);
         }
     }
 
@@ -286,6 +335,7 @@ void evaluate(const AxisPacket<A>& packet, AxisResults<A>& r) {
     if (e != 0.0) r.bits |= 0x100u;
     if (below) r.bits |= kBelowRunningLevel;
     if (unknown) r.bits |= kRotorFrequencyUnknown;
+    if (from_series) r.bits |= kRotorFrequencyFromSeries;
     for (int k = 0; k < A; ++k) r.bits |= rotor_line_bits(k, line_flags[k]);
     r.frm = frm;
 }

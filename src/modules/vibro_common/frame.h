@@ -49,6 +49,12 @@ void nan_table(unsigned char velocity_unit_byte, numeric::coder::d_table_axes<A>
 // the rotor frequency is reported as 0 and nothing was measured at it.
 inline constexpr std::uint32_t kRotorFrequencyUnknown = 0x200000u;
 
+// Status bit: the shaft's own family was not convincing on an axis, and the
+// rotor frequency is the shaft a bearing defect series implies (the family
+// search with the prewhitened envelope); only the bearing lines and their
+// codes were read at it, no rotor line, imbalance or defect rule.
+inline constexpr std::uint32_t kRotorFrequencyFromSeries = 0x400000u;
+
 // Bits 0x800 << (3·axis + h) for the three rotor-line flags of an axis
 // (0 X, 1 Y, 2 Z): a flag that is not 0 (NaN included) sets its bit.
 std::uint32_t rotor_line_bits(int axis, const double flags[3]);

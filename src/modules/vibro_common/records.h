@@ -3,6 +3,8 @@
 // amplitudes of one axis. Each entry names them under its own record names.
 #pragma once
 
+#include <cstdint>
+
 namespace vibro_common {
 
 // d ball diameter, D pitch diameter, phi contact angle (rad), n rolling
@@ -17,7 +19,10 @@ struct BearingGeometry {
 // Outer ring, inner ring, cage (FTF) and rolling-element (BSF) line
 // amplitudes in g, and the oil-whirl amplitude in mm/s; then how far each of
 // the four lines stands out of the envelope spectrum around it (the
-// largest over the axes).
+// largest over the axes); then the families whose codes the family reading
+// sets aside (bits of numeric::coder::family_bit, read on the axis whose
+// prominence is kept): their line is another family's, or a lone line
+// beside a family whose pattern shows. 0 outside that reading.
 struct BearingResult {
     double outer_ring;
     double inner_ring;
@@ -28,6 +33,7 @@ struct BearingResult {
     double inner_ring_prominence;
     double ftf_prominence;
     double bsf_prominence;
+    std::uint32_t dismissed = 0;
 };
 
 // Velocity amplitudes of the 1x, 2x and 3x rotor lines, mm/s.

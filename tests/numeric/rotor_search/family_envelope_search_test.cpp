@@ -12,75 +12,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "numeric/rotor_search/line_family.h"
+#include "numeric/rotor_search/envelope_records.h"
 #include "numeric/rotor_search/rotor_search.h"
-#include "numeric/spectral/spectral.h"
 
 namespace {
 
 using namespace numeric::coder;
-using rotor_search_test::family;
-using rotor_search_test::Line;
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kFs = 10240.0;
-constexpr int kN = 30720;
-
-// A 6205 bearing: 9 balls of 7.94 mm on a pitch of 39.04 mm; its defect
-// orders of the shaft.
-constexpr ShaftBearing k6205{7.94, 39.04, 0.0, 9.0};
-constexpr double kOuterRace = 3.5848;
-constexpr double kInnerRace = 5.4152;
-
-// Velocity (mm/s): the lines in white noise of 0.05 mm/s per sample.
-array<double, 2> velocity(const std::vector<Line>& lines, std::uint64_t seed) {
-    return rotor_search_test::line_record(lines, kFs, kN, 0.05, seed);
-}
-
-// A bearing's impacts: one about every 1 / rate s, its strength modulated by
-// 1 + 0.8 cos(2 pi modulation t) (a damaged inner race passing through the
-// load zone once per turn; 0 for none), each ringing a 3 kHz resonance down within about 2 ms.
-struct Impacts {
-    double rate;
-    double modulation;
-};
-
-// Acceleration (g): the impacts (none at rate 0) in white noise of 0.05 g.
-array<double, 2> acceleration(const Impacts& impacts, std::uint64_t seed) {
-    const std::vector<double> noise = output_bits::noise(seed + 100).added_to(std::vector<double>(kN, 0.0), 0.05);
-    array<double, 2> a;
-    a.set_size(1, kN);
-    for (int k = 0; k < kN; ++k) a[k] = noise[static_cast<std::size_t>(k)];
-    if (impacts.rate == 0.0) return a;
-    const int ring = static_cast<int>(0.004 * kFs);
-    // The rolling elements slip: each impact comes up to 1 % of a period
-    // early or late.
-    output_bits::noise slip(seed + 200);
-    for (double i = 0.0;; i = i + 1.0) {
-        const double t = 0.01 + (i + 0.02 * (slip.uniform() - 0.5)) / impacts.rate;
-        if (t >= kN / kFs) break;
-        const double strength = 1.0 + 0.8 * std::cos(2.0 * kPi * impacts.modulation * t);
-        const int first = static_cast<int>(std::ceil(t * kFs));
-        for (int k = first; k < first + ring && k < kN; ++k) {
-            const double since = k / kFs - t;
-            a[k] += 0.5 * strength * std::exp(-since / 0.0005) * std::sin(2.0 * kPi * 3000.0 * since);
-        }
-    }
-    return a;
-}
-
-struct Record {
-    array<double, 2> velocity;
-    array<double, 1> envelope;
-    array<double, 1> frequencies;
-};
-
-Record record(const std::vector<Line>& lines, const Impacts& impacts, std::uint64_t seed) {
-    Record r;
-    r.velocity = velocity(lines, seed);
-    prewhitened_envspectrum(acceleration(impacts, seed), kFs, r.envelope, r.frequencies);
-    return r;
-}
+using namespace rotor_search_test;
+using bearing_test::Impacts;
 
 ShaftSearch one_pole_pair() { return {1.0, k6205, numeric::Mains::hz50, 0.0, 0.0}; }
 
@@ -110,7 +49,7 @@ TEST(ShaftFamilyEnvelopeSearch, TheBearingsSignatureGivesAFaintShaft) {
     };
     for (const Case& c : cases) {
         for (const std::uint64_t seed : {1u, 2u}) {
-            const Record r = record(c.lines, c.impacts, seed);
+            const Record r = envelope_record(c.lines, {c.impacts}, seed);
             const ShaftFamily f = search_shaft_family(r.velocity, kFs, one_pole_pair(), r.envelope, r.frequencies);
             EXPECT_TRUE(f.known) << c.what << ", seed " << seed << ": " << f.score << " / " << f.runner_up;
             EXPECT_NEAR(f.frequency, c.shaft, 0.005 * c.shaft) << c.what << ", seed " << seed;
@@ -130,7 +69,7 @@ TEST(ShaftFamilyEnvelopeSearch, AHealthyMachinesStructuralLinesStayUnknown) {
     // speed either.
     const std::vector<Line> structural = family(13.1, 1, 0.01) + family(21.7, 1, 0.01) + family(50.0, 2, 0.3);
     for (const std::uint64_t seed : {1u, 2u, 3u, 4u}) {
-        const Record r = record(structural, Impacts{0.0, 0.0}, seed);
+        const Record r = envelope_record(structural, {Impacts{0.0, 0.0}}, seed);
         const ShaftFamily f = search_shaft_family(r.velocity, kFs, {2.0, k6205, numeric::Mains::hz50, 0.0, 0.0},
                                                   r.envelope, r.frequencies);
         EXPECT_FALSE(f.known) << "seed " << seed << ": " << f.frequency;
@@ -141,7 +80,7 @@ TEST(ShaftFamilyEnvelopeSearch, AHealthyMachinesStructuralLinesStayUnknown) {
 TEST(ShaftFamilyEnvelopeSearch, AnEnvelopeThatCannotBeReadIsLeftOut) {
     // A shaft family of its own: found the same with an envelope of fewer
     // than two lines, or one whose frequencies do not fit it.
-    const Record r = record(family(24.0, 5, 0.2), Impacts{0.0, 0.0}, 1);
+    const Record r = envelope_record(family(24.0, 5, 0.2), {Impacts{0.0, 0.0}}, 1);
     const ShaftFamily alone = search_shaft_family(r.velocity, kFs, one_pole_pair());
     ASSERT_TRUE(alone.known);
     array<double, 1> one;

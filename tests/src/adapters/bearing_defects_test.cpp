@@ -2,6 +2,7 @@
 #include "adapters/bearing_defects.h"
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,25 @@ TEST(BearingDefects, EachLineReachingTheSettingRaisesItsCode) {
     for (const Case& c : cases) {
         EXPECT_EQ(adapters::bearing_defects(with_prominences(c.outer, c.inner, c.ftf, c.bsf), c.threshold), c.codes)
             << c.what;
+    }
+}
+
+TEST(BearingDefects, AFamilySetAsideRaisesNoCode) {
+    // Bits 0x1 outer ring, 0x2 inner ring, 0x4 ball, 0x8 cage.
+    const struct {
+        const char* what;
+        std::uint32_t dismissed;
+        std::map<int, int> codes;
+    } cases[] = {
+        {"none set aside", 0x0, {{11, 1}, {12, 2}, {13, 2}, {14, 1}}},
+        {"the cage", 0x8, {{11, 1}, {12, 2}, {13, 2}}},
+        {"the outer ring and the ball", 0x5, {{12, 2}, {14, 1}}},
+        {"all four", 0xF, {}},
+    };
+    for (const auto& c : cases) {
+        vibro_common::BearingResult b = with_prominences(6.0, 12.0, 5.5, 100.0);
+        b.dismissed = c.dismissed;
+        EXPECT_EQ(adapters::bearing_defects(b, 5.0), c.codes) << c.what;
     }
 }
 

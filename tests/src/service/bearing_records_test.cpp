@@ -7,14 +7,18 @@
 // "zoom_method" 2 (every zoom-DFT grid by the chirp-z transform) they store
 // the codes and status words of the direct sums and values within 1e-9 of
 // theirs. Then these, a larger inner-race fault of another make of bearing
-// read with the 6205, and four records of two other rigs (tests/data/bearing_records/other_rigs: a
-// machinery fault simulator on a converter, one pole pair, and the MFPT
-// rig), each at its own rate, with its own bearing and pole pairs, as a
-// converter-fed plant without a baseline would set them: the search by the
-// shaft's whole family and the bearing's series in the prewhitened envelope
-// finds the shaft of every fault record, or declares the rotor frequency of
-// a healthy one unknown, and the bearing codes follow; with the drive's
-// constant speed as the packet setting "shaft_hz" it finds every shaft.
+// read with the 6205, a larger ball fault under load, and five records of
+// two other rigs (tests/data/bearing_records/other_rigs: a machinery fault
+// simulator on a converter, one pole pair, and the MFPT rig), each at its
+// own rate, with its own bearing and pole pairs, as a converter-fed plant
+// without a baseline would set them: the search by the shaft's whole family
+// and the bearing's series in the prewhitened envelope finds the shaft of
+// every fault record, or declares the rotor frequency of a healthy one
+// unknown; where the shaft is faint beside a severe outer-race fault, the
+// series names the speed; and the bearing codes name the family whose lines
+// they are, never the cage for a ball fault. With the drive's constant
+// speed as the packet setting "shaft_hz" the family search finds every
+// shaft.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -73,22 +77,26 @@ INSERT INTO list_of_messages (code, visible, description) VALUES
     ON CONFLICT (code) DO UPDATE SET visible = true;
 )SQL";
 
-constexpr int kFrm = 764, kBsf = 790, kOuterProminence = 791, kInnerProminence = 792, kFtfProminence = 793,
-              kBsfProminence = 794;
-constexpr double kBearingSetting = 5.0;
+constexpr int kFrm = 764, kBsf = 790, kOuterProminence = 791, kInnerProminence = 792;
 
 // A rig of the converter-fed run: its rate, pole pairs, mains, running-level
 // gate (mm/s, low enough for its quietest record) and bearing (ball
 // diameter, count, inner and outer diameter of the pitch circle's ring pair
-// in mm), and its records with their shaft lines and the prominence of the
-// family each should name (the visualization of its prominence; 0 for none).
-// A code is notified when it appears, so the prominences tell what each
-// packet found.
+// in mm), and its records with their shaft lines, the packet's DEFECTS row
+// ("code:level" of its first code, "" for none: every code of a bearing
+// family a packet raises is 11 to 14, the outer race first) and where its
+// speed comes from without a speed setting.
+enum class Speed {
+    found,     // the family search finds the shaft
+    optional,  // a healthy or small fault: the shaft may stay unknown (nothing is then measured)
+    series,    // the bearing's series names it (status bit 0x400000); with the speed setting the family search finds it
+};
 struct RigRecord {
     const char* name;
     double shaft_hz;
-    int family;
-    bool speed_required;  // false: the shaft may be unknown (nothing is then measured)
+    const char* defect;
+    Speed speed;
+    double known_hz = 0.0;  // the speed the plant knows of it; 0: the rig's nominal speed
 };
 struct Rig {
     const char* what;
@@ -101,11 +109,14 @@ struct Rig {
     std::vector<RigRecord> records;
 };
 const Rig kRigs[] = {
-    // The ball record's small fault stands out about 2.5 times at most:
-    // no code, as on the mains-fed run. The 0.028 in inner-race fault of
+    // The ball record's small fault stands out about 2.5 times at most: no
+    // code, as on the mains-fed run. The 0.028 in inner-race fault of
     // another make of bearing, read with the 6205: its race lines lie
     // outside the 6205's windows, and lead to no speed but the shaft's and
-    // to no code.
+    // to no code. The 0.014 in ball fault under load (2.7 % below the
+    // nominal speed) shows the cage's line and its harmonics standing out
+    // (the ball's modulation) while the ball's own line does not: no code,
+    // not the cage's.
     {"CWRU",
      12000,
      2,
@@ -116,11 +127,14 @@ const Rig kRigs[] = {
      25.0,
      53.08,
      29.95,
-     {{"healthy", 1796 / 60.0, 0, false},
-      {"inner_race", 1797 / 60.0, kInnerProminence, true},
-      {"outer_race", 1796 / 60.0, kOuterProminence, true},
-      {"ball", 1796 / 60.0, 0, false},
-      {"inner_race_028", 29.95, 0, true}}},
+     {{"healthy", 1796 / 60.0, "", Speed::optional},
+      {"inner_race", 1797 / 60.0, "12:2", Speed::found},
+      {"outer_race", 1796 / 60.0, "11:2", Speed::found},
+      {"ball", 1796 / 60.0, "", Speed::optional},
+      {"inner_race_028", 29.95, "", Speed::found},
+      {"ball_014", 1749 / 60.0, "", Speed::found, 1749 / 60.0}}},
+    // The inner-race record's ball and cage lines stand out too: they are
+    // its inner race's sidebands.
     {"MFS",
      25600,
      1,
@@ -131,9 +145,10 @@ const Rig kRigs[] = {
      25.0,
      53.08,
      0.0,
-     {{"other_rigs/mfs_IR2_600", 10.11, kInnerProminence, true},
-      {"other_rigs/mfs_OR5_1200", 20.0, kOuterProminence, true},
-      {"other_rigs/mfs_Normal_900", 15.2, 0, false}}},
+     {{"other_rigs/mfs_IR2_600", 10.11, "12:2", Speed::found},
+      {"other_rigs/mfs_OR5_1200", 20.0, "11:2", Speed::found},
+      {"other_rigs/mfs_OR8_900", 15.01, "11:2", Speed::series},
+      {"other_rigs/mfs_Normal_900", 15.2, "", Speed::optional}}},
     // 0.235 in rollers on a 1.245 in (31.623 mm) pitch.
     {"MFPT",
      24414,
@@ -145,9 +160,9 @@ const Rig kRigs[] = {
      25.0,
      38.246,
      25.0,
-     {{"other_rigs/mfpt_OR_vload_6", 24.8, kOuterProminence, true}}},
+     {{"other_rigs/mfpt_OR_vload_6", 24.8, "11:2", Speed::found}}},
 };
-constexpr std::uint32_t kUnknownRotor = 0x200000u, kBelowGate = 0x100000u;
+constexpr std::uint32_t kUnknownRotor = 0x200000u, kBelowGate = 0x100000u, kSpeedFromSeries = 0x400000u;
 
 class BearingRecords : public testing::Test {
 protected:
@@ -303,7 +318,9 @@ TEST_F(BearingRecords, PrewhitenedEnvelopeTellsTheRacesApartChirpZKeepsTheResult
 // The converter-fed family search over every rig's records, each rig with
 // its constant speed as the setting "shaft_hz" when `known_speed` is set
 // (the MFS records run at three speeds: theirs each); without it a healthy
-// bearing may leave the shaft unknown, with it every shaft is found.
+// bearing may leave the shaft unknown and a faint shaft beside a severe
+// fault take the speed of the bearing's series, with it every shaft is
+// found by its family.
 void BearingRecords::family_search_run(bool known_speed) {
     db.exec("UPDATE module SET config = '0x100' WHERE source = 3012; "
             "INSERT INTO module_param (name, value, type_module, type_param, module_revision, type_settings, "
@@ -328,7 +345,9 @@ void BearingRecords::family_search_run(bool known_speed) {
         const int first = id;
         for (const RigRecord& r : rig.records) {
             const std::vector<double> g = bearing_record(r.name);
-            const double speed = rig.nominal_hz != 0.0 ? rig.nominal_hz : std::round(r.shaft_hz / 5.0) * 5.0;
+            const double speed = r.known_hz != 0.0       ? r.known_hz
+                                 : rig.nominal_hz != 0.0 ? rig.nominal_hz
+                                                         : std::round(r.shaft_hz / 5.0) * 5.0;
             const std::string settings =
                 R"([{"name_param": "shaft_hz", "sub_1_packet": "", "value": )" + std::to_string(speed) + "}]";
             packet(id++, g, 0, g.size(), known_speed ? settings : "");
@@ -336,6 +355,7 @@ void BearingRecords::family_search_run(bool known_speed) {
         insert_packet(db, id, kAdapters[0]);  // past the stop id
         ServiceProcess service({"-name", db.name(), "-stop", std::to_string(id)});
         ASSERT_EQ(service.wait(600s), 0) << service.output();
+        const std::string log = service.output();
         for (std::size_t k = 0; k < rig.records.size(); ++k) {
             const RigRecord& r = rig.records[k];
             const int packet = first + static_cast<int>(k);
@@ -343,23 +363,27 @@ void BearingRecords::family_search_run(bool known_speed) {
             const std::uint32_t word = status_word(packet);
             EXPECT_EQ(word & kBelowGate, 0u);
             const double frm = stored(packet, kFrm);
-            if (!known_speed && !r.speed_required && (word & kUnknownRotor) != 0) {
+            if (!known_speed && r.speed == Speed::optional && (word & kUnknownRotor) != 0) {
                 // A healthy bearing may leave the shaft unknown: nothing is
                 // then measured at it.
                 EXPECT_EQ(frm, 0.0);
                 EXPECT_TRUE(std::isnan(stored(packet, kOuterProminence)));
             } else {
                 EXPECT_EQ(word & kUnknownRotor, 0u);
+                const bool from_series = !known_speed && r.speed == Speed::series;
+                EXPECT_EQ((word & kSpeedFromSeries) != 0, from_series);
                 EXPECT_NEAR(frm, r.shaft_hz, 0.005 * r.shaft_hz);
+                // Its part of the log (to the next packet's, or the end)
+                // says where the speed came from.
+                const std::size_t from = log.find("id_current: " + std::to_string(packet) + "\n");
+                const std::size_t to = log.find("id_current: " + std::to_string(packet + 1) + "\n");
+                ASSERT_NE(from, std::string::npos) << log;
+                EXPECT_EQ(log.substr(from, to - from)
+                                  .find("rotor frequency from the bearing's series: rotor lines "
+                                        "not evaluated\n") != std::string::npos,
+                          from_series);
             }
-            if (r.family != 0) {
-                EXPECT_GE(stored(packet, r.family), kBearingSetting);
-            } else {
-                for (const int v : {kOuterProminence, kInnerProminence, kFtfProminence, kBsfProminence}) {
-                    const double prominence = stored(packet, v);
-                    EXPECT_TRUE(std::isnan(prominence) || prominence < kBearingSetting) << v;
-                }
-            }
+            EXPECT_EQ(defect(packet), r.defect);
         }
         id = id + 1;
     }

@@ -37,6 +37,8 @@ struct axis_case {
     bool needs_sensitivity = false;  // skipped by the entries that take none
     bool needs_axes = false;         // skipped by the single-axis entries
     double supply_hz = 50;
+    // The record of each axis from its rate, samples, rotor line, level and seed.
+    std::vector<double> (*record)(double, int, double, double, std::uint64_t) = axis_record;
 };
 
 void nan_samples(axis_call& c) {
@@ -56,6 +58,16 @@ void no_pole_pairs(axis_call& c) { c.p = 0; }
 void prewhitened(axis_call& c) { c.settings.bearing_method = 3; }
 void zoom_by_setting(axis_call& c) { c.settings.bearing_method = 1; }
 void family_search(axis_call& c) { c.settings.rotor_search = 1; }
+void family_reading(axis_call& c) {
+    c.settings.rotor_search = 1;
+    c.settings.bearing_method = 3;
+}
+// The family reading of a 6205 bearing on a shaft of one pole pair.
+void family_reading_6205(axis_call& c) {
+    family_reading(c);
+    c.p = 1;
+    c.geometry = {7.94, 39.04, 0, 9};
+}
 
 // Mains-fed (0x100 clear) and converter-fed (0x100), the zoom-DFT (0x4
 // clear) and the envelope (0x4) bearing method, oil whirl (0x10) and
@@ -91,6 +103,23 @@ const axis_case kCases[] = {
     {"zoom_by_setting", kFd, kShort, {25, 25, 25}, 1, 0x4, zoom_by_setting},
     {"converter_family", kFd, kShort, {17.5, 17.5, 17.5}, 1, 0x100, family_search},
     {"converter_family_3_s", kFd, 3 * 2048, {17.5, 17.5, 17.5}, 1, 0x100, family_search},
+    // The family search with the prewhitened envelope: the bearing codes
+    // follow the families (the cage's line set aside) at the shaft the
+    // family search finds; and where the shaft is faint beside a severe
+    // outer-race fault, the speed the fault's series implies, at which the
+    // bearing lines alone are read.
+    {"converter_family_reading_3_s", kFd, 3 * 2048, {17.5, 17.5, 17.5}, 1, 0x100, family_reading},
+    {"converter_bearing_series",
+     kFdLong,
+     3 * 10240,
+     {15, 15, 15},
+     1,
+     0x100,
+     family_reading_6205,
+     false,
+     false,
+     50,
+     series_record},
 };
 
 // The outputs of every case, supply_hz 50 given as `supply_hz`, the zoom
@@ -102,7 +131,7 @@ void run_cases(entry e, double supply_hz, double zoom_method, entry_bits& bits) 
         if (c.needs_axes && axes == 1) continue;
         std::vector<std::vector<double>> g;
         for (int k = 0; k < axes; ++k) {
-            g.push_back(axis_record(c.fd, c.n, c.rotor_hz[k], c.level, static_cast<std::uint64_t>(k + 1)));
+            g.push_back(c.record(c.fd, c.n, c.rotor_hz[k], c.level, static_cast<std::uint64_t>(k + 1)));
         }
         axis_call call = vibro_test::call_of(e, g, c.fd, c.config);
         call.settings.supply_hz = c.supply_hz == 50 ? supply_hz : c.supply_hz;

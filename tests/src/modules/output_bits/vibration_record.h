@@ -3,6 +3,7 @@
 // every vibration entry shares.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "src/modules/vibro_common/table_values.h"
 #include "src/modules/vibro_common/vibration_signals.h"
 #include "src/modules/vibro_common/zt410_entries.h"
+#include "support/bearing_impacts.h"
 
 namespace output_bits {
 
@@ -34,6 +36,24 @@ inline std::vector<double> axis_record(double fs, int n, double f, double level,
     return noise(seed).added_to(a, 0.005 * level);
 }
 
+// n samples at fs of an axis whose shaft f shows one line of 0.1 mm/s beside
+// an outer-race fault of a 6205 bearing (ball pass 3.5848 f): impacts of
+// 0.5 g ringing a 3 kHz resonance, and the ball pass with 20 harmonics of
+// 0.3 mm/s in the velocity spectrum, so that the search by the shaft's
+// family is torn between the shaft and the ball pass; noise of 0.01 g from
+// the seed; all times level.
+inline std::vector<double> series_record(double fs, int n, double f, double level, std::uint64_t seed) {
+    using vibro_test::acceleration_for;
+    constexpr double kOuterRace = 3.5848;
+    std::vector<vibro_test::tone> lines{{f, level * acceleration_for(0.1, f, fs)}};
+    for (int h = 1; h <= 20; ++h)
+        lines.push_back({h * kOuterRace * f, level * acceleration_for(0.3, h * kOuterRace * f, fs)});
+    std::vector<double> a = bearing_test::impact_record({kOuterRace * f, 0.0, 0.5 * level}, fs, n, 0.01 * level, seed);
+    const std::vector<double> comb = vibro_test::acceleration(fs, n, lines);
+    for (std::size_t k = 0; k < a.size(); ++k) a[k] += comb[k];
+    return a;
+}
+
 inline const char* const kAxisNames[] = {"X", "Y", "Z"};
 
 // The table's statistics (by table_values) as one field per axis and
@@ -48,10 +68,13 @@ inline void add_table(const std::vector<double>& statistics, int axes, case_bits
     }
 }
 
+// The families the family reading set aside are recorded where it set any
+// aside (outside that reading none are).
 inline void add_bearing(const vibro_common::BearingResult& b, case_bits& out) {
     out.add("bearing", std::vector<double>{b.outer_ring, b.inner_ring, b.ftf, b.bsf, b.oil_whirl});
     out.add("bearing_prominence",
             std::vector<double>{b.outer_ring_prominence, b.inner_ring_prominence, b.ftf_prominence, b.bsf_prominence});
+    if (b.dismissed != 0) out.add_word("bearing_dismissed", b.dismissed);
 }
 
 // The rotor lines of one axis (0 X, 1 Y, 2 Z).

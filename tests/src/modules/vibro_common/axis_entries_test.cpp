@@ -7,6 +7,7 @@
 
 #include "src/modules/output_bits/noise.h"
 #include "src/modules/vibro_common/axis_entries.h"
+#include "support/bearing_impacts.h"
 
 namespace vibro_test {
 namespace {
@@ -248,23 +249,87 @@ TEST_P(AxisEntries, UnknownRotorFrequencyMeasuresNothing) {
         g.push_back(
             output_bits::noise(static_cast<std::uint64_t>(k + 11)).added_to(std::vector<double>(kN, 0.0), 0.05));
     }
-    axis_call call = call_of(e, g, kFd, 0x100);
-    call.settings.level_gate = 1e-6;
-    call.settings.rotor_search = 1;
-    call.geometry = {7.94, 39.04, 0, 9};
-    const axis_outcome o = run(e, call);
-    EXPECT_EQ(o.frm, 0.0);
-    EXPECT_EQ(o.bits & 0x200000u, 0x200000u);
-    EXPECT_EQ(o.bits & (0x100000u | 0x100u), 0u);
-    for (const double v :
-         {o.bearing.outer_ring, o.bearing.inner_ring, o.bearing.ftf, o.bearing.bsf, o.bearing.outer_ring_prominence,
-          o.bearing.inner_ring_prominence, o.bearing.ftf_prominence, o.bearing.bsf_prominence}) {
-        EXPECT_TRUE(std::isnan(v));
+    // With the prewhitened envelope as well, its noise shows no bearing
+    // series to name a speed either.
+    for (const double bearing_method : {0.0, 3.0}) {
+        axis_call call = call_of(e, g, kFd, 0x100);
+        call.settings.level_gate = 1e-6;
+        call.settings.rotor_search = 1;
+        call.settings.bearing_method = bearing_method;
+        call.geometry = {7.94, 39.04, 0, 9};
+        const axis_outcome o = run(e, call);
+        EXPECT_EQ(o.frm, 0.0) << bearing_method;
+        EXPECT_EQ(o.bits & 0x200000u, 0x200000u) << bearing_method;
+        EXPECT_EQ(o.bits & (0x400000u | 0x100000u | 0x100u), 0u) << bearing_method;
+        for (const double v :
+             {o.bearing.outer_ring, o.bearing.inner_ring, o.bearing.ftf, o.bearing.bsf, o.bearing.outer_ring_prominence,
+              o.bearing.inner_ring_prominence, o.bearing.ftf_prominence, o.bearing.bsf_prominence}) {
+            EXPECT_TRUE(std::isnan(v)) << bearing_method;
+        }
+        for (const vibro_common::RotorLines& l : o.lines) EXPECT_TRUE(std::isnan(l.first) && std::isnan(l.third));
+        for (const std::uint32_t d : o.defects) EXPECT_EQ(d, 0u);
+        // The statistics stay.
+        EXPECT_GT(o.velocity_band[0], 0.0);
     }
-    for (const vibro_common::RotorLines& l : o.lines) EXPECT_TRUE(std::isnan(l.first) && std::isnan(l.third));
+}
+
+// A converter-fed drive of one pole pair whose shaft at 15 Hz shows one line
+// of 0.1 mm/s, beside an outer-race fault (6205 bearing, ball pass 3.5848
+// times the shaft): its impacts ring a 3 kHz resonance, and in the velocity
+// spectrum the ball pass stands with 20 harmonics of 0.3 mm/s, so that the
+// search by the shaft's family is torn between the shaft and the ball pass. With the prewhitened
+// envelope the series names the shaft (status bit 0x400000), and only the
+// bearing lines are read at it; without it the shaft stays unknown. The
+// axes' speeds agree as found ones must: an axis whose series gives
+// another speed leaves the packet without one.
+TEST_P(AxisEntries, ABearingSeriesNamesTheSpeedWhereTheShaftIsFaint) {
+    constexpr double kRate = 10240;
+    constexpr int kSamples = 30720;
+    constexpr double kOuterRace = 3.5848;
+    const entry e = GetParam();
+    const auto axis = [&](double shaft, std::uint64_t seed) {
+        std::vector<tone> lines{{shaft, acceleration_for(0.1, shaft, kRate)}};
+        for (int h = 1; h <= 20; ++h) {
+            const double f = h * kOuterRace * shaft;
+            lines.push_back({f, acceleration_for(0.3, f, kRate)});
+        }
+        std::vector<double> g = bearing_test::impact_record({kOuterRace * shaft, 0.0}, kRate, kSamples, 0.01, seed);
+        const std::vector<double> comb = acceleration(kRate, kSamples, lines);
+        for (std::size_t k = 0; k < g.size(); ++k) g[k] += comb[k];
+        return g;
+    };
+    const auto outcome = [&](double last_shaft, double bearing_method) {
+        std::vector<std::vector<double>> g;
+        for (int k = 0; k < axes_of(e); ++k) {
+            g.push_back(axis(k == 2 ? last_shaft : 15.0, static_cast<std::uint64_t>(k + 1)));
+        }
+        axis_call call = call_of(e, g, kRate, 0x100);
+        call.p = 1;
+        call.geometry = {7.94, 39.04, 0, 9};
+        call.settings.level_gate = 0.1;
+        call.settings.rotor_search = 1;
+        call.settings.bearing_method = bearing_method;
+        return run(e, call);
+    };
+    const axis_outcome o = outcome(15.0, 3);
+    EXPECT_NEAR(o.frm, 15.0, 0.005 * 15.0);
+    EXPECT_EQ(o.bits & (0x400000u | 0x200000u | 0x100u), 0x400000u);
+    EXPECT_GE(o.bearing.outer_ring_prominence, 10.0);
+    EXPECT_EQ(o.bearing.dismissed & 0x1u, 0u);
+    for (std::size_t k = 0; k < o.lines.size(); ++k) {
+        EXPECT_TRUE(std::isnan(o.lines[k].first) && std::isnan(o.imbalance[k])) << k;
+    }
     for (const std::uint32_t d : o.defects) EXPECT_EQ(d, 0u);
-    // The statistics stay.
-    EXPECT_GT(o.velocity_band[0], 0.0);
+
+    const axis_outcome without = outcome(15.0, 2);
+    EXPECT_EQ(without.frm, 0.0);
+    EXPECT_EQ(without.bits & (0x400000u | 0x200000u), 0x200000u);
+    if (axes_of(e) == 3) {
+        const axis_outcome apart = outcome(19.0, 3);
+        EXPECT_EQ(apart.frm, 0.0);
+        EXPECT_EQ(apart.bits & (0x400000u | 0x200000u | 0x100u), 0x100u);
+        EXPECT_TRUE(std::isnan(apart.bearing.outer_ring_prominence));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, AxisEntries,
