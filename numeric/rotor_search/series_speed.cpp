@@ -78,9 +78,9 @@ ShaftFamily series_speed(const FamilyEvidence& envelope, const FamilyEvidence& s
         }
     }
     const Decision d = decide(candidates, scores, kSeriesScore);
+    if (!d.convincing) return none;
     const BearingSeries& winner = series[read_as[d.best]];
     const double g = votes.fundamental_at(read_as[d.best], candidates[d.best]);
-    if (!d.convincing) return none;
     // Refined from the series' lines in the velocity spectrum where they
     // stand out there, as a found shaft is: the envelope decides whose
     // series it is, the spectrum, computed alike whatever the transform,
