@@ -173,7 +173,6 @@ AutoFailoverFormation::AutoFailoverFormation(const std::string& database)
 AutoFailoverFormation::~AutoFailoverFormation() { tear_down(); }
 
 void AutoFailoverFormation::tear_down() {
-    kill_group(failover_);
     for (Group& node : nodes_) kill_group(node);
     kill_group(monitor_);
     for (const char* data : {"monitor", "node1", "node2"}) remove_shared_memory(dir_ / data);
@@ -237,17 +236,26 @@ bool AutoFailoverFormation::accepts_writes(int node) const {
                   "SELECT NOT pg_is_in_recovery() AND current_setting('transaction_read_only') = 'off'") == "t";
 }
 
-void AutoFailoverFormation::order_failover() {
-    failover_ = start("failover", {"perform", "failover", "--pgdata", (dir_ / "monitor").string(), "--formation",
-                                   "default", "--group", "0", "--wait", "0"});
-}
-
-bool AutoFailoverFormation::failover_performed(std::chrono::seconds limit) {
-    if (failover_.leader.pid() == 0) return false;
-    const std::optional<int> status = failover_.leader.wait_status(limit);
-    if (!status) return false;
-    failover_.leader = GuardedProcess();
-    return WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+bool AutoFailoverFormation::order_failover() {
+    // Taken once the monitor no longer assigns the primary its state; the
+    // command's own status is no sign: it may log an error of its report
+    // after the order went through.
+    const std::string goal =
+        "SELECT goalstate FROM pgautofailover.node WHERE nodename = '" + node_name(primary()) + "'";
+    const auto taken = [&] {
+        const std::string assigned = answer(monitor_text(), goal);
+        return !assigned.empty() && assigned != "primary";
+    };
+    return wait_until(
+        kComingUp,
+        [&] {
+            if (taken()) return true;
+            Group order = start("failover", {"perform", "failover", "--pgdata", (dir_ / "monitor").string(),
+                                             "--formation", "default", "--group", "0", "--wait", "0"});
+            if (!order.leader.wait_status(kComingUp)) kill_group(order);
+            return taken();
+        },
+        kPoll);
 }
 
 void AutoFailoverFormation::kill_node(int node) { kill_group(nodes_.at(node)); }
@@ -266,17 +274,17 @@ std::string AutoFailoverFormation::monitor_report() {
                                           "eventid FROM pgautofailover.event ORDER BY eventid DESC LIMIT 20) AS recent "
                                           "ORDER BY eventid"))
             report += "  " + std::string(row[0].c_str()) + "\n";
-        return report + node_logs();
+        return report + logs();
     } catch (const std::exception& e) {
-        return std::string("the monitor cannot be asked: ") + e.what() + "\n" + node_logs();
+        return std::string("the monitor cannot be asked: ") + e.what() + "\n" + logs();
     }
 }
 
-std::string AutoFailoverFormation::node_logs() const {
+std::string AutoFailoverFormation::logs() const {
     std::string logs;
-    for (int node = 0; node < 2; ++node) {
-        const std::filesystem::path log = dir_ / (node_name(node) + ".log");
-        if (std::filesystem::exists(log)) logs += node_name(node) + ".log, its end:\n" + log_tail(log);
+    for (const std::string& name : {node_name(0), node_name(1), std::string("failover")}) {
+        const std::filesystem::path log = dir_ / (name + ".log");
+        if (std::filesystem::exists(log)) logs += name + ".log, its end:\n" + log_tail(log);
     }
     return logs;
 }

@@ -59,16 +59,18 @@ public:
     // recovery and not read-only.
     bool accepts_writes(int node) const;
 
-    // `pg_autoctl perform failover`, in the background.
-    void order_failover();
-    // Whether the ordered failover ended well within `limit`.
-    bool failover_performed(std::chrono::seconds limit);
+    // `pg_autoctl perform failover`, repeated until the monitor takes it:
+    // the monitor refuses one unless it sees both nodes settled at primary
+    // and secondary, and on a loaded machine a node may be between two
+    // reports. Whether the monitor took it within the formation's waits.
+    bool order_failover();
     // The node's pg_autoctl and its PostgreSQL server killed at once
     // (SIGKILL), as when its machine is lost.
     void kill_node(int node);
 
     // The monitor's view (nodes and recent events) and the end of each
-    // node's pg_autoctl log, for failure messages.
+    // node's pg_autoctl log and of the failover orders' log, for failure
+    // messages.
     std::string monitor_report();
 
 private:
@@ -92,7 +94,7 @@ private:
     // while no pg_autoctl runs for it.
     void configure_node(int node) const;
     std::string monitor_text() const;
-    std::string node_logs() const;
+    std::string logs() const;
     void kill_group(Group& group);
     // Every process killed, the directory removed.
     void tear_down();
@@ -104,5 +106,4 @@ private:
     std::array<int, 2> node_ports_{};
     Group monitor_;
     std::array<Group, 2> nodes_;
-    Group failover_;
 };

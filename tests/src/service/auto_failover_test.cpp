@@ -88,7 +88,7 @@ TEST_P(AutoFailover, NewPrimaryHoldsWhatAnUndisturbedRunStores) {
 
     const auto lost = std::chrono::steady_clock::now();
     if (GetParam() == Loss::ordered_failover)
-        formation.order_failover();
+        ASSERT_TRUE(formation.order_failover()) << formation.monitor_report();
     else
         formation.kill_node(old_primary);
     ASSERT_TRUE(wait_until(300s, [&] { return formation.accepts_writes(new_primary); }))
@@ -104,9 +104,6 @@ TEST_P(AutoFailover, NewPrimaryHoldsWhatAnUndisturbedRunStores) {
 
     ASSERT_EQ(service.wait(300s), 0) << service.output();
     EXPECT_EQ(crash_plant::stored_rows(promoted), expected);
-    if (GetParam() == Loss::ordered_failover) {
-        EXPECT_TRUE(formation.failover_performed(300s)) << formation.monitor_report();
-    }
 
     const std::string times = "writes taken " + std::to_string(seconds(writable - lost)) +
                               " s after the loss; the service's first write " +
