@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         std::cerr << *options.malformed << "\n";
         return kUsageExitStatus;
     }
-    start.login_file = login_file_path();
+    start.login_file = login_file();
     if (options.upgrade_database) return run_upgrade_command(options, start.login_file, std::cout);
 
     const std::string db_name = storage::option_or_environment(options.name, "PGDATABASE");

@@ -79,11 +79,14 @@ const char* const kHelp =
     "                          prefer the login file or ~/.pgpass)\n"
     "Running:\n"
     "  -id N                   the instance id (default 1): its row of VSK_CALCULATION and its settings\n"
-    "  -s ID                   start at packet ID, reprocessing the stored packets, without registering\n"
-    "  -stop ID                end once the packet id reaches ID (the packets before it are processed)\n"
+    "  -s ID                   start at packet ID (below 1: at 1), reprocessing the stored packets,\n"
+    "                          without registering\n"
+    "  -stop ID                end once the packet id reaches ID (the packets before it are processed;\n"
+    "                          0 or below: no stop)\n"
     "  -source N               process only the packets of source N\n"
     "  -p                      write the main log file from the start\n"
-    "  -middle N               the moving-median window (default 100; 0 switches the medians off)\n"
+    "  -middle N               the moving-median window (default 100; 0 switches the medians off;\n"
+    "                          below 0 is taken as 100, 1 to 4 as 5, above 10000 as 10000)\n"
     "  -middlecounter N        compute the moving medians only every N+1-th pass\n"
     "  -metrics ADDRESS:PORT   serve Prometheus metrics on http://ADDRESS:PORT/metrics\n"
     "The schema:\n"
@@ -94,8 +97,10 @@ const char* const kHelp =
     "  --help                  this text\n"
     "  --version               the version of the program and of its numeric modules\n"
     "\n"
-    "N and ID are whole numbers; a value that is missing, not a whole number or out of range ends the\n"
-    "program with status 64. The logs are written to the working directory. More: man calc-service.\n";
+    "N and ID are whole numbers; a value that is missing, not a whole number or out of the 32-bit range\n"
+    "(-source: 64-bit) ends the program with status 64, as does -dry-run without -upgrade-database; a\n"
+    "value in range is taken as said above. The logs are written to the working directory. More: man\n"
+    "calc-service.\n";
 
 CommandLine read_command_line(int argc, const char* const* argv) {
     CommandLine options;
@@ -153,5 +158,8 @@ CommandLine read_command_line(int argc, const char* const* argv) {
                 note(options.malformed, "-metrics " + value + ": not ADDRESS:PORT (a port from 0 to 65535)");
         }
     }
+    // Alone it would start the service, which is not what one who asks to
+    // change nothing expects.
+    if (options.dry_run && !options.upgrade_database) note(options.malformed, "-dry-run goes with -upgrade-database");
     return options;
 }

@@ -7,8 +7,9 @@
 //
 // A value is checked as it is read: an option without its value, a number
 // that is not a whole number in decimal ("abc", "1x", "1.5") or lies
-// outside its option's range, and a metrics address without its port are
-// kept in `malformed`, and the program then ends with that line. Earlier
+// outside its option's range, a metrics address without its port and
+// -dry-run without -upgrade-database are kept in `malformed`, and the
+// program then ends with that line. Earlier
 // versions read such a value as far as its leading digits went (0 for
 // none) and ignored an option without its value.
 #pragma once

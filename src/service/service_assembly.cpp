@@ -26,6 +26,7 @@ void assemble_and_run(const ServiceStart& start, PrintLog* log, bool& running) {
     const CommandLine& options = start.options;
     const storage::DatabaseLogin login = storage::resolve_database_login(
         storage::DatabaseOptions{options.host, options.name, options.user, options.password}, start.login_file);
+    if (!login.refused_file.empty()) log->print(login.refused_file + "\n");
 
     LoopTiming timing = start.timing;
     timing.retry.scale = storage::pause_scale_from_environment();

@@ -15,15 +15,16 @@
 #include "metrics/service_metrics.h"
 #include "service/command_line.h"
 #include "service/main_loop.h"
+#include "storage/database_login.h"
 
 class PrintLog;
 
 struct ServiceStart {
     CommandLine options;
-    std::string run_ip;        // host address for the instance row
-    std::string version_text;  // stored in the instance row
-    std::string error_log;     // error log file
-    std::string login_file;    // database login defaults
+    std::string run_ip;             // host address for the instance row
+    std::string version_text;       // stored in the instance row
+    std::string error_log;          // error log file
+    storage::LoginFile login_file;  // database login defaults
     LoopTiming timing;
     const ServiceMetrics* metrics = &ServiceMetrics::disabled();
 };

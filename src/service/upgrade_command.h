@@ -5,9 +5,9 @@
 #pragma once
 
 #include <ostream>
-#include <string>
 
 #include "service/command_line.h"
+#include "storage/database_login.h"
 
 // Runs the command and returns the program's exit status.
-int run_upgrade_command(const CommandLine& options, const std::string& login_file, std::ostream& out);
+int run_upgrade_command(const CommandLine& options, const storage::LoginFile& login_file, std::ostream& out);

@@ -1,5 +1,6 @@
 #include "storage/database_login.h"
 
+#include "storage/login_file_trust.h"
 #include "storage/start_refusal.h"
 
 #include <sys/stat.h>
@@ -29,10 +30,12 @@ struct FileSettings {
     bool found = false;
     std::optional<std::string> user;
     std::optional<std::string> password;
+    // Why the file was not read.
+    std::optional<std::string> refusal;
 };
 
 // "key = value" lines; blank lines and lines starting with '#' are skipped.
-FileSettings read_settings_file(const std::string& path) {
+FileSettings parse_login_file(const std::string& path) {
     FileSettings settings;
     std::ifstream in(path);
     if (!in) return settings;
@@ -53,6 +56,15 @@ FileSettings read_settings_file(const std::string& path) {
         } else {
             throw StartRefused("", where + "unknown key '" + key + "'");
         }
+    }
+    return settings;
+}
+
+FileSettings read_login_file(const LoginFile& file) {
+    if (auto refusal = unsafe_login_file(file.path)) return {true, std::nullopt, std::nullopt, refusal};
+    FileSettings settings = parse_login_file(file.path);
+    if (file.installed && settings.password && !settings.password->empty()) {
+        if (auto refusal = password_readable_by_all(file.path)) return {true, std::nullopt, std::nullopt, refusal};
     }
     return settings;
 }
@@ -161,10 +173,12 @@ std::string origin_of(const char* what, const std::optional<std::string>& option
 }
 
 // `password` says where the password came from.
-std::string login_origin(const DatabaseOptions& command_line, const std::string& settings_file,
-                         const FileSettings& file, const std::string& password) {
-    const std::string login_file =
-        "the login file " + settings_file + (file.found ? std::string() : std::string(", which does not exist"));
+std::string login_origin(const DatabaseOptions& command_line, const std::string& file_path, const FileSettings& file,
+                         const std::string& password) {
+    const std::string login_file = "the login file " + file_path +
+                                   (!file.found    ? ", which does not exist"
+                                    : file.refusal ? ", which is not read"
+                                                   : "");
     const bool user_given = command_line.user || environment("PGUSER");
     const std::string user = user_given || !file.user
                                  ? origin_of("user", command_line.user, "-user", "PGUSER", "the system user") +
@@ -182,18 +196,14 @@ std::string option_or_environment(const std::optional<std::string>& option, cons
     return environment(variable).value_or("");
 }
 
-DatabaseLogin resolve_database_login(const DatabaseOptions& command_line, const std::string& settings_file) {
-    const FileSettings file = read_settings_file(settings_file);
+DatabaseLogin resolve_database_login(const DatabaseOptions& command_line, const LoginFile& login_file) {
+    const FileSettings file = read_login_file(login_file);
     DatabaseLogin login;
     login.host = option_or_environment(command_line.host, "PGHOST");
     login.dbname = option_or_environment(command_line.dbname, "PGDATABASE");
-    if (command_line.user) {
-        login.user = *command_line.user;
-    } else if (auto user = environment("PGUSER")) {
-        login.user = *user;
-    } else {
-        login.user = file.user.value_or("");
-    }
+    const bool user_given = command_line.user || environment("PGUSER");
+    login.user = user_given ? option_or_environment(command_line.user, "PGUSER") : file.user.value_or("");
+    bool password_given = true;
     std::string password = "password from ";
     if (command_line.password) {
         login.password = *command_line.password;
@@ -206,10 +216,18 @@ DatabaseLogin resolve_database_login(const DatabaseOptions& command_line, const 
     } else if (file.password) {
         login.password = *file.password;
         password += "the login file";
+        password_given = false;
     } else {
         password = "no password (none from -pass, PGPASSWORD, the password file or the login file)";
+        password_given = false;
     }
-    login.origin = login_origin(command_line, settings_file, file, password);
+    if (file.refusal) {
+        // Connecting with libpq's defaults instead would log in as someone
+        // nobody named.
+        if (!user_given && !password_given) throw StartRefused("", *file.refusal);
+        login.refused_file = *file.refusal;
+    }
+    login.origin = login_origin(command_line, login_file.path, file, password);
     return login;
 }
 

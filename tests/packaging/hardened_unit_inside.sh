@@ -118,6 +118,11 @@ for n in 1 2 3; do
   check "$unit: its journal holds the banner and no failed log write" \
     bash -c "journalctl -q -u $unit | grep -q 'vsk $n version' && ! journalctl -q -u $unit | grep -q 'log: cannot write'"
 done
+# Instance 2 has its login from the login file alone: the package's layout
+# of it (root:calc-service 0640, in root's /etc/calc-service) is one the
+# service trusts.
+check "calc-service@2.service read the login file as the package lays it out" \
+  bash -c "! journalctl -q -u calc-service@2.service | grep -q 'is not read'"
 for address in 127.0.0.1:9101 127.0.0.1:9102 127.0.0.1:9103; do
   scrape=$(python3 -c "import sys, urllib.request; print(urllib.request.urlopen('http://$address/metrics').read().decode())")
   check "metrics on $address: stored vibration packets, nothing failed" bash -c '

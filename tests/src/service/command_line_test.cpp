@@ -102,6 +102,8 @@ TEST(CommandLine, AMalformedValueIsNamedWithItsOption) {
         {{"-metrics", "localhost"}, "calc-service: -metrics localhost: not ADDRESS:PORT (a port from 0 to 65535)"},
         {{"-metrics", "127.0.0.1:65536"},
          "calc-service: -metrics 127.0.0.1:65536: not ADDRESS:PORT (a port from 0 to 65535)"},
+        {{"-dry-run"}, "calc-service: -dry-run goes with -upgrade-database"},
+        {{"-dry-run", "-name", "plant"}, "calc-service: -dry-run goes with -upgrade-database"},
         // The first fault is named.
         {{"-id", "x", "-s", "y"}, "calc-service: -id x: not a whole number"},
     };
@@ -160,8 +162,12 @@ TEST(CommandLine, TheFirstWordThatIsNoOptionNorAValueIsUnknown) {
         SCOPED_TRACE(options.start_words);
         EXPECT_EQ(options.unknown, c.unknown);
     }
-    const CommandLine upgrade = read({"-upgrade-database", "-dry-run"});
-    EXPECT_TRUE(upgrade.upgrade_database && upgrade.dry_run);
+    for (const auto& words :
+         {std::vector<const char*>{"-upgrade-database", "-dry-run"}, {"-dry-run", "-upgrade-database"}}) {
+        const CommandLine upgrade = read(words);
+        EXPECT_TRUE(upgrade.upgrade_database && upgrade.dry_run);
+        EXPECT_FALSE(upgrade.malformed);
+    }
     EXPECT_FALSE(read({}).upgrade_database || read({}).dry_run);
 }
 

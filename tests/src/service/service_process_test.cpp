@@ -1,7 +1,11 @@
 // The service as an operator runs it, against a plant in the throwaway
 // PostgreSQL server.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -143,8 +147,8 @@ TEST(ServiceProcess, AnUnknownOptionEndsTheStartWithTheUsageLine) {
     EXPECT_EQ(plant.count("SELECT count(*) FROM vsk_calculation"), 0);
 }
 
-// A malformed value ends the program with 64 and its one line, before it
-// connects anywhere; --help and --version print and end with 0.
+// A malformed value, or -dry-run without -upgrade-database, ends the
+// program with 64 and its one line, before it connects anywhere; --help and --version print and end with 0.
 TEST(ServiceProcess, MalformedValuesEndWith64HelpAndVersionWith0) {
     ServicePlant plant;
     const struct {
@@ -155,6 +159,9 @@ TEST(ServiceProcess, MalformedValuesEndWith64HelpAndVersionWith0) {
     } cases[] = {
         {{"-name", plant.db.name(), "-id", "abc"}, 64, "", "calc-service: -id abc: not a whole number\n"},
         {{"-name", plant.db.name(), "-stop"}, 64, "", "calc-service: -stop needs a value\n"},
+        // Alone it would run the service, which one who asks to change
+        // nothing does not want.
+        {{"-name", plant.db.name(), "-dry-run"}, 64, "", "calc-service: -dry-run goes with -upgrade-database\n"},
         {{"--help"}, 0, "usage: calc-service [options]", ""},
         {{"-name", plant.db.name(), "--version"}, 0, "calc-service 130b\n{ \"vsk\" : \"130b\"", ""},
     };
@@ -222,6 +229,37 @@ TEST(ServiceProcess, LoginRefusedForAWhileIsRetried) {
         EXPECT_FALSE(service.wait(0ms).has_value()) << service.output();
     }
     plant.db.exec("DROP ROLE " + role);
+}
+
+// An installed program under a prefix that every user may write to, as
+// /tmp, does not log in as a file another user planted there says: with no
+// other login given the start ends with 78 and the line that says why,
+// before it connects anywhere.
+TEST(ServiceProcess, ALoginFilePlantedByAnotherUserIsNotRead) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can plant a file as another user";
+    namespace fs = std::filesystem;
+    const fs::path prefix = guarded_temp_directory("planted");
+    fs::permissions(prefix, fs::perms::all | fs::perms::sticky_bit);
+    fs::create_directories(prefix / "bin");
+    fs::copy_file(built_service(), prefix / "bin" / "calc-service");
+    const fs::path file = prefix / "etc" / "calc-service" / "calc-service.conf";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "user = planted_user\n";
+    const uid_t nobody = 65534;
+    for (const fs::path& planted : {prefix / "etc", file.parent_path(), file})
+        ASSERT_EQ(chown(planted.c_str(), nobody, nobody), 0) << planted;
+
+    ServiceProcess service({}, {"PGUSER=", "PGPASSWORD=", "PGPASSFILE=" + (prefix / "none").string()}, {},
+                           prefix / "bin" / "calc-service");
+    ASSERT_EQ(service.wait(300s), 78) << service.output();
+    const std::string out = service.output();
+    EXPECT_NE(out.find("cannot start, fix the configuration: the login file " + file.string() +
+                       " is not read: it belongs to nobody (uid 65534), neither root nor the user running this "
+                       "program, "),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("planted_user"), std::string::npos) << out;
+    EXPECT_EQ(out.find("connect"), std::string::npos) << out;
 }
 
 // A bare start (no option, no PG* variable) that cannot connect says once,

@@ -10,6 +10,7 @@
 #include "src/storage/storage_fixture.h"
 #include "storage/database_login.h"
 #include "storage/failures.h"
+#include "storage/start_refusal.h"
 #include "support/scoped_environment.h"
 #include "support/wait_until.h"
 
@@ -42,15 +43,17 @@ class DatabaseLoginTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = make_temp_directory("login_test");
-        settings_ = (dir_ / "calc-service.conf").string();
-        write(settings_, "# defaults\nuser = file_user\n\npassword = file pass\n");
+        settings_.path = (dir_ / "calc-service.conf").string();
+        write(settings_.path, "# defaults\nuser = file_user\n\npassword = file pass\n");
+        // As the package keeps it.
+        chmod(settings_.path.c_str(), 0640);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     static void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
     std::filesystem::path dir_;
-    std::string settings_;
+    storage::LoginFile settings_;
 };
 
 TEST_F(DatabaseLoginTest, CommandLineThenEnvironmentThenSettingsFile) {
@@ -183,7 +186,7 @@ TEST_F(DatabaseLoginTest, ShippedSettingsHoldTheDefaultLogin) {
     ScopedEnvironment passfile("PGPASSFILE", (dir_ / "none").string());
     const auto shipped =
         std::filesystem::path(SCHEMA_FILE).parent_path().parent_path() / "config" / "calc-service.conf";
-    const DatabaseLogin login = resolve_database_login({}, shipped.string());
+    const DatabaseLogin login = resolve_database_login({}, {shipped.string(), false});
     EXPECT_EQ(login.user, "postgres");
     EXPECT_EQ(login.password, "K_wq73R");
 }
@@ -192,19 +195,83 @@ TEST_F(DatabaseLoginTest, MissingFileGivesNoDefaultsAndBadLinesAreReported) {
     ScopedEnvironment user("PGUSER", std::nullopt);
     ScopedEnvironment password("PGPASSWORD", std::nullopt);
     ScopedEnvironment passfile("PGPASSFILE", (dir_ / "none").string());
-    const DatabaseLogin login = resolve_database_login({}, (dir_ / "missing.conf").string());
+    const DatabaseLogin login = resolve_database_login({}, {(dir_ / "missing.conf").string()});
     EXPECT_EQ(login.user, "");
     EXPECT_EQ(login.password, "");
 
     for (const char* text : {"user postgres\n", "# ok\nport = 5432\n"}) {
-        write(settings_, text);
+        write(settings_.path, text);
         try {
             resolve_database_login({}, settings_);
             ADD_FAILURE() << "accepted: " << text;
         } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(settings_ + ":"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(settings_.path + ":"), std::string::npos) << e.what();
         }
     }
+}
+
+// A login file another user may write is not read: the start goes on
+// without it, with the line that says why, where the command line or the
+// environment give a login; where nothing else gives one, the file was the
+// login, and the start is refused with that line.
+TEST_F(DatabaseLoginTest, ALoginFileOthersMayWriteIsNotRead) {
+    ScopedEnvironment passfile("PGPASSFILE", (dir_ / "none").string());
+    chmod(settings_.path.c_str(), 0666);
+    const std::string line = "the login file " + settings_.path +
+                             " is not read: it can be written by other users (mode 0666); fix: chmod go-w " +
+                             settings_.path;
+    const struct {
+        const char* name;
+        std::optional<std::string> pguser;
+        std::optional<std::string> pgpassword;
+        const char* user;
+        const char* password;
+    } going_on[] = {
+        {"PGUSER given", "env_user", std::nullopt, "env_user", ""},
+        {"PGPASSWORD given", std::nullopt, "env pass", "", "env pass"},
+    };
+    for (const auto& c : going_on) {
+        SCOPED_TRACE(c.name);
+        ScopedEnvironment user("PGUSER", c.pguser);
+        ScopedEnvironment password("PGPASSWORD", c.pgpassword);
+        const DatabaseLogin login = resolve_database_login({}, settings_);
+        EXPECT_EQ(login.user, c.user);
+        EXPECT_EQ(login.password, c.password);
+        EXPECT_EQ(login.refused_file, line);
+    }
+    ScopedEnvironment user("PGUSER", std::nullopt);
+    ScopedEnvironment password("PGPASSWORD", std::nullopt);
+    try {
+        resolve_database_login({}, settings_);
+        ADD_FAILURE() << "read";
+    } catch (const storage::StartRefused& refusal) {
+        EXPECT_EQ(refusal.what(), line);
+    }
+}
+
+// libpq's rule for ~/.pgpass: an installed file that every user can read
+// is refused while it holds a password. The source tree's file holds the
+// test cluster's login only, and may be readable by all.
+TEST_F(DatabaseLoginTest, AnInstalledPasswordEveryUserCanReadIsNotRead) {
+    ScopedEnvironment user("PGUSER", "env_user");
+    ScopedEnvironment password("PGPASSWORD", std::nullopt);
+    ScopedEnvironment passfile("PGPASSFILE", (dir_ / "none").string());
+    chmod(settings_.path.c_str(), 0644);
+    const DatabaseLogin installed = resolve_database_login({}, settings_);
+    EXPECT_EQ(installed.password, "");
+    EXPECT_EQ(
+        installed.refused_file.rfind("the login file " + settings_.path +
+                                         " is not read: it holds a password and every user can read it (mode 0644)",
+                                     0),
+        0u)
+        << installed.refused_file;
+    const DatabaseLogin development = resolve_database_login({}, {settings_.path, false});
+    EXPECT_EQ(development.password, "file pass");
+    EXPECT_EQ(development.refused_file, "");
+    // Without a password there is nothing to hide.
+    write(settings_.path, "user = file_user\n");
+    ScopedEnvironment no_user("PGUSER", std::nullopt);
+    EXPECT_EQ(resolve_database_login({}, settings_).user, "file_user");
 }
 
 class ConnectionTest : public StorageTest {};
