@@ -332,7 +332,7 @@ void evaluate(const AxisPacket<A>& packet, AxisResults<A>& r) {
         }
         r.fault = r.bits != 0 ? 1u : 0u;
     }
-    if (e != 0.0) r.bits |= 0x100u;
+    if (e != 0.0) r.bits |= kRotorFrequenciesDisagree;
     if (below) r.bits |= kBelowRunningLevel;
     if (unknown) r.bits |= kRotorFrequencyUnknown;
     if (from_series) r.bits |= kRotorFrequencyFromSeries;

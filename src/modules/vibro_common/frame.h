@@ -45,6 +45,10 @@ void set_nan(RotorLines& r);
 template <int A>
 void nan_table(unsigned char velocity_unit_byte, numeric::coder::d_table_axes<A>& t);
 
+// Status bit: the rotor frequencies the axes found disagree, so nothing
+// was measured at the rotor.
+inline constexpr std::uint32_t kRotorFrequenciesDisagree = 0x100u;
+
 // Status bit: the family search found no convincing shaft on an axis, so
 // the rotor frequency is reported as 0 and nothing was measured at it.
 inline constexpr std::uint32_t kRotorFrequencyUnknown = 0x200000u;
