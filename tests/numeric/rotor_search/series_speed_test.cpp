@@ -139,4 +139,47 @@ TEST(BearingSeriesSpeed, AWeakOrUnmarkedSeriesNamesNothing) {
     EXPECT_NEAR(named.frequency, 15.0, 0.075);
 }
 
+// A series alone on spectra built bin by bin, lines 0.25 Hz apart over a
+// floor of 1: in the envelope the outer race's first six lines on a 15 Hz
+// shaft, each standing `stands` times the floor, and in the velocity
+// spectrum the shaft's own line standing 10 times (the outer race's mark).
+// Searched over shafts of 10-20 Hz, where no candidate reads a half or a
+// third of the series.
+ShaftFamily lone_outer_race_series(double stands) {
+    constexpr double kSpacing = 0.25;
+    constexpr int kBins = 4001;
+    constexpr double kShaft = 15.0;
+    array<double, 1> envelope;
+    array<double, 1> velocity;
+    envelope.set_size(kBins);
+    velocity.set_size(kBins);
+    for (int k = 0; k < kBins; ++k) envelope[k] = velocity[k] = 1.0;
+    for (int h = 1; h <= 6; ++h) envelope[static_cast<int>(std::lround(h * kOuterRace * kShaft / kSpacing))] = stands;
+    velocity[static_cast<int>(std::lround(kShaft / kSpacing))] = 10.0;
+    const double top = kBins * kSpacing;
+    return internal::series_speed(internal::FamilyEvidence(envelope, kSpacing, top),
+                                  internal::FamilyEvidence(velocity, kSpacing, top), internal::ShaftRange{10.0, 20.0},
+                                  k6205);
+}
+
+TEST(BearingSeriesSpeed, ASeriesNamesASpeedOnlyWithTwiceAConvincingScore) {
+    // Each line's evidence is ln(stands / 2), the series' score that times
+    // the sum of 1/sqrt(h) over its six lines (3.6399), while a rival reads
+    // one line at most (the inner race's at 16.8 Hz, whose first line's
+    // upper shaft sideband falls on the series' second line): lines
+    // standing 10 times score 5.858, a convincing shaft's score but not
+    // twice it, and name nothing; lines standing 50 times score 11.717 and
+    // name the shaft.
+    const double lines =
+        1.0 + 1.0 / std::sqrt(2.0) + 1.0 / std::sqrt(3.0) + 0.5 + 1.0 / std::sqrt(5.0) + 1.0 / std::sqrt(6.0);
+    const ShaftFamily weak = lone_outer_race_series(10.0);
+    EXPECT_GE(std::log(5.0) * lines, internal::kConvincingScore);
+    EXPECT_FALSE(weak.known) << weak.frequency << " " << weak.score << " / " << weak.runner_up;
+    const ShaftFamily strong = lone_outer_race_series(50.0);
+    ASSERT_TRUE(strong.known && strong.from_series);
+    EXPECT_EQ(strong.series_family, BearingFamily::outer_race);
+    EXPECT_NEAR(strong.frequency, 15.0, 0.05);
+    EXPECT_NEAR(strong.score, std::log(25.0) * lines, 1e-9);
+}
+
 }  // namespace

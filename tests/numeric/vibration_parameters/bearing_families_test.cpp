@@ -71,6 +71,7 @@ TEST(BearingFamilies, EachLineIsReadAsTheFamilyWhosePatternItBelongsTo) {
         const char* what;
         std::vector<Line> lines;
         std::uint32_t set_aside;  // of the outer race, the inner race, the ball
+        double shaft = kShaft;
     } cases[] = {
         {"a cage line alone: the modulation of another family", {{kCage, 20}}, 0},
         {"two lone race lines stand as they are", {{kOuter, 12}, {kInner, 15}}, 0},
@@ -102,10 +103,27 @@ TEST(BearingFamilies, EachLineIsReadAsTheFamilyWhosePatternItBelongsTo) {
         {"a ball sideband a stronger race explains is the race's",
          {{kInner, 40}, {kInner - kShaft, 8}, {2 * kInner - kShaft, 8}, {kTwiceSpin, 8}},
          kOuterBit | kBallBit},
+        // On a 5 Hz shaft the inner race's line (27.08 Hz) with its shaft
+        // sidebands: the one two shafts below its first line, read a line
+        // spacing above where the pattern puts it (17.2 Hz against 17.0),
+        // lies in the outer race's window (17.92 Hz), and the one four
+        // shafts below its second line (34.15 Hz) on the second harmonic of
+        // that outer-race line. The outer race's line and harmonic show as
+        // its pattern would, yet the line is the stronger inner race's: the
+        // outer race is set aside, not read as a second fault.
+        {"an outer-race pattern made of a stronger inner race's sidebands",
+         {{kInner / 2, 40},
+          {kInner / 2 - 5.0, 8},
+          {kInner / 2 + 5.0, 8},
+          {kInner / 2 - 2 * 5.0 + 0.1, 12},
+          {kInner - 4 * 5.0, 8}},
+         kOuterBit | kBallBit,
+         5.0},
     };
     for (const Case& c : cases) {
         for (const std::uint64_t seed : {1u, 2u, 3u}) {
-            EXPECT_EQ(dismissed(envelope(c.lines, seed)), c.set_aside | kCageBit) << c.what << ", seed " << seed;
+            EXPECT_EQ(dismissed(envelope(c.lines, seed), c.shaft), c.set_aside | kCageBit)
+                << c.what << ", seed " << seed;
         }
     }
 }

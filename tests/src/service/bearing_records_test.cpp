@@ -84,8 +84,9 @@ constexpr int kFrm = 764, kBsf = 790, kOuterProminence = 791, kInnerProminence =
 // diameter, count, inner and outer diameter of the pitch circle's ring pair
 // in mm), and its records with their shaft lines, the packet's DEFECTS row
 // ("code:level" of its first code, "" for none: every code of a bearing
-// family a packet raises is 11 to 14, the outer race first) and where its
-// speed comes from without a speed setting.
+// family a packet raises is 11 to 14, the outer race first; no record
+// raises a second code, so that its notifications name that code alone)
+// and where its speed comes from without a speed setting.
 enum class Speed {
     found,     // the family search finds the shaft
     optional,  // a healthy or small fault: the shaft may stay unknown (nothing is then measured)
@@ -164,6 +165,11 @@ const Rig kRigs[] = {
 };
 constexpr std::uint32_t kUnknownRotor = 0x200000u, kBelowGate = 0x100000u, kSpeedFromSeries = 0x400000u;
 
+// The notification of a DEFECTS row "code:level" ("" for none).
+std::string notification_of(const std::string& defect) {
+    return defect.empty() ? "" : std::to_string(2000 + std::stoi(defect));
+}
+
 class BearingRecords : public testing::Test {
 protected:
     BearingRecords() {
@@ -172,10 +178,14 @@ protected:
     }
 
     // Packet `id` of the type-12 module with the samples first … last − 1
-    // and the packet settings (JSON) given.
+    // and the packet settings (JSON) given, received a day and more after
+    // packet id − 1: a code is notified once a day at a control point, and
+    // each packet's notifications are to name every code it raises.
     void packet(int id, const std::vector<double>& g, std::size_t first, std::size_t last,
                 const std::string& settings = "") {
         insert_packet_row(db, id, kAdapters[3], settings);
+        db.exec("UPDATE param_info SET receipt_date = " + ServicePlant::hoursAgo(25.0 * (100 - id)) +
+                " WHERE id = " + std::to_string(id));
         insert_sensor_row(db, id, Sensor::ads131_single, "x",
                           std::vector<double>(g.begin() + static_cast<std::ptrdiff_t>(first),
                                               g.begin() + static_cast<std::ptrdiff_t>(last)));
@@ -266,7 +276,8 @@ TEST_F(BearingRecords, PrewhitenedEnvelopeTellsTheRacesApartChirpZKeepsTheResult
     // The healthy bearing raises nothing; the inner and the outer race
     // stand out far beyond twice the setting. The ball record's small fault
     // does not stand out (about 2.5 at most) and raises nothing either;
-    // that is what the method sees, not what the test asks of it.
+    // that is what the method sees, not what the test asks of it: it asks
+    // only that no other family's code be raised.
     EXPECT_EQ(defect(2), "");
     EXPECT_EQ(notified(2), "");
     EXPECT_EQ(defect(3), "12:2");
@@ -275,6 +286,7 @@ TEST_F(BearingRecords, PrewhitenedEnvelopeTellsTheRacesApartChirpZKeepsTheResult
     EXPECT_EQ(defect(4), "11:2");
     EXPECT_EQ(notified(4), "2011");
     EXPECT_GE(stored(4, kOuterProminence), 10.0);
+    EXPECT_TRUE(notified(5).empty() || notified(5) == "2013") << notified(5);
     for (const int half : {6, 7}) {
         EXPECT_EQ(defect(half), "") << half;
         EXPECT_EQ(notified(half), "") << half;
@@ -297,6 +309,7 @@ TEST_F(BearingRecords, PrewhitenedEnvelopeTellsTheRacesApartChirpZKeepsTheResult
         const int chirp = 9 + k;
         SCOPED_TRACE(kRecords[k].name);
         EXPECT_EQ(defect(direct), defect(chirp));
+        EXPECT_EQ(notified(direct), notified(chirp));
         EXPECT_NE(status(chirp), "");
         EXPECT_EQ(status(direct), status(chirp));
         EXPECT_EQ(stored(direct, kFrm), stored(chirp, kFrm));
@@ -384,6 +397,7 @@ void BearingRecords::family_search_run(bool known_speed) {
                           from_series);
             }
             EXPECT_EQ(defect(packet), r.defect);
+            EXPECT_EQ(notified(packet), notification_of(r.defect));
         }
         id = id + 1;
     }
