@@ -5,12 +5,12 @@
 // libpq's own environment (PGHOST, PGDATABASE, PGUSER, PGPASSWORD, and for
 // the password a matching line of the password file PGPASSFILE or
 // ~/.pgpass); the login file (keys "user" and "password"), read only where
-// no other user can have written it (login_file_trust.h). Host and database name left empty are found by libpq itself
-// (its defaults). With several hosts (and ports), "a,b" as libpq takes
-// them, the password file is consulted for each host and port pair as libpq
-// does: when it names any of them, the password is left to libpq, which
-// finds each host's own; the settings file's password serves only when it
-// names none.
+// no other user can have written it (login_file_trust.h). Host and
+// database name left empty are found by libpq itself (its defaults). With
+// several hosts (and ports), "a,b" as libpq takes them, the password file
+// is consulted for each host and port pair as libpq does: when it names any
+// of them, the password is left to libpq, which finds each host's own; the
+// login file's password serves only when it names none.
 //
 // A login file that may not be read is not: the start goes on as if there
 // were none, with the line that says why, unless the command line and the
